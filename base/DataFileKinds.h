@@ -1,0 +1,66 @@
+#pragma once
+// The 41 kinds of data file, their names (also the registry value of each file's path) and
+// default file names, and the locator that finds a kind's file.
+#include <QString>
+#include <cstdint>
+
+enum TDataFileKind : uint8_t {
+    tts_Brak = 0,
+    tts_Dziennik_Wypelniaka = 1,
+    tts_Kontrahenci = 2,
+    tts_Uzytkownicy = 3,
+    tts_RaportKasowy = 4,
+    tts_Faktury = 5,
+    tts_Towary = 6,
+    tts_Dziennik_Kosztomierza = 7,
+    tts_Konta_Pocztowe = 8,
+    tts_Kody_Pocztowe = 9,
+    tts_Aplikacje_Internetowe = 10,
+    tts_Groszownik = 11,
+    tts_Urzedy_Skarbowe = 12,
+    tts_Groszownik_typowe_konta = 13,
+    tts_Groszownik_Stali_Kontrahenci = 14,
+    tts_Groszownik_Sklepy = 15,
+    tts_Groszownik_Bankomaty = 16,
+    tts_Tytuly_Platnosci_Wypelniaka = 17,
+    tts_Tytuly_Platnosci_Podatkow = 18,
+    tts_Groszownik_TYtulyAsystenta = 19,
+    tts_Groszownik_Zakupy = 20,
+    tts_Plan_Wypelniaka = 21,
+    tts_Baza_Bankow = 22,
+    tts_Dane_Terminarza = 23,
+    tts_Kontakty_Terminarza = 24,
+    tts_Prasowka_Terminarza = 25,
+    tts_Komunikacja = 26,
+    tts_Wzorce = 27,
+    tts_Zamowienia = 28,
+    ttsPlodyRolne = 29,
+    ttsFakturyRR = 30,
+    ttsUstawieniaKosztomierza = 31,
+    ttsStaryDialupItem = 32,
+    ttsGroszownikSzybkiStart = 33,
+    ttsKursyWalut = 34,
+    ttsLimityGW = 35,
+    tts_Banki = 36,
+    tts_UrzedySkarbowe_Nowe = 37,
+    tts_TaryfyInternetowe = 38,
+    tts_Nowy_DialupItems = 39,
+    tts_WZtki = 40,
+};
+
+inline constexpr int DataFileKindCount = 41;
+
+// Kinds that hold reference data shipped with the programs: never offered for creation.
+bool IsReferenceDataKind(TDataFileKind kind);
+
+extern const char16_t* const DataFileKindNames[DataFileKindCount];
+extern const char16_t* const DataFileDefaultNames[DataFileKindCount];
+
+QString DataFileKindName(TDataFileKind kind);
+QString DataFileDefaultName(TDataFileKind kind);
+
+// The default data folder, with a trailing "/".
+QString DefaultDataDir();
+
+// The path to use for a kind's file; fileName is the caller's suggestion.
+QString LocateDataFile(TDataFileKind kind, const QString& fileName);

@@ -1,0 +1,95 @@
+#include "base/QmvWarning.h"
+
+#include <cstdio>
+
+#include "base/QmvApp.h"
+#include "base/QmvError.h"
+
+bool WarningTimedOut = false;
+QString DontShowKey = QStringLiteral("-");
+
+namespace {
+
+class StderrWarnings : public IWarningService {
+public:
+    int showDialog(const WarningRequest& r) override {
+        std::fprintf(stderr, "[%s] %s\n%s\n", qPrintable(r.caption), qPrintable(r.header),
+                     qPrintable(r.body));
+        return mrOK;
+    }
+    bool showMessageList(const QString& caption, const QString& titleHtml,
+                         const QString& lines) override {
+        std::fprintf(stderr, "[%s] %s\n%s\n", qPrintable(caption), qPrintable(titleHtml),
+                     qPrintable(lines));
+        return true;
+    }
+};
+
+StderrWarnings g_stderr;
+IWarningService* g_service = nullptr;
+DontShowAgainReader g_dontShowReader = nullptr;
+
+QString trimSpaces(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == u' ') ++b;
+    while (e > b && s[e - 1] == u' ') --e;
+    return s.mid(b, e - b);
+}
+
+}  // namespace
+
+IWarningService* SetWarningService(IWarningService* service) {
+    IWarningService* old = g_service;
+    g_service = service;
+    return old;
+}
+
+IWarningService* CurrentWarningService() { return g_service ? g_service : &g_stderr; }
+
+void SetDontShowAgainReader(DontShowAgainReader reader) { g_dontShowReader = reader; }
+
+int ShowWarningDialog(const QString& caption, const QString& header, const QString& body, int seconds,
+                      bool useDontShowAgain, const QString& key) {
+    WarningTimedOut = false;
+    DontShowKey = useDontShowAgain ? key : QStringLiteral("-");
+    if (seconds == 0) return mrOK;
+    if (useDontShowAgain && g_dontShowReader && g_dontShowReader(key)) return mrOK;
+    WarningRequest r{caption, header, body, seconds, useDontShowAgain, key};
+    return CurrentWarningService()->showDialog(r);
+}
+
+void SplitWarning(const QString& msg, QString& header, QString& body) {
+    const qsizetype cr = msg.indexOf(u'\r');
+    if (cr < 0) {
+        header = trimSpaces(msg);
+        body.clear();
+        return;
+    }
+    header = trimSpaces(msg.left(cr));
+    body = trimSpaces(msg.mid(cr + 2));
+}
+
+bool ShowWarning(const QString& msg) {
+    QString header, body;
+    SplitWarning(msg, header, body);
+    return ShowWarningParts(header, body);
+}
+
+bool ShowWarningParts(const QString& header, const QString& body) {
+    return ShowWarningDialog(ApplicationTitle(), header, body, 122, false, QString()) == mrOK;
+}
+
+bool ShowWarningOnce(const QString& msg, const QString& key, bool useDontShowAgain) {
+    QString header, body;
+    SplitWarning(msg, header, body);
+    return ShowWarningDialog(ApplicationTitle(), header, body, 122, useDontShowAgain, key) == mrOK;
+}
+
+bool ShowMessageList(const QString& caption, const QString& titleHtml, const QString& lines) {
+    return CurrentWarningService()->showMessageList(caption, titleHtml, lines);
+}
+
+void RaiseWarning(const QString& msg) {
+    if (msg.size() <= 1 || msg.startsWith(u'!')) throw QmvError(msg);
+    throw QmvError(u'!' + msg);
+}

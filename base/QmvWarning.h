@@ -1,0 +1,55 @@
+#pragma once
+// The one way to tell or ask the user. Routines call ShowWarning and its kin; what shows
+// the message is a service: the real dialog in the programs, a scripted stand-in in tests.
+#include <QString>
+
+enum TModalResult { mrNone = 0, mrOK = 1, mrCancel = 2 };
+
+struct WarningRequest {
+    QString caption;
+    QString header;
+    QString body;
+    int seconds = 122;
+    bool useDontShowAgain = false;
+    QString key;
+};
+
+class IWarningService {
+public:
+    virtual ~IWarningService() = default;
+    // Shows the message; returns mrOK or mrCancel. Sets WarningTimedOut when a countdown
+    // closed it.
+    virtual int showDialog(const WarningRequest& request) = 0;
+    // The list dialog: a title and one line per text line; true on OK.
+    virtual bool showMessageList(const QString& caption, const QString& titleHtml,
+                                 const QString& lines) = 0;
+};
+
+// Installs a service (nullptr: the built-in one, which writes to stderr and confirms).
+// Returns the previous one.
+IWarningService* SetWarningService(IWarningService* service);
+IWarningService* CurrentWarningService();
+
+// Whether a don't-show-again key holds (the box was ticked). Installed by the settings
+// layer; without it no key holds.
+using DontShowAgainReader = bool (*)(const QString& key);
+void SetDontShowAgainReader(DontShowAgainReader reader);
+
+// State of the last dialog.
+extern bool WarningTimedOut;
+extern QString DontShowKey;
+
+int ShowWarningDialog(const QString& caption, const QString& header, const QString& body, int seconds,
+                      bool useDontShowAgain, const QString& key);
+bool ShowWarning(const QString& msg);
+bool ShowWarningParts(const QString& header, const QString& body);
+bool ShowWarningOnce(const QString& msg, const QString& key, bool useDontShowAgain = true);
+bool ShowMessageList(const QString& caption, const QString& titleHtml, const QString& lines);
+
+// Splits a message into its header (up to the first CR) and body (after the line break),
+// both trimmed of spaces.
+void SplitWarning(const QString& msg, QString& header, QString& body);
+
+// Raises the general exception with a '!' in front (unless there is one or the text is at
+// most one character long).
+[[noreturn]] void RaiseWarning(const QString& msg);

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what the project needs (when missing), configures and builds.
+# Usage: scripts/setup.sh   (BUILD_DIR overrides the build folder, default ./build)
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${BUILD_DIR:-$here/build}
+
+packages=(qt6-base-dev qt6-multimedia-dev gstreamer1.0-plugins-good libgcab-dev gcab libmspack-dev
+  libsqlite3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev cmake ninja-build
+  pkg-config g++ xvfb xauth python3-aiosmtpd poppler-utils fonts-dejavu-core fonts-liberation2
+  qt6-translations-l10n cabextract)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "== installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" -j "$(nproc)"

@@ -1,0 +1,78 @@
+#include "common/QmvTestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const char* const kVars[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                             "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "QMV_REGISTRY", "QMV_DATA_DIR",
+                             "QMV_PROGRAM_DIR"};
+}
+
+TempHome::TempHome() {
+    const QString r = m_dir.path();
+    const QString values[] = {r + "/home",          r + "/home/.config",     r + "/home/.local/share",
+                              r + "/home/.cache",   r + "/home/.local/state", r + "/runtime",
+                              r + "/registry.sqlite", r + "/data",           r + "/program"};
+    for (size_t i = 0; i < std::size(kVars); ++i) {
+        m_saved.emplace_back(kVars[i], qEnvironmentVariableIsSet(kVars[i]) ? qgetenv(kVars[i]) : QByteArray("\0", 1));
+        if (i != 6) QDir().mkpath(values[i]);
+        qputenv(kVars[i], QFile::encodeName(values[i]));
+    }
+    QFile::setPermissions(r + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QDir().mkpath(r + "/home/Documents");
+    QDir().mkpath(r + "/home/Desktop");
+}
+
+TempHome::~TempHome() {
+    for (const auto& [name, value] : m_saved) {
+        if (value == QByteArray("\0", 1))
+            qunsetenv(name.constData());
+        else
+            qputenv(name.constData(), value);
+    }
+}
+
+void QmvTest::SetUp() {
+    env = std::make_unique<TempHome>();
+    m_oldWarnings = SetWarningService(&warnings);
+    m_oldClock = SetClock(&clock);
+}
+
+void QmvTest::TearDown() {
+    SetClock(m_oldClock);
+    SetWarningService(m_oldWarnings);
+    env.reset();
+}
+
+QString QmvTest::writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) ADD_FAILURE() << "cannot write " << path.toStdString();
+    f.write(bytes);
+    return path;
+}
+
+QByteArray QmvTest::readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+QString TestOutputDir() {
+#ifdef QMV_TEST_OUTPUT_DIR
+    const QString d = QStringLiteral(QMV_TEST_OUTPUT_DIR);
+#else
+    const QString d = QDir::tempPath() + QStringLiteral("/qmv-test-output");
+#endif
+    QDir().mkpath(d);
+    return d;
+}
+
+QByteArray Hex(const char* text) {
+    QByteArray compact(text);
+    compact.replace(' ', "");
+    compact.replace('\n', "");
+    return QByteArray::fromHex(compact);
+}

@@ -1,0 +1,31 @@
+#include "common/ScriptedWarnings.h"
+
+int ScriptedWarnings::showDialog(const WarningRequest& request) {
+    shown.push_back(request);
+    int a = defaultAnswer;
+    if (!answers.empty()) {
+        a = answers.front();
+        answers.pop_front();
+    }
+    if (a == -1) {
+        WarningTimedOut = true;
+        return mrOK;
+    }
+    return a;
+}
+
+bool ScriptedWarnings::showMessageList(const QString& caption, const QString& titleHtml,
+                                       const QString& lines) {
+    WarningRequest r;
+    r.caption = caption;
+    r.header = titleHtml;
+    r.body = lines;
+    return showDialog(r) == mrOK;
+}
+
+QStringList ScriptedWarnings::texts() const {
+    QStringList out;
+    for (const WarningRequest& r : shown)
+        out << (r.body.isEmpty() ? r.header : r.header + QStringLiteral("\r\n") + r.body);
+    return out;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// A message service for tests: records every message and gives the answers the test sets.
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+#include "base/QmvWarning.h"
+
+class ScriptedWarnings : public IWarningService {
+public:
+    int showDialog(const WarningRequest& request) override;
+    bool showMessageList(const QString& caption, const QString& titleHtml, const QString& lines) override;
+
+    // The next answers, in order; when they run out, defaultAnswer.
+    void answer(int modalResult) { answers.push_back(modalResult); }
+    void answerYes() { answer(mrOK); }
+    void answerNo() { answer(mrCancel); }
+    // The next message closes by its countdown (mrOK with WarningTimedOut).
+    void answerTimeout() { answer(-1); }
+
+    // Header and body joined by CR LF, as ShowWarning would have been given them.
+    QStringList texts() const;
+    QString lastText() const { return shown.empty() ? QString() : texts().last(); }
+    int count() const { return int(shown.size()); }
+    void clear() { shown.clear(); answers.clear(); }
+
+    std::vector<WarningRequest> shown;
+    std::deque<int> answers;
+    int defaultAnswer = mrOK;
+};

@@ -1,0 +1,25 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "common/QmvTestEnv.h"
+#include "platform/QmvPaths.h"
+
+class QmvPathsTest : public QmvTest {};
+
+TEST_F(QmvPathsTest, FoldersComeFromTheEnvironment) {
+    EXPECT_EQ(qmvpaths::programDir(), env->programDir());
+    EXPECT_EQ(qmvpaths::dataDir(), env->dataDir());
+    EXPECT_EQ(qmvpaths::makerDir(), env->home() + "/.local/share/QMV/");
+    qunsetenv("QMV_DATA_DIR");
+    EXPECT_EQ(qmvpaths::dataDir(), env->programDir());  // writable program folder
+    qputenv("QMV_PROGRAM_DIR", "/nonexistent-qmv-folder/");
+    EXPECT_EQ(qmvpaths::dataDir(), qmvpaths::makerDir());
+    EXPECT_EQ(qmvpaths::logDir(), qmvpaths::makerDir());
+}
+
+TEST(QmvPaths, WithSlash) {
+    EXPECT_EQ(qmvpaths::withSlash(""), "");
+    EXPECT_EQ(qmvpaths::withSlash("/a"), "/a/");
+    EXPECT_EQ(qmvpaths::withSlash("/a/"), "/a/");
+}
