@@ -1,0 +1,174 @@
+#include "platform/QmvFileLayer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qmvfs {
+
+namespace {
+
+thread_local int t_lastError = errNone;
+
+bool fail(int code) {
+    t_lastError = code;
+    return false;
+}
+
+bool ok() {
+    t_lastError = errNone;
+    return true;
+}
+
+bool statPath(const QString& path, struct stat& st) {
+    const QByteArray p = QFile::encodeName(path);
+    return ::stat(p.constData(), &st) == 0;
+}
+
+// A target that exists and is read-only cannot be replaced or removed.
+bool guardTarget(const QString& path) {
+    struct stat st;
+    if (statPath(path, st) && !(st.st_mode & S_IWUSR)) return fail(errAccessDenied);
+    return true;
+}
+
+}  // namespace
+
+int lastError() { return t_lastError; }
+void setLastError(int code) { t_lastError = code; }
+
+int errnoToWindows(int err) {
+    switch (err) {
+        case 0: return errNone;
+        case ENOENT: return errFileNotFound;
+        case ENOTDIR: return errPathNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR: return errAccessDenied;
+        case EEXIST: return errAlreadyExists;
+        case ENOSPC:
+        case EDQUOT: return errDiskFull;
+        case EIO: return errWriteFault;
+        default: return errAccessDenied;
+    }
+}
+
+int getAttributes(const QString& path) {
+    struct stat st;
+    if (path.isEmpty() || !statPath(path, st)) return -1;
+    int a = 0;
+    if (S_ISDIR(st.st_mode)) a |= faDirectory;
+    if (!(st.st_mode & S_IWUSR)) a |= faReadOnly;
+    if (QFileInfo(path).fileName().startsWith(u'.')) a |= faHidden;
+    return a == 0 ? faNormal : a;
+}
+
+bool setAttributes(const QString& path, int attrs) {
+    struct stat st;
+    if (!statPath(path, st)) return fail(errFileNotFound);
+    mode_t mode = st.st_mode & 07777;
+    if (attrs != faNormal && (attrs & faReadOnly))
+        mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
+    else
+        mode |= S_IWUSR;
+    const QByteArray p = QFile::encodeName(path);
+    if (::chmod(p.constData(), mode) != 0) return fail(errnoToWindows(errno));
+    return ok();
+}
+
+bool isReadOnly(const QString& path) {
+    const int a = getAttributes(path);
+    return a >= 0 && a != faNormal && (a & faReadOnly);
+}
+
+QString resolveCase(const QString& path) {
+    if (path.isEmpty() || QFileInfo::exists(path)) return path;
+    const QString clean = QDir::cleanPath(path);
+    const bool absolute = clean.startsWith(u'/');
+    const QStringList parts = clean.split(u'/', Qt::SkipEmptyParts);
+    QString cur = absolute ? QStringLiteral("/") : QStringLiteral(".");
+    QString built = absolute ? QStringLiteral("/") : QString();
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        QString next = built.isEmpty() || built.endsWith(u'/') ? built + part : built + u'/' + part;
+        if (!QFileInfo::exists(next)) {
+            const QStringList entries =
+                QDir(built.isEmpty() ? cur : built).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                               QDir::NoDotAndDotDot, QDir::Name);
+            QString match;
+            for (const QString& e : entries)
+                if (e.compare(part, Qt::CaseInsensitive) == 0) {
+                    match = e;
+                    break;
+                }
+            if (match.isEmpty()) return path;
+            next = built.isEmpty() || built.endsWith(u'/') ? built + match : built + u'/' + match;
+        }
+        built = next;
+    }
+    return built;
+}
+
+bool readWholeFile(const QString& path, QByteArray& out) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return fail(QFileInfo::exists(path) ? errAccessDenied
+                                            : (QFileInfo(path).dir().exists() ? errFileNotFound : errPathNotFound));
+    }
+    out = f.readAll();
+    if (f.error() != QFileDevice::NoError) return fail(errReadFault);
+    return ok();
+}
+
+bool writeWholeFile(const QString& path, const QByteArray& bytes) {
+    if (!guardTarget(path)) return false;
+    if (!QFileInfo(path).dir().exists()) return fail(errPathNotFound);
+    QSaveFile f(path);
+    f.setDirectWriteFallback(false);
+    if (!f.open(QIODevice::WriteOnly)) return fail(errnoToWindows(errno ? errno : EACCES));
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return fail(errDiskFull);
+    }
+    if (!f.commit()) return fail(errnoToWindows(errno ? errno : EIO));
+    return ok();
+}
+
+bool copyFile(const QString& from, const QString& to, bool overwrite) {
+    QByteArray bytes;
+    if (!readWholeFile(from, bytes)) return false;
+    if (!overwrite && QFileInfo::exists(to)) return fail(errFileExists);
+    if (!writeWholeFile(to, bytes)) return false;
+    QFile dst(to);
+    if (dst.open(QIODevice::ReadWrite))
+        dst.setFileTime(QFileInfo(from).lastModified(), QFileDevice::FileModificationTime);
+    return ok();
+}
+
+bool renameFile(const QString& from, const QString& to, bool replace) {
+    if (!QFileInfo::exists(from)) return fail(errFileNotFound);
+    if (!guardTarget(from)) return false;
+    if (QFileInfo::exists(to)) {
+        if (!replace) return fail(errAlreadyExists);
+        if (!guardTarget(to)) return false;
+    }
+    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+    if (::rename(a.constData(), b.constData()) != 0) return fail(errnoToWindows(errno));
+    return ok();
+}
+
+bool removeFile(const QString& path) {
+    if (!QFileInfo::exists(path)) return fail(errFileNotFound);
+    if (!guardTarget(path)) return false;
+    const QByteArray p = QFile::encodeName(path);
+    if (::unlink(p.constData()) != 0) return fail(errnoToWindows(errno));
+    return ok();
+}
+
+}  // namespace qmvfs

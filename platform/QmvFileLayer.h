@@ -1,0 +1,62 @@
+#pragma once
+// The file layer under every routine that reads, writes, copies or deletes a data file.
+//  - Attributes as Linux has them: read-only = no owner write bit, hidden = a leading dot,
+//    directory. A read-only file is refused by every write, copy, rename and delete of this
+//    layer, also for root, as Windows refuses it.
+//  - Whole files are written to a temporary file in the same folder and renamed over the old
+//    one, so a crash or a full disk never leaves half a file.
+//  - Errors are kept in Windows numbering (lastError()).
+#include <QByteArray>
+#include <QString>
+
+namespace qmvfs {
+
+enum Attr {
+    faReadOnly = 0x01,
+    faHidden = 0x02,
+    faSysFile = 0x04,
+    faDirectory = 0x10,
+    faArchive = 0x20,
+    faNormal = 0x80,
+    faCompressed = 0x800,
+};
+
+// Windows error codes the layer produces.
+enum Error {
+    errNone = 0,
+    errFileNotFound = 2,
+    errPathNotFound = 3,
+    errAccessDenied = 5,
+    errWriteFault = 29,
+    errReadFault = 30,
+    errFileExists = 80,
+    errDiskFull = 112,
+    errAlreadyExists = 183,
+};
+
+// The Windows code of the last failure of this layer (errNone after a success).
+int lastError();
+void setLastError(int code);
+// The Windows code for an errno value.
+int errnoToWindows(int err);
+
+// The attribute bits, or -1 when the path does not exist.
+int getAttributes(const QString& path);
+// Sets what Linux can keep: the read-only bit (owner write permission). Other bits are
+// accepted and ignored. False when the path does not exist or the change fails.
+bool setAttributes(const QString& path, int attrs);
+bool isReadOnly(const QString& path);
+
+// The path of an existing file or folder, looked up without regard to letter case where the
+// exact name is missing (files made on Windows). The path itself when nothing matches.
+QString resolveCase(const QString& path);
+
+bool readWholeFile(const QString& path, QByteArray& out);
+// Writes through a temporary file in the same folder and a rename over the old file.
+bool writeWholeFile(const QString& path, const QByteArray& bytes);
+// Copies a file (through a temporary file); the copy keeps the source's modification time.
+bool copyFile(const QString& from, const QString& to, bool overwrite = true);
+bool renameFile(const QString& from, const QString& to, bool replace = false);
+bool removeFile(const QString& path);
+
+}  // namespace qmvfs

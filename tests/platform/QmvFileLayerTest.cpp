@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "common/QmvTestEnv.h"
+#include "platform/QmvFileLayer.h"
+
+class QmvFileLayerTest : public QmvTest {};
+
+TEST_F(QmvFileLayerTest, ReadOnlyFilesRefuseChangesEvenForRoot) {
+    const QString f = writeFile(env->dataDir() + "a.dat", "old");
+    ASSERT_TRUE(qmvfs::setAttributes(f, qmvfs::faReadOnly));
+    EXPECT_EQ(qmvfs::getAttributes(f), qmvfs::faReadOnly);
+    EXPECT_FALSE(qmvfs::writeWholeFile(f, "new"));
+    EXPECT_EQ(qmvfs::lastError(), qmvfs::errAccessDenied);
+    EXPECT_FALSE(qmvfs::removeFile(f));
+    EXPECT_FALSE(qmvfs::copyFile(writeFile(env->dataDir() + "b.dat", "b"), f));
+    EXPECT_EQ(readFile(f), QByteArray("old"));
+    ASSERT_TRUE(qmvfs::setAttributes(f, qmvfs::faNormal));
+    EXPECT_EQ(qmvfs::getAttributes(f), qmvfs::faNormal);
+    EXPECT_TRUE(qmvfs::writeWholeFile(f, "new"));
+    EXPECT_EQ(readFile(f), QByteArray("new"));
+}
+
+TEST_F(QmvFileLayerTest, AttributesOfHiddenFilesFoldersAndMissingPaths) {
+    EXPECT_EQ(qmvfs::getAttributes(writeFile(env->dataDir() + ".ukryty", "")), qmvfs::faHidden);
+    EXPECT_EQ(qmvfs::getAttributes(env->dataDir()), qmvfs::faDirectory);
+    EXPECT_EQ(qmvfs::getAttributes(env->dataDir() + "brak"), -1);
+}
+
+TEST_F(QmvFileLayerTest, WholeFileWriteLeavesNoTemporaryFilesAndFailsWithoutFolder) {
+    EXPECT_TRUE(qmvfs::writeWholeFile(env->dataDir() + "x.dat", QByteArray(1000, 'x')));
+    EXPECT_EQ(QDir(env->dataDir()).entryList(QDir::Files), QStringList{"x.dat"});
+    EXPECT_FALSE(qmvfs::writeWholeFile(env->dataDir() + "nie/ma/x.dat", "x"));
+    EXPECT_EQ(qmvfs::lastError(), qmvfs::errPathNotFound);
+}
+
+TEST_F(QmvFileLayerTest, CopyKeepsTheModificationTime) {
+    const QString a = writeFile(env->dataDir() + "a.dat", "abc");
+    QFile fa(a);
+    ASSERT_TRUE(fa.open(QIODevice::ReadWrite));
+    const QDateTime t(QDate(2001, 3, 15), QTime(10, 0, 0));
+    fa.setFileTime(t, QFileDevice::FileModificationTime);
+    fa.close();
+    ASSERT_TRUE(qmvfs::copyFile(a, env->dataDir() + "b.dat"));
+    EXPECT_EQ(QFileInfo(env->dataDir() + "b.dat").lastModified(), t);
+    EXPECT_FALSE(qmvfs::copyFile(a, env->dataDir() + "b.dat", false));
+    EXPECT_FALSE(qmvfs::copyFile(env->dataDir() + "brak", env->dataDir() + "c.dat"));
+    EXPECT_EQ(qmvfs::lastError(), qmvfs::errFileNotFound);
+}
+
+TEST_F(QmvFileLayerTest, ResolveCaseFindsFilesMadeOnWindows) {
+    writeFile(env->dataDir() + "Dane/Dane Terminarza.DAT", "x");
+    EXPECT_EQ(qmvfs::resolveCase(env->dataDir() + "dane/dane terminarza.dat"),
+              env->dataDir() + "Dane/Dane Terminarza.DAT");
+    EXPECT_EQ(qmvfs::resolveCase(env->dataDir() + "inne/x.dat"), env->dataDir() + "inne/x.dat");
+}
