@@ -1,0 +1,648 @@
+#include "base/QmvList.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
+#include <new>
+
+#include "base/Cp1250.h"
+#include "base/KopieZapasowe.h"
+#include "base/QmvApp.h"
+#include "base/QmvClock.h"
+#include "base/QmvCursors.h"
+#include "base/QmvEndpoints.h"
+#include "base/QmvFiles.h"
+#include "base/QmvWarning.h"
+#include "platform/QmvFileLayer.h"
+#include "platform/QmvPaths.h"
+
+QString LastListError;
+
+QMV_IMPLEMENT_CLASS(tQmvList, QmvPersistent)
+QMV_IMPLEMENT_CLASS(tQmvSortedList, tQmvList)
+
+namespace {
+
+tQmvList* g_tempList = nullptr;
+TStringList* g_tempStrings = nullptr;
+
+struct ListGlobalsCleanup {
+    ~ListGlobalsCleanup() { FreeListGlobals(); }
+} g_listGlobalsCleanup;
+
+[[noreturn]] void indexError(int index) {
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
+QString exceptionText(const std::exception& e) {
+    if (auto* q = dynamic_cast<const QmvError*>(&e)) return q->message();
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return QStringLiteral("Out of memory");
+    return QString::fromUtf8(e.what());
+}
+
+bool fileExists(const QString& path) {
+    const QFileInfo fi(path);
+    return fi.exists() && !fi.isDir();
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    return !a.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+QString twoDigits(int v) { return QString::number(v).rightJustified(2, u'0'); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- the list of pointers
+
+tQmvList::~tQmvList() {
+    try {
+        FreeAll();
+    } catch (...) {
+    }
+}
+
+QmvPersistent* tQmvList::Items(int index) const {
+    if (index < 0 || index >= Count()) indexError(index);
+    return m_items[size_t(index)];
+}
+
+void tQmvList::SetItem(int index, QmvPersistent* item) {
+    if (index < 0 || index >= Count()) indexError(index);
+    m_items[size_t(index)] = item;
+}
+
+int tQmvList::Add(QmvPersistent* item) {
+    m_items.push_back(item);
+    return Count() - 1;
+}
+
+void tQmvList::Insert(int index, QmvPersistent* item) {
+    if (index < 0 || index > Count()) indexError(index);
+    m_items.insert(m_items.begin() + index, item);
+}
+
+void tQmvList::Delete(int index) {
+    if (index < 0 || index >= Count()) indexError(index);
+    m_items.erase(m_items.begin() + index);
+}
+
+int tQmvList::IndexOf(const QmvPersistent* item) const {
+    const auto it = std::find(m_items.begin(), m_items.end(), item);
+    return it == m_items.end() ? -1 : int(it - m_items.begin());
+}
+
+int tQmvList::Remove(const QmvPersistent* item) {
+    const int i = IndexOf(item);
+    if (i >= 0) Delete(i);
+    return i;
+}
+
+int tQmvList::RemoveAll(const QmvPersistent* item) {
+    return int(std::erase(m_items, item));
+}
+
+QmvPersistent* tQmvList::Extract(const QmvPersistent* item) {
+    const int i = IndexOf(item);
+    if (i < 0) return nullptr;
+    QmvPersistent* p = m_items[size_t(i)];
+    Delete(i);
+    return p;
+}
+
+void tQmvList::Exchange(int index1, int index2) {
+    if (index1 < 0 || index1 >= Count()) indexError(index1);
+    if (index2 < 0 || index2 >= Count()) indexError(index2);
+    std::swap(m_items[size_t(index1)], m_items[size_t(index2)]);
+}
+
+void tQmvList::Move(int curIndex, int newIndex) {
+    if (curIndex == newIndex) return;
+    if (newIndex < 0 || newIndex >= Count()) indexError(newIndex);
+    QmvPersistent* p = Items(curIndex);
+    m_items.erase(m_items.begin() + curIndex);
+    m_items.insert(m_items.begin() + newIndex, p);
+}
+
+void tQmvList::Pack() { std::erase(m_items, nullptr); }
+
+void tQmvList::SetCapacity(int capacity) {
+    if (capacity < Count()) throw EListError(QStringLiteral("List capacity out of bounds (%1)").arg(capacity));
+    m_items.reserve(size_t(capacity));
+}
+
+void tQmvList::Sort(const std::function<int(QmvPersistent*, QmvPersistent*)>& compare) {
+    std::stable_sort(m_items.begin(), m_items.end(),
+                     [&](QmvPersistent* a, QmvPersistent* b) { return compare(a, b) < 0; });
+}
+
+void tQmvList::FreeItem(int index) {
+    QmvPersistent* p = Items(index);
+    m_items.erase(m_items.begin() + index);
+    if (m_owns) delete p;
+}
+
+void tQmvList::FreeAll() {
+    Pack();
+    std::vector<QmvPersistent*> items;
+    items.swap(m_items);
+    if (!m_owns) return;
+    // Each freed object leaves TempList on its way (QmvPersistent's destructor).
+    for (QmvPersistent* p : items) delete p;
+}
+
+// ---------------------------------------------------------------- the list's operations
+
+QmvPersistent* tQmvList::FirstThat(TListDirection direction, const TestMethod& test) {
+    if (direction == dirFirstToLast) {
+        for (int i = 0; i < Count(); ++i)
+            if (test(m_items[size_t(i)])) return m_items[size_t(i)];
+    } else if (direction == dirLastToFirst) {
+        for (int i = Count() - 1; i >= 0; --i) {
+            if (i >= Count()) continue;
+            if (test(m_items[size_t(i)])) return m_items[size_t(i)];
+        }
+    }
+    return nullptr;
+}
+
+void tQmvList::ForEach(TListDirection direction, const ActionMethod& action) {
+    if (direction == dirFirstToLast) {
+        for (int i = 0; i < Count(); ++i) action(m_items[size_t(i)]);
+    } else if (direction == dirLastToFirst) {
+        for (int i = Count() - 1; i >= 0; --i)
+            if (i < Count()) action(m_items[size_t(i)]);
+    }
+}
+
+QmvPersistent* tQmvList::FirstThatProc(TestProc test, TListDirection direction) {
+    return FirstThat(direction, [test](QmvPersistent* p) { return test(p); });
+}
+
+void tQmvList::ForEachProc(ActionProc action, TListDirection direction) {
+    ForEach(direction, [action](QmvPersistent* p) { action(p); });
+}
+
+void tQmvList::Load(tQmvStream& S) {
+    const tQmvStream::NestingGuard nesting(S);
+    const int16_t count = S.ReadInt16();
+    S.ReadInt16();  // the count again
+    S.ReadInt16();  // zero
+    if (count > 0) m_items.reserve(m_items.size() + size_t(count));
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<QmvPersistent> item = S.Get();
+        m_items.push_back(item.get());
+        item.release();
+    }
+}
+
+void tQmvList::Store(tQmvStream& S) {
+    if (Count() > 32767) throw ERangeError(kRangeCheckError);
+    const int16_t count = int16_t(Count());
+    S.WriteInt16(count);
+    S.WriteInt16(count);
+    S.WriteInt16(0);
+    for (QmvPersistent* p : m_items) S.Put(p);
+}
+
+void tQmvSortedList::Load(tQmvStream& S) {
+    tQmvList::Load(S);
+    uint8_t flag;
+    if (S.Read(&flag, 1) == 1) SortedFlag = flag;
+}
+
+void tQmvSortedList::Store(tQmvStream& S) {
+    tQmvList::Store(S);
+    S.WriteByte(SortedFlag);
+}
+
+// ---------------------------------------------------------------- list files
+
+void tQmvList::OpenFromFile(TDataFileKind kind, QString& fileName) {
+    const CursorGuard cursor(crREAD);
+    Kind = kind;
+    fileName = LocateDataFile(kind, fileName);
+    if (fileExists(qmvfs::resolveCase(fileName))) {
+        try {
+            LoadFromFile(fileName, false);
+        } catch (...) {
+        }
+    } else if (!IsReferenceDataKind(kind)) {
+        const QString text = fileName + QStringLiteral(": Nie powiodła się inicjalizacja ") +
+                             QStringLiteral("bazy danych. Zapewne pliku nie ma jeszcze na dysku.") + CRLF +
+                             QStringLiteral("Plik danych zostanie teraz utworzony. ") +
+                             QStringLiteral("Następnym razem zostanie odczytany automatycznie.");
+        // A ticked box holds for the day only.
+        const QString key = QStringLiteral("plikInit") + QString::number(DateOf(Date()));
+        if (ShowWarningOnce(text, key)) SaveToFile(fileName, true);
+    }
+}
+
+bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
+    if (onlyIfEmpty && Count() > 0) return true;
+    LastListError.clear();
+    const QString path = qmvfs::resolveCase(fileName);
+    if (!fileExists(path)) return false;
+    tQmvStream stream;
+    try {
+        stream.LoadFromFile(path);
+    } catch (const std::exception& e) {
+        LastListError = exceptionText(e);
+        m_unreadFile = path;
+        return false;
+    }
+    try {
+        Load(stream);
+    } catch (const std::exception& e) {
+        // The items read before the error stay.
+        LastListError = exceptionText(e);
+        m_unreadFile = path;
+        ShowWarning(QStringLiteral("Plik istnieje, ale nie mogę go otworzyć! Tworzę awaryjną kopię zapasową.") +
+                    CRLF + LastListError);
+        AwaryjnaKopiaZapasowa(path);
+        return false;
+    }
+    FileName = path;
+    FileSize = FileSizeByName(path);
+    FileDate = GetFileDate(path);
+    if (sameFile(m_unreadFile, path)) m_unreadFile.clear();
+    return true;
+}
+
+bool tQmvList::SaveEmergencyCopy(const QString& fileName) {
+    int y, mo, d, h, mi, s, ms;
+    DecodeDateTime(Now(), y, mo, d, h, mi, s, ms);
+    const QString name = fileName + QStringLiteral(".akz.") + QString::number(y).rightJustified(4, u'0') +
+                         twoDigits(mo) + twoDigits(d) + u'.' + twoDigits(h) + twoDigits(mi) + twoDigits(s);
+    if (QFileInfo::exists(name)) RaiseWarning(kFileAlreadyExists);
+    try {
+        tQmvStream stream;
+        Store(stream);
+        stream.SaveToFile(name);
+    } catch (const std::exception& e) {
+        ShowWarningParts(QStringLiteral("Nie udało się zapisać awaryjnej kopii zapasowej."),
+                         exceptionText(e) + CRLF + QStringLiteral("nazwa pliku: ") + name);
+        return false;
+    }
+    ShowWarningParts(QStringLiteral("Zapisałem awaryjną kopię zapasową.") + CRLF + QStringLiteral("nazwa pliku: ") + name,
+                     QStringLiteral("Jeśli będziesz koniecznie chciał odtworzyć dane z tej kopii zapasowej, "
+                                    "skontaktuj się ze Studio QMV (") +
+                         AdresPocztyProducenta + QStringLiteral(") i dowiedz się, jak to zrobić."));
+    return true;
+}
+
+bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
+    QString fileName = qmvfs::resolveCase(fileNameIn);
+    const auto folderOf = [](const QString& f) { return QFileInfo(f).absolutePath(); };
+    const auto folderMissing = [&] { return !fileExists(fileName) && !QFileInfo(folderOf(fileName)).isDir(); };
+    const QString noPath = QStringLiteral(": taka ścieżka nie istnieje. ") +
+                           QStringLiteral("Zapisanie pliku nie będzie możliwe. ") + CRLF;
+
+    // Missing folder: first offer, one level.
+    if (folderMissing()) {
+        if (ShowWarning(fileName + noPath + QStringLiteral("Czy mam spróbować utworzyć taką ścieżkę?"))) {
+            if (QDir().mkdir(folderOf(fileName))) ShowWarning(QStringLiteral("Ścieżka została utworzona pomyślnie."));
+        }
+    }
+    // Missing folder: second offer, the program's folder.
+    if (folderMissing()) {
+        if (ShowWarning(fileName + noPath +
+                        QStringLiteral("Czy mam spróbować zapisać plik w bieżącym katalogu programu?")))
+            fileName = qmvpaths::programDir() + QFileInfo(fileName).fileName();
+    }
+    // Another program wrote the file since it was read or written here.
+    if (fileExists(fileName) && FileDate != 0 && FileSize != 0 &&
+        (GetFileDate(fileName) != FileDate || FileSizeByName(fileName) != FileSize)) {
+        const bool save = ShowWarningParts(
+            QStringLiteral("Wykryłem próbę danych zapisu do pliku, do którego w międzyczasie zapisywała inna "
+                           "aplikacja. Czy zapisać plik mimo wszystko?"),
+            QStringLiteral("Jeśli odpowiesz OK, dane zapisane przez tę inną aplikację zostaną bezpowrotnie "
+                           "utracone. Jeśli naciśniesz Anuluj, utracisz dane zapisywane przez TEN program. "
+                           "Zapiszę tylko awaryjną kopię zapasową pod unikalną nazwą.") +
+                CRLF + CRLF + QStringLiteral("plik: ") + fileName);
+        if (!save) {
+            SaveEmergencyCopy(fileName);
+            return false;
+        }
+    }
+    // The small rotating copy of the old file.
+    if (makeBackup && fileExists(fileName)) {
+        const CursorGuard cursor(crCRD);
+        MalaKopiaZapasowa(fileName, false, true);
+    }
+
+    bool result = false;
+    try {
+        const CursorGuard cursor(crSAVE);
+        tQmvStream stream;
+        Store(stream);
+        // Much less than the file holds, or less than a file that could not be read whole:
+        // logged and asked before anything is written.
+        if (fileExists(fileName)) {
+            const qint64 oldSize = FileSizeByName(fileName);
+            const qint64 newSize = stream.Size();
+            const bool unread = sameFile(m_unreadFile, fileName);
+            if (2 * newSize < oldSize || (unread && newSize < oldSize)) {
+                const QString text =
+                    QStringLiteral("Plik, który chcesz zapisać, zawiera dużo mniej danych, niż już istniejący "
+                                   "plik o tej samej nazwie. Czy mimo wszystko zapisać ten plik?") +
+                    CRLF +
+                    QStringLiteral("%1: plik ma %2, zapisywane dane %3 bajtów.").arg(fileName).arg(oldSize).arg(newSize);
+                try {
+                    AppendLineToFile(qmvpaths::logDir() + QStringLiteral("exce.txt"), text);
+                } catch (const std::exception&) {
+                    // The log is extra: the question still comes.
+                }
+                if (!ShowWarning(text)) RaiseWarning(QStringLiteral("Nie zapisuję nowego pliku!"));
+            }
+        }
+        MakeFileWritable(fileName);
+        stream.SaveToFile(fileName);
+        result = true;
+        FileName = fileName;
+        FileSize = FileSizeByName(fileName);
+        FileDate = GetFileDate(fileName);
+        if (sameFile(m_unreadFile, fileName)) m_unreadFile.clear();
+    } catch (const std::exception& e) {
+        LastListError = exceptionText(e);
+    }
+    if (!result)
+        ShowWarning(QStringLiteral("Niestety, zapisanie danych nie było możliwe. Być może podałeś nieprawidłową "
+                                   "ścieżkę.") +
+                    CRLF + QStringLiteral("Zerknij do Działu Pomocy Technicznej na ") + AdresWWWProducenta +
+                    QStringLiteral(", aby dowiedzieć się więcej.") + CRLF + LastListError);
+    return result;
+}
+
+QString FileAttributesText(int attr) {
+    QString s;
+    if (attr & qmvfs::faHidden) s += QStringLiteral("Plik ukryty. ");
+    if (attr & qmvfs::faReadOnly) s += QStringLiteral("Plik tylko do odczytu. ");
+    if (attr & qmvfs::faSysFile) s += QStringLiteral("Plik systemowy. ");
+    if (attr & qmvfs::faArchive) s += QStringLiteral("Plik archiwalny. ");
+    if (attr & qmvfs::faCompressed) s += QStringLiteral("Plik skompresowany. ");
+    if (attr & qmvfs::faDirectory) s += QStringLiteral("Plik folderu. ");
+    return s;
+}
+
+bool MakeFileWritable(const QString& fileName) {
+    const int attr = qmvfs::getAttributes(fileName);
+    if (attr < 0 || !(attr & (qmvfs::faHidden | qmvfs::faReadOnly | qmvfs::faSysFile))) return true;
+    if (ShowWarning(QStringLiteral("Atrybuty pliku uniemożliwiają zapis do niego. Taka sytuacja powstaje na przykład "
+                                   "wtedy, gdy kopiowałeś pliki z płyty CD-ROM.") +
+                    CRLF + QStringLiteral("Czy usunąć atrybuty uniemożliwiające zapis i kasowanie?") + CRLF +
+                    FileAttributesText(attr) + u' ' + fileName)) {
+        if (qmvfs::setAttributes(fileName, qmvfs::faNormal)) {
+            ShowWarningOnce(QStringLiteral("Atrybuty pliku zostały pomyślnie zmienione."),
+                            QStringLiteral("wyzerowanEAtrybutyPLiku"));
+            return true;
+        }
+    }
+    ShowWarning(QStringLiteral("Niestety, nie udało się zmienić atrybutów pliku. Zapis nie będzie możliwy.") + CRLF +
+                fileName);
+    return false;
+}
+
+// ---------------------------------------------------------------- scratch containers
+
+tQmvList& TempList() {
+    if (!g_tempList) {
+        g_tempList = new tQmvList;
+        g_tempList->SetOwnsItems(false);
+    }
+    return *g_tempList;
+}
+
+TStringList& TempStrings() {
+    if (!g_tempStrings) g_tempStrings = new TStringList;
+    return *g_tempStrings;
+}
+
+void ReplaceTempStrings() {
+    delete g_tempStrings;
+    g_tempStrings = new TStringList;
+}
+
+void ForgetInTempList(const QmvPersistent* obj) {
+    if (g_tempList && obj != g_tempList && g_tempList->Count() > 0) g_tempList->RemoveAll(obj);
+}
+
+void FreeListGlobals() {
+    if (tQmvList* t = g_tempList) {
+        g_tempList = nullptr;
+        t->Clear();
+        delete t;
+    }
+    delete g_tempStrings;
+    g_tempStrings = nullptr;
+}
+
+// ---------------------------------------------------------------- string list
+
+namespace {
+
+const QCollator& collator(bool caseSensitive) {
+    static const QCollator insensitive = [] {
+        QCollator c(QLocale(QLocale::Polish, QLocale::Poland));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    static const QCollator sensitive = [] {
+        QCollator c(QLocale(QLocale::Polish, QLocale::Poland));
+        c.setCaseSensitivity(Qt::CaseSensitive);
+        return c;
+    }();
+    return caseSensitive ? sensitive : insensitive;
+}
+
+const QString kSortedListError = QStringLiteral("Operation not allowed on sorted string list");
+
+}  // namespace
+
+void TStringList::checkIndex(int index) const {
+    if (index < 0 || index >= Count()) indexError(index);
+}
+
+QString TStringList::Strings(int index) const {
+    checkIndex(index);
+    return m_items[size_t(index)].text;
+}
+
+void TStringList::SetStrings(int index, const QString& s) {
+    if (m_sorted) throw EListError(kSortedListError);
+    checkIndex(index);
+    m_items[size_t(index)].text = s;
+}
+
+QmvPersistent* TStringList::Objects(int index) const {
+    checkIndex(index);
+    return m_items[size_t(index)].object;
+}
+
+void TStringList::SetObjects(int index, QmvPersistent* obj) {
+    checkIndex(index);
+    m_items[size_t(index)].object = obj;
+}
+
+int TStringList::CompareStrings(const QString& a, const QString& b) const {
+    return collator(m_caseSensitive).compare(a, b);
+}
+
+bool TStringList::Find(const QString& s, int& index) const {
+    int lo = 0, hi = Count() - 1;
+    bool found = false;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        const int c = CompareStrings(m_items[size_t(mid)].text, s);
+        if (c < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+            if (c == 0) {
+                found = true;
+                if (m_duplicates != dupAccept) lo = mid;
+            }
+        }
+    }
+    index = lo;
+    return found;
+}
+
+int TStringList::AddObject(const QString& s, QmvPersistent* obj) {
+    int index = Count();
+    if (m_sorted && Find(s, index)) {
+        if (m_duplicates == dupIgnore) return index;
+        if (m_duplicates == dupError) throw EListError(QStringLiteral("String list does not allow duplicates"));
+    }
+    m_items.insert(m_items.begin() + index, Item{s, obj});
+    return index;
+}
+
+void TStringList::AddStrings(const QStringList& lines) {
+    for (const QString& l : lines) Add(l);
+}
+
+void TStringList::InsertObject(int index, const QString& s, QmvPersistent* obj) {
+    if (m_sorted) throw EListError(kSortedListError);
+    if (index < 0 || index > Count()) indexError(index);
+    m_items.insert(m_items.begin() + index, Item{s, obj});
+}
+
+void TStringList::Delete(int index) {
+    checkIndex(index);
+    m_items.erase(m_items.begin() + index);
+}
+
+void TStringList::Exchange(int index1, int index2) {
+    checkIndex(index1);
+    checkIndex(index2);
+    std::swap(m_items[size_t(index1)], m_items[size_t(index2)]);
+}
+
+int TStringList::IndexOf(const QString& s) const {
+    if (m_sorted) {
+        int index;
+        return Find(s, index) ? index : -1;
+    }
+    for (int i = 0; i < Count(); ++i)
+        if (CompareStrings(m_items[size_t(i)].text, s) == 0) return i;
+    return -1;
+}
+
+int TStringList::IndexOfObject(const QmvPersistent* obj) const {
+    for (int i = 0; i < Count(); ++i)
+        if (m_items[size_t(i)].object == obj) return i;
+    return -1;
+}
+
+void TStringList::SetSorted(bool sorted) {
+    if (sorted && !m_sorted) {
+        m_sorted = true;
+        Sort();
+    }
+    m_sorted = sorted;
+}
+
+void TStringList::SetCaseSensitive(bool cs) {
+    if (cs == m_caseSensitive) return;
+    m_caseSensitive = cs;
+    if (m_sorted) Sort();
+}
+
+void TStringList::Sort() {
+    std::stable_sort(m_items.begin(), m_items.end(),
+                     [this](const Item& a, const Item& b) { return CompareStrings(a.text, b.text) < 0; });
+}
+
+void TStringList::CustomSort(const std::function<int(const QString&, const QString&)>& compare) {
+    std::stable_sort(m_items.begin(), m_items.end(),
+                     [&](const Item& a, const Item& b) { return compare(a.text, b.text) < 0; });
+}
+
+QString TStringList::Text() const {
+    QString out;
+    for (const Item& i : m_items) out += i.text + CRLF;
+    return out;
+}
+
+void TStringList::SetText(const QString& textIn) {
+    Clear();
+    // The text ends at its first zero; lines end at CR, LF or CR LF.
+    const qsizetype zero = textIn.indexOf(QChar(0));
+    const QStringView text = zero < 0 ? QStringView(textIn) : QStringView(textIn).left(zero);
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        const qsizetype start = i;
+        while (i < n && text[i] != u'\r' && text[i] != u'\n') ++i;
+        Add(text.mid(start, i - start).toString());
+        if (i < n && text[i] == u'\r') ++i;
+        if (i < n && text[i] == u'\n') ++i;
+    }
+}
+
+QStringList TStringList::ToStringList() const {
+    QStringList out;
+    out.reserve(Count());
+    for (const Item& i : m_items) out << i.text;
+    return out;
+}
+
+void TStringList::LoadFromFile(const QString& fileName) {
+    QByteArray bytes;
+    if (!qmvfs::readWholeFile(fileName, bytes)) throw EInOutError(QStringLiteral("Cannot open file %1").arg(fileName));
+    SetText(cp1250::decode(bytes));
+}
+
+void TStringList::SaveToFile(const QString& fileName) const {
+    if (!qmvfs::writeWholeFile(fileName, cp1250::encode(Text())))
+        throw EInOutError(QStringLiteral("Cannot create file %1").arg(fileName));
+}
+
+std::unique_ptr<TStringList> LoadSortedStringList(TDataFileKind kind, QString& fileName) {
+    auto list = std::make_unique<TStringList>();
+    list->SetSorted(true);
+    list->SetDuplicates(dupIgnore);
+    fileName = LocateDataFile(kind, fileName);
+    const QString path = qmvfs::resolveCase(fileName);
+    if (fileExists(path)) {
+        try {
+            list->LoadFromFile(path);
+        } catch (...) {
+        }
+    }
+    return list;
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterQmvListTypes() {
+    const tQmvRecObject* done = FindRegisteredType(qmvid::tQmvList);
+    if (done && done->ClassRef == &tQmvList::StaticClass()) return;
+    RegisterType<tQmvList>(qmvid::tQmvList);
+    RegisterType<tQmvList>(qmvid::tQmvList_read);
+    RegisterType<tQmvSortedList>(qmvid::tQmvSortedList);
+    RegisterType<tQmvObject>(qmvid::tQmvObject);
+}

@@ -1,0 +1,214 @@
+#pragma once
+// Lists that own persistent objects and keep them in list files, the shared scratch
+// containers, and the string list.
+//
+// List data in a stream (little-endian): int16 count, int16 count again, int16 0, then count
+// objects in the object format (class id and the object's data; id 0 for an empty entry).
+// A sorted list adds its SortedFlag byte. A list file holds the list data alone.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "base/DataFileKinds.h"
+#include "base/QmvError.h"
+#include "base/QmvStream.h"
+#include "base/SysDate.h"
+
+// Index outside a list, or an operation a list does not allow.
+QMV_DECLARE_ERROR(EListError, QmvError);
+
+// 0 first to last, 1 last to first; any other value visits nothing.
+enum TListDirection : uint8_t { dirFirstToLast = 0, dirLastToFirst = 1 };
+
+class tQmvList : public QmvPersistent {
+    QMV_CLASS(tQmvList, QmvPersistent)
+    using TestMethod = std::function<bool(QmvPersistent*)>;
+    using ActionMethod = std::function<void(QmvPersistent*)>;
+    using TestProc = bool (*)(QmvPersistent*);
+    using ActionProc = void (*)(QmvPersistent*);
+
+    tQmvList() = default;
+    // Frees the items (FreeAll).
+    ~tQmvList() override;
+
+    // --- the list of pointers: entries may be nullptr. Delete, Remove, Extract and Clear take
+    // entries out without freeing them; FreeAll and FreeItem free.
+    int Count() const { return int(m_items.size()); }
+    QmvPersistent* Items(int index) const;
+    QmvPersistent* operator[](int index) const { return Items(index); }
+    void SetItem(int index, QmvPersistent* item);
+    template <class T>
+    T* ItemAs(int index) const {
+        return dynamic_cast<T*>(Items(index));
+    }
+    int Add(QmvPersistent* item);
+    void Insert(int index, QmvPersistent* item);
+    void Delete(int index);
+    int Remove(const QmvPersistent* item);
+    QmvPersistent* Extract(const QmvPersistent* item);
+    int IndexOf(const QmvPersistent* item) const;
+    void Exchange(int index1, int index2);
+    void Move(int curIndex, int newIndex);
+    void Clear() { m_items.clear(); }
+    // Takes out every entry of item (without freeing it); returns how many.
+    int RemoveAll(const QmvPersistent* item);
+    // Removes the empty entries.
+    void Pack();
+    QmvPersistent* First() const { return Items(0); }
+    QmvPersistent* Last() const { return Items(Count() - 1); }
+    int Capacity() const { return int(m_items.capacity()); }
+    void SetCapacity(int capacity);
+    // compare < 0 puts a before b. Entries of equal rank keep their order.
+    void Sort(const std::function<int(QmvPersistent*, QmvPersistent*)>& compare);
+    // Frees one item and takes its entry out.
+    void FreeItem(int index);
+    const std::vector<QmvPersistent*>& Entries() const { return m_items; }
+
+    // Whether freeing the list frees the items (true; the scratch list only borrows them).
+    bool OwnsItems() const { return m_owns; }
+    void SetOwnsItems(bool owns) { m_owns = owns; }
+
+    // --- the list's own operations
+    virtual QmvPersistent* FirstThat(TListDirection direction, const TestMethod& test);
+    virtual void ForEach(TListDirection direction, const ActionMethod& action);
+    virtual QmvPersistent* FirstThatProc(TestProc test, TListDirection direction);
+    virtual void ForEachProc(ActionProc action, TListDirection direction);
+    // Reads list data and appends the items (items already in the list stay).
+    virtual void Load(tQmvStream& S);
+    // Writes list data; more than 32767 items raise "Range check error" before anything is
+    // written.
+    virtual void Store(tQmvStream& S);
+    // Takes out the empty entries, frees every item and empties the list.
+    virtual void FreeAll();
+
+    bool LoadFromFile(const QString& fileName, bool onlyIfEmpty);
+    bool SaveToFile(const QString& fileName, bool makeBackup);
+    // Writes the list as it is in memory to FileName + ".akz.yyyymmdd.hhnnss".
+    bool SaveEmergencyCopy(const QString& fileName);
+
+    // The body of CreateFromFile on a freshly made list.
+    void OpenFromFile(TDataFileKind kind, QString& fileName);
+
+    // The file of the last successful read or write, its size and modification time then.
+    QString FileName;
+    qint64 FileSize = 0;
+    TDateTime FileDate = 0;
+    TDataFileKind Kind = tts_Brak;
+
+private:
+    std::vector<QmvPersistent*> m_items;
+    bool m_owns = true;
+    // The file whose last load failed: it is not overwritten with less than it holds unless
+    // the user agrees.
+    QString m_unreadFile;
+};
+
+// The constructor that locates the file of a kind and loads it: a list made as a stream read
+// makes it (no constructor defaults: a sorted list's flag is 0 until the load reads it).
+// fileName is the caller's suggestion and receives the path used.
+template <class T = tQmvList>
+std::unique_ptr<T> CreateFromFile(TDataFileKind kind, QString& fileName) {
+    std::unique_ptr<T> list(new T(QmvBlank));
+    list->OpenFromFile(kind, fileName);
+    return list;
+}
+
+class tQmvSortedList : public tQmvList {
+    QMV_CLASS(tQmvSortedList, tQmvList)
+    tQmvSortedList() : SortedFlag(1) {}
+    void Load(tQmvStream& S) override;
+    void Store(tQmvStream& S) override;
+    // Stored and read with the list; nothing sorts by it.
+    uint8_t SortedFlag = 0;
+};
+
+// --- a list of strings with an object beside each, as the class library has it. Sorted lists
+// keep the order of texts (Polish order; without regard to case unless CaseSensitive).
+enum TDuplicates { dupIgnore, dupAccept, dupError };
+
+class TStringList {
+public:
+    TStringList() = default;
+
+    int Count() const { return int(m_items.size()); }
+    QString Strings(int index) const;
+    QString operator[](int index) const { return Strings(index); }
+    void SetStrings(int index, const QString& s);
+    QmvPersistent* Objects(int index) const;
+    void SetObjects(int index, QmvPersistent* obj);
+
+    // In a sorted list the text goes to its place; a duplicate is ignored (dupIgnore: the
+    // index of the one there), accepted, or an error (dupError).
+    int Add(const QString& s) { return AddObject(s, nullptr); }
+    int AddObject(const QString& s, QmvPersistent* obj);
+    void AddStrings(const QStringList& lines);
+    void Insert(int index, const QString& s) { InsertObject(index, s, nullptr); }
+    void InsertObject(int index, const QString& s, QmvPersistent* obj);
+    void Delete(int index);
+    void Clear() { m_items.clear(); }
+    void Exchange(int index1, int index2);
+
+    int IndexOf(const QString& s) const;
+    int IndexOfObject(const QmvPersistent* obj) const;
+    // Binary search of a sorted list: true when found; index is where it is or would go.
+    bool Find(const QString& s, int& index) const;
+
+    bool Sorted() const { return m_sorted; }
+    void SetSorted(bool sorted);
+    TDuplicates Duplicates() const { return m_duplicates; }
+    void SetDuplicates(TDuplicates d) { m_duplicates = d; }
+    bool CaseSensitive() const { return m_caseSensitive; }
+    void SetCaseSensitive(bool cs);
+    void Sort();
+    // compare < 0 puts a before b.
+    void CustomSort(const std::function<int(const QString&, const QString&)>& compare);
+    int CompareStrings(const QString& a, const QString& b) const;
+
+    // The lines, each followed by CR LF; setting splits at CR, LF or CR LF.
+    QString Text() const;
+    void SetText(const QString& text);
+    QStringList ToStringList() const;
+
+    // A text file in Windows-1250, one string a line (raises EInOutError).
+    void LoadFromFile(const QString& fileName);
+    void SaveToFile(const QString& fileName) const;
+
+private:
+    struct Item {
+        QString text;
+        QmvPersistent* object = nullptr;
+    };
+    void checkIndex(int index) const;
+    std::vector<Item> m_items;
+    bool m_sorted = false;
+    TDuplicates m_duplicates = dupIgnore;
+    bool m_caseSensitive = false;
+};
+
+// --- shared scratch containers. TempList borrows the objects it holds: freeing it or emptying
+// it never frees them, and an object that is freed leaves it.
+tQmvList& TempList();
+TStringList& TempStrings();
+// A fresh, empty scratch string list takes the place of the old one.
+void ReplaceTempStrings();
+// Takes every entry of obj out of TempList (the hook of freeing).
+void ForgetInTempList(const QmvPersistent* obj);
+// At program end: TempList emptied without freeing its items, then freed; TempStrings freed.
+void FreeListGlobals();
+
+// The message of the last exception met by LoadFromFile or SaveToFile.
+extern QString LastListError;
+
+// Polish description of file attribute bits.
+QString FileAttributesText(int attr);
+// Clears the attributes that block writing, after asking. True when the file can be written.
+bool MakeFileWritable(const QString& fileName);
+// A sorted string list without duplicates, filled from the text file of a kind when it exists.
+std::unique_ptr<TStringList> LoadSortedStringList(TDataFileKind kind, QString& fileName);
+
+// Registers the classes of this unit: tQmvList (50, and 100 for reading), tQmvSortedList (700),
+// tQmvObject (101). Runs once; later calls do nothing.
+void RegisterQmvListTypes();

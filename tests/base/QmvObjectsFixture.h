@@ -1,0 +1,41 @@
+#pragma once
+// A fresh class registry with the classes of the list units, for tests of streams and lists.
+#include "base/QmvGenericList.h"
+#include "base/QmvList.h"
+#include "base/QmvStream.h"
+#include "common/QmvTestEnv.h"
+
+class QmvObjectsTest : public QmvTest {
+protected:
+    void SetUp() override {
+        QmvTest::SetUp();
+        FreeTypeRegistry();
+        RegisterQmvListTypes();
+        RegisterQmvGenericListTypes();
+        LastListError.clear();
+    }
+    void TearDown() override {
+        TempList().Clear();
+        FreeTypeRegistry();
+        QmvTest::TearDown();
+    }
+
+    // The bytes a stream holds after fill wrote to it.
+    template <class F>
+    static QByteArray written(F fill) {
+        tQmvStream s;
+        fill(s);
+        return s.Bytes();
+    }
+};
+
+// The message of an exception raised by f ("" when nothing was raised).
+template <class F>
+QString raisedText(F f) {
+    try {
+        f();
+    } catch (const QmvError& e) {
+        return e.message();
+    }
+    return QString();
+}
