@@ -1,0 +1,532 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "QmvObjectsFixture.h"
+#include "base/Cp1250.h"
+#include "base/QmvCursors.h"
+#include "base/QmvFiles.h"
+#include "platform/QmvFileLayer.h"
+
+namespace {
+
+// An item that counts the live instances.
+class TCounted : public tQmvObject {
+    QMV_CLASS(TCounted, tQmvObject)
+    explicit TCounted(QString n = {}) : Name(std::move(n)) { ++alive; }
+    ~TCounted() override { --alive; }
+    QString Name;
+    static int alive;
+};
+int TCounted::alive = 0;
+QMV_IMPLEMENT_CLASS(TCounted, tQmvObject)
+
+class RecordingCursors : public ICursorService {
+public:
+    void setCursor(int id) override { ids.push_back(id); }
+    std::vector<int> ids;
+};
+
+const QByteArray kEmptyItem = QByteArray(253, '\0');
+
+// A generic list with n empty items.
+std::unique_ptr<tQmvGenericLIst> genericList(int n) {
+    auto l = std::make_unique<tQmvGenericLIst>();
+    for (int i = 0; i < n; ++i) l->Add(new tQmvGenericItem);
+    return l;
+}
+
+QByteArray listFile(int n, char flag = 1) {
+    QByteArray b = Hex("00 00 00 00 00 00");
+    b[0] = char(n);
+    b[2] = char(n);
+    for (int i = 0; i < n; ++i) b += Hex("C7 02") + kEmptyItem;
+    return b + QByteArray(1, flag);
+}
+
+const QString kFailure = QStringLiteral(
+    "Niestety, zapisanie danych nie było możliwe. Być może podałeś nieprawidłową ścieżkę.\r\n"
+    "Zerknij do Działu Pomocy Technicznej na http://www.qmv.example.pl, aby dowiedzieć się więcej.\r\n");
+
+}  // namespace
+
+class QmvListTest : public QmvObjectsTest {
+protected:
+    QString dataFile(const QString& name) { return env->dataDir() + name; }
+};
+
+// ---------------------------------------------------------------- stream form
+
+TEST_F(QmvListTest, EmptyListsAreByteExact) {
+    tQmvList plain;
+    EXPECT_EQ(written([&](tQmvStream& s) { plain.Store(s); }), Hex("00 00 00 00 00 00"));
+    tQmvGenericLIst generic;
+    EXPECT_EQ(written([&](tQmvStream& s) { generic.Store(s); }), Hex("00 00 00 00 00 00 01"));
+    tQmvGenericLIst blank(QmvBlank);
+    EXPECT_EQ(written([&](tQmvStream& s) { blank.Store(s); }), Hex("00 00 00 00 00 00 00"));
+}
+
+TEST_F(QmvListTest, ItemsAndEmptyEntriesRoundTrip) {
+    tQmvGenericLIst list;
+    list.Add(new tQmvGenericItem);
+    list.Add(nullptr);
+    const QByteArray bytes = written([&](tQmvStream& s) { list.Store(s); });
+    EXPECT_EQ(bytes, Hex("02 00 02 00 00 00 C7 02") + kEmptyItem + Hex("00 00 01"));
+
+    tQmvGenericLIst back(QmvBlank);
+    tQmvStream in(bytes);
+    back.Load(in);
+    ASSERT_EQ(back.Count(), 2);
+    EXPECT_NE(back.GenericItem(0), nullptr);
+    EXPECT_EQ(back.Items(1), nullptr);
+    EXPECT_EQ(back.SortedFlag, 1);
+}
+
+TEST_F(QmvListTest, SortedFlagIsAPlainRead) {
+    struct Case {
+        const char* bytes;
+        uint8_t before, after;
+    } cases[] = {
+        {"00 00 00 00 00 00", 1, 1},     // data ends after the items: the flag stays
+        {"00 00 00 00 00 00", 0, 0},
+        {"00 00 00 00 00 00 00", 1, 0},
+        {"00 00 00 00 00 00 05", 1, 5},  // any byte is kept as it is
+    };
+    for (const Case& c : cases) {
+        tQmvGenericLIst l;
+        l.SortedFlag = c.before;
+        tQmvStream in(Hex(c.bytes));
+        l.Load(in);
+        EXPECT_EQ(l.SortedFlag, c.after) << c.bytes;
+    }
+    tQmvGenericLIst five;
+    five.SortedFlag = 5;
+    EXPECT_EQ(written([&](tQmvStream& s) { five.Store(s); }), Hex("00 00 00 00 00 00 05"));
+}
+
+TEST_F(QmvListTest, LoadAppendsAndReadsOnlyTheFirstCount) {
+    auto list = genericList(1);
+    tQmvGenericItem* first = list->GenericItem(0);
+    // The second count and the zero are ignored.
+    tQmvStream in(Hex("02 00 63 00 07 00 C7 02") + kEmptyItem + Hex("00 00 01"));
+    list->Load(in);
+    ASSERT_EQ(list->Count(), 3);
+    EXPECT_EQ(list->GenericItem(0), first);
+    EXPECT_EQ(list->Items(2), nullptr);
+    // A count of 0 or less means no items.
+    tQmvStream neg(Hex("FF FF 00 00 00 00"));
+    tQmvList l;
+    l.Load(neg);
+    EXPECT_EQ(l.Count(), 0);
+}
+
+TEST_F(QmvListTest, MoreThan32767ItemsIsARangeErrorBeforeAnythingIsWritten) {
+    tQmvList l;
+    for (int i = 0; i < 32768; ++i) l.Add(nullptr);
+    tQmvStream s;
+    EXPECT_EQ(raisedText([&] { l.Store(s); }), QStringLiteral("Range check error"));
+    EXPECT_EQ(s.Size(), 0);
+    l.Delete(0);
+    l.Store(s);
+    EXPECT_EQ(s.Bytes().left(6), Hex("FF 7F FF 7F 00 00"));
+}
+
+TEST_F(QmvListTest, FirstThatAndForEachFollowTheDirection) {
+    tQmvList l;
+    for (const char* n : {"A", "B", "C"}) l.Add(new TCounted(QString::fromLatin1(n)));
+    const auto name = [](QmvPersistent* p) { return static_cast<TCounted*>(p)->Name; };
+    int calls = 0;
+    const auto passes = [&](QmvPersistent* p) {
+        ++calls;
+        return name(p) != QStringLiteral("A");
+    };
+    EXPECT_EQ(name(l.FirstThat(dirFirstToLast, passes)), QStringLiteral("B"));
+    EXPECT_EQ(name(l.FirstThat(dirLastToFirst, passes)), QStringLiteral("C"));
+    calls = 0;
+    EXPECT_EQ(l.FirstThat(TListDirection(2), passes), nullptr);
+    EXPECT_EQ(calls, 0);
+
+    QStringList seen;
+    l.ForEach(dirLastToFirst, [&](QmvPersistent* p) { seen << name(p); });
+    l.ForEach(TListDirection(7), [&](QmvPersistent* p) { seen << name(p); });
+    EXPECT_EQ(seen, QStringList({"C", "B", "A"}));
+
+    static QStringList procSeen;
+    procSeen.clear();
+    l.ForEachProc([](QmvPersistent* p) { procSeen << static_cast<TCounted*>(p)->Name; }, dirFirstToLast);
+    EXPECT_EQ(procSeen, QStringList({"A", "B", "C"}));
+    QmvPersistent* c = l.FirstThatProc([](QmvPersistent* p) { return static_cast<TCounted*>(p)->Name == "C"; },
+                                       dirFirstToLast);
+    EXPECT_EQ(c, l.Items(2));
+    EXPECT_EQ(raisedText([&] { l.Items(3); }), QStringLiteral("List index out of bounds (3)"));
+}
+
+TEST_F(QmvListTest, FreeingItemsTakesThemOutOfTempList) {
+    TCounted::alive = 0;
+    auto owner = std::make_unique<tQmvList>();
+    tQmvList other;
+    auto* a = new TCounted;
+    auto* b = new TCounted;
+    auto* c = new TCounted;
+    auto* x = new TCounted;
+    owner->Add(a);
+    owner->Add(nullptr);
+    owner->Add(b);
+    owner->Add(c);
+    other.Add(x);
+    for (QmvPersistent* p : {static_cast<QmvPersistent*>(a), static_cast<QmvPersistent*>(x),
+                             static_cast<QmvPersistent*>(c), static_cast<QmvPersistent*>(b)})
+        TempList().Add(p);
+
+    owner->FreeItem(2);  // b
+    EXPECT_EQ(TempList().Count(), 3);
+    owner->FreeAll();
+    EXPECT_EQ(owner->Count(), 0);
+    ASSERT_EQ(TempList().Count(), 1);
+    EXPECT_EQ(TempList().Items(0), x);
+    EXPECT_EQ(TCounted::alive, 1);
+
+    // A list that is freed frees its items, nested lists included, and TempList forgets them.
+    auto* inner = new tQmvList;
+    auto* y = new TCounted;
+    inner->Add(y);
+    owner->Add(inner);
+    TempList().Add(y);
+    TempList().Add(inner);
+    owner.reset();
+    EXPECT_EQ(TempList().Count(), 1);
+    EXPECT_EQ(TCounted::alive, 1);
+
+    // The scratch list only borrows: freeing its entries leaves the objects alive.
+    TempList().FreeAll();
+    EXPECT_EQ(TCounted::alive, 1);
+    TempList().Add(x);
+    FreeListGlobals();
+    EXPECT_EQ(TCounted::alive, 1);
+    EXPECT_EQ(TempList().Count(), 0);
+}
+
+// ---------------------------------------------------------------- list files
+
+TEST_F(QmvListTest, SaveAndLoadAFile) {
+    const QString path = dataFile(QStringLiteral("Dane Terminarza.dat"));
+    auto list = genericList(2);
+    RecordingCursors cursors;
+    ICursorService* old = SetCursorService(&cursors);
+    ASSERT_TRUE(list->SaveToFile(path, true));
+    SetCursorService(old);
+    EXPECT_EQ(readFile(path), listFile(2));
+    EXPECT_EQ(list->FileName, path);
+    EXPECT_EQ(list->FileSize, listFile(2).size());
+    EXPECT_EQ(list->FileDate, GetFileDate(path));
+    EXPECT_NE(list->FileDate, 0);
+    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_EQ(cursors.ids, (std::vector<int>{crSAVE, crDefault}));
+
+    tQmvGenericLIst back(QmvBlank);
+    ASSERT_TRUE(back.LoadFromFile(path, false));
+    EXPECT_EQ(back.Count(), 2);
+    EXPECT_EQ(back.SortedFlag, 1);
+    EXPECT_EQ(back.FileSize, list->FileSize);
+    EXPECT_EQ(back.FileName, path);
+
+    // Only when empty: a list with items reads nothing.
+    EXPECT_TRUE(back.LoadFromFile(path, true));
+    EXPECT_EQ(back.Count(), 2);
+    // Loading into a list with items appends.
+    EXPECT_TRUE(back.LoadFromFile(path, false));
+    EXPECT_EQ(back.Count(), 4);
+    // A missing file: false, nothing shown.
+    EXPECT_FALSE(back.LoadFromFile(dataFile(QStringLiteral("brak.dat")), false));
+    EXPECT_TRUE(LastListError.isEmpty());
+    EXPECT_EQ(warnings.count(), 0);
+}
+
+TEST_F(QmvListTest, FileFoundWithoutRegardToCase) {
+    writeFile(dataFile(QStringLiteral("Towary.dat")), listFile(1));
+    tQmvGenericLIst l(QmvBlank);
+    ASSERT_TRUE(l.LoadFromFile(dataFile(QStringLiteral("towary.dat")), false));
+    EXPECT_EQ(l.FileName, dataFile(QStringLiteral("Towary.dat")));
+    l.Add(new tQmvGenericItem);
+    ASSERT_TRUE(l.SaveToFile(dataFile(QStringLiteral("towary.dat")), false));
+    EXPECT_FALSE(QFileInfo::exists(dataFile(QStringLiteral("towary.dat"))));
+    EXPECT_EQ(readFile(dataFile(QStringLiteral("Towary.dat"))), listFile(2));
+}
+
+TEST_F(QmvListTest, DamagedFileIsReportedAndNeverSilentlyShortened) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString error;
+        int itemsKept;
+    } cases[] = {
+        // Ends inside the texts of the third item (the fixed blocks alone would be tolerated).
+        {"truncated", listFile(3).left(6 + 2 * 255 + 2 + 11), QStringLiteral("Stream read error"), 2},
+        {"unknown id", listFile(2).left(6 + 255) + Hex("39 05") + QByteArray(400, '\0'),
+         QStringLiteral("202: Próba obsługi niezarejestrowanego typu numer 1337."), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        warnings.clear();
+        const QString path = writeFile(dataFile(QStringLiteral("zepsuty.dat")), c.bytes);
+        tQmvGenericLIst l(QmvBlank);
+        EXPECT_FALSE(l.LoadFromFile(path, false));
+        EXPECT_EQ(l.Count(), c.itemsKept);
+        EXPECT_EQ(LastListError, c.error);
+        ASSERT_EQ(warnings.count(), 1);
+        EXPECT_EQ(warnings.lastText(),
+                  QStringLiteral("Plik istnieje, ale nie mogę go otworzyć! Tworzę awaryjną kopię zapasową.\r\n") +
+                      c.error);
+        EXPECT_EQ(l.FileSize, 0);
+
+        // The partial list is more than half of the file, yet saving it over the file asks.
+        warnings.answerNo();
+        EXPECT_FALSE(l.SaveToFile(path, false));
+        EXPECT_EQ(readFile(path), c.bytes);
+        ASSERT_EQ(warnings.count(), 3);
+        EXPECT_TRUE(warnings.texts()[1].startsWith(QStringLiteral("Plik, który chcesz zapisać")));
+        EXPECT_EQ(warnings.lastText(), kFailure + QStringLiteral("!Nie zapisuję nowego pliku!"));
+        // With the user's consent it is written.
+        warnings.answerYes();
+        EXPECT_TRUE(l.SaveToFile(path, false));
+        EXPECT_EQ(readFile(path), listFile(c.itemsKept, 0));
+    }
+}
+
+TEST_F(QmvListTest, ShrinkGuardAsksBelowHalfAndLogs) {
+    // The new data is 262 bytes (one empty item).
+    struct Case {
+        int oldSize;
+        bool asks;
+    } cases[] = {{655, true}, {525, true}, {524, false}, {262, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.oldSize);
+        warnings.clear();
+        QFile::remove(env->programDir() + "exce.txt");
+        const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), QByteArray(c.oldSize, 'x'));
+        auto l = genericList(1);
+        warnings.answerNo();
+        const bool saved = l->SaveToFile(path, false);
+        EXPECT_EQ(saved, !c.asks);
+        if (!c.asks) {
+            EXPECT_EQ(warnings.count(), 0);
+            EXPECT_FALSE(QFileInfo::exists(env->programDir() + "exce.txt"));
+            continue;
+        }
+        const QString question =
+            QStringLiteral("Plik, który chcesz zapisać, zawiera dużo mniej danych, niż już istniejący plik o tej "
+                           "samej nazwie. Czy mimo wszystko zapisać ten plik?\r\n%1: plik ma %2, zapisywane dane 262 "
+                           "bajtów.")
+                .arg(path)
+                .arg(c.oldSize);
+        ASSERT_EQ(warnings.count(), 2);
+        EXPECT_EQ(warnings.texts()[0], question);
+        EXPECT_EQ(cp1250::decode(readFile(env->programDir() + "exce.txt")), question + "\r\n");
+        EXPECT_EQ(readFile(path), QByteArray(c.oldSize, 'x'));
+        EXPECT_EQ(LastListError, QStringLiteral("!Nie zapisuję nowego pliku!"));
+    }
+}
+
+TEST_F(QmvListTest, ConcurrentWriteAsksAndKeepsTheOtherProgramsData) {
+    clock.set(EncodeDate(2001, 12, 31) + EncodeTime(23, 59, 59, 0));
+    const QString path = dataFile(QStringLiteral("Dane Terminarza.dat"));
+    auto l = genericList(1);
+    ASSERT_TRUE(l->SaveToFile(path, false));
+    const QByteArray theirs = listFile(2);
+    writeFile(path, theirs);
+    l->Add(new tQmvGenericItem);
+    l->Add(new tQmvGenericItem);
+
+    warnings.answerNo();
+    EXPECT_FALSE(l->SaveToFile(path, true));
+    EXPECT_EQ(readFile(path), theirs);
+    const QString copy = path + QStringLiteral(".akz.20011231.235959");
+    EXPECT_EQ(readFile(copy), listFile(3));
+    ASSERT_EQ(warnings.count(), 2);
+    const WarningRequest& q = warnings.shown[0];
+    EXPECT_EQ(q.header, QStringLiteral("Wykryłem próbę danych zapisu do pliku, do którego w międzyczasie zapisywała "
+                                       "inna aplikacja. Czy zapisać plik mimo wszystko?"));
+    EXPECT_EQ(q.body, QStringLiteral("Jeśli odpowiesz OK, dane zapisane przez tę inną aplikację zostaną bezpowrotnie "
+                                     "utracone. Jeśli naciśniesz Anuluj, utracisz dane zapisywane przez TEN program. "
+                                     "Zapiszę tylko awaryjną kopię zapasową pod unikalną nazwą.\r\n\r\nplik: ") +
+                          path);
+    EXPECT_EQ(warnings.shown[1].header,
+              QStringLiteral("Zapisałem awaryjną kopię zapasową.\r\nnazwa pliku: ") + copy);
+    EXPECT_EQ(warnings.shown[1].body,
+              QStringLiteral("Jeśli będziesz koniecznie chciał odtworzyć dane z tej kopii zapasowej, skontaktuj się "
+                             "ze Studio QMV (qmv@qmv.example.pl) i dowiedz się, jak to zrobić."));
+
+    // A second copy within the same second: the error leaves the save.
+    warnings.answerNo();
+    EXPECT_EQ(raisedText([&] { l->SaveToFile(path, true); }), QStringLiteral("!File already exists"));
+    EXPECT_EQ(readFile(path), theirs);
+
+    // Answered yes: written.
+    warnings.clear();
+    warnings.answerYes();
+    EXPECT_TRUE(l->SaveToFile(path, true));
+    EXPECT_EQ(readFile(path), listFile(3));
+    EXPECT_EQ(warnings.count(), 1);
+}
+
+TEST_F(QmvListTest, MissingFolderOffers) {
+    const QString oneLevel = dataFile(QStringLiteral("nowy/lista.dat"));
+    auto l = genericList(0);
+    ASSERT_TRUE(l->SaveToFile(oneLevel, false));
+    ASSERT_EQ(warnings.count(), 2);
+    EXPECT_EQ(warnings.shown[0].header,
+              oneLevel + QStringLiteral(": taka ścieżka nie istnieje. Zapisanie pliku nie będzie możliwe."));
+    EXPECT_EQ(warnings.shown[0].body, QStringLiteral("Czy mam spróbować utworzyć taką ścieżkę?"));
+    EXPECT_EQ(warnings.lastText(), QStringLiteral("Ścieżka została utworzona pomyślnie."));
+    EXPECT_EQ(readFile(oneLevel), listFile(0));
+
+    // Two levels missing: one level is not enough; the second offer saves in the program's folder.
+    warnings.clear();
+    const QString twoLevels = dataFile(QStringLiteral("a/b/lista2.dat"));
+    ASSERT_TRUE(l->SaveToFile(twoLevels, false));
+    ASSERT_EQ(warnings.count(), 2);
+    EXPECT_TRUE(warnings.texts()[1].endsWith(QStringLiteral("Czy mam spróbować zapisać plik w bieżącym katalogu programu?")));
+    EXPECT_EQ(readFile(env->programDir() + "lista2.dat"), listFile(0));
+    EXPECT_EQ(l->FileName, env->programDir() + "lista2.dat");
+
+    // Both refused: the write fails with the final message.
+    warnings.clear();
+    warnings.answerNo();
+    warnings.answerNo();
+    EXPECT_FALSE(l->SaveToFile(dataFile(QStringLiteral("c/lista3.dat")), false));
+    ASSERT_EQ(warnings.count(), 3);
+    EXPECT_TRUE(warnings.lastText().startsWith(kFailure + QStringLiteral("Cannot create file ")));
+    EXPECT_FALSE(QFileInfo::exists(dataFile(QStringLiteral("c"))));
+}
+
+TEST_F(QmvListTest, ReadOnlyFileIsOfferedToBeMadeWritable) {
+    const QString path = writeFile(dataFile(QStringLiteral("tylko.dat")), listFile(1));
+    ASSERT_TRUE(qmvfs::setAttributes(path, qmvfs::faReadOnly));
+    auto l = genericList(2);
+    const QString question = QStringLiteral(
+        "Atrybuty pliku uniemożliwiają zapis do niego. Taka sytuacja powstaje na przykład wtedy, gdy kopiowałeś "
+        "pliki z płyty CD-ROM.\r\nCzy usunąć atrybuty uniemożliwiające zapis i kasowanie?\r\nPlik tylko do odczytu.  ") +
+                             path;
+
+    // Refused: the write fails and the file stays as it was.
+    warnings.answerNo();
+    RecordingCursors cursors;
+    ICursorService* old = SetCursorService(&cursors);
+    EXPECT_FALSE(l->SaveToFile(path, false));
+    SetCursorService(old);
+    EXPECT_EQ(CurrentScreenCursor(), crDefault);
+    EXPECT_EQ(cursors.ids.back(), crDefault);
+    EXPECT_EQ(readFile(path), listFile(1));
+    ASSERT_EQ(warnings.count(), 3);
+    EXPECT_EQ(warnings.texts()[0], question);
+    EXPECT_EQ(warnings.texts()[1],
+              QStringLiteral("Niestety, nie udało się zmienić atrybutów pliku. Zapis nie będzie możliwy.\r\n") + path);
+    EXPECT_EQ(warnings.texts()[2], kFailure + QStringLiteral("Cannot create file ") + path);
+
+    // Accepted: the attributes go and the file is written.
+    warnings.clear();
+    EXPECT_TRUE(l->SaveToFile(path, false));
+    EXPECT_EQ(readFile(path), listFile(2));
+    ASSERT_EQ(warnings.count(), 2);
+    EXPECT_EQ(warnings.shown[1].header, QStringLiteral("Atrybuty pliku zostały pomyślnie zmienione."));
+    EXPECT_TRUE(warnings.shown[1].useDontShowAgain);
+    EXPECT_EQ(warnings.shown[1].key, QStringLiteral("wyzerowanEAtrybutyPLiku"));
+    EXPECT_FALSE(qmvfs::isReadOnly(path));
+}
+
+TEST_F(QmvListTest, TooManyItemsFailTheSaveAndLeaveTheFile) {
+    const QString path = writeFile(dataFile(QStringLiteral("duza.dat")), listFile(1));
+    tQmvGenericLIst l;
+    for (int i = 0; i < 32768; ++i) l.Add(nullptr);
+    EXPECT_FALSE(l.SaveToFile(path, false));
+    EXPECT_EQ(warnings.lastText(), kFailure + QStringLiteral("Range check error"));
+    EXPECT_EQ(readFile(path), listFile(1));
+    EXPECT_EQ(CurrentScreenCursor(), crDefault);
+}
+
+TEST_F(QmvListTest, CreateFromFile) {
+    // A reference kind whose file is missing: empty, nothing asked, nothing written.
+    QString name;
+    auto ref = CreateFromFile<tQmvGenericLIst>(tts_Kody_Pocztowe, name);
+    EXPECT_EQ(ref->Count(), 0);
+    EXPECT_EQ(ref->Kind, tts_Kody_Pocztowe);
+    EXPECT_EQ(name, DefaultDataDir() + QStringLiteral("Kody.dat"));
+    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_FALSE(QFileInfo::exists(name));
+
+    // Another kind: asked (don't-show-again for today), then the empty list is written; the list
+    // was made without constructor defaults, so its flag is 0.
+    QString entries;
+    auto list = CreateFromFile<tQmvGenericLIst>(tts_Dane_Terminarza, entries);
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_EQ(warnings.lastText(),
+              entries + QStringLiteral(": Nie powiodła się inicjalizacja bazy danych. Zapewne pliku nie ma jeszcze "
+                                       "na dysku.\r\nPlik danych zostanie teraz utworzony. Następnym razem zostanie "
+                                       "odczytany automatycznie."));
+    EXPECT_EQ(warnings.shown[0].key, QStringLiteral("plikInit37256"));
+    EXPECT_EQ(readFile(entries), Hex("00 00 00 00 00 00 00"));
+    EXPECT_EQ(list->FileName, entries);
+    EXPECT_EQ(CurrentScreenCursor(), crDefault);
+
+    // Refused: no file.
+    warnings.clear();
+    warnings.answerNo();
+    QString contacts;
+    CreateFromFile<tQmvGenericLIst>(tts_Kontakty_Terminarza, contacts);
+    EXPECT_FALSE(QFileInfo::exists(contacts));
+
+    // An existing file is read.
+    writeFile(contacts, listFile(2));
+    warnings.clear();
+    auto read = CreateFromFile<tQmvGenericLIst>(tts_Kontakty_Terminarza, contacts);
+    EXPECT_EQ(read->Count(), 2);
+    EXPECT_EQ(read->SortedFlag, 1);
+    EXPECT_EQ(warnings.count(), 0);
+}
+
+TEST_F(QmvListTest, AttributeTexts) {
+    using namespace qmvfs;
+    EXPECT_EQ(FileAttributesText(faNormal), QString());
+    EXPECT_EQ(FileAttributesText(faReadOnly | faHidden), QStringLiteral("Plik ukryty. Plik tylko do odczytu. "));
+    EXPECT_EQ(FileAttributesText(faDirectory | faCompressed | faArchive | faSysFile),
+              QStringLiteral("Plik systemowy. Plik archiwalny. Plik skompresowany. Plik folderu. "));
+    EXPECT_TRUE(MakeFileWritable(dataFile(QStringLiteral("brak.dat"))));
+    EXPECT_TRUE(MakeFileWritable(writeFile(dataFile(QStringLiteral("zwykly.dat")), "x")));
+    EXPECT_EQ(warnings.count(), 0);
+}
+
+TEST_F(QmvListTest, SortedStringListFromAWordFile) {
+    QString name;
+    auto missing = LoadSortedStringList(tts_Groszownik_Sklepy, name);
+    EXPECT_EQ(missing->Count(), 0);
+    EXPECT_EQ(name, DefaultDataDir() + QStringLiteral("sklepy.dat"));
+
+    writeFile(name, cp1250::encode(QStringLiteral("b\r\nA\na\rżaba\r\n\r\nB\nąb\nz\r\n")) + QByteArray("\0ukryte", 7));
+    auto words = LoadSortedStringList(tts_Groszownik_Sklepy, name);
+    EXPECT_EQ(words->ToStringList(), QStringList({"", "A", "ąb", "b", "z", "żaba"}));
+    EXPECT_TRUE(words->Sorted());
+    EXPECT_EQ(words->IndexOf(QStringLiteral("Ąb")), 2);
+}
+
+TEST_F(QmvListTest, StringListAsTheClassLibraryHasIt) {
+    TStringList l;
+    l.AddObject(QStringLiteral("10 marca"), nullptr);
+    l.Add(QStringLiteral("2 marca"));
+    l.Add(QStringLiteral("Abc"));
+    l.SetSorted(true);
+    EXPECT_EQ(l.ToStringList(), QStringList({"10 marca", "2 marca", "Abc"}));
+    l.SetDuplicates(dupAccept);
+    EXPECT_EQ(l.Add(QStringLiteral("abc")), 2);
+    l.SetDuplicates(dupError);
+    EXPECT_THROW(l.Add(QStringLiteral("ABC")), EListError);
+    EXPECT_THROW(l.Insert(0, QStringLiteral("x")), EListError);
+    l.SetSorted(false);
+    l.Insert(0, QStringLiteral("x"));
+    EXPECT_EQ(l.Text(), QStringLiteral("x\r\n10 marca\r\n2 marca\r\nabc\r\nAbc\r\n"));
+
+    TempStrings().Add(QStringLiteral("a"));
+    ReplaceTempStrings();
+    EXPECT_EQ(TempStrings().Count(), 0);
+}
