@@ -289,3 +289,40 @@ TEST_F(QmvStreamTest, OneClassUnderTwoIdsIsWrittenWithTheFirst) {
     EXPECT_EQ(obj->ClassName(), QStringLiteral("TOtherItem"));
     EXPECT_EQ(written([&](tQmvStream& s) { s.Put(obj.get()); }), Hex("B8 0B"));
 }
+
+TEST_F(QmvStreamTest, DamagedDataGivesOrdinaryErrorsOnly) {
+    // A list with a generic item, a mega item, an empty entry and a nested list.
+    tQmvGenericLIst list;
+    auto* g = new tQmvGenericItem;
+    g->Texts[3] = QString(40000, u'ł');
+    list.Add(g);
+    list.Add(new tQmvMegaItem);
+    list.Add(nullptr);
+    auto* inner = new tQmvList;
+    inner->Add(new tQmvGenericItem);
+    list.Add(inner);
+    tQmvStream out;
+    out.Put(&list);
+    const QByteArray good = out.Bytes();
+
+    const auto tryRead = [](const QByteArray& bytes) {
+        tQmvStream in(bytes);
+        try {
+            in.Get();
+        } catch (const QmvError&) {
+        }
+    };
+    for (int cut = 0; cut < good.size(); cut += 7) tryRead(good.left(cut));
+    uint32_t seed = 12345;
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bad = good;
+        for (int k = 0; k < 4; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            const int pos = int((seed >> 8) % uint32_t(bad.size()));
+            seed = seed * 1103515245u + 12345u;
+            bad[pos] = char(seed >> 16);
+        }
+        tryRead(bad);
+    }
+    SUCCEED();
+}
