@@ -77,6 +77,18 @@ QString CzasSlownie(TDateTime time);
 // Only the parts that are not zero: "1 godz. 5 sek."; empty for zero.
 QString CzasSlownieKrotko(TDateTime time);
 
+// Money values count 1/10,000 (base/SysFormat.h, Curr); these take and give whole numbers in
+// them.
+// "45 sek.", "2 min.", "2 min. 5 sek." of a number of seconds (truncated to whole seconds).
+QString SekundySlownie(int64_t sekundy);
+// "od 8:00 do 18:00 " of two HHMM numbers; "całą dobę" when both are 0.
+QString PrzedzialGodzin(int64_t od, int64_t do_);
+// Whole seconds, minutes, hours of a span (the time of day rounded to the millisecond);
+// 0 for a negative span.
+int64_t CzasWSekundach(TDateTime span);
+int64_t CzasWMinutach(TDateTime span);
+int64_t CzasWGodzinach(TDateTime span);
+
 // ---- HTTP ---------------------------------------------------------------------------------
 
 // The date and time of a "Last-Modified" header line or value (GMT taken as it stands);

@@ -90,3 +90,58 @@ TEST(DsystemDates, GenitiveMonths) {
     EXPECT_TRUE(NazwaMiesiacaDopelniacz(0).isEmpty());
     EXPECT_TRUE(NazwaMiesiacaDopelniacz(13).isEmpty());
 }
+
+TEST(DsystemDates, SecondsAndHourRanges) {
+    const int64_t zl = 10000;  // one whole unit of a money value
+    EXPECT_EQ(SekundySlownie(0), QStringLiteral("0 sek."));
+    EXPECT_EQ(SekundySlownie(59 * zl + 9999), QStringLiteral("59 sek."));  // truncated
+    EXPECT_EQ(SekundySlownie(60 * zl), QStringLiteral("1 min."));
+    EXPECT_EQ(SekundySlownie(125 * zl), QStringLiteral("2 min. 5 sek."));
+    EXPECT_EQ(SekundySlownie(3600 * zl), QStringLiteral("60 min."));
+    EXPECT_EQ(PrzedzialGodzin(0, 0), QStringLiteral("całą dobę"));
+    EXPECT_EQ(PrzedzialGodzin(800 * zl, 1800 * zl), QStringLiteral("od 8:00 do 18:00 "));
+    EXPECT_EQ(PrzedzialGodzin(0, 705 * zl + 5000), QStringLiteral("od 0:00 do 7:05 "));
+}
+
+TEST(DsystemDates, SpansInWholeUnits) {
+    const int64_t zl = 10000;
+    // 10:01:00 less 10:00:00 is a whole minute, not 59.999 seconds.
+    const TDateTime minute = T(10, 1) - T(10, 0);
+    EXPECT_EQ(CzasWSekundach(minute), 60 * zl);
+    EXPECT_EQ(CzasWMinutach(minute), 1 * zl);
+    EXPECT_EQ(CzasWGodzinach(minute), 0);
+    const TDateTime span = 2 + T(3, 4, 5, 999);
+    EXPECT_EQ(CzasWSekundach(span), (2 * 86400 + 3 * 3600 + 4 * 60 + 5) * zl);
+    EXPECT_EQ(CzasWMinutach(span), (2 * 1440 + 3 * 60 + 4) * zl);
+    EXPECT_EQ(CzasWGodzinach(span), (2 * 24 + 3) * zl);
+    // A limit of 90 minutes is passed at 91 whole minutes.
+    EXPECT_EQ(CzasWMinutach(T(1, 30, 59)), 90 * zl);
+    for (TDateTime neg : {-T(0, 0, 1), -1.5, std::nan("")}) {
+        EXPECT_EQ(CzasWSekundach(neg), 0);
+        EXPECT_EQ(CzasWMinutach(neg), 0);
+        EXPECT_EQ(CzasWGodzinach(neg), 0);
+    }
+}
+
+TEST(DsystemDates, LastModifiedHeader) {
+    const TDateTime full = D(2001, 3, 5) + T(10, 20, 30);
+    struct Case { const char* header; TDateTime expected; };
+    const Case cases[] = {
+        {"Last-Modified: Mon, 05 Mar 2001 10:20:30 GMT", full},
+        {"last-modified: mon, 05 mar 2001 10:20:30 gmt", full},
+        {"Mon, 05 Mar 2001 10:20:30 GMT", full},
+        {"Mon, 05 Mar 2001 10:20:30 GMT\r\n", full},
+        {"Last-Modified: Mon, 05 Mar 01 10:20:30 GMT", 0},  // two-digit year
+        {"Mon, 05 Mar 2001 10:20:30", D(2001, 3, 5)},       // time after the last blank
+        {"Last-Modified: Mon, 05 Mar 2001 25:20:30 GMT", D(2001, 3, 5)},  // invalid time left out
+        {"Last-Modified: Fri, 31 Feb 2001 10:20:30 GMT", 0},
+        {"Last-Modified: Mon, 05 Mar 1998 10:20:30 GMT", 0},
+        {"Last-Modified:", 0},
+        {"", 0},
+        {"::::: ,,,, GMT gmt 99999999999999999999 mar x:y:z ", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Txt(DataHttp(QString::fromUtf8(c.header))), Txt(c.expected)) << c.header;
+    // A long run of garbage is read in one pass.
+    EXPECT_EQ(DataHttp(QString(200000, u' ') + QStringLiteral("05 Mar 2001 ") + QString(100000, u'x')),
+              D(2001, 3, 5));
+}
