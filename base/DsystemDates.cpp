@@ -5,18 +5,14 @@
 #include <cmath>
 #include <cstdlib>
 
-using namespace Qt::StringLiterals;
-
+#include "base/DsystemFormat.h"
+#include "base/Dsystem_Strings.h"
 #include "base/QmvClock.h"
 #include "base/SysFormat.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
-
-constexpr const char16_t* kMiesiaceDopelniacz[12] = {
-    u"stycznia", u"lutego",   u"marca",    u"kwietnia", u"maja",         u"czerwca",
-    u"lipca",    u"sierpnia", u"września", u"października", u"listopada", u"grudnia"};
-
-constexpr int64_t kJednostkaKwoty = 10000;  // money counts 1/10,000
 
 // Finite dates the type can decode (0001-01-01 .. 9999-12-31).
 bool wZakresie(TDateTime date) { return date > -693594.0 && date < 2958466.0; }
@@ -25,7 +21,90 @@ bool wZakresie(TDateTime date) { return date > -693594.0 && date < 2958466.0; }
 
 QString NazwaMiesiacaDopelniacz(int month) {
     if (month < 1 || month > 12) return {};
-    return QString::fromUtf16(kMiesiaceDopelniacz[month - 1]);
+    return TekstWgId(41019 + month);  // the word table holds the genitive months
+}
+
+// ---- date texts ----
+
+QString DataWzgledna(TDateTime date) {
+    if (date == 0 || !wZakresie(date)) return QStringLiteral("-");
+    const int d = DateOf(date) - DateOf(Date());
+    switch (d) {
+    case 0: return QStringLiteral("dzisiaj");
+    case 1: return QStringLiteral("jutro");
+    case 2: return QStringLiteral("pojutrze");
+    case 7: return QStringLiteral("za tydzień");
+    case 14: return QStringLiteral("za dwa tygodnie");
+    case 21: return QStringLiteral("za trzy tygodnie");
+    case 28: return QStringLiteral("za cztery tygodnie");
+    case 30: case 31: return QStringLiteral("za miesiąc");
+    case -1: return QStringLiteral("wczoraj");
+    case -2: return QStringLiteral("przedwczoraj");
+    case -5: case -6: return QStringLiteral("prawie tydzień temu");
+    case -7: return QStringLiteral("tydzień temu");
+    case -8: case -9: case -10: return QStringLiteral("ponad tydzień temu");
+    case -11: case -12: case -13: return QStringLiteral("prawie dwa tygodnie temu");
+    case -14: return QStringLiteral("dwa tygodnie temu");
+    case -15: case -16: case -17: return QStringLiteral("ponad dwa tygodnie temu");
+    case -18: case -19: case -20: return QStringLiteral("prawie trzy tygodnie temu");
+    case -21: return QStringLiteral("trzy tygodnie temu");
+    case -28: return QStringLiteral("cztery tygodnie temu");
+    case -29: return QStringLiteral("ponad cztery tygodnie temu");
+    case -30: case -31: return QStringLiteral("miesiąc temu");
+    default: break;
+    }
+    // Months are counted as 31 days once the distance reaches 60 days.
+    const QString m1 = u"miesiąc"_s, m2 = u"miesiące"_s, m5 = u"miesięcy"_s;
+    if (d < 0) {
+        if (std::abs(d / 30) > 1) return OdmianaRzeczownika(u"%d %s temu"_s, m1, m2, m5, std::abs(d / 31));
+        return Formatuj(u"%d dni temu", {std::abs(d)});
+    }
+    if (d / 30 > 1) return OdmianaRzeczownika(u"za %d %s"_s, m1, m2, m5, d / 31);
+    return Formatuj(u"za %d dni", {d});
+}
+
+QString FormatujDate(const QString& format, TDateTime date) {
+    if (date == 0 || !wZakresie(date)) return QStringLiteral("-");
+    int y, m, d;
+    DecodeDate(date, y, m, d);
+    QString f = format;
+    const auto zastapPierwsze = [&f](QStringView co, const QString& czym) {
+        const qsizetype i = f.indexOf(co);
+        if (i >= 0) f.replace(i, co.size(), u'"' + czym + u'"');
+    };
+    if (m >= 1 && m <= 12) zastapPierwsze(u"mmmmm", NazwaMiesiacaDopelniacz(m));
+    zastapPierwsze(u"%r", LiczbaRzymska(m).toLower());
+    zastapPierwsze(u"%R", LiczbaRzymska(m).toUpper());
+    QString r = FormatDateTime(f, date);
+    r.replace(u'#', u'"');
+    r.replace(u'`', u'\'');
+    return r;
+}
+
+QString DataDlugaZDniem(TDateTime date) {
+    return FormatujDate(u"dddd, d mmmmm yyyy"_s, date).toLower();
+}
+
+QString DataDluga(TDateTime date) { return FormatujDate(u"d mmmmm yyyy"_s, date).toLower(); }
+
+QString DataKrotka(TDateTime date) {
+    if (date == 0 || !wZakresie(date)) return QStringLiteral("-");
+    return FormatDateTime(u"d/mm/yyyy", date);
+}
+
+QString NaglowekDnia(TDateTime date) {
+    if (date == 0 || !wZakresie(date)) return QStringLiteral("-");
+    QString s = FormatujDate(QStringLiteral("\"<b>\"dddd\"</b>, \"d "), date) +
+                FormatujDate(QStringLiteral("mmmmm yyyy"), date);
+    int y, m, d;
+    DecodeDate(date, y, m, d);
+    const QString imieniny = Imieniny(m, d);
+    if (!imieniny.isEmpty()) s += QStringLiteral("<br>imieniny ") + imieniny;
+    const QString swieto = NazwaSwieta(date);
+    if (!swieto.isEmpty()) s += QStringLiteral("<br><b>") + swieto + QStringLiteral("</b>");
+    const int dzienRoku = DateOf(date) - DateOf(EncodeDate(y, 1, 1)) + 1;
+    s += Formatuj(u", %d dzień roku, słońce w znaku %s", {dzienRoku, ZnakZodiaku(date)});
+    return s;
 }
 
 // ---- month and week arithmetic ----
@@ -93,13 +172,13 @@ QString CzasSlownie(TDateTime time) {
     int h, m, s, ms;
     DecodeTime(time, h, m, s, ms);
     if (h > 0) {
-        if (m == 0 && s == 0) return Format(u"%d godz.", {h});
-        if (s > 0) return Format(u"%d godz. %d min. %d sek.", {h, m, s});
-        return Format(u"%d godz. %d min.", {h, m});
+        if (m == 0 && s == 0) return Formatuj(u"%d godz.", {h});
+        if (s > 0) return Formatuj(u"%d godz. %d min. %d sek.", {h, m, s});
+        return Formatuj(u"%d godz. %d min.", {h, m});
     }
-    if (m == 0) return Format(u"%d sek.", {s});
-    if (s > 0) return Format(u"%d min. %d sek.", {m, s});
-    return Format(u"%d min.", {m});
+    if (m == 0) return Formatuj(u"%d sek.", {s});
+    if (s > 0) return Formatuj(u"%d min. %d sek.", {m, s});
+    return Formatuj(u"%d min.", {m});
 }
 
 QString CzasSlownieKrotko(TDateTime time) {
@@ -112,17 +191,17 @@ QString CzasSlownieKrotko(TDateTime time) {
     return r.trimmed();
 }
 
-QString SekundySlownie(int64_t sekundy) {
-    const int64_t t = sekundy / kJednostkaKwoty;
-    if (t < 60) return Format(u"%d sek.", {t});
-    if (t % 60 == 0) return Format(u"%d min.", {t / 60});
-    return Format(u"%d min. %d sek.", {t / 60, t % 60});
+QString SekundySlownie(TMoney sekundy) {
+    const TMoney t = sekundy / JednostekNaZloty;
+    if (t < 60) return Formatuj(u"%d sek.", {t});
+    if (t % 60 == 0) return Formatuj(u"%d min.", {t / 60});
+    return Formatuj(u"%d min. %d sek.", {t / 60, t % 60});
 }
 
-QString PrzedzialGodzin(int64_t od, int64_t do_) {
+QString PrzedzialGodzin(TMoney od, TMoney do_) {
     if (od == 0 && do_ == 0) return QStringLiteral("całą dobę");
-    const int64_t a = od / kJednostkaKwoty, b = do_ / kJednostkaKwoty;
-    return Format(u"od %d:%.02d do %d:%.02d ", {a / 100, a % 100, b / 100, b % 100});
+    const TMoney a = od / JednostekNaZloty, b = do_ / JednostekNaZloty;
+    return Formatuj(u"od %d:%.02d do %d:%.02d ", {a / 100, a % 100, b / 100, b % 100});
 }
 
 namespace {
@@ -135,9 +214,9 @@ int64_t milisekundy(TDateTime span) {
 
 }  // namespace
 
-int64_t CzasWSekundach(TDateTime span) { return milisekundy(span) / 1000 * kJednostkaKwoty; }
-int64_t CzasWMinutach(TDateTime span) { return milisekundy(span) / 60000 * kJednostkaKwoty; }
-int64_t CzasWGodzinach(TDateTime span) { return milisekundy(span) / 3600000 * kJednostkaKwoty; }
+TMoney CzasWSekundach(TDateTime span) { return milisekundy(span) / 1000 * JednostekNaZloty; }
+TMoney CzasWMinutach(TDateTime span) { return milisekundy(span) / 60000 * JednostekNaZloty; }
+TMoney CzasWGodzinach(TDateTime span) { return milisekundy(span) / 3600000 * JednostekNaZloty; }
 
 // ---- HTTP ----
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "base/DsystemFormat.h"
 #include "base/SysDate.h"
 
 // ---- tables -------------------------------------------------------------------------------
@@ -77,17 +78,16 @@ QString CzasSlownie(TDateTime time);
 // Only the parts that are not zero: "1 godz. 5 sek."; empty for zero.
 QString CzasSlownieKrotko(TDateTime time);
 
-// Money values count 1/10,000 (base/SysFormat.h, Curr); these take and give whole numbers in
-// them.
+// Money values (TMoney, 1/10,000 units) holding whole numbers.
 // "45 sek.", "2 min.", "2 min. 5 sek." of a number of seconds (truncated to whole seconds).
-QString SekundySlownie(int64_t sekundy);
+QString SekundySlownie(TMoney sekundy);
 // "od 8:00 do 18:00 " of two HHMM numbers; "całą dobę" when both are 0.
-QString PrzedzialGodzin(int64_t od, int64_t do_);
+QString PrzedzialGodzin(TMoney od, TMoney do_);
 // Whole seconds, minutes, hours of a span (the time of day rounded to the millisecond);
 // 0 for a negative span.
-int64_t CzasWSekundach(TDateTime span);
-int64_t CzasWMinutach(TDateTime span);
-int64_t CzasWGodzinach(TDateTime span);
+TMoney CzasWSekundach(TDateTime span);
+TMoney CzasWMinutach(TDateTime span);
+TMoney CzasWGodzinach(TDateTime span);
 
 // ---- HTTP ---------------------------------------------------------------------------------
 

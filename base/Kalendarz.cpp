@@ -452,26 +452,28 @@ bool swietoDnia(int numer) {
 
 enum : uint8_t { kSwieto = 1, kRoboczy = 2 };
 
+uint8_t flagi(int numer, bool swieto) {
+    if (swieto) return kSwieto;
+    const int dow = DayOfWeek(numer);  // 1 = Sunday, 7 = Saturday
+    return dow != 1 && dow != 7 ? kRoboczy : 0;
+}
+
 // Flags of every day of the years most dates fall in, built once.
 struct TablicaDni {
     static constexpr int kPierwszyRok = 1900, kOstatniRok = 2199;
     int pierwszy = 0;
-    std::vector<uint8_t> flagi;
+    std::vector<uint8_t> dni;
 
     TablicaDni() {
         pierwszy = numerDnia(kPierwszyRok, 1, 1);
-        flagi.assign(numerDnia(kOstatniRok, 12, 31) - pierwszy + 1, 0);
+        dni.assign(numerDnia(kOstatniRok, 12, 31) - pierwszy + 1, 0);
         for (int y = kPierwszyRok; y <= kOstatniRok; ++y) {
             const int easter = numerWielkanocy(y);
             for (int m = 1; m <= 12; ++m) {
-                const int dni = DaysInAMonth(y, m), start = numerDnia(y, m, 1);
-                for (int d = 1; d <= dni; ++d) {
+                const int ile = DaysInAMonth(y, m), start = numerDnia(y, m, 1);
+                for (int d = 1; d <= ile; ++d) {
                     const int n = start + d - 1;
-                    uint8_t f = 0;
-                    if (swietoStale(y, m, d) || swietoRuchome(n - easter)) f |= kSwieto;
-                    const int dow = DayOfWeek(n);
-                    if (!(f & kSwieto) && dow != 1 && dow != 7) f |= kRoboczy;
-                    flagi[size_t(n - pierwszy)] = f;
+                    dni[size_t(n - pierwszy)] = flagi(n, swietoStale(y, m, d) || swietoRuchome(n - easter));
                 }
             }
         }
@@ -487,11 +489,8 @@ const TablicaDni& tablica() {
 uint8_t flagiDnia(int numer) {
     const TablicaDni& t = tablica();
     const unsigned i = static_cast<unsigned>(numer - t.pierwszy);
-    if (i < t.flagi.size()) return t.flagi[i];
-    uint8_t f = swietoDnia(numer) ? kSwieto : 0;
-    const int dow = DayOfWeek(numer);
-    if (!(f & kSwieto) && dow != 1 && dow != 7) f |= kRoboczy;
-    return f;
+    if (i < t.dni.size()) return t.dni[i];
+    return flagi(numer, swietoDnia(numer));
 }
 
 // Day numbers only for finite dates in the type's range (1-01-01 .. 9999-12-31).

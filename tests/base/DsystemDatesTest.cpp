@@ -145,3 +145,88 @@ TEST(DsystemDates, LastModifiedHeader) {
     EXPECT_EQ(DataHttp(QString(200000, u' ') + QStringLiteral("05 Mar 2001 ") + QString(100000, u'x')),
               D(2001, 3, 5));
 }
+
+class DsystemDatesToday : public QmvTest {};
+
+TEST_F(DsystemDatesToday, RelativeDatePhrases) {
+    const TDateTime today = D(2026, 3, 10);
+    clock.set(today + T(0, 1));
+    EXPECT_EQ(DataWzgledna(0), QStringLiteral("-"));
+    EXPECT_EQ(DataWzgledna(today - 1 + T(23, 59)), QStringLiteral("wczoraj"));
+    EXPECT_EQ(DataWzgledna(today + T(23, 59)), QStringLiteral("dzisiaj"));
+    const std::pair<int, const char*> cases[] = {
+        {1, "jutro"},
+        {2, "pojutrze"},
+        {3, "za 3 dni"},
+        {7, "za tydzień"},
+        {8, "za 8 dni"},
+        {14, "za dwa tygodnie"},
+        {21, "za trzy tygodnie"},
+        {28, "za cztery tygodnie"},
+        {29, "za 29 dni"},
+        {30, "za miesiąc"},
+        {31, "za miesiąc"},
+        {59, "za 59 dni"},
+        {60, "za 1 miesiąc"},
+        {62, "za 2 miesiące"},
+        {155, "za 5 miesięcy"},
+        {-2, "przedwczoraj"},
+        {-3, "3 dni temu"},
+        {-4, "4 dni temu"},
+        {-5, "prawie tydzień temu"},
+        {-6, "prawie tydzień temu"},
+        {-7, "tydzień temu"},
+        {-8, "ponad tydzień temu"},
+        {-10, "ponad tydzień temu"},
+        {-11, "prawie dwa tygodnie temu"},
+        {-13, "prawie dwa tygodnie temu"},
+        {-14, "dwa tygodnie temu"},
+        {-15, "ponad dwa tygodnie temu"},
+        {-17, "ponad dwa tygodnie temu"},
+        {-18, "prawie trzy tygodnie temu"},
+        {-20, "prawie trzy tygodnie temu"},
+        {-21, "trzy tygodnie temu"},
+        {-22, "22 dni temu"},
+        {-28, "cztery tygodnie temu"},
+        {-29, "ponad cztery tygodnie temu"},
+        {-30, "miesiąc temu"},
+        {-31, "miesiąc temu"},
+        {-45, "45 dni temu"},
+        {-59, "59 dni temu"},
+        {-60, "1 miesiąc temu"},
+        {-93, "3 miesiące temu"},
+        {-400, "12 miesięcy temu"},
+    };
+    for (const auto& [d, phrase] : cases)
+        EXPECT_EQ(DataWzgledna(today + d + T(12, 0)), QString::fromUtf8(phrase)) << d;
+}
+
+TEST(DsystemDates, DateTexts) {
+    const TDateTime mon = D(2001, 3, 5) + T(14, 7, 9);
+    EXPECT_EQ(FormatujDate(QStringLiteral("d mmmmm yyyy"), mon), QStringLiteral("5 marca 2001"));
+    EXPECT_EQ(FormatujDate(QStringLiteral("d.%r.yyyy"), mon), QStringLiteral("5.iii.2001"));
+    EXPECT_EQ(FormatujDate(QStringLiteral("d %R yyyy, %R"), D(2001, 12, 1)), QStringLiteral("1 XII 2001, %R"));
+    EXPECT_EQ(FormatujDate(QStringLiteral("#dd#, `yyyy`"), mon), QStringLiteral("\"05\", '2001'"));
+    EXPECT_EQ(FormatujDate(QStringLiteral("dd/mm/yyyy hh:nn"), mon), QStringLiteral("05-03-2001 14:07"));
+    EXPECT_EQ(FormatujDate(QStringLiteral("d mmmmm"), 0), QStringLiteral("-"));
+    EXPECT_EQ(DataDlugaZDniem(mon), QStringLiteral("poniedziałek, 5 marca 2001"));
+    EXPECT_EQ(DataDlugaZDniem(D(2003, 10, 19)), QStringLiteral("niedziela, 19 października 2003"));
+    EXPECT_EQ(DataDluga(mon), QStringLiteral("5 marca 2001"));
+    EXPECT_EQ(DataKrotka(mon), QStringLiteral("5-03-2001"));
+    EXPECT_EQ(DataKrotka(D(2001, 11, 25)), QStringLiteral("25-11-2001"));
+    for (auto f : {DataDlugaZDniem, DataDluga, DataKrotka, NaglowekDnia}) EXPECT_EQ(f(0), QStringLiteral("-"));
+}
+
+TEST(DsystemDates, DayHeader) {
+    EXPECT_EQ(NaglowekDnia(D(2002, 11, 11) + T(9, 0)),
+              QStringLiteral("<b>poniedziałek</b>, 11 listopada 2002<br>imieniny Marcina, Bartłomieja, Anny"
+                             "<br><b>Święto Niepodległości</b>, 315 dzień roku, słońce w znaku Skorpiona"));
+    EXPECT_EQ(NaglowekDnia(D(2001, 3, 5)),
+              QStringLiteral("<b>poniedziałek</b>, 5 marca 2001<br>imieniny Adriana, Fryderyka, Teofila"
+                             ", 64 dzień roku, słońce w znaku Ryb"));
+    EXPECT_EQ(NaglowekDnia(D(2004, 2, 29)),
+              QStringLiteral("<b>niedziela</b>, 29 lutego 2004, 60 dzień roku, słońce w znaku Ryb"));
+    EXPECT_EQ(NaglowekDnia(D(2004, 12, 31)),
+              QStringLiteral("<b>piątek</b>, 31 grudnia 2004<br>imieniny Melanii, Sylwestra"
+                             "<br><b>Sylwester</b>, 366 dzień roku, słońce w znaku Koziorożca"));
+}
