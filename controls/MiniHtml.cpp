@@ -489,14 +489,22 @@ public:
             }
             x += g.advance;
         }
-        if (m_indexes.isEmpty() && !m_font.underline() && !m_font.strikeOut()) return;
-        QGlyphRun run;
-        run.setRawFont(m_raw);
-        run.setGlyphIndexes(m_indexes);
-        run.setPositions(m_positions);
-        run.setUnderline(m_font.underline());
-        run.setStrikeOut(m_font.strikeOut());
-        p.drawGlyphRun(pos, run);
+        if (!m_indexes.isEmpty()) {
+            QGlyphRun run;
+            run.setRawFont(m_raw);
+            run.setGlyphIndexes(m_indexes);
+            run.setPositions(m_positions);
+            p.drawGlyphRun(pos, run);
+        }
+        // the lines are drawn here: a glyph run's own land in the wrong place on a
+        // painter that is redirected to a parent's surface (a child widget)
+        const double thickness = std::max(1.0, std::round(m_metrics.lineWidth()));
+        if (m_font.underline())
+            p.fillRect(QRectF(pos.x(), std::round(pos.y()) + std::max(1.0, std::ceil(m_metrics.underlinePos())) + 1,
+                              x, thickness),
+                       p.pen().color());
+        if (m_font.strikeOut())
+            p.fillRect(QRectF(pos.x(), std::round(pos.y() - m_metrics.strikeOutPos()), x, thickness), p.pen().color());
     }
 
 private:
