@@ -1,5 +1,7 @@
 #include "base/QmvFiles.h"
 
+#include "base/DsystemText.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -51,12 +53,9 @@ QString templatesDir() {
 
 }  // namespace
 
-int CountChar(QChar ch, const QString& s) { return int(s.count(ch)); }
+int CountChar(QChar ch, const QString& s) { return IleZnakow(ch, s); }
 
-QString GetField(QChar sep, int n, const QString& s) {
-    if (n < 1 || CountChar(sep, s) < n - 1) return QString();
-    return s.section(sep, n - 1, n - 1);
-}
+QString GetField(QChar sep, int n, const QString& s) { return PoleRozdzielone(sep, n, s); }
 
 int ListFilesInPaths(QStringList& list, const QString& mask, const QString& pathList) {
     list.clear();

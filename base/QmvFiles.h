@@ -15,8 +15,8 @@
 
 // How often a character occurs in a text.
 int CountChar(QChar ch, const QString& s);
-// The n-th field (from 1) of a text whose fields are separated by sep; empty when n < 1 or
-// when the text holds fewer than n - 1 separators. The last field runs to the end.
+// The n-th field (from 1) of a text whose fields are separated by sep: the same routine as
+// PoleRozdzielone.
 QString GetField(QChar sep, int n, const QString& s);
 
 // Clears the list, then adds the full path of every entry (files and folders, hidden ones

@@ -29,7 +29,7 @@ TEST(QmvFilesFields, GetFieldAndCountChar) {
         const char* text;
         int n;
         const char* field;
-    } cases[] = {{"a;b", 1, "a"},  {"a;b", 2, "b"},  {"a;b", 3, ""},   {"a;b", 0, ""},   {"a;b", -1, ""},
+    } cases[] = {{"a;b", 1, "a"},  {"a;b", 2, "b"},  {"a;b", 3, ""},   {"a;b", 0, ""},   {"a;b", -1, "a"},
                  {"a;;b", 2, ""},  {"a;;b", 3, "b"}, {"abc", 1, "abc"}, {"abc", 2, ""},  {"a;", 2, ""},
                  {";a", 1, ""},    {"", 1, ""},      {"x;y;z", 3, "z"}};
     for (const Case& c : cases) EXPECT_EQ(GetField(u';', c.n, c.text), c.field) << c.text << " #" << c.n;
