@@ -273,8 +273,9 @@ QString FormatV(QStringView fmt, std::span<const FmtArg> args) {
             if (argIndex >= args.size()) formatError(true, fmt);
             const FmtArg& a = args[argIndex++];
             if (!a.isInteger()) formatError(false, fmt);
-            v = a.kind() == FmtArg::Kind::UInt64 && a.asUInt() > uint64_t(kMaxWidth) ? kMaxWidth
-                                                                                      : a.asInt();
+            if (a.kind() == FmtArg::Kind::UInt64 ? a.asUInt() > uint64_t(kMaxWidth) : a.asInt() > kMaxWidth)
+                formatError(false, fmt);
+            v = a.asInt();
             return true;
         }
         if (*p < u'0' || *p > u'9') return false;

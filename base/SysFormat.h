@@ -71,12 +71,14 @@ public:
     FmtArg(QStringView s) : m_kind(Kind::String), m_s(s.toString()) {}
     FmtArg(const char* utf8) : m_kind(Kind::String), m_s(QString::fromUtf8(utf8)) {}
     FmtArg(char* utf8) : FmtArg(static_cast<const char*>(utf8)) {}
+    FmtArg(const char16_t* s) : m_kind(Kind::String), m_s(QStringView(s).toString()) {}
+    FmtArg(QLatin1String s) : m_kind(Kind::String), m_s(s) {}
     FmtArg(QChar c) : m_kind(Kind::String), m_s(c) {}
     FmtArg(char16_t c) : m_kind(Kind::String), m_s(QChar(c)) {}
     FmtArg(char c) : m_kind(Kind::String), m_s(QChar::fromLatin1(c)) {}
     FmtArg(std::nullptr_t) : m_kind(Kind::Pointer) { m_p = nullptr; }
     template <class T>
-        requires(!std::is_same_v<std::remove_cv_t<T>, char>)
+        requires(!std::is_same_v<std::remove_cv_t<T>, char> && !std::is_same_v<std::remove_cv_t<T>, char16_t>)
     FmtArg(T* p) : m_kind(Kind::Pointer) {
         m_p = static_cast<const void*>(p);
     }

@@ -82,6 +82,7 @@ TEST(SysFormat, TextDirectivesAndLiterals) {
         {"[%s]", {'x'}, "[x]"},
         {"[%s]", {u'ą'}, "[ą]"},
         {"%s", {QStringView(u"widok")}, "widok"},
+        {"%s|%s", {u"utf16", QLatin1String("latin1")}, "utf16|latin1"},
         {"%s: plik ma %d, zapisywane dane %d bajtów.", {name, 1000, 400},
          "Połączenia Dial-Up.dat: plik ma 1000, zapisywane dane 400 bajtów."},
         {"%s", {"50%% i %d"}, "50%% i %d"},  // an argument is never a format
@@ -246,6 +247,8 @@ TEST(SysFormat, ErrorsCarryTheClassLibraryTexts) {
         {"abc%", {}, bad.arg("abc%")},
         {"%5", {1}, bad.arg("%5")},
         {"%*d", {1.5, 3}, bad.arg("%*d")},
+        {"%*d", {2000000000, 3}, bad.arg("%*d")},  // no width of gigabytes
+        {"%99999999d", {3}, bad.arg("%99999999d")},
         {"%d %d", {1}, missing.arg("%d %d")},
         {"%s", {}, missing.arg("%s")},
         {"%3:s", {"a", "b"}, missing.arg("%3:s")},
