@@ -59,8 +59,16 @@ public:
     // Pen and brush combine with what is there by XOR.
     virtual void SetXor(bool on) = 0;
 
-    virtual void Polygon(const std::vector<CPoint>& pts, bool alternate = false) = 0;
-    virtual void Polyline(const std::vector<CPoint>& pts) = 0;
+    virtual void Polygon(const CPoint* pts, int count, bool alternate = false) = 0;
+    virtual void Polyline(const CPoint* pts, int count) = 0;
+    void Polygon(const std::vector<CPoint>& pts, bool alternate = false) {
+        Polygon(pts.data(), int(pts.size()), alternate);
+    }
+    void Polygon(std::initializer_list<CPoint> pts, bool alternate = false) {
+        Polygon(pts.begin(), int(pts.size()), alternate);
+    }
+    void Polyline(const std::vector<CPoint>& pts) { Polyline(pts.data(), int(pts.size())); }
+    void Polyline(std::initializer_list<CPoint> pts) { Polyline(pts.begin(), int(pts.size())); }
     virtual void Line(CPoint from, CPoint to) = 0;  // the end pixel is not drawn
     virtual void Rectangle(const CRect& r) = 0;
     virtual void FillRect(const CRect& r, TColor color) = 0;  // no outline

@@ -11,8 +11,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::vector<CPoint> Quad(int X1, int Y1, int X2, int Y2) { return {{X1, Y1}, {X2, Y1}, {X2, Y2}, {X1, Y2}}; }
-
 // The outline of a 3-D box: front, top and right faces together.
 std::vector<CPoint> BoxOutline(int left, int top, int right, int bottom, int d) {
     return {{left, top}, {left + d, top - d}, {right + d, top - d}, {right + d, bottom - d}, {right, bottom}, {left, bottom}};
@@ -28,19 +26,19 @@ std::vector<CPoint> SidePoints(int X1, int Y1, int X2, int Y2, int depth) {
 
 void DrawSide(ChartCanvas& c, int X1, int Y1, int X2, int Y2, int depth, TColor colorA, TColor colorB,
               bool outline) {
-    const std::vector<CPoint> pts = SidePoints(X1, Y1, X2, Y2, depth);
+    const CPoint pts[4] = {{X1, Y1}, {X1 + depth, Y1 - depth}, {X2 + depth, Y2 - depth}, {X2, Y2}};
     if (outline) {
-        c.Polyline(pts);
+        c.Polyline(pts, 4);
         return;
     }
     c.SetBrush(X2 - X1 < Y1 - Y2 && Y2 < Y1 ? colorB : colorA);
-    c.Polygon(pts);
+    c.Polygon(pts, 4);
 }
 
 void DrawBox(ChartCanvas& c, int X1, int Y1, int X2, int Y2, int depth, TColor front, TColor side, bool top,
              bool sideFace) {
     c.SetBrush(front);
-    c.Polygon(Quad(X1, Y1, X2, Y2));
+    c.Polygon({{X1, Y1}, {X2, Y1}, {X2, Y2}, {X1, Y2}});
     if (top) c.Polygon({{X1, Y1}, {X2, Y1}, {X2 + depth, Y1 - depth}, {X1 + depth, Y1 - depth}});
     if (sideFace) {
         c.SetBrush(side);
@@ -50,7 +48,7 @@ void DrawBox(ChartCanvas& c, int X1, int Y1, int X2, int Y2, int depth, TColor f
 
 void FillQuad(ChartCanvas& c, int X1, int Y1, int X2, int Y2, TColor color) {
     c.SetBrush(color);
-    c.Polygon(Quad(X1, Y1, X2, Y2));
+    c.Polygon({{X1, Y1}, {X2, Y1}, {X2, Y2}, {X1, Y2}});
 }
 
 TColor Darker(TColor color) {

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QRegion>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <cmath>
 
 namespace {
@@ -32,44 +33,77 @@ CPoint QtChartMetrics::TextExtent(const QFont& font, const QString& text) {
 
 int QtChartMetrics::AverageCharWidth(const QFont& font) { return QFontMetrics(font).averageCharWidth(); }
 
+ChartTextCache::Entry& ChartTextCache::Find(const QFont& font, const QString& text) {
+    if (font != m_font || m_texts.size() > 20000) {
+        m_texts.clear();
+        m_font = font;
+    }
+    return m_texts[text];
+}
+
 QPainterChartCanvas::QPainterChartCanvas(QPainter& painter, const QFont& font, TColor fontColor,
-                                         const QFont& titleFont, TColor titleFontColor)
+                                         const QFont& titleFont, TColor titleFontColor, ChartTextCache* cache)
     : m_p(painter),
       m_font(font),
       m_titleFont(titleFont),
       m_fontColor(ColorToQColor(fontColor)),
       m_titleFontColor(ColorToQColor(titleFontColor)),
-      m_textColor(m_fontColor) {
+      m_textColor(m_fontColor),
+      m_fm(font),
+      m_cache(cache) {
     m_p.setRenderHint(QPainter::Antialiasing, false);
     m_p.setFont(m_font);
 }
 
 void QPainterChartCanvas::SetPen(TColor color, int width) {
-    m_penColor = ColorToQColor(color);
+    const QColor c = ColorToQColor(color);
+    if (c == m_penColor && width == m_penWidth && !m_penClear) return;
+    m_penColor = c;
     m_penWidth = width;
     m_penClear = false;
+    m_penChanged = true;
 }
 
-void QPainterChartCanvas::SetPenClear() { m_penClear = true; }
+void QPainterChartCanvas::SetPenClear() {
+    if (m_penClear) return;
+    m_penClear = true;
+    m_penChanged = true;
+}
 
 void QPainterChartCanvas::SetBrush(TColor color) {
-    m_brushColor = ColorToQColor(color);
+    const QColor c = ColorToQColor(color);
+    if (c == m_brushColor && !m_brushClear) return;
+    m_brushColor = c;
     m_brushClear = false;
+    m_brushChanged = true;
 }
 
-void QPainterChartCanvas::SetBrushClear() { m_brushClear = true; }
+void QPainterChartCanvas::SetBrushClear() {
+    if (m_brushClear) return;
+    m_brushClear = true;
+    m_brushChanged = true;
+}
 
 void QPainterChartCanvas::SetFont(ChartFontRole role) {
     const bool title = role == ChartFontRole::Title;
     m_p.setFont(title ? m_titleFont : m_font);
+    m_current = title ? &m_titleFont : &m_font;
+    m_fm = QFontMetrics(*m_current);
     m_textColor = title ? m_titleFontColor : m_fontColor;
 }
 
 void QPainterChartCanvas::SetXor(bool on) {
+    m_penChanged = m_brushChanged = true;
     m_p.setCompositionMode(on ? QPainter::RasterOp_SourceXorDestination : QPainter::CompositionMode_SourceOver);
 }
 
 void QPainterChartCanvas::apply() {
+    if (m_brushChanged) {
+        m_p.setBrush(m_brushClear ? QBrush(Qt::NoBrush) : QBrush(m_brushColor));
+        m_brushChanged = false;
+    }
+    if (!m_penChanged) return;
+    m_penChanged = false;
     if (m_penClear) {
         m_p.setPen(Qt::NoPen);
     } else {
@@ -79,25 +113,31 @@ void QPainterChartCanvas::apply() {
         pen.setJoinStyle(Qt::MiterJoin);
         m_p.setPen(pen);
     }
-    m_p.setBrush(m_brushClear ? QBrush(Qt::NoBrush) : QBrush(m_brushColor));
 }
 
-void QPainterChartCanvas::Polygon(const std::vector<CPoint>& pts, bool alternate) {
+namespace {
+using Points = QVarLengthArray<QPoint, 16>;
+void ToQt(const CPoint* pts, int count, Points& out) {
+    out.resize(count);
+    for (int i = 0; i < count; ++i) out[i] = QPoint(pts[i].X, pts[i].Y);
+}
+}  // namespace
+
+void QPainterChartCanvas::Polygon(const CPoint* pts, int count, bool alternate) {
     (void)alternate;  // the class library's canvas fills alternately, as every polygon here
-    QPolygon poly;
-    poly.reserve(int(pts.size()));
-    for (const CPoint& p : pts) poly << QPoint(p.X, p.Y);
+    if (count < 2) return;
+    Points poly;
+    ToQt(pts, count, poly);
     apply();
-    m_p.drawPolygon(poly, Qt::OddEvenFill);
+    m_p.drawPolygon(poly.constData(), count, Qt::OddEvenFill);
 }
 
-void QPainterChartCanvas::Polyline(const std::vector<CPoint>& pts) {
-    if (pts.size() < 2 || m_penClear) return;
-    QPolygon poly;
-    poly.reserve(int(pts.size()));
-    for (const CPoint& p : pts) poly << QPoint(p.X, p.Y);
+void QPainterChartCanvas::Polyline(const CPoint* pts, int count) {
+    if (count < 2 || m_penClear) return;
+    Points poly;
+    ToQt(pts, count, poly);
     apply();
-    m_p.drawPolyline(poly);
+    m_p.drawPolyline(poly.constData(), count);
 }
 
 void QPainterChartCanvas::Line(CPoint from, CPoint to) {
@@ -167,26 +207,49 @@ void QPainterChartCanvas::Arc(const CRect& r, CPoint start, CPoint end) {
 
 void QPainterChartCanvas::TextOut(int x, int y, const QString& text, TTextAlign align, int angle) {
     if (text.isEmpty()) return;
-    const QFontMetrics fm = m_p.fontMetrics();
-    const int w = fm.horizontalAdvance(text);
-    int dx = 0;
-    if (align == taRight) dx = -w;
-    else if (align == taCenter) dx = -(w / 2);
     m_p.setPen(m_textColor);
+    m_penChanged = true;
+    if (m_cache && angle == 0 && m_p.compositionMode() == QPainter::CompositionMode_SourceOver) {
+        ChartTextCache::Entry& e = m_cache->Find(*m_current, text);
+        int dx = 0;
+        if (align != taLeft) {
+            if (e.width < 0) e.width = m_fm.horizontalAdvance(text);
+            dx = align == taRight ? -e.width : -(e.width / 2);
+        }
+        if (!e.seen) {  // a text seen once may never come back: draw it plainly
+            e.seen = true;
+            m_p.drawText(x + dx, y + m_fm.ascent(), text);
+            return;
+        }
+        if (!e.prepared) {
+            e.text.setText(text);
+            e.text.setTextFormat(Qt::PlainText);
+            e.text.prepare(QTransform(), *m_current);
+            e.prepared = true;
+        }
+        m_p.drawStaticText(x + dx, y, e.text);
+        return;
+    }
+    int dx = 0;
+    if (align != taLeft) {
+        const int w = m_fm.horizontalAdvance(text);
+        dx = align == taRight ? -w : -(w / 2);
+    }
     if (angle == 0) {
-        m_p.drawText(x + dx, y + fm.ascent(), text);
+        m_p.drawText(x + dx, y + m_fm.ascent(), text);
         return;
     }
     m_p.save();
     m_p.translate(x, y);
     m_p.rotate(-angle / 10.0);
-    m_p.drawText(dx, fm.ascent(), text);
+    m_p.drawText(dx, m_fm.ascent(), text);
     m_p.restore();
 }
 
 void QPainterChartCanvas::TextBox(const CRect& r, const QString& text) {
     if (text.isEmpty()) return;
     m_p.setPen(m_textColor);
+    m_penChanged = true;
     m_p.drawText(QRect(r.Left, r.Top, r.Width(), r.Height()), Qt::AlignCenter | Qt::TextDontClip,
                  Lines(text).join(u'\n'));
 }
@@ -201,4 +264,5 @@ void QPainterChartCanvas::SetClip(const ChartRegion& region) {
     m_p.setClipRegion(clip);
 }
 
-void QPainterChartCanvas::ClearClip() { m_p.setClipping(false); }
+// Not setClipping(false): a region set after it is not applied to fills.
+void QPainterChartCanvas::ClearClip() { m_p.setClipRegion(QRegion(), Qt::NoClip); }

@@ -1,6 +1,9 @@
 #pragma once
 // The chart's canvas and text measurements over QPainter and QFontMetrics.
 #include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+#include <QStaticText>
 #include <QPainter>
 
 #include "costmeter/chart/ChartCanvas.h"
@@ -13,13 +16,31 @@ public:
     int AverageCharWidth(const QFont& font) override;
 };
 
+// Texts kept between paints (axis labels, legend entries) for one font: the width from the
+// first paint, the laid-out glyphs from the second on.
+class ChartTextCache {
+public:
+    struct Entry {
+        int width = -1;
+        bool seen = false;
+        bool prepared = false;
+        QStaticText text;
+    };
+    Entry& Find(const QFont& font, const QString& text);
+    void Clear() { m_texts.clear(); }
+
+private:
+    QFont m_font;
+    QHash<QString, Entry> m_texts;
+};
+
 // Draws with the class library's pixel rules: rectangles and ellipses cover Left..Right-1
 // (one pixel less each way without a pen), lines leave out their end pixel, pies and arcs
 // run counter-clockwise between the rays through two points.
 class QPainterChartCanvas : public ChartCanvas {
 public:
     QPainterChartCanvas(QPainter& painter, const QFont& font, TColor fontColor, const QFont& titleFont,
-                        TColor titleFontColor);
+                        TColor titleFontColor, ChartTextCache* cache = nullptr);
 
     void SetPen(TColor color, int width = 1) override;
     void SetPenClear() override;
@@ -27,8 +48,10 @@ public:
     void SetBrushClear() override;
     void SetFont(ChartFontRole role) override;
     void SetXor(bool on) override;
-    void Polygon(const std::vector<CPoint>& pts, bool alternate = false) override;
-    void Polyline(const std::vector<CPoint>& pts) override;
+    using ChartCanvas::Polygon;
+    using ChartCanvas::Polyline;
+    void Polygon(const CPoint* pts, int count, bool alternate = false) override;
+    void Polyline(const CPoint* pts, int count) override;
     void Line(CPoint from, CPoint to) override;
     void Rectangle(const CRect& r) override;
     void FillRect(const CRect& r, TColor color) override;
@@ -56,4 +79,9 @@ private:
     bool m_penClear = false;
     QColor m_brushColor{Qt::white};
     bool m_brushClear = false;
+    bool m_penChanged = true;
+    bool m_brushChanged = true;
+    QFontMetrics m_fm;
+    const QFont* m_current = &m_font;
+    ChartTextCache* m_cache = nullptr;
 };

@@ -80,7 +80,7 @@ void TSChart::FocusInvalidate() { update(); }
 void TSChart::paintEvent(QPaintEvent*) {
     QPainter out(this);
     if (!BufferedDisplay && !Updating()) {
-        QPainterChartCanvas canvas(out, ChartFont(), FontColor(), TitleFont(), TitleFontColor());
+        QPainterChartCanvas canvas(out, ChartFont(), FontColor(), TitleFont(), TitleFontColor(), &m_texts);
         Paint(canvas);
         DrawFocus(canvas);
         return;
@@ -88,7 +88,7 @@ void TSChart::paintEvent(QPaintEvent*) {
     if (!Updating() && (!m_cacheValid || m_cache.size() != size())) {
         m_cache = QImage(size(), QImage::Format_RGB32);
         QPainter p(&m_cache);
-        QPainterChartCanvas canvas(p, ChartFont(), FontColor(), TitleFont(), TitleFontColor());
+        QPainterChartCanvas canvas(p, ChartFont(), FontColor(), TitleFont(), TitleFontColor(), &m_texts);
         Paint(canvas);
         m_cacheValid = true;
     }

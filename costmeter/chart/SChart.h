@@ -53,6 +53,7 @@ protected:
 
 private:
     QtChartMetrics m_qtMetrics;
+    ChartTextCache m_texts;
     QImage m_cache;
     bool m_cacheValid = false;
     std::unique_ptr<TSCHintWindow> m_hint;

@@ -348,3 +348,38 @@ TEST(ChartHints, FitText) {
     for (const auto& t : table)
         EXPECT_EQ(FitText(m, f, QString::fromUtf8(t.text), t.width), QString::fromUtf8(t.out)) << t.width;
 }
+
+TEST(ChartHints, PieFocusIsTheSliceOutline) {
+    TestChart ch;
+    Prepare(ch, ckPie, 1, 4, false);
+    const CRect pl = ch.Plot();
+    const int cx = pl.Left + pl.Width() / 2, cy = pl.Top + pl.Height() / 2;
+    ch.MouseMove(cx + 10, cy - 40);
+    ch.MouseMove(cx + 10, cy - 40);
+    RecordingCanvas c;
+    ch.DrawFocus(c);
+    const std::vector<CanvasOp> pies = c.of("pie");
+    ASSERT_EQ(pies.size(), 1u);
+    EXPECT_TRUE(pies[0].xorMode);
+    EXPECT_TRUE(pies[0].brushClear);
+    const int w = pl.Width();
+    const CPoint end = PolarPointPercent(w, false, 14.29);
+    EXPECT_EQ(pies[0].pts[0], (CPoint{pl.Left + w / 2 + end.X, pl.Top + w / 2 + end.Y}));
+    EXPECT_EQ(pies[0].pts[1], (CPoint{pl.Left + w / 2, pl.Top + w / 2 - w}));
+}
+
+TEST(ChartHints, TinyChartsStayWhole) {
+    // Every kind in a control too small for its texts: no crash, no item where nothing is drawn.
+    for (int k = ckLine; k <= ckDoughnut; ++k)
+        for (bool solid : {false, true}) {
+            TestChart ch;
+            ch.SetKind(TCKind(k));
+            ch.SetChart3D(solid);
+            ch.SetChartSize(24, 18);
+            ch.SetValue(1, 1, 3);
+            ch.SetValue(2, 2, -1);
+            ch.paint();
+            for (int x = -2; x < 26; x += 3)
+                for (int y = -2; y < 20; y += 3) ch.hitAt(x, y);
+        }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ChartTestSupport.h"
+#include "base/QmvError.h"
 #include "common/QtPrinters.h"
 
 namespace {
@@ -338,4 +339,10 @@ TEST(ChartLayout, AxesAndGrid) {
     const CanvasOp last = r.of("text").back();
     EXPECT_EQ(last.angle, 900);
     EXPECT_EQ(last.align, taRight);
+}
+
+TEST(ChartLayout, CaptionPositionsBeyond16BitsAreARangeError) {
+    TestChart ch;
+    ch.SetChartSize(320, 40000);
+    EXPECT_THROW(ch.SetBottomCaption(QStringLiteral("dni")), ERangeError);  // laid out at once
 }

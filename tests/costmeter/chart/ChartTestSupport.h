@@ -67,8 +67,10 @@ public:
     void SetBrushClear() override { m_brushClear = true; }
     void SetFont(ChartFontRole) override {}
     void SetXor(bool on) override { m_xor = on; }
-    void Polygon(const std::vector<CPoint>& pts, bool) override { add("polygon", pts); }
-    void Polyline(const std::vector<CPoint>& pts) override { add("polyline", pts); }
+    using ChartCanvas::Polygon;
+    using ChartCanvas::Polyline;
+    void Polygon(const CPoint* pts, int n, bool) override { add("polygon", std::vector<CPoint>(pts, pts + n)); }
+    void Polyline(const CPoint* pts, int n) override { add("polyline", std::vector<CPoint>(pts, pts + n)); }
     void Line(CPoint a, CPoint b) override { add("line", {a, b}); }
     void Rectangle(const CRect& r) override { add("rect", {}, r); }
     void FillRect(const CRect& r, TColor color) override {
