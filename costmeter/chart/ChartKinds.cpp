@@ -51,6 +51,10 @@ void FillQuad(ChartCanvas& c, int X1, int Y1, int X2, int Y2, TColor color) {
     c.Polygon({{X1, Y1}, {X2, Y1}, {X2, Y2}, {X1, Y2}});
 }
 
+void TextOutAngle(ChartCanvas& c, int X, int Y, const QString& text, int angle, TTextAlign align) {
+    c.TextOut(X, Y, text, align, angle);
+}
+
 TColor Darker(TColor color) {
     const TColor rgb = ColorToRGB(color);
     return RGBColor(std::max(0, ColorRed(rgb) - 64), std::max(0, ColorGreen(rgb) - 64),

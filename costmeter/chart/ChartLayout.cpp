@@ -450,7 +450,7 @@ void ChartModel::DrawTexts(ChartCanvas& c) {
     const TCaption& left = m_captions[2];
     const TCaption& bottom = m_captions[3];
     if (!top.Text.isEmpty()) c.TextOut(top.X, top.Y, top.Text, taLeft);
-    if (!left.Text.isEmpty() && m_kind != ckPie) c.TextOut(left.X, left.Y, left.Text, taLeft, 900);
+    if (!left.Text.isEmpty() && m_kind != ckPie) TextOutAngle(c, left.X, left.Y, left.Text, 900);
     if (!bottom.Text.isEmpty()) c.TextOut(bottom.X, bottom.Y, bottom.Text, taLeft);
 }
 
@@ -552,7 +552,7 @@ void ChartModel::DrawAxes(ChartCanvas& c) {
                 if (m_yAxis.Contains(aoTick)) c.Line({x, B - 2}, {x, B + 3});
                 if (m_yAxis.Contains(aoLabel)) {
                     const QString text = ChartFloatText(AxisLabelValue(i * S - m_negExtent, S));
-                    if (rotate) c.TextOut(x - half, B + half, text, taRight, 900);
+                    if (rotate) TextOutAngle(c, x - half, B + half, text, 900, taRight);
                     else c.TextOut(x, B + half, text, taCenter);
                 }
             }
@@ -582,7 +582,7 @@ void ChartModel::DrawAxes(ChartCanvas& c) {
             if (ticks) c.Line({x, B - 2}, {x, B + 3});
             if (labels) {
                 const QString text = seriesAsCategories ? SeriesText(i) : PointText(i);
-                if (rotate) c.TextOut(x - band / 2 - half, B + half, text, taRight, 900);
+                if (rotate) TextOutAngle(c, x - band / 2 - half, B + half, text, 900, taRight);
                 else c.TextOut(x - band / 2, B + half, text, taCenter);
             }
         }
@@ -591,7 +591,7 @@ void ChartModel::DrawAxes(ChartCanvas& c) {
             const int x = m_nPoint > 1 ? L + RoundEven(double(i) / (m_nPoint - 1) * (R - L)) : L;
             if (ticks) c.Line({x, B - 2}, {x, B + 3});
             if (labels) {
-                if (rotate) c.TextOut(x - half, B + half, PointText(i + 1), taRight, 900);
+                if (rotate) TextOutAngle(c, x - half, B + half, PointText(i + 1), 900, taRight);
                 else c.TextOut(x, B + half, PointText(i + 1), taCenter);
             }
         }

@@ -192,7 +192,10 @@ void ChartModel::UpdateHint(int X, int Y) {
     }
     QString text = HintText(m_hit);
     if (OnGetHint) OnGetHint(m_hit.Series, m_hit.Point, m_hit.Legend, text);
-    if (text.isEmpty()) return;
+    if (!text.isEmpty()) ShowHintText(text, X, Y);
+}
+
+void ChartModel::ShowHintText(const QString& text, int X, int Y) {
     m_hintVisible = true;
     m_hintText = text;
     m_hintAt = CPoint{X, Y};
@@ -227,7 +230,7 @@ void ChartModel::MouseUp(MouseButton button, int X, int Y) {
     m_hit = THitInfo();
 }
 
-void ChartModel::MouseLeave() {
+void ChartModel::CMMouseLeave() {
     if (m_showHint) {
         HideHint();
         ClearFocus();

@@ -191,8 +191,10 @@ public:
     void MouseDown(MouseButton button, int X, int Y);
     void MouseMove(int X, int Y);
     void MouseUp(MouseButton button, int X, int Y);
-    void MouseLeave();
+    void CMMouseLeave();
     void UpdateHint(int X, int Y);
+    // Shows the text with the hint's bottom-left corner at the point (client coordinates).
+    void ShowHintText(const QString& text, int X, int Y);
     void HideHint();
 
 protected:
@@ -308,6 +310,8 @@ std::vector<CPoint> SidePoints(int X1, int Y1, int X2, int Y2, int depth);
 void DrawBox(ChartCanvas& c, int X1, int Y1, int X2, int Y2, int depth, TColor front, TColor side, bool top,
              bool sideFace);
 void FillQuad(ChartCanvas& c, int X1, int Y1, int X2, int Y2, TColor color);
+// A text turned by angle tenths of a degree (900: reading upward), anchored at its top.
+void TextOutAngle(ChartCanvas& c, int X, int Y, const QString& text, int angle, TTextAlign align = taLeft);
 TColor Darker(TColor color);
 double PercentToAngle(double pct);
 CPoint PolarPoint(double r, bool half, double angle);

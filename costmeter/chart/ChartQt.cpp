@@ -184,8 +184,8 @@ void QPainterChartCanvas::arcAngles(const CRect& r, CPoint start, CPoint end, in
     double span = angle(end) - a1;
     while (span <= 0) span += 360;
     while (span > 360) span -= 360;
-    a16 = int(std::lround(a1 * 16));
-    span16 = int(std::lround(span * 16));
+    a16 = RoundEven(a1 * 16);
+    span16 = RoundEven(span * 16);
     if (span16 <= 0) span16 = 360 * 16;
 }
 

@@ -1,45 +1,13 @@
 #include "costmeter/chart/ChartText.h"
 
+#include "base/SysFormat.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
-QString ChartFloatText(double value) {
-    if (std::isnan(value)) return QStringLiteral("NAN");
-    if (std::isinf(value)) return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    if (value == 0) return QStringLiteral("0");
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.14e", value);  // [-]d.dddddddddddddde[+-]x
-    const char* p = buf;
-    QString out;
-    if (*p == '-') {
-        out += u'-';
-        ++p;
-    }
-    std::string digits;
-    for (; *p && *p != 'e'; ++p)
-        if (*p != '.') digits += *p;
-    const int exp10 = std::atoi(p + 1);  // value = d.ddd x 10^exp10
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-    const int e = exp10 + 1;  // digits before the decimal point
-    const int n = int(digits.size());
-    if (e > 15 || e < -3) {
-        out += QLatin1Char(digits[0]);
-        if (n > 1) out += u',' + QString::fromLatin1(digits.c_str() + 1);
-        out += u'E' + QString::number(exp10);
-        return out;
-    }
-    if (e <= 0) {
-        out += QStringLiteral("0,") + QString(-e, u'0') + QString::fromLatin1(digits.c_str());
-    } else if (n <= e) {
-        out += QString::fromLatin1(digits.c_str()) + QString(e - n, u'0');
-    } else {
-        out += QString::fromLatin1(digits.c_str(), e) + u',' + QString::fromLatin1(digits.c_str() + e);
-    }
-    return out;
-}
+QString ChartFloatText(double value) { return FloatToStr(value); }
 
 int NiceScale(double& N, double& P) {
     const bool positiveLarger = N <= P;

@@ -2,8 +2,8 @@
 // Number texts and the axis scale of the chart.
 #include <QString>
 
-// The class library's general float format: up to 15 significant digits, a decimal comma,
-// "E" notation for very large or small magnitudes ("1,5", "0,0001", "1E-5", "2,5E20").
+// Numbers on axes, labels and hints: the class library's general float format (FloatToStr:
+// up to 15 significant digits, a decimal comma, "E" for very large or small magnitudes).
 QString ChartFloatText(double value);
 
 // Rounds the larger of the two extents N (below zero) and P (above zero) up to a value of

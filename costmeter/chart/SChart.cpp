@@ -146,7 +146,7 @@ void TSChart::mouseReleaseEvent(QMouseEvent* event) {
 
 void TSChart::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
-    MouseLeave();
+    CMMouseLeave();
 }
 
 void TSChart::ShowHintWindow(const QString& text, int X, int Y) {

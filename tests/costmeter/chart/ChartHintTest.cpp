@@ -229,7 +229,7 @@ TEST(ChartHints, HoverShowsHidesAndFollows) {
 
     ch.MouseMove(x1, Z - 2);
     ch.MouseMove(x1, Z - 2);
-    ch.MouseLeave();
+    ch.CMMouseLeave();
     EXPECT_FALSE(ch.HintVisible());
     EXPECT_TRUE(ch.Hit().Empty());
 

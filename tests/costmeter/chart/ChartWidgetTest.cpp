@@ -107,6 +107,25 @@ TEST(ChartWidget, EveryKindFlatAndSolidToPng) {
     }
 }
 
+TEST(ChartWidget, CaptionsRotatedLabelsAndLegendBelowToPng) {
+    TSChart ch;
+    ch.resize(480, 360);
+    FillSample(ch, ckBar);
+    ch.BeginUpdate();
+    for (int p = 1; p <= 7; ++p) ch.SetPointLabel(p, QStringLiteral("%1-12-2001").arg(9 + p));
+    ch.SetOptions(TCOptions{coRotateBottomLabel});
+    ch.SetTopCaption(QStringLiteral("MB"));
+    ch.SetLeftCaption(QStringLiteral("transfer"));
+    ch.SetBottomCaption(QStringLiteral("dzień"));
+    ch.Legend().SetAlignment(laBottom);
+    ch.EndUpdate();
+    const QImage img = Grab(ch);
+    EXPECT_TRUE(img.save(TestOutputDir() + QStringLiteral("/chart_captions.png")));
+    // The rotated labels end just below the plot; the left caption lies left of the labels.
+    EXPECT_GT(ch.Plot().Left, ch.Caption(2).X + 10);
+    EXPECT_GT(ch.LegendBox().Top, ch.Plot().Bottom + 60);
+}
+
 TEST(ChartWidget, HoverShowsTheHintAndOutlineClickFires) {
     TSChart ch;
     ch.resize(480, 320);
