@@ -1,5 +1,14 @@
 #include "base/DataFileKinds.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "base/QmvApp.h"
+#include "base/QmvFiles.h"
+#include "base/QmvRegistry.h"
+#include "base/QmvWarning.h"
+#include "platform/QmvFileLayer.h"
 #include "platform/QmvPaths.h"
 
 const char16_t* const DataFileKindNames[DataFileKindCount] = {
@@ -111,11 +120,72 @@ QString DataFileDefaultName(TDataFileKind kind) {
     return kind < DataFileKindCount ? QString::fromUtf16(DataFileDefaultNames[kind]) : QString();
 }
 
-QString DefaultDataDir() { return qmvpaths::dataDir(); }
+namespace {
 
-// First form: the default folder and name. The locator's search, question and path registry
-// come with the settings store.
+// Two folders are the same when their paths agree without regard to letter case (the
+// comparison works on copies; no path is ever changed).
+bool sameFolder(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty()) return false;
+    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+}
+
+// The folder part of a path with its trailing "/" ("" for a bare name).
+QString folderOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+QString nameOf(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
+
+bool isFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+
+const QString kFoundElsewhereKey = QStringLiteral("qmvregZnalazlemPlikGdzieIndziej");
+
+}  // namespace
+
+QString DefaultDataDir() {
+    // A program run from the desktop keeps its data in the documents folder; a folder named
+    // by QMV_DATA_DIR always wins.
+    if (qEnvironmentVariableIsEmpty("QMV_DATA_DIR") && sameFolder(qmvpaths::programDir(), GetDesktopDir()))
+        return GetMyDocumentsDir();
+    return qmvpaths::dataDir();
+}
+
 QString LocateDataFile(TDataFileKind kind, const QString& fileName) {
-    Q_UNUSED(fileName);
-    return DefaultDataDir() + DataFileDefaultName(kind);
+    const QString kindName = DataFileKindName(kind);
+    const QString defaultName = DataFileDefaultName(kind);
+
+    // The remembered path; a value missing from the existing key reads as "", so the
+    // caller's name counts only when the key cannot be opened.
+    QString path = ReadRegValue(HKLM, QmvPathsRegKey, kindName, fileName);
+    QString name = nameOf(path);
+    if (name.isEmpty()) name = defaultName;
+    QString folder = folderOf(path);
+    if (!folder.isEmpty()) folder = qmvfs::resolveCase(folder);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = DefaultDataDir();
+    path = qmvfs::resolveCase(qmvpaths::withSlash(folder) + name);
+
+    if (!isFile(path)) {
+        const QString program = qmvpaths::programDir();
+        const QString parent = qmvpaths::withSlash(QDir::cleanPath(program + QStringLiteral("..")));
+        const QString list = QStringList{DefaultDataDir(), GetMyDocumentsDir(), qmvpaths::makerDir(), program, parent}
+                                 .join(u';');
+        QString found = FindFileInPaths(defaultName, list, true);
+        if (isFile(found)) {
+            const QString question =
+                found + QStringLiteral(": Znalazłem plik z danymi. Czy mam go otworzyć?") + CRLF +
+                QStringLiteral("Ten plik znajduje się w nieoczekiwanej lokalizacji. "
+                               "Prawdopodobnie jednak zawiera potrzebne dane.") +
+                CRLF +
+                QStringLiteral("Naciśnij OK, aby otworzyć tę bazę. Naciśnij Anuluj, "
+                               "aby zostawić ten plik w spokoju "
+                               "i wybrać inną lokalizację dla nowej, pustej bazy.");
+            if (!ShowWarningOnce(question, kFoundElsewhereKey)) found.clear();
+        }
+        path = found;
+    }
+    if (!isFile(path)) path = DefaultDataDir() + defaultName;
+    if (!isFile(path) && !QFileInfo(folderOf(path)).isDir()) return path;
+    WriteRegString(HKLM, QmvPathsRegKey, kindName, path);
+    return path;
 }

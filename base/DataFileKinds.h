@@ -51,6 +51,8 @@ enum TDataFileKind : uint8_t {
 inline constexpr int DataFileKindCount = 41;
 
 // Kinds that hold reference data shipped with the programs: never offered for creation.
+inline constexpr TDataFileKind ReferenceDataKinds[] = {tts_Brak, tts_Kody_Pocztowe, tts_Baza_Bankow, tts_Banki,
+                                                       tts_UrzedySkarbowe_Nowe};
 bool IsReferenceDataKind(TDataFileKind kind);
 
 extern const char16_t* const DataFileKindNames[DataFileKindCount];
@@ -59,8 +61,18 @@ extern const char16_t* const DataFileDefaultNames[DataFileKindCount];
 QString DataFileKindName(TDataFileKind kind);
 QString DataFileDefaultName(TDataFileKind kind);
 
-// The default data folder, with a trailing "/".
+// The default data folder, with a trailing "/": the data folder of qmvpaths (QMV_DATA_DIR,
+// else the program's folder when writable, else the maker's folder); but when the program's
+// folder is the user's desktop folder (compared without regard to letter case), the
+// documents folder.
 QString DefaultDataDir();
 
-// The path to use for a kind's file; fileName is the caller's suggestion.
+// The path to use for a kind's file; fileName is the caller's suggestion. In this order: the
+// path remembered in the local machine's "Software\QMV\ścieżki" under the kind's name
+// (its folder replaced by the default data folder when that folder is gone); else a file of
+// the kind's default name in the current folder, the default data folder, documents, the
+// maker's folder, the program's folder and its parent, or a direct sub-folder of one of
+// them, taken after the user agrees ("qmvregZnalazlemPlikGdzieIndziej" skips the question);
+// else the default data folder with the default name. The result is remembered unless its
+// folder does not exist. Names are matched without regard to letter case.
 QString LocateDataFile(TDataFileKind kind, const QString& fileName);

@@ -1,14 +1,172 @@
 #include "base/KopieZapasowe.h"
 
-// First forms; the copies with their names, settings and reports come with the settings store.
-bool MalaKopiaZapasowa(const QString& plik, bool przenies, bool porzadki) {
-    Q_UNUSED(plik);
-    Q_UNUSED(przenies);
-    Q_UNUSED(porzadki);
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include "base/QmvApp.h"
+#include "base/QmvClock.h"
+#include "base/QmvFiles.h"
+#include "base/QmvRegistry.h"
+#include "base/QmvWarning.h"
+#include "platform/QmvFileLayer.h"
+#include "platform/QmvPaths.h"
+
+TUstawieniaKopii UstawieniaKopii;
+
+namespace {
+
+const QString kWykonujDuze = QStringLiteral("Wykonuj duże kopie");
+const QString kKasujDuzeAuto = QStringLiteral("Kasuj duże kopie automatycznie");
+const QString kKasujDuzeZapytaj = QStringLiteral("Kasuj duże kopie zapytaj");
+const QString kDuzeCoDni = QStringLiteral("Duże kopie co dni");
+const QString kKasujDuzePoDniach = QStringLiteral("Kasuj duże kopie po dniach");
+const QString kSciezka = QStringLiteral("Ścieżka kopii zapasowych");
+const QString kWykonujMale = QStringLiteral("Wykonuj małe kopie");
+const QString kKasujMaleAuto = QStringLiteral("Kasuj małe kopie automatycznie");
+const QString kKasujMalePoDniach = QStringLiteral("Kasuj małe kopie po dniach");
+
+bool readFlag(const QString& name, bool def) { return JestTak(ReadSettingString(SekcjaKopii, name, TakNie(def))); }
+
+QString folderOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+QString nameOf(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
+
+QString twoDigits(int v) { return QString::number(v).rightJustified(2, u'0'); }
+
+// Removes the small copies of a file that are at least the set number of days old, except
+// the one just made, and reports what it did.
+void usunStareMaleKopie(const QString& plik, const QString& kopia) {
+    const QString folder = folderOf(qmvpaths::absoluteFromCurrent(plik));
+    const TDateTime today = Date();
+    int count = 0;
+    qint64 total = 0;
+    for (const QString& name :
+         qmvfs::listFolder(folder, QStringLiteral("Kopia * ") + nameOf(plik), qmvfs::listFiles)) {
+        const QString path = folder + name;
+        if (path.toLower() == kopia.toLower()) continue;
+        if (today - GetFileDate(path) < UstawieniaKopii.KasujMaleKopiePoDniach) continue;
+        const qint64 size = FileSizeByName(path);
+        if (qmvfs::removeFile(path)) {
+            ++count;
+            total += size > 0 ? size : 0;
+        } else {
+            PytajOkAnuluj(QStringLiteral("Nie udało się usunąć pliku!") + CRLF + path);
+        }
+    }
+    if (count > 0 && total > 0)
+        PytajOkAnuluj(QStringLiteral("Usunąłem stare, niepotrzebne kopie zapasowe.") + CRLF +
+                      QStringLiteral("Liczba usuniętych plików: ") + QString::number(count) + CRLF +
+                      QStringLiteral("Zaoszczędziłem ogółem: ") + QString::number(total / 1000) +
+                      QStringLiteral(" kB"));
+}
+
+}  // namespace
+
+QString TakNie(bool b) { return b ? QStringLiteral("TAK") : QStringLiteral("NIE"); }
+
+bool JestTak(const QString& s) {
+    for (const char* w : {"tak", "1", "yes", "ok", "true", "prawda"})
+        if (s.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
+bool PytajOkAnuluj(const QString& tekst) {
+    WarningRequest r;
+    r.caption = ApplicationTitle();
+    SplitWarning(tekst, r.header, r.body);
+    r.seconds = -1;
+    r.systemBox = true;
+    return CurrentWarningService()->showDialog(r) == mrOK;
+}
+
+void WczytajUstawieniaKopii() {
+    TUstawieniaKopii& u = UstawieniaKopii;
+    u.WykonujDuzeKopie = readFlag(kWykonujDuze, true);
+    u.KasujDuzeKopieAutomatycznie = readFlag(kKasujDuzeAuto, false);
+    u.KasujDuzeKopieZapytaj = readFlag(kKasujDuzeZapytaj, true);
+    u.DuzeKopieCoDni = ReadSettingInt(SekcjaKopii, kDuzeCoDni, 14);
+    u.KasujDuzeKopiePoDniach = ReadSettingInt(SekcjaKopii, kKasujDuzePoDniach, 21);
+    u.SciezkaKopiiZapasowych = ReadSettingString(SekcjaKopii, kSciezka, FolderKopiiZapasowych());
+    u.WykonujMaleKopie = readFlag(kWykonujMale, true);
+    u.KasujMaleKopieAutomatycznie = readFlag(kKasujMaleAuto, false);
+    u.KasujMaleKopiePoDniach = ReadSettingInt(SekcjaKopii, kKasujMalePoDniach, 21);
+}
+
+void ZapiszUstawieniaKopii() {
+    const TUstawieniaKopii& u = UstawieniaKopii;
+    WriteSettingString(SekcjaKopii, kWykonujDuze, TakNie(u.WykonujDuzeKopie));
+    WriteSettingString(SekcjaKopii, kKasujDuzeAuto, TakNie(u.KasujDuzeKopieAutomatycznie));
+    WriteSettingString(SekcjaKopii, kKasujDuzeZapytaj, TakNie(u.KasujDuzeKopieZapytaj));
+    WriteSettingInt(SekcjaKopii, kDuzeCoDni, u.DuzeKopieCoDni);
+    WriteSettingInt(SekcjaKopii, kKasujDuzePoDniach, u.KasujDuzeKopiePoDniach);
+    WriteSettingString(SekcjaKopii, kSciezka, u.SciezkaKopiiZapasowych);
+    WriteSettingString(SekcjaKopii, kWykonujMale, TakNie(u.WykonujMaleKopie));
+    WriteSettingString(SekcjaKopii, kKasujMaleAuto, TakNie(u.KasujMaleKopieAutomatycznie));
+    WriteSettingInt(SekcjaKopii, kKasujMalePoDniach, u.KasujMaleKopiePoDniach);
+}
+
+QString FolderKopiiZapasowych() {
+    QString folder = UstawieniaKopii.SciezkaKopiiZapasowych;
+    auto usable = [](const QString& f) {
+        return !f.isEmpty() && QFileInfo(qmvpaths::absoluteFromCurrent(f)).isDir();
+    };
+    if (!usable(folder)) folder = GetMyDocumentsDir();
+    if (!usable(folder)) folder = qmvpaths::programDir();
+    if (usable(folder)) qmvpaths::setCurrentDir(folder);
+    folder = qmvpaths::withSlash(folder);
+    WriteSettingString(QStringLiteral("QMV"), kSciezka, folder);
+    return folder;
+}
+
+QString NazwaMalejKopii(const QString& plik, TDateTime date) {
+    int y, m, d;
+    DecodeDate(date, y, m, d);
+    return folderOf(plik) + QStringLiteral("Kopia ") + QString::number(y % 100) + QString::number(d / 7 + m * 7) +
+           u' ' + nameOf(plik);
+}
+
+bool MalaKopiaZapasowa(const QString& plik, bool przenies, bool porzadki) {
+    bool result = false;
+    QString kopia;
+    try {
+        const QString source = qmvpaths::absoluteFromCurrent(plik);
+        if (!plik.isEmpty() && QFileInfo(source).isFile() && UstawieniaKopii.WykonujMaleKopie) {
+            kopia = NazwaMalejKopii(source, Date());
+            if (przenies && QFileInfo::exists(kopia))
+                result = qmvfs::removeFile(kopia) && qmvfs::renameFile(source, kopia);
+            else
+                result = qmvfs::copyFile(source, kopia, true);
+        }
+    } catch (...) {
+        result = false;
+    }
+    if (result && porzadki && !ApplicationClosingDown() && UstawieniaKopii.KasujMaleKopieAutomatycznie) {
+        try {
+            usunStareMaleKopie(plik, kopia);
+        } catch (...) {
+            // The copy was made; a failing clean-up does not stop the save.
+        }
+    }
+    return result;
+}
+
 bool AwaryjnaKopiaZapasowa(const QString& plik) {
-    Q_UNUSED(plik);
-    return false;
+    const TDateTime now = Now();
+    QRandomGenerator random(quint32(DateTimeToMSecs(now)));
+    int y, mo, d, h, mi, s, ms;
+    DecodeDateTime(now, y, mo, d, h, mi, s, ms);
+    const QString name = QStringLiteral("_akz_") + twoDigits(y % 100) + twoDigits(mo) + twoDigits(d) + u'_' +
+                         twoDigits(h) + twoDigits(mi) + twoDigits(s) + u'_' + QString::number(random.bounded(79)) +
+                         nameOf(plik) + QStringLiteral(".akz");
+    const QString kopia = qmvpaths::currentDir() + name;
+    try {
+        if (!qmvfs::copyFile(qmvpaths::absoluteFromCurrent(plik), kopia, true))
+            PytajOkAnuluj(QStringLiteral("Nie udało się wykonać awaryjnej kopii zapasowej!") + CRLF + plik + CRLF +
+                          kopia);
+    } catch (...) {
+    }
+    return QFileInfo::exists(kopia);
 }

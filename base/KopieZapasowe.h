@@ -1,9 +1,55 @@
 #pragma once
-// Small rotating copies and emergency copies of data files.
+// Small rotating copies and emergency copies of data files, the backup settings (section
+// "Kopie zapasowe", shared by both programs) and the backup folder.
+//
+// The backup folder is never made the process's working folder: FolderKopiiZapasowych
+// records it as qmvpaths::currentDir(), where bare file names are looked for and where the
+// emergency copies go.
 #include <QString>
 
+#include "base/SysDate.h"
+
+struct TUstawieniaKopii {
+    bool WykonujDuzeKopie = true;
+    bool KasujDuzeKopieAutomatycznie = false;
+    bool KasujDuzeKopieZapytaj = true;
+    int DuzeKopieCoDni = 14;
+    int KasujDuzeKopiePoDniach = 21;
+    QString SciezkaKopiiZapasowych;
+    bool WykonujMaleKopie = true;
+    bool KasujMaleKopieAutomatycznie = false;
+    int KasujMaleKopiePoDniach = 21;
+};
+
+// The settings in memory for the program's lifetime.
+extern TUstawieniaKopii UstawieniaKopii;
+
+inline const QString SekcjaKopii = QStringLiteral("Kopie zapasowe");
+
+// Reads the nine settings (at start-up, before any list is read). A flag missing from an
+// existing section reads as false.
+void WczytajUstawieniaKopii();
+// Writes the nine settings (at shut-down and from the backup options).
+void ZapiszUstawieniaKopii();
+// The backup folder, with a trailing "/": the folder of the settings when it exists, else the
+// documents folder, else the program's folder. It becomes the current folder and is written
+// to section "QMV", value "Ścieżka kopii zapasowych".
+QString FolderKopiiZapasowych();
+
+// The name of the small copy of a file made on a date: its folder + "Kopia " + the year's last
+// two digits + the week index (day div 7 + month * 7) + " " + its name.
+QString NazwaMalejKopii(const QString& plik, TDateTime date);
 // Makes the small copy of Plik; przenies moves the file when this week's copy exists;
 // porzadki removes old small copies afterwards.
 bool MalaKopiaZapasowa(const QString& plik, bool przenies, bool porzadki);
-// Makes the emergency copy of an unreadable file.
+// Makes the emergency copy of an unreadable file in the current folder:
+// "_akz_yymmdd_hhnnss_" + a random number 0..78 + the file's name + ".akz". True when the
+// copy exists.
 bool AwaryjnaKopiaZapasowa(const QString& plik);
+// The system's box with OK and Cancel (no countdown), captioned with the application's
+// title; true on OK.
+bool PytajOkAnuluj(const QString& tekst);
+// "TAK" or "NIE".
+QString TakNie(bool b);
+// True for "tak", "1", "yes", "ok", "true" and "prawda" in any letter case.
+bool JestTak(const QString& s);

@@ -13,6 +13,8 @@ struct WarningRequest {
     int seconds = 122;
     bool useDontShowAgain = false;
     QString key;
+    // The system's plain OK/Cancel box (no countdown, no log), not the message dialog.
+    bool systemBox = false;
 };
 
 class IWarningService {

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +57,22 @@ int errnoToWindows(int err) {
         case ENOSPC:
         case EDQUOT: return errDiskFull;
         case EIO: return errWriteFault;
+        case EMFILE:
+        case ENFILE: return errTooManyOpenFiles;
+        case EBADF: return errInvalidHandle;
+        case ENOMEM: return errNotEnoughMemory;
+        case EXDEV: return errNotSameDevice;
+        case EBUSY:
+        case ETXTBSY: return errSharingViolation;
+        case EOPNOTSUPP: return errNotSupported;
+        case EINVAL: return errInvalidParameter;
+        case EPIPE: return errBrokenPipe;
+        case ENOSYS: return errCallNotImplemented;
+        case EILSEQ: return errInvalidName;
+        case ENOTEMPTY: return errDirNotEmpty;
+        case ENAMETOOLONG: return errFilenameTooLong;
+        case ETIMEDOUT: return errTimeout;
+        case ELOOP: return errCantResolveFilename;
         default: return errAccessDenied;
     }
 }
@@ -169,6 +187,74 @@ bool removeFile(const QString& path) {
     const QByteArray p = QFile::encodeName(path);
     if (::unlink(p.constData()) != 0) return fail(errnoToWindows(errno));
     return ok();
+}
+
+bool appendToFile(const QString& path, const QByteArray& bytes) {
+    if (path.isEmpty()) return fail(errFileNotFound);
+    if (!guardTarget(path)) return false;
+    const QByteArray p = QFile::encodeName(path);
+    const int fd = ::open(p.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return fail(errnoToWindows(errno));
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int e = errno;
+            ::close(fd);
+            return fail(errnoToWindows(e));
+        }
+        done += n;
+    }
+    if (::close(fd) != 0) return fail(errnoToWindows(errno));
+    return ok();
+}
+
+namespace {
+
+// '*' and '?' over case-folded characters; the usual greedy match with one back-track point.
+bool globMatch(const QString& mask, const QString& name) {
+    qsizetype m = 0, n = 0, starM = -1, starN = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && (mask[m] == u'?' || mask[m] == name[n])) {
+            ++m;
+            ++n;
+        } else if (m < mask.size() && mask[m] == u'*') {
+            starM = m++;
+            starN = n;
+        } else if (starM >= 0) {
+            m = starM + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == u'*') ++m;
+    return m == mask.size();
+}
+
+}  // namespace
+
+bool matchesMask(const QString& mask, const QString& name) {
+    if (mask == QStringLiteral("*.*") || mask == QStringLiteral("*")) return true;
+    const QString m = mask.toCaseFolded();
+    const QString n = name.toCaseFolded();
+    if (m == QStringLiteral("*.")) return !n.contains(u'.');
+    return globMatch(m, n);
+}
+
+QStringList listFolder(const QString& dir, const QString& mask, int what) {
+    QDir::Filters filters = QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    if (what & listFiles) filters |= QDir::Files;
+    if (what & listFolders) filters |= QDir::Dirs;
+    QStringList names;
+    for (const QString& e : QDir(dir).entryList(filters, QDir::Unsorted))
+        if (matchesMask(mask, e)) names << e;
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
 }
 
 }  // namespace qmvfs

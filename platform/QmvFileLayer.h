@@ -6,8 +6,12 @@
 //  - Whole files are written to a temporary file in the same folder and renamed over the old
 //    one, so a crash or a full disk never leaves half a file.
 //  - Errors are kept in Windows numbering (lastError()).
+//  - Masks are matched as Windows matches them: without regard to letter case, "*.*" = "*";
+//    folder listings are sorted by name (letter case ignored), never in the file system's
+//    order.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace qmvfs {
 
@@ -26,12 +30,26 @@ enum Error {
     errNone = 0,
     errFileNotFound = 2,
     errPathNotFound = 3,
+    errTooManyOpenFiles = 4,
     errAccessDenied = 5,
+    errInvalidHandle = 6,
+    errNotEnoughMemory = 8,
+    errNotSameDevice = 17,
     errWriteFault = 29,
     errReadFault = 30,
+    errSharingViolation = 32,
+    errNotSupported = 50,
     errFileExists = 80,
+    errInvalidParameter = 87,
+    errBrokenPipe = 109,
     errDiskFull = 112,
+    errCallNotImplemented = 120,
+    errInvalidName = 123,
+    errDirNotEmpty = 145,
     errAlreadyExists = 183,
+    errFilenameTooLong = 206,
+    errTimeout = 1460,
+    errCantResolveFilename = 1921,
 };
 
 // The Windows code of the last failure of this layer (errNone after a success).
@@ -58,5 +76,16 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes);
 bool copyFile(const QString& from, const QString& to, bool overwrite = true);
 bool renameFile(const QString& from, const QString& to, bool replace = false);
 bool removeFile(const QString& path);
+// Appends bytes to a file, creating it when missing (a read-only file is refused).
+bool appendToFile(const QString& path, const QByteArray& bytes);
+
+// Whether a file name matches a Windows mask: '*' any run of characters, '?' one character,
+// letter case ignored; "*.*" matches every name and "*." the names without a dot.
+bool matchesMask(const QString& mask, const QString& name);
+
+enum ListWhat { listFiles = 1, listFolders = 2, listAll = 3 };
+// The names in a folder that match the mask, "." and ".." left out, hidden ones included,
+// sorted by name without regard to letter case (then by exact name).
+QStringList listFolder(const QString& dir, const QString& mask, int what = listAll);
 
 }  // namespace qmvfs

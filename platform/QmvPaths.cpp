@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
+#include <QStandardPaths>
 #include <unistd.h>
 
 namespace qmvpaths {
@@ -15,6 +17,9 @@ QString home() {
     const QString h = env("HOME");
     return h.isEmpty() ? QDir::homePath() : h;
 }
+
+QMutex g_currentLock;
+QString g_current;
 
 QString exeDir() {
     if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
@@ -61,6 +66,34 @@ QString dataDir() {
 QString logDir() {
     const QString p = programDir();
     return isDirWritable(p) ? p : dataDir();
+}
+
+QString documentsDir() {
+    return withSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+QString desktopDir() {
+    return withSlash(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+}
+
+QString currentDir() {
+    {
+        QMutexLocker lock(&g_currentLock);
+        if (!g_current.isEmpty()) return g_current;
+    }
+    const QString docs = documentsDir();
+    return QFileInfo(docs).isDir() ? docs : dataDir();
+}
+
+QString absoluteFromCurrent(const QString& path) {
+    if (path.isEmpty() || QDir::isAbsolutePath(path)) return path;
+    return QDir::cleanPath(currentDir() + path);
+}
+
+void setCurrentDir(const QString& dir) {
+    const QString abs = dir.isEmpty() ? QString() : withSlash(absoluteFromCurrent(dir));
+    QMutexLocker lock(&g_currentLock);
+    g_current = abs;
 }
 
 }  // namespace qmvpaths

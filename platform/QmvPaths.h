@@ -15,6 +15,20 @@ QString makerDir();
 // data folder.
 QString logDir();
 
+// The user's documents and desktop folders (the XDG user folders).
+QString documentsDir();
+QString desktopDir();
+
+// The folder that bare file names are taken from (the "current folder" of the routines that
+// look for a file by its bare name and of the emergency copies). The process's own working
+// folder is never changed. Until a folder is set: the documents folder when it exists, else
+// the data folder.
+QString currentDir();
+// An empty folder goes back to the default; a relative one is taken from the current folder.
+void setCurrentDir(const QString& dir);
+// A relative path taken from the current folder; an absolute or empty path unchanged.
+QString absoluteFromCurrent(const QString& path);
+
 // $XDG_DATA_HOME (default ~/.local/share), $XDG_CONFIG_HOME (default ~/.config).
 QString xdgDataHome();
 QString xdgConfigHome();

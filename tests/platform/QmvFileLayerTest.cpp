@@ -56,3 +56,53 @@ TEST_F(QmvFileLayerTest, ResolveCaseFindsFilesMadeOnWindows) {
               env->dataDir() + "Dane/Dane Terminarza.DAT");
     EXPECT_EQ(qmvfs::resolveCase(env->dataDir() + "inne/x.dat"), env->dataDir() + "inne/x.dat");
 }
+
+TEST(QmvFileLayerMask, WindowsMasksIgnoreLetterCase) {
+    struct Case {
+        const char* mask;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"*", "Dane.dat", true},
+        {"*.*", "bez_kropki", true},
+        {"*.", "bez_kropki", true},
+        {"*.", "z.kropka", false},
+        {"Kopia * Dane Terminarza.dat", "kopia 123 DANE TERMINARZA.DAT", true},
+        {"Kopia * Dane Terminarza.dat", "Kopia Dane Terminarza.dat", false},
+        {"kopia*.dat", "Kopia 17 Towary.dat", true},
+        {"qmvKopia*.cab", "_qmvKopiaZap__20010315.cab", false},
+        {"_qmvKopia*.cab", "_QMVKOPIAZAP__20010315.CAB", true},
+        {"*.lnk", "Zapamiętak.LNK", true},
+        {"?.dat", "ab.dat", false},
+        {"??.dat", "ab.dat", true},
+        {"Użytkownicy.dat", "UŻYTKOWNICY.DAT", true},
+        {"*a*b*c", "xxaxxbxxcxxc", true},
+        {"*a*b*c", "xxaxxbxxcxxd", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qmvfs::matchesMask(c.mask, c.name), c.match) << c.mask << " ~ " << c.name;
+}
+
+TEST_F(QmvFileLayerTest, FolderListingsAreSortedAndSkipDots) {
+    const QString d = env->dataDir() + "lista/";
+    for (const char* n : {"b.dat", "A.dat", "a.dat", "C.DAT", ".ukryty.dat", "inne.txt"}) writeFile(d + n, "x");
+    QDir().mkpath(d + "folder.dat");
+    EXPECT_EQ(qmvfs::listFolder(d, "*.dat", qmvfs::listFiles),
+              (QStringList{".ukryty.dat", "A.dat", "a.dat", "b.dat", "C.DAT"}));
+    EXPECT_EQ(qmvfs::listFolder(d, "*", qmvfs::listFolders), QStringList{"folder.dat"});
+    EXPECT_EQ(qmvfs::listFolder(d, "*.dat").size(), 6);
+    EXPECT_TRUE(qmvfs::listFolder(d + "brak", "*").isEmpty());
+}
+
+TEST_F(QmvFileLayerTest, AppendRefusesReadOnlyFiles) {
+    const QString f = env->dataDir() + "log.txt";
+    EXPECT_TRUE(qmvfs::appendToFile(f, "a"));
+    EXPECT_TRUE(qmvfs::appendToFile(f, "b"));
+    EXPECT_EQ(readFile(f), QByteArray("ab"));
+    ASSERT_TRUE(qmvfs::setAttributes(f, qmvfs::faReadOnly));
+    EXPECT_FALSE(qmvfs::appendToFile(f, "c"));
+    EXPECT_EQ(qmvfs::lastError(), qmvfs::errAccessDenied);
+    EXPECT_FALSE(qmvfs::appendToFile(env->dataDir() + "brak/log.txt", "c"));
+    EXPECT_EQ(qmvfs::lastError(), qmvfs::errFileNotFound);
+    EXPECT_EQ(readFile(f), QByteArray("ab"));
+}

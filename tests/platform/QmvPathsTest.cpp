@@ -23,3 +23,20 @@ TEST(QmvPaths, WithSlash) {
     EXPECT_EQ(qmvpaths::withSlash("/a"), "/a/");
     EXPECT_EQ(qmvpaths::withSlash("/a/"), "/a/");
 }
+
+TEST_F(QmvPathsTest, CurrentFolderIsOursNotTheProcesss) {
+    const QString processDir = QDir::currentPath();
+    EXPECT_EQ(qmvpaths::documentsDir(), env->home() + "/Documents/");
+    EXPECT_EQ(qmvpaths::desktopDir(), env->home() + "/Desktop/");
+    EXPECT_EQ(qmvpaths::currentDir(), env->home() + "/Documents/");
+    qmvpaths::setCurrentDir(env->dataDir());
+    EXPECT_EQ(qmvpaths::currentDir(), env->dataDir());
+    qmvpaths::setCurrentDir("kopie");
+    EXPECT_EQ(qmvpaths::currentDir(), env->dataDir() + "kopie/");
+    EXPECT_EQ(qmvpaths::absoluteFromCurrent("a.dat"), env->dataDir() + "kopie/a.dat");
+    EXPECT_EQ(qmvpaths::absoluteFromCurrent("/x/a.dat"), "/x/a.dat");
+    EXPECT_EQ(QDir::currentPath(), processDir);
+    qmvpaths::setCurrentDir(QString());
+    QDir(env->home() + "/Documents").removeRecursively();
+    EXPECT_EQ(qmvpaths::currentDir(), env->dataDir());
+}

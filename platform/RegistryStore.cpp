@@ -1,0 +1,356 @@
+#include "platform/RegistryStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/QmvFileLayer.h"
+#include "platform/QmvPaths.h"
+
+namespace qmvreg {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 10000;
+constexpr int kSchemaVersion = 1;
+
+// The key row of a root.
+qint64 rootId(int root) { return qint64(rootFromNumber(root)) + 1; }
+
+QString fold(const QString& name) { return name.toCaseFolded(); }
+
+class Stmt {
+public:
+    Stmt(sqlite3* db, const char* sql) {
+        if (db && sqlite3_prepare_v2(db, sql, -1, &m_s, nullptr) != SQLITE_OK) m_s = nullptr;
+    }
+    ~Stmt() { sqlite3_finalize(m_s); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    bool ok() const { return m_s != nullptr && m_bound; }
+    Stmt& bind(int i, qint64 v) {
+        if (m_s) m_bound &= sqlite3_bind_int64(m_s, i, v) == SQLITE_OK;
+        return *this;
+    }
+    Stmt& bind(int i, const QString& text) {
+        const QByteArray u = text.toUtf8();
+        if (m_s) m_bound &= sqlite3_bind_text(m_s, i, u.constData(), int(u.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        return *this;
+    }
+    Stmt& bindBlob(int i, const QByteArray& b) {
+        // A zero-length blob, not NULL.
+        if (m_s) m_bound &= sqlite3_bind_blob(m_s, i, b.isEmpty() ? "" : b.constData(), int(b.size()),
+                                              SQLITE_TRANSIENT) == SQLITE_OK;
+        return *this;
+    }
+    // SQLITE_ROW, SQLITE_DONE or an error.
+    int step() { return ok() ? sqlite3_step(m_s) : SQLITE_ERROR; }
+    bool run() { return step() == SQLITE_DONE; }
+
+    qint64 int64(int col) const { return sqlite3_column_int64(m_s, col); }
+    QString text(int col) const {
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(m_s, col));
+        return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_s, col)) : QString();
+    }
+    QByteArray blob(int col) const {
+        const void* p = sqlite3_column_blob(m_s, col);
+        return p ? QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(m_s, col)) : QByteArray();
+    }
+
+private:
+    sqlite3_stmt* m_s = nullptr;
+    bool m_bound = true;
+};
+
+// Makes the store's folder (0700) and file (0600) when they are missing.
+void createFile(const QString& path) {
+    const QString dir = QFileInfo(path).absolutePath();
+    if (!QFileInfo(dir).isDir()) {
+        QDir().mkpath(dir);
+        ::chmod(QFile::encodeName(dir).constData(), 0700);
+    }
+    const QByteArray p = QFile::encodeName(path);
+    const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
+Root rootFromNumber(int number) {
+    return number >= ClassesRoot && number <= DynData ? Root(number) : ClassesRoot;
+}
+
+QString RegistryStore::defaultPath() {
+    const QString over = QString::fromLocal8Bit(qgetenv("QMV_REGISTRY"));
+    if (!over.isEmpty()) return over;
+    return qmvpaths::xdgConfigHome() + QStringLiteral("/QMV/registry.sqlite");
+}
+
+QStringList RegistryStore::splitKey(const QString& key) { return key.split(u'\\', Qt::SkipEmptyParts); }
+
+RegistryStore::RegistryStore(const QString& path) : m_path(path) {
+    if (!open() && m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+RegistryStore::~RegistryStore() {
+    if (m_db) sqlite3_close_v2(m_db);
+}
+
+bool RegistryStore::open() {
+    if (m_path.isEmpty()) return false;
+    if (!QFileInfo::exists(m_path)) createFile(m_path);
+    if (!QFileInfo(m_path).isFile()) return false;
+    const bool readOnly = qmvfs::isReadOnly(m_path);
+    const QByteArray p = m_path.toUtf8();
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    if (sqlite3_open_v2(p.constData(), &m_db, flags, nullptr) != SQLITE_OK) return false;
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    if (readOnly) {
+        Stmt s(m_db, "PRAGMA user_version");
+        return s.step() == SQLITE_ROW;
+    }
+    return ensureSchema();
+}
+
+bool RegistryStore::exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+bool RegistryStore::ensureSchema() {
+    auto version = [this]() -> int {
+        Stmt s(m_db, "PRAGMA user_version");
+        return s.step() == SQLITE_ROW ? int(s.int64(0)) : -1;
+    };
+    int v = version();
+    if (v < 0) return false;  // not a database
+    if (v < kSchemaVersion) {
+        // The journal mode is kept in the file; it can only change outside a transaction.
+        exec("PRAGMA journal_mode=WAL");
+        if (!beginWrite()) return false;
+        v = version();
+        if (v < kSchemaVersion) {
+            const bool made =
+                exec("CREATE TABLE IF NOT EXISTS keys("
+                     " id INTEGER PRIMARY KEY,"
+                     " parent INTEGER,"
+                     " name TEXT NOT NULL,"
+                     " fold TEXT NOT NULL)") &&
+                exec("CREATE UNIQUE INDEX IF NOT EXISTS keys_child ON keys(parent, fold)") &&
+                exec("CREATE TABLE IF NOT EXISTS vals("
+                     " id INTEGER PRIMARY KEY,"
+                     " key INTEGER NOT NULL,"
+                     " name TEXT NOT NULL,"
+                     " fold TEXT NOT NULL,"
+                     " type INTEGER NOT NULL,"
+                     " data,"
+                     " UNIQUE(key, fold))") &&
+                exec("INSERT OR IGNORE INTO keys(id, parent, name, fold) VALUES"
+                     " (1, NULL, 'HKEY_CLASSES_ROOT', ''),"
+                     " (2, NULL, 'HKEY_CURRENT_USER', ''),"
+                     " (3, NULL, 'HKEY_LOCAL_MACHINE', ''),"
+                     " (4, NULL, 'HKEY_USERS', ''),"
+                     " (5, NULL, 'HKEY_DYN_DATA', '')") &&
+                exec("PRAGMA user_version=1");
+            if (!made) {
+                rollback();
+                return false;
+            }
+        }
+        if (!commit()) return false;
+    }
+    exec("PRAGMA synchronous=NORMAL");
+    return true;
+}
+
+bool RegistryStore::beginWrite() { return m_db && exec("BEGIN IMMEDIATE"); }
+
+bool RegistryStore::commit() {
+    if (exec("COMMIT")) return true;
+    rollback();
+    return false;
+}
+
+void RegistryStore::rollback() {
+    if (m_db && !sqlite3_get_autocommit(m_db)) exec("ROLLBACK");
+}
+
+qint64 RegistryStore::findKey(int root, const QString& key) {
+    if (!m_db) return -1;
+    qint64 id = rootId(root);
+    for (const QString& part : splitKey(key)) {
+        Stmt s(m_db, "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2");
+        s.bind(1, id).bind(2, fold(part));
+        const int rc = s.step();
+        if (rc == SQLITE_DONE) return 0;
+        if (rc != SQLITE_ROW) return -1;
+        id = s.int64(0);
+    }
+    return id;
+}
+
+// Inside a write transaction.
+qint64 RegistryStore::makeKey(int root, const QString& key) {
+    qint64 id = rootId(root);
+    for (const QString& part : splitKey(key)) {
+        Stmt s(m_db, "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2");
+        s.bind(1, id).bind(2, fold(part));
+        const int rc = s.step();
+        if (rc == SQLITE_ROW) {
+            id = s.int64(0);
+            continue;
+        }
+        if (rc != SQLITE_DONE) return -1;
+        Stmt ins(m_db, "INSERT INTO keys(parent, name, fold) VALUES(?1, ?2, ?3)");
+        ins.bind(1, id).bind(2, part).bind(3, fold(part));
+        if (!ins.run()) return -1;
+        id = sqlite3_last_insert_rowid(m_db);
+    }
+    return id;
+}
+
+bool RegistryStore::keyExists(int root, const QString& key) { return findKey(root, key) > 0; }
+
+bool RegistryStore::createKey(int root, const QString& key) {
+    if (!beginWrite()) return false;
+    if (makeKey(root, key) <= 0) {
+        rollback();
+        return false;
+    }
+    return commit();
+}
+
+Status RegistryStore::readValue(int root, const QString& key, const QString& name, RegValue& out) {
+    out = RegValue();
+    const qint64 id = findKey(root, key);
+    if (id < 0) return Status::Failed;
+    if (id == 0) return Status::NoKey;
+    Stmt s(m_db, "SELECT type, data FROM vals WHERE key = ?1 AND fold = ?2");
+    s.bind(1, id).bind(2, fold(name));
+    const int rc = s.step();
+    if (rc == SQLITE_DONE) return Status::NoValue;
+    if (rc != SQLITE_ROW) return Status::Failed;
+    out.type = int(s.int64(0));
+    switch (out.type) {
+        case vtString:
+        case vtExpandString: out.text = s.text(1); break;
+        case vtInteger: out.number = qint32(quint32(s.int64(1))); break;
+        default: out.bytes = s.blob(1); break;
+    }
+    return Status::Ok;
+}
+
+bool RegistryStore::writeValue(int root, const QString& key, const QString& name, const RegValue& value) {
+    if (!beginWrite()) return false;
+    const qint64 id = makeKey(root, key);
+    if (id <= 0) {
+        rollback();
+        return false;
+    }
+    // The name keeps the spelling it was first written with.
+    Stmt s(m_db,
+           "INSERT INTO vals(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
+           " ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
+    s.bind(1, id).bind(2, name).bind(3, fold(name)).bind(4, qint64(value.type));
+    switch (value.type) {
+        case vtString:
+        case vtExpandString: s.bind(5, value.text); break;
+        case vtInteger: s.bind(5, qint64(value.number)); break;
+        default: s.bindBlob(5, value.bytes); break;
+    }
+    if (!s.run()) {
+        rollback();
+        return false;
+    }
+    return commit();
+}
+
+bool RegistryStore::writeString(int root, const QString& key, const QString& name, const QString& text) {
+    RegValue v;
+    v.type = vtString;
+    v.text = text;
+    return writeValue(root, key, name, v);
+}
+
+bool RegistryStore::writeExpandString(int root, const QString& key, const QString& name, const QString& text) {
+    RegValue v;
+    v.type = vtExpandString;
+    v.text = text;
+    return writeValue(root, key, name, v);
+}
+
+bool RegistryStore::writeInteger(int root, const QString& key, const QString& name, qint32 number) {
+    RegValue v;
+    v.type = vtInteger;
+    v.number = number;
+    return writeValue(root, key, name, v);
+}
+
+bool RegistryStore::writeBinary(int root, const QString& key, const QString& name, const QByteArray& bytes) {
+    RegValue v;
+    v.type = vtBinary;
+    v.bytes = bytes;
+    return writeValue(root, key, name, v);
+}
+
+Status RegistryStore::valueNames(int root, const QString& key, QStringList& out) {
+    out.clear();
+    const qint64 id = findKey(root, key);
+    if (id < 0) return Status::Failed;
+    if (id == 0) return Status::NoKey;
+    Stmt s(m_db, "SELECT name FROM vals WHERE key = ?1 ORDER BY id");
+    s.bind(1, id);
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) out << s.text(0);
+    if (rc != SQLITE_DONE) {
+        out.clear();
+        return Status::Failed;
+    }
+    return Status::Ok;
+}
+
+Status RegistryStore::subkeyNames(int root, const QString& key, QStringList& out) {
+    out.clear();
+    const qint64 id = findKey(root, key);
+    if (id < 0) return Status::Failed;
+    if (id == 0) return Status::NoKey;
+    Stmt s(m_db, "SELECT name FROM keys WHERE parent = ?1 ORDER BY fold, name");
+    s.bind(1, id);
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) out << s.text(0);
+    if (rc != SQLITE_DONE) {
+        out.clear();
+        return Status::Failed;
+    }
+    return Status::Ok;
+}
+
+bool RegistryStore::deleteKey(int root, const QString& key) {
+    if (splitKey(key).isEmpty() || !beginWrite()) return false;
+    const qint64 id = findKey(root, key);
+    if (id <= 0) {
+        rollback();
+        return false;
+    }
+    Stmt vals(m_db,
+              "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id)"
+              " DELETE FROM vals WHERE key IN (SELECT id FROM sub)");
+    vals.bind(1, id);
+    Stmt keys(m_db,
+              "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id)"
+              " DELETE FROM keys WHERE id IN (SELECT id FROM sub)");
+    keys.bind(1, id);
+    if (!vals.run() || !keys.run()) {
+        rollback();
+        return false;
+    }
+    return commit();
+}
+
+}  // namespace qmvreg

@@ -1,0 +1,96 @@
+#pragma once
+// Registry-style keys and values in one SQLite file per user, shared by both programs.
+//  - The file is $XDG_CONFIG_HOME/QMV/registry.sqlite, or the file QMV_REGISTRY names; it is
+//    created with mode 0600 (its folder 0700). WAL journal, a busy timeout, and every write
+//    in its own BEGIN IMMEDIATE transaction, so two programs writing at once both succeed
+//    (the last write wins).
+//  - Five roots by number (0 classes root, 1 current user, 2 local machine, 3 users,
+//    4 dynamic data), all in the same file.
+//  - Key paths use "\"; empty parts (leading, trailing or doubled "\") are ignored. Keys form
+//    a tree of rows, so a name never means more than one key: ".." or "/" are ordinary
+//    names, and a value name may hold "\" without leaving its key.
+//  - Key and value names compare without regard to letter case (Unicode case folding, Polish
+//    letters included) and keep the spelling they were first written with.
+//  - Every statement takes its names and data as bound parameters.
+//  - A store that cannot be opened, or a failing statement, gives a failure result; nothing
+//    raises. A file without the owner's write bit is opened read-only, as on Windows.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+namespace qmvreg {
+
+enum Root : int { ClassesRoot = 0, CurrentUser = 1, LocalMachine = 2, Users = 3, DynData = 4 };
+// Any number outside 0..4 stands for the classes root.
+Root rootFromNumber(int number);
+
+// Value types, numbered as Windows numbers them.
+enum ValueType : int {
+    vtNone = 0,
+    vtString = 1,
+    vtExpandString = 2,
+    vtBinary = 3,
+    vtInteger = 4,
+    vtMultiString = 7,
+};
+
+struct RegValue {
+    int type = vtNone;
+    QString text;       // vtString, vtExpandString
+    qint32 number = 0;  // vtInteger
+    QByteArray bytes;   // vtBinary and every other type
+};
+
+enum class Status { Ok, NoKey, NoValue, Failed };
+
+class RegistryStore {
+public:
+    // Opens (creating when needed) the store file; see isOpen().
+    explicit RegistryStore(const QString& path = defaultPath());
+    ~RegistryStore();
+    RegistryStore(const RegistryStore&) = delete;
+    RegistryStore& operator=(const RegistryStore&) = delete;
+
+    // $QMV_REGISTRY, else $XDG_CONFIG_HOME/QMV/registry.sqlite.
+    static QString defaultPath();
+
+    bool isOpen() const { return m_db != nullptr; }
+    const QString& path() const { return m_path; }
+
+    bool keyExists(int root, const QString& key);
+    Status readValue(int root, const QString& key, const QString& name, RegValue& out);
+    // Writes create the key (and its parents) when missing. False when anything fails.
+    bool writeValue(int root, const QString& key, const QString& name, const RegValue& value);
+    bool writeString(int root, const QString& key, const QString& name, const QString& text);
+    bool writeExpandString(int root, const QString& key, const QString& name, const QString& text);
+    bool writeInteger(int root, const QString& key, const QString& name, qint32 number);
+    bool writeBinary(int root, const QString& key, const QString& name, const QByteArray& bytes);
+    bool createKey(int root, const QString& key);
+    // Value names in the order they were first written; sub-key names sorted without regard
+    // to letter case. The list is cleared first.
+    Status valueNames(int root, const QString& key, QStringList& out);
+    Status subkeyNames(int root, const QString& key, QStringList& out);
+    // Removes the key with all its sub-keys and values. A root itself cannot be removed.
+    bool deleteKey(int root, const QString& key);
+
+    // The parts of a key path, empty ones left out.
+    static QStringList splitKey(const QString& key);
+
+private:
+    bool open();
+    bool ensureSchema();
+    bool exec(const char* sql);
+    // The id of a key, 0 when it is missing, -1 on failure.
+    qint64 findKey(int root, const QString& key);
+    qint64 makeKey(int root, const QString& key);
+    bool beginWrite();
+    bool commit();
+    void rollback();
+
+    QString m_path;
+    sqlite3* m_db = nullptr;
+};
+
+}  // namespace qmvreg

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <sys/stat.h>
+
+#include "common/QmvTestEnv.h"
+#include "platform/QmvFileLayer.h"
+#include "platform/RegistryStore.h"
+
+using namespace qmvreg;
+
+class RegistryStoreTest : public QmvTest {
+protected:
+    QString readString(RegistryStore& s, int root, const QString& key, const QString& name) {
+        RegValue v;
+        EXPECT_EQ(s.readValue(root, key, name, v), Status::Ok) << key.toStdString() << " " << name.toStdString();
+        return v.text;
+    }
+};
+
+TEST_F(RegistryStoreTest, FileIsMadeForItsUserOnlyInWalMode) {
+    qunsetenv("QMV_REGISTRY");
+    const QString path = RegistryStore::defaultPath();
+    EXPECT_EQ(path, env->home() + "/.config/QMV/registry.sqlite");
+    {
+        RegistryStore s;
+        ASSERT_TRUE(s.isOpen());
+        ASSERT_TRUE(s.writeString(CurrentUser, "Software\\QMV", "a", "b"));
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(env->home() + "/.config/QMV").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray header = f.read(20);
+    EXPECT_EQ(header.left(16), QByteArray("SQLite format 3\0", 16));
+    EXPECT_EQ(header[18], 2) << "WAL mode";
+}
+
+TEST_F(RegistryStoreTest, NamesIgnoreLetterCaseAndKeepTheirFirstSpelling) {
+    RegistryStore s;
+    ASSERT_TRUE(s.writeString(LocalMachine, "Software\\QMV\\ścieżki", "tts_Dane_Terminarza", "/a"));
+    ASSERT_TRUE(s.writeString(LocalMachine, "\\SOFTWARE\\qmv\\ŚCIEŻKI\\", "TTS_DANE_TERMINARZA", "/b"));
+    EXPECT_EQ(readString(s, LocalMachine, "software\\Qmv\\Ścieżki", "tts_dane_terminarza"), "/b");
+    QStringList names;
+    ASSERT_EQ(s.valueNames(LocalMachine, "Software\\QMV\\ścieżki", names), Status::Ok);
+    EXPECT_EQ(names, QStringList{"tts_Dane_Terminarza"});
+    ASSERT_EQ(s.subkeyNames(LocalMachine, "software\\qmv", names), Status::Ok);
+    EXPECT_EQ(names, QStringList{"ścieżki"});
+    // Roots are apart; numbers outside 0..4 mean the classes root.
+    RegValue v;
+    EXPECT_EQ(s.readValue(CurrentUser, "Software\\QMV\\ścieżki", "tts_Dane_Terminarza", v), Status::NoKey);
+    ASSERT_TRUE(s.writeString(7, "x", "n", "seven"));
+    EXPECT_EQ(readString(s, ClassesRoot, "X", "N"), "seven");
+    EXPECT_EQ(s.readValue(ClassesRoot, "x", "other", v), Status::NoValue);
+}
+
+TEST_F(RegistryStoreTest, ValuesKeepTheirTypes) {
+    RegistryStore s;
+    const QString k = "Software\\Typy";
+    ASSERT_TRUE(s.writeString(CurrentUser, k, "s", "zażółć"));
+    ASSERT_TRUE(s.writeString(CurrentUser, k, "pusty", ""));
+    ASSERT_TRUE(s.writeExpandString(CurrentUser, k, "e", "%PATH%"));
+    ASSERT_TRUE(s.writeInteger(CurrentUser, k, "i", -1));
+    ASSERT_TRUE(s.writeBinary(CurrentUser, k, "b", Hex("01 00 ff")));
+    ASSERT_TRUE(s.writeBinary(CurrentUser, k, "b0", QByteArray()));
+    RegValue v;
+    v.type = vtMultiString;
+    v.bytes = Hex("61 00 00 00");
+    ASSERT_TRUE(s.writeValue(CurrentUser, k, "m", v));
+
+    struct Case {
+        const char* name;
+        int type;
+    } cases[] = {{"s", vtString}, {"pusty", vtString}, {"e", vtExpandString}, {"i", vtInteger},
+                 {"b", vtBinary}, {"b0", vtBinary},    {"m", vtMultiString}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(s.readValue(CurrentUser, k, c.name, v), Status::Ok) << c.name;
+        EXPECT_EQ(v.type, c.type) << c.name;
+    }
+    s.readValue(CurrentUser, k, "s", v);
+    EXPECT_EQ(v.text, "zażółć");
+    s.readValue(CurrentUser, k, "pusty", v);
+    EXPECT_TRUE(v.text.isEmpty());
+    s.readValue(CurrentUser, k, "i", v);
+    EXPECT_EQ(v.number, -1);
+    s.readValue(CurrentUser, k, "b", v);
+    EXPECT_EQ(v.bytes, Hex("01 00 ff"));
+    s.readValue(CurrentUser, k, "m", v);
+    EXPECT_EQ(v.bytes, Hex("61 00 00 00"));
+    // A later write may change the type.
+    ASSERT_TRUE(s.writeInteger(CurrentUser, k, "S", 5));
+    s.readValue(CurrentUser, k, "s", v);
+    EXPECT_EQ(v.type, vtInteger);
+    QStringList names;
+    s.valueNames(CurrentUser, k, names);
+    EXPECT_EQ(names, (QStringList{"s", "pusty", "e", "i", "b", "b0", "m"}));
+}
+
+TEST_F(RegistryStoreTest, NoNameReachesOutsideItsKey) {
+    RegistryStore s;
+    // Quotes, SQL, "..", "/" and "\" in value names are only names.
+    const QString nasty[] = {"x'); DROP TABLE vals; --", "..\\..\\Inny", "../../Inny", "%", "a\"b", QString(u'\0') + "z"};
+    for (const QString& n : nasty) ASSERT_TRUE(s.writeString(CurrentUser, "Software\\QMV\\A", n, n));
+    for (const QString& n : nasty) EXPECT_EQ(readString(s, CurrentUser, "Software\\QMV\\A", n), n);
+    EXPECT_FALSE(s.keyExists(CurrentUser, "Software\\QMV\\Inny"));
+    EXPECT_FALSE(s.keyExists(CurrentUser, "Inny"));
+    // ".." in a key path is a key named "..", below its parent.
+    ASSERT_TRUE(s.writeString(CurrentUser, "Software\\QMV\\A\\..\\B", "v", "1"));
+    EXPECT_FALSE(s.keyExists(CurrentUser, "Software\\QMV\\B"));
+    QStringList subs;
+    s.subkeyNames(CurrentUser, "Software\\QMV\\A", subs);
+    EXPECT_EQ(subs, QStringList{".."});
+    QStringList values;
+    s.valueNames(CurrentUser, "Software\\QMV\\A", values);
+    EXPECT_EQ(values.size(), qsizetype(std::size(nasty)));
+}
+
+TEST_F(RegistryStoreTest, DeletingAKeyRemovesEverythingBelowIt) {
+    RegistryStore s;
+    ASSERT_TRUE(s.writeString(CurrentUser, "Software\\QMV\\A\\B\\C", "v", "1"));
+    ASSERT_TRUE(s.writeString(CurrentUser, "Software\\QMV\\A", "v", "1"));
+    ASSERT_TRUE(s.writeString(CurrentUser, "Software\\QMV\\AB", "v", "1"));
+    ASSERT_TRUE(s.writeString(LocalMachine, "Software\\QMV\\A", "v", "1"));
+    EXPECT_TRUE(s.deleteKey(CurrentUser, "software\\qmv\\a"));
+    EXPECT_FALSE(s.keyExists(CurrentUser, "Software\\QMV\\A"));
+    EXPECT_FALSE(s.keyExists(CurrentUser, "Software\\QMV\\A\\B\\C"));
+    EXPECT_TRUE(s.keyExists(CurrentUser, "Software\\QMV\\AB"));
+    EXPECT_TRUE(s.keyExists(LocalMachine, "Software\\QMV\\A"));
+    EXPECT_FALSE(s.deleteKey(CurrentUser, "Software\\QMV\\A"));
+    EXPECT_FALSE(s.deleteKey(CurrentUser, "\\"));
+    // A key made again is empty.
+    ASSERT_TRUE(s.createKey(CurrentUser, "Software\\QMV\\A\\B"));
+    QStringList names;
+    EXPECT_EQ(s.valueNames(CurrentUser, "Software\\QMV\\A\\B", names), Status::Ok);
+    EXPECT_TRUE(names.isEmpty());
+}
+
+TEST_F(RegistryStoreTest, ReadOnlyFileRefusesWritesEvenForRoot) {
+    const QString path = env->registryFile();
+    {
+        RegistryStore s;
+        ASSERT_TRUE(s.writeString(CurrentUser, "K", "v", "stare"));
+    }
+    ASSERT_TRUE(qmvfs::setAttributes(path, qmvfs::faReadOnly));
+    {
+        RegistryStore s;
+        ASSERT_TRUE(s.isOpen());
+        EXPECT_EQ(readString(s, CurrentUser, "K", "v"), "stare");
+        EXPECT_FALSE(s.writeString(CurrentUser, "K", "v", "nowe"));
+        EXPECT_FALSE(s.deleteKey(CurrentUser, "K"));
+        EXPECT_EQ(readString(s, CurrentUser, "K", "v"), "stare");
+    }
+    ASSERT_TRUE(qmvfs::setAttributes(path, qmvfs::faNormal));
+    RegistryStore s;
+    EXPECT_TRUE(s.writeString(CurrentUser, "K", "v", "nowe"));
+}
+
+TEST_F(RegistryStoreTest, StoreThatCannotBeOpenedFailsQuietly) {
+    const QString notDb = writeFile(env->dataDir() + "smieci.sqlite", QByteArray(4096, 'x'));
+    const QString underFile = writeFile(env->dataDir() + "plik", "x") + "/registry.sqlite";
+    for (const QString& path : {notDb, underFile, QString()}) {
+        RegistryStore s(path);
+        EXPECT_FALSE(s.isOpen()) << path.toStdString();
+        RegValue v;
+        QStringList names{"stare"};
+        EXPECT_EQ(s.readValue(CurrentUser, "K", "v", v), Status::Failed);
+        EXPECT_FALSE(s.writeString(CurrentUser, "K", "v", "x"));
+        EXPECT_EQ(s.valueNames(CurrentUser, "K", names), Status::Failed);
+        EXPECT_TRUE(names.isEmpty());
+        EXPECT_FALSE(s.deleteKey(CurrentUser, "K"));
+    }
+    EXPECT_EQ(readFile(notDb), QByteArray(4096, 'x'));
+}
+
+// Two programs write the same key at once, each through a connection per write (as the
+// settings routines do); the store is made by whichever comes first.
+TEST_F(RegistryStoreTest, TwoProcessesWritingTheSameKeysLoseNothing) {
+    const QString path = env->registryFile();
+    ASSERT_FALSE(QFileInfo::exists(path));
+    const int count = 200;
+    QProcess a, b;
+    a.start(QMV_STORE_HELPER, {path, "Software\\QMV\\Wspólne", "a", QString::number(count)});
+    b.start(QMV_STORE_HELPER, {path, "SOFTWARE\\qmv\\WSPÓLNE", "b", QString::number(count)});
+    ASSERT_TRUE(a.waitForFinished(120000));
+    ASSERT_TRUE(b.waitForFinished(120000));
+    EXPECT_EQ(a.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
+    EXPECT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+
+    RegistryStore s(path);
+    QStringList keys;
+    ASSERT_EQ(s.subkeyNames(CurrentUser, "Software\\QMV", keys), Status::Ok);
+    ASSERT_EQ(keys.size(), 1);
+    EXPECT_EQ(keys[0].toCaseFolded(), QString("wspólne"));
+    QStringList names;
+    ASSERT_EQ(s.valueNames(CurrentUser, "Software\\QMV\\Wspólne", names), Status::Ok);
+    EXPECT_EQ(names.size(), 2 * count + 1);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(readString(s, CurrentUser, "Software\\QMV\\Wspólne", "a" + QString::number(i)), "a");
+        EXPECT_EQ(readString(s, CurrentUser, "Software\\QMV\\Wspólne", "b" + QString::number(i)), "b");
+    }
+    RegValue last;
+    ASSERT_EQ(s.readValue(CurrentUser, "Software\\QMV\\Wspólne", "Ostatni", last), Status::Ok);
+    EXPECT_EQ(last.number, count - 1);
+}
