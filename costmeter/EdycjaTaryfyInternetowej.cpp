@@ -10,6 +10,7 @@
 #include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvModal.h"
+#include "controls/QmvPanel.h"
 #include "costmeter/dm_kosztomat.h"
 #include "platform/QmvColors.h"
 #include "platform/QmvFonts.h"
@@ -116,7 +117,7 @@ TeEdycjaTaryfyInternetowej::TeEdycjaTaryfyInternetowej(QWidget* parent) : QDialo
 
     cbRyczaltStandardowy = pole(this, QStringLiteral("cbRyczaltStandardowy"), QStringLiteral("ryczałt podstawowy:"),
                                 8, 280, 140);
-    pRyczaltStandardowy = new QWidget(this);
+    pRyczaltStandardowy = new TqmvPanel(this);
     pRyczaltStandardowy->setObjectName(QStringLiteral("pRyczaltStandardowy"));
     pRyczaltStandardowy->setGeometry(150, 280, 440, kWysokosc);
     ceRyczaltStandardowyMinut = liczba(pRyczaltStandardowy, QStringLiteral("ceRyczaltStandardowyMinut"), kMinuty, 0,
@@ -130,7 +131,7 @@ TeEdycjaTaryfyInternetowej::TeEdycjaTaryfyInternetowej(QWidget* parent) : QDialo
 
     cbRyczaltSpecjalny = pole(this, QStringLiteral("cbRyczaltSpecjalny"), QStringLiteral("ryczałt specjalny:"), 8,
                               306, 140);
-    pRyczaltSpecjalny = new QWidget(this);
+    pRyczaltSpecjalny = new TqmvPanel(this);
     pRyczaltSpecjalny->setObjectName(QStringLiteral("pRyczaltSpecjalny"));
     pRyczaltSpecjalny->setGeometry(150, 306, 440, kWysokosc);
     ceRyczaltSpecjalnyMinut =
@@ -143,7 +144,7 @@ TeEdycjaTaryfyInternetowej::TeEdycjaTaryfyInternetowej(QWidget* parent) : QDialo
     napis(pRyczaltSpecjalny, QStringLiteral("a"), 346, 0, 18);
     ceRyczaltSpecjalnyDo = liczba(pRyczaltSpecjalny, QStringLiteral("ceRyczaltSpecjalnyDo"), kGodzina, 0, 364, 0, 44);
 
-    pBottom = new QWidget(this);
+    pBottom = new TqmvPanel(this);
     pBottom->setObjectName(QStringLiteral("pBottom"));
     pBottom->setGeometry(0, 393, 598, 40);
     bOK = new TqmvColorButton(bkOK, pBottom);
@@ -174,7 +175,7 @@ void TeEdycjaTaryfyInternetowej::budujStrefy(int pierwsza, int y) {
             napis(this, QStringLiteral("między"), 8, wiersz, 74, Qt::AlignRight);
         } else {
             cbStrefa[k] = pole(this, QStringLiteral("cb") + nazwa, QStringLiteral("potem po"), 8, wiersz, 76);
-            pStrefa[k] = new QWidget(this);
+            pStrefa[k] = new TqmvPanel(this);
             pStrefa[k]->setObjectName(QStringLiteral("p") + nazwa);
             pStrefa[k]->setGeometry(86, wiersz, 340, kWysokosc);
             rodzic = pStrefa[k];

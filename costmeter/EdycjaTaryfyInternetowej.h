@@ -10,6 +10,7 @@ class QLineEdit;
 class TCurrencyEdit;
 class TqmvColorButton;
 class TqmvHtmlCheckBox;
+class TqmvPanel;
 
 class TeEdycjaTaryfyInternetowej : public QDialog {
     Q_OBJECT
@@ -40,21 +41,21 @@ public:
     TCurrencyEdit* ceCena[LiczbaStref] = {};
     TCurrencyEdit* ceZaZainicjowanie[LiczbaStref] = {};
     TqmvHtmlCheckBox* cbStrefa[LiczbaStref] = {};
-    QWidget* pStrefa[LiczbaStref] = {};
+    TqmvPanel* pStrefa[LiczbaStref] = {};
 
     TqmvHtmlCheckBox* cbRyczaltStandardowy = nullptr;
-    QWidget* pRyczaltStandardowy = nullptr;
+    TqmvPanel* pRyczaltStandardowy = nullptr;
     TCurrencyEdit* ceRyczaltStandardowyMinut = nullptr;
     TCurrencyEdit* ceRyczaltStandardowyCena = nullptr;
     TqmvHtmlCheckBox* cbRyczaltStandardowyPowtarzany = nullptr;
     TqmvHtmlCheckBox* cbRyczaltSpecjalny = nullptr;
-    QWidget* pRyczaltSpecjalny = nullptr;
+    TqmvPanel* pRyczaltSpecjalny = nullptr;
     TCurrencyEdit* ceRyczaltSpecjalnyMinut = nullptr;
     TCurrencyEdit* ceRyczaltSpecjalnyCena = nullptr;
     TCurrencyEdit* ceRyczaltSpecjalnyOd = nullptr;
     TCurrencyEdit* ceRyczaltSpecjalnyDo = nullptr;
 
-    QWidget* pBottom = nullptr;
+    TqmvPanel* pBottom = nullptr;
     TqmvColorButton* bOK = nullptr;
     TqmvColorButton* bAnuluj = nullptr;
 

@@ -16,6 +16,7 @@
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvModal.h"
+#include "controls/QmvPanel.h"
 #include "costmeter/EdycjaTaryfyInternetowej.h"
 #include "costmeter/ObrazkiOperatorow.h"
 #include "costmeter/dm_kosztomat.h"
@@ -34,8 +35,8 @@ void tlo(QWidget* w, TColor kolor) {
     w->setAutoFillBackground(true);
 }
 
-QWidget* panel(const char* nazwa, QWidget* rodzic) {
-    auto* p = new QWidget(rodzic);
+TqmvPanel* panel(const char* nazwa, QWidget* rodzic) {
+    auto* p = new TqmvPanel(rodzic);
     p->setObjectName(QString::fromLatin1(nazwa));
     return p;
 }

@@ -11,6 +11,7 @@ class TqmvColorButton;
 class TqmvHTMListbox;
 class TqmvHtmlCheckBox;
 class TqmvHtmlLabel;
+class TqmvPanel;
 
 class TeTaryfyInternetowe : public QDialog {
     Q_OBJECT
@@ -49,11 +50,11 @@ public:
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Label5 = nullptr;
-    QWidget* pBottom = nullptr;
-    QWidget* qmvPanel1 = nullptr;
-    QWidget* qmvPanel2 = nullptr;
-    QWidget* qmvPanel3 = nullptr;
-    QWidget* qmvPanel4 = nullptr;
+    TqmvPanel* pBottom = nullptr;
+    TqmvPanel* qmvPanel1 = nullptr;
+    TqmvPanel* qmvPanel2 = nullptr;
+    TqmvPanel* qmvPanel3 = nullptr;
+    TqmvPanel* qmvPanel4 = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -11,6 +11,7 @@
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvModal.h"
+#include "controls/QmvPanel.h"
 #include "costmeter/EdycjaTaryfyInternetowej.h"
 #include "costmeter/FormularzTaryfy.h"
 #include "costmeter/TeTaryfyInternetowe.h"
