@@ -117,7 +117,7 @@ TeTaryfyInternetowe::TeTaryfyInternetowe(QWidget* parent) : QDialog(parent) {
     ceGodzina = liczba("ceGodzina", QStringLiteral("00:00"), qmvPanel2);
     Label3 = new QLabel(QStringLiteral("trwające"), qmvPanel2);
     ceIleMinut = liczba("ceIleMinut", QStringLiteral("0\" minut\""), qmvPanel2);
-    ceIleMinut->SetRange(0, int64_t(9999999) * 10000);
+    ceIleMinut->SetRange(0, int64_t(1439) * 10000);  // up to a day
     Label5 = new QLabel(QStringLiteral("kosztuje"), qmvPanel2);
     ceCena = liczba("ceCena", QStringLiteral(",0.00\" zł\""), qmvPanel2);
     ceCena->setReadOnly(true);
