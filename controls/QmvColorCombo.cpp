@@ -1,6 +1,5 @@
 #include "controls/QmvColorCombo.h"
 
-#include <QColorDialog>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -184,7 +183,7 @@ void TElColorCombo::mouseReleaseEvent(QMouseEvent* e) {
     if (Dialog()) {
         ok = Dialog()(this, chosen);
     } else {
-        const QColor c = QColorDialog::getColor(ColorToQColor(m_color), this);
+        const QColor c = QColorDialog::getColor(ColorToQColor(m_color), this, QString(), m_dialogOptions);
         ok = c.isValid();
         if (ok) chosen = QColorToColor(c);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The colour picker: a swatch with a drop-down arrow. The arrow opens a palette of the 16
 // basic colours, the swatch the colour dialog.
+#include <QColorDialog>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -42,6 +43,9 @@ public:
     void SetSelectedColor(TColor color);
     bool Flat() const { return m_flat; }
     void SetFlat(bool on);
+    // Options of the colour dialog.
+    QColorDialog::ColorDialogOptions DialogOptions() const { return m_dialogOptions; }
+    void SetDialogOptions(QColorDialog::ColorDialogOptions options) { m_dialogOptions = options; }
     bool Hovered() const { return m_hover; }
     bool Pressed() const { return m_pressed; }
     TColorListDlg* Palette() const { return m_palette; }
@@ -69,5 +73,6 @@ private:
     bool m_flat = true;
     bool m_hover = false;
     bool m_pressed = false;
+    QColorDialog::ColorDialogOptions m_dialogOptions;
     TColorListDlg* m_palette;
 };

@@ -71,6 +71,7 @@ TEST(ColorCombo, PaletteChoosesAndTheSameColourChangesNothing) {
     EXPECT_EQ(palette->height(), 116);
     const QPoint under = combo->mapToGlobal(QPoint(0, 20));
     EXPECT_EQ(palette->pos(), under);
+    palette->grab().save(TestOutputDir() + "/controls-palette.png");
     QTest::mouseClick(palette->Image1(), Qt::LeftButton, {}, QPoint(10, 110));
     EXPECT_EQ(combo->SelectedColor(), clWhite);
     EXPECT_EQ(changes, 1);
