@@ -1,0 +1,151 @@
+#pragma once
+// Remote Access over pppd.
+//
+//  - Entries are the peers in /etc/ppp/peers (regular files; backups and hidden files left
+//    out; only names that are safe as pppd arguments).
+//  - Connections are running pppd processes that were called for a peer ("call NAME" or
+//    "file /etc/ppp/peers/NAME" in /proc/PID/cmdline). The handle carries the pid and the
+//    process start time, so a pid that the system gives to another process is never taken
+//    for the old connection.
+//  - States: pppd running without its ppp interface = connecting the device (2); interface
+//    present but not up = authenticating (5); interface up = connected (8192). The interface
+//    of a pppd is found through /run/ppp*.pid (or /run/pppd/ppp*.pid); its flags come from
+//    /sys/class/net/IF/flags and its addresses from the system (getifaddrs).
+//  - Dialing runs `pppd call NAME` as a child with an argument list (no shell), for names that
+//    exist as peers. While pppd is still our child its exit status tells why a dial failed;
+//    the failed connection is listed once more as disconnected with that error.
+//  - Hanging up sends SIGTERM to the pppd, after checking that the pid is still the same
+//    pppd process (/proc/PID/stat start time, comm, cmdline).
+//  - Only whether a peer has a user name or a password option is reported; secrets are never
+//    read from the secrets files, and never set (that needs root).
+//
+// Every path lives under `root`, so tests run on fixture trees.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <unordered_map>
+#include <memory>
+
+#include "platform/AdapterStats.h"
+#include "platform/RasBackend.h"
+
+class QProcess;
+
+namespace ras {
+
+// What the cost meter needs from a peer's options file.
+struct PeerOptions {
+    QString user;
+    bool hasUser = false;
+    bool hasPasswordOption = false;  // the value itself is skipped, never kept
+    QString deviceType = QStringLiteral("modem");
+    QString deviceName;
+    QString connect;  // the connect command
+};
+
+// Splits pppd option text (or a chat script) into words: blanks separate, '#' starts a
+// comment, "double" and 'single' quotes group, backslash escapes the next character.
+QStringList SplitOptionWords(const QByteArray& text);
+PeerOptions ParsePeerOptions(const QByteArray& text);
+// The number in a chat command's or chat script's words: the part after "ATD" (without a
+// T or P dial modifier); "\T" stands for the -T argument of chat.
+QString FindDialNumber(const QStringList& words);
+// The error code for a pppd exit status.
+int PppdExitToError(int exitStatus);
+
+struct LinuxRasOptions {
+    QString root = QStringLiteral("/");
+    QString pppd = QStringLiteral("/usr/sbin/pppd");
+    // The system dialer: program and its first arguments; the entry name is appended. Empty:
+    // pppd itself ("pppd call NAME"), started detached.
+    QStringList systemDialer;
+    // Programs that open a new peer / a peer's file for editing (the peer file's path is
+    // appended). Empty: not supported.
+    QStringList entryCreator;
+    QStringList entryEditor;
+    // Sends a signal; returns 0 or an errno. Default: kill(2) when root is "/", otherwise
+    // nothing is ever signalled (fixture trees hold no real processes).
+    std::function<int(int pid, int signal)> sendSignal;
+    // The IPv4 addresses of an interface. Default: getifaddrs when root is "/", else none.
+    std::function<bool(const QString& ifname, IpInfo& out)> interfaceAddresses;
+};
+
+class LinuxRas : public IRasBackend {
+public:
+    explicit LinuxRas(LinuxRasOptions options = {});
+    ~LinuxRas() override;
+
+    int enumEntries(QStringList& names) override;
+    int entryPhoneNumber(const QString& entry, QString& number) override;
+    int enumConnections(std::vector<ConnInfo>& out) override;
+    int connectStatus(uint64_t handle, ConnStatus& out) override;
+    int ipProjection(uint64_t handle, IpInfo& out) override;
+    int hangUp(uint64_t handle) override;
+    int dial(const QString& entry, uint64_t& handle, DialProgress progress) override;
+    bool startSystemDialer(const QString& entry) override;
+    int getDialParams(const QString& entry, DialParams& out) override;
+    int setUserName(const QString& entry, const QString& userName) override;
+    int setPassword(const QString& entry, const QString& secret) override;
+    int createEntry(QWidget* owner) override;
+    int editEntry(const QString& entry, QWidget* owner) override;
+    IAdapterStats& adapterStats() override { return m_stats; }
+
+    static uint64_t processHandle(int pid, uint64_t startTime);
+    // The peer file of a safe entry name that exists, else empty.
+    QString peerFile(const QString& entry) const;
+    const LinuxRasOptions& options() const { return m_options; }
+
+private:
+    struct Proc {
+        int pid = 0;
+        uint64_t start = 0;
+        QString entry;
+        QString ifname;
+    };
+    struct DialRecord {
+        QString entry;
+        QProcess* process = nullptr;  // owned
+        DialProgress progress;
+        int32_t reported = -1;     // last state given to progress
+        int exitError = 0;         // error of a failed pppd
+        int tombstone = 0;         // 1: to be listed, 2: listed once, 3: done
+    };
+
+    QString path(const QString& relative) const { return m_root + relative; }
+    std::vector<Proc> scanPppd() const;
+    // The pppd with this pid (start time, and with `withPeer` its peer); false for another
+    // process.
+    bool readProc(int pid, Proc& out, bool withPeer) const;
+    std::map<int, QString> pidInterfaces() const;
+    int32_t stateOf(const Proc& p) const;
+    bool findLive(uint64_t handle, Proc& out) const;
+    bool liveForEntry(const QString& entry, Proc& out) const;
+    PeerOptions peerOptions(const QString& entry) const;
+    QString chatFileNumber(const QString& chatFile) const;
+    void finished(uint64_t handle, int exitCode, bool crashed);
+
+    struct CachedPeer {
+        bool valid = false;
+        int64_t mtimeNs = 0;
+        int64_t size = 0;
+        uint64_t inode = 0;
+        PeerOptions options;
+    };
+
+    LinuxRasOptions m_options;
+    mutable std::map<QString, CachedPeer> m_peers;
+    std::map<uint64_t, Proc> m_listed;  // the last enumeration
+    struct PidSeen {
+        bool pppd = false;
+        uint32_t round = 0;
+    };
+    mutable std::unordered_map<int, PidSeen> m_pidCache;  // processes of the last scan
+    mutable uint32_t m_scanRound = 0;
+    QString m_root;  // with a trailing "/"
+    LinuxAdapterStats m_stats;
+    std::map<uint64_t, DialRecord> m_dials;
+    uint64_t m_nextDial = 1;
+};
+
+}  // namespace ras

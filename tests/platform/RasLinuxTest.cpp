@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QThread>
+
+#include <csignal>
+
+#include "common/QmvTestEnv.h"
+#include "platform/RasLinux.h"
+
+namespace {
+
+// A fixture tree: peers, processes, pid files and interfaces under one root.
+class RasLinuxTest : public QmvTest {
+protected:
+    void SetUp() override {
+        QmvTest::SetUp();
+        root = env->root() + "/sys-root/";
+        QDir().mkpath(root + "proc");
+        QDir().mkpath(root + "run");
+        options.root = root;
+        options.sendSignal = [this](int pid, int sig) {
+            sentSignals.emplace_back(pid, sig);
+            return signalAnswer;
+        };
+        options.interfaceAddresses = [this](const QString& ifname, ras::IpInfo& out) {
+            if (!addresses.contains(ifname)) return false;
+            out = addresses[ifname];
+            return true;
+        };
+    }
+    void peer(const QString& name, const QByteArray& text) { writeFile(root + "etc/ppp/peers/" + name, text); }
+    void proc(int pid, const QByteArray& comm, const QList<QByteArray>& args, uint64_t start) {
+        const QString d = root + QStringLiteral("proc/%1/").arg(pid);
+        writeFile(d + "comm", comm + "\n");
+        writeFile(d + "cmdline", args.join('\0') + '\0');
+        writeFile(d + "stat", QStringLiteral("%1 (%2) S 1 %1 %1 0 -1 4194624 0 0 0 0 0 0 0 0 20 0 1 0 %3 12345 67 0\n")
+                                  .arg(pid)
+                                  .arg(QString::fromLatin1(comm))
+                                  .arg(start)
+                                  .toLatin1());
+    }
+    void pppd(int pid, const QByteArray& peerName, uint64_t start = 5000) {
+        proc(pid, "pppd", {"/usr/sbin/pppd", "call", peerName}, start);
+    }
+    void iface(const QString& name, const char* flags, int ifindex, uint64_t tx = 0, uint64_t rx = 0) {
+        const QString d = root + "sys/class/net/" + name + "/";
+        writeFile(d + "flags", QByteArray(flags) + "\n");
+        writeFile(d + "ifindex", QByteArray::number(ifindex) + "\n");
+        writeFile(d + "statistics/tx_bytes", QByteArray::number(qulonglong(tx)) + "\n");
+        writeFile(d + "statistics/rx_bytes", QByteArray::number(qulonglong(rx)) + "\n");
+    }
+    std::unique_ptr<ras::LinuxRas> backend() { return std::make_unique<ras::LinuxRas>(options); }
+    ras::ConnStatus status(ras::LinuxRas& b, uint64_t h, int expected = 0) {
+        ras::ConnStatus st;
+        EXPECT_EQ(b.connectStatus(h, st), expected);
+        return st;
+    }
+    // A stand-in for pppd that records its arguments, one a line, and ends with `exitCode`.
+    QString fakeProgram(int exitCode) {
+        argsFile = env->root() + "/args.txt";
+        const QString p = writeFile(env->root() + QStringLiteral("/fake-pppd-%1").arg(exitCode),
+                                    QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\nexit %2\n")
+                                        .arg(argsFile)
+                                        .arg(exitCode)
+                                        .toUtf8());
+        QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return p;
+    }
+    QStringList recordedArgs() {
+        QString text = QString::fromUtf8(readFile(argsFile));
+        if (text.endsWith(u'\n')) text.chop(1);
+        return text.split(u'\n');
+    }
+
+    QString root;
+    ras::LinuxRasOptions options;
+    std::vector<std::pair<int, int>> sentSignals;
+    int signalAnswer = 0;
+    QMap<QString, ras::IpInfo> addresses;
+    QString argsFile;
+};
+
+TEST_F(RasLinuxTest, EntriesAreThePeersThatArePlainSafeFiles) {
+    auto b = backend();
+    QStringList names{"x"};
+    EXPECT_EQ(b->enumEntries(names), 0);  // no peers folder: no entries, no error
+    EXPECT_TRUE(names.isEmpty());
+    for (const char* n : {"provider", "Dom", ".hidden", "dom~", "dom.bak", "dom.dpkg-old", "dom.orig", "-evil", "..x"})
+        peer(QString::fromLatin1(n), "noauth\n");
+    QDir().mkpath(root + "etc/ppp/peers/katalog");
+    EXPECT_EQ(b->enumEntries(names), 0);
+    EXPECT_EQ(names, (QStringList{"Dom", "provider"}));
+}
+
+TEST_F(RasLinuxTest, PhoneNumberFromTheChatCommandOrScript) {
+    writeFile(root + "etc/chatscripts/dom", "ABORT BUSY\n'' ATZ\nOK ATDT0202122\nCONNECT ''\n");
+    writeFile(root + "etc/chatscripts/gsm", "'' AT\nOK 'ATD\\T'\nCONNECT ''\n");
+    const struct {
+        const char* name;
+        const char* text;
+        const char* number;
+    } cases[] = {
+        {"t-arg", "connect \"/usr/sbin/chat -v -f /etc/chatscripts/gsm -T *99#\"\n", "*99#"},
+        {"chatfile", "# modem\n/dev/ttyS0 115200\nconnect '/usr/sbin/chat -v -f /etc/chatscripts/dom'\n", "0202122"},
+        {"inline", "connect \"chat -v '' ATZ OK ATDP0209876 CONNECT ''\"\n", "0209876"},
+        {"pppoe", "plugin rp-pppoe.so\nnic-eth0\nuser \"jan@isp\"\n", ""},
+        {"outside", "connect \"chat -f /etc/../../../etc/chatscripts/dom\"\n", ""},
+    };
+    auto b = backend();
+    for (const auto& c : cases) {
+        peer(QString::fromLatin1(c.name), c.text);
+        QString number = "x";
+        EXPECT_EQ(b->entryPhoneNumber(QString::fromLatin1(c.name), number), 0) << c.name;
+        EXPECT_EQ(number, QString::fromUtf8(c.number)) << c.name;
+    }
+    QString number;
+    EXPECT_EQ(b->entryPhoneNumber(QStringLiteral("brak"), number), int(ras::errCannotFindPhonebookEntry));
+    EXPECT_EQ(b->entryPhoneNumber(QStringLiteral("../chatscripts/dom"), number), int(ras::errCannotFindPhonebookEntry));
+}
+
+TEST_F(RasLinuxTest, OnlyWhetherAPasswordIsSetIsTold) {
+    peer("dom", "user jan # the secret is in pap-secrets\n/dev/ttyUSB0\n");
+    peer("inline", "user \"anna\"\npassword \"tajne haslo\"\n");
+    peer("bez", "noauth\nttyS1\n");
+    auto b = backend();
+    ras::DialParams p;
+    ASSERT_EQ(b->getDialParams(QStringLiteral("dom"), p), 0);
+    EXPECT_EQ(p.userName, QStringLiteral("jan"));
+    EXPECT_TRUE(p.passwordStored);
+    ASSERT_EQ(b->getDialParams(QStringLiteral("inline"), p), 0);
+    EXPECT_EQ(p.userName, QStringLiteral("anna"));
+    EXPECT_TRUE(p.passwordStored);
+    ASSERT_EQ(b->getDialParams(QStringLiteral("bez"), p), 0);
+    EXPECT_EQ(p.userName, QString());
+    EXPECT_FALSE(p.passwordStored);
+    EXPECT_EQ(b->setPassword(QStringLiteral("dom"), QStringLiteral("x")), int(ras::errNotSupported));
+    EXPECT_EQ(b->setUserName(QStringLiteral("dom"), QStringLiteral("x")), int(ras::errNotSupported));
+    EXPECT_EQ(b->getDialParams(QStringLiteral("nie"), p), int(ras::errCannotFindPhonebookEntry));
+
+    const ras::PeerOptions o = ras::ParsePeerOptions("user anna\npassword \"tajne haslo\"\nttyS1\n");
+    EXPECT_TRUE(o.hasPasswordOption);
+    EXPECT_EQ(o.deviceName, QStringLiteral("/dev/ttyS1"));
+}
+
+TEST_F(RasLinuxTest, ConnectionsAndTheirStates) {
+    peer("dom", "/dev/ttyS0\nuser jan\n");
+    peer("dsl", "plugin rp-pppoe.so\nnic-eth0\nuser \"x@isp\"\n");
+    peer("gsm", "/dev/ttyUSB0\n");
+    pppd(100, "dom", 1000);                                   // dialing: no interface yet
+    pppd(200, "dsl", 2000);                                   // interface there, not up
+    writeFile(root + "run/ppp0.pid", "200\n");
+    iface("ppp0", "0x1090", 7);
+    pppd(300, "gsm", 3000);                                   // up, pid file of a linkname
+    writeFile(root + "run/ppp-gsm.pid", "300\nppp1\n");
+    iface("ppp1", "0x10d1", 8);
+    proc(400, "pppd", {"/usr/sbin/pppd", "/dev/ttyS3", "115200"}, 4000);  // not called for a peer
+    proc(500, "bash", {"pppd", "call", "dom"}, 5000);          // not pppd
+    proc(600, "pppd", {"pppd", "call", "../../etc/passwd"}, 6000);  // no such peer name
+
+    auto b = backend();
+    std::vector<ras::ConnInfo> conns;
+    ASSERT_EQ(b->enumConnections(conns), 0);
+    ASSERT_EQ(conns.size(), 3u);
+    std::map<QString, ras::ConnInfo> by;
+    for (const auto& c : conns) by[c.entryName] = c;
+    EXPECT_EQ(by["dom"].handle, ras::LinuxRas::processHandle(100, 1000));
+    EXPECT_EQ(by["dom"].deviceType, QStringLiteral("modem"));
+    EXPECT_EQ(by["dom"].deviceName, QStringLiteral("/dev/ttyS0"));
+    EXPECT_EQ(by["dsl"].deviceType, QStringLiteral("PPPoE"));
+    EXPECT_EQ(by["dsl"].deviceName, QStringLiteral("eth0"));
+    EXPECT_EQ(status(*b, by["dom"].handle).state, ras::csConnectDevice);
+    EXPECT_EQ(status(*b, by["dsl"].handle).state, ras::csAuthenticate);
+    EXPECT_EQ(status(*b, by["gsm"].handle).state, ras::csConnected);
+
+    ras::IpInfo ip;
+    EXPECT_EQ(b->ipProjection(by["gsm"].handle, ip), int(ras::errProjectionNotComplete));
+    addresses["ppp1"] = {QStringLiteral("10.64.1.2"), QStringLiteral("10.64.0.1")};
+    EXPECT_EQ(b->ipProjection(by["gsm"].handle, ip), 0);
+    EXPECT_EQ(ip.clientIp, QStringLiteral("10.64.1.2"));
+    EXPECT_EQ(ip.serverIp, QStringLiteral("10.64.0.1"));
+    EXPECT_EQ(b->ipProjection(by["dom"].handle, ip), int(ras::errProjectionNotComplete));
+
+    // The link comes up; then pppd ends and its pid goes to another pppd.
+    writeFile(root + "sys/class/net/ppp0/flags", "0x10d1\n");
+    EXPECT_EQ(status(*b, by["dsl"].handle).state, ras::csConnected);
+    pppd(200, "dsl", 9000);
+    status(*b, by["dsl"].handle, ras::errInvalidHandle);
+    EXPECT_EQ(b->hangUp(by["dsl"].handle), int(ras::errInvalidHandle));
+    QDir(root + "proc/100").removeRecursively();
+    status(*b, by["dom"].handle, ras::errInvalidHandle);
+    EXPECT_TRUE(sentSignals.empty());
+}
+
+TEST_F(RasLinuxTest, ProcessThatBecomesPppdIsFoundWithinAFewPasses) {
+    peer("dom", "/dev/ttyS0\n");
+    peer("gsm", "/dev/ttyUSB0\n");
+    for (int pid = 100; pid < 116; ++pid) proc(pid, "sh", {"/bin/sh", "/usr/bin/pon"}, 1000);
+    auto b = backend();
+    std::vector<ras::ConnInfo> conns;
+    b->enumConnections(conns);
+    EXPECT_TRUE(conns.empty());
+    // pon execs pppd: same pid, same start.
+    pppd(105, "dom", 1000);
+    pppd(106, "gsm", 1000);
+    writeFile(root + "run/ppp0.pid", "106\n");  // a pid file names it: seen at once
+    iface("ppp0", "0x1090", 4);
+    b->enumConnections(conns);
+    ASSERT_EQ(conns.size(), 1u);
+    EXPECT_EQ(conns[0].entryName, QStringLiteral("gsm"));
+    int passes = 1;
+    while (conns.size() < 2 && passes < 20) {
+        b->enumConnections(conns);
+        ++passes;
+    }
+    EXPECT_EQ(conns.size(), 2u);
+    EXPECT_LE(passes, 8);
+}
+
+TEST_F(RasLinuxTest, HangUpSignalsOnlyTheVerifiedPppd) {
+    peer("dom", "/dev/ttyS0\n");
+    pppd(100, "dom", 1000);
+    auto b = backend();
+    const uint64_t h = ras::LinuxRas::processHandle(100, 1000);
+    EXPECT_EQ(b->hangUp(h), 0);
+    EXPECT_EQ(sentSignals, (std::vector<std::pair<int, int>>{{100, SIGTERM}}));
+    signalAnswer = EPERM;
+    EXPECT_EQ(b->hangUp(h), int(ras::errAccessDenied));
+    sentSignals.clear();
+    EXPECT_EQ(b->hangUp(ras::LinuxRas::processHandle(100, 999)), int(ras::errInvalidHandle));
+    proc(100, "sleep", {"sleep", "call", "dom"}, 1000);  // the pid is something else now
+    EXPECT_EQ(b->hangUp(h), int(ras::errInvalidHandle));
+    EXPECT_EQ(b->hangUp(0), int(ras::errInvalidHandle));
+    EXPECT_TRUE(sentSignals.empty());
+}
+
+TEST_F(RasLinuxTest, DefaultSignalOnAFixtureTreeNeverReachesRealProcesses) {
+    peer("dom", "/dev/ttyS0\n");
+    const int self = int(QCoreApplication::applicationPid());
+    pppd(self, "dom", 1000);
+    ras::LinuxRasOptions o;
+    o.root = root;
+    ras::LinuxRas b(o);
+    EXPECT_EQ(b.hangUp(ras::LinuxRas::processHandle(self, 1000)), int(ras::errAccessDenied));
+}
+
+TEST_F(RasLinuxTest, DialRunsPppdWithAnArgumentListForExistingPeersOnly) {
+    peer("dom", "/dev/ttyS0\n");
+    peer("moja sieć", "/dev/ttyS1\n");
+    options.pppd = fakeProgram(0);
+    auto b = backend();
+    std::vector<int> states;
+    uint64_t h = 0;
+    for (const char* bad : {"../dom", "-dom", "a/b", "nie ma", "", ".."}) {
+        EXPECT_EQ(b->dial(QString::fromUtf8(bad), h, {}), int(ras::errCannotFindPhonebookEntry)) << bad;
+        EXPECT_EQ(h, 0u);
+    }
+    EXPECT_FALSE(QFile::exists(argsFile));
+    ASSERT_EQ(b->dial(QStringLiteral("moja sieć"), h, [&](int32_t s, int32_t) { states.push_back(s); }), 0);
+    EXPECT_NE(h, 0u);
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(argsFile) && t.elapsed() < 5000) QThread::msleep(10);
+    QThread::msleep(50);
+    EXPECT_EQ(recordedArgs(), (QStringList{"call", "moja sieć"}));
+    EXPECT_EQ(states, std::vector<int>{ras::csOpenPort});
+}
+
+TEST_F(RasLinuxTest, FailedDialIsListedOnceAsDisconnectedWithTheReason) {
+    peer("dom", "/dev/ttyS0\n");
+    options.pppd = fakeProgram(19);  // we failed to authenticate
+    auto b = backend();
+    std::vector<std::pair<int, int>> progress;
+    uint64_t h = 0;
+    ASSERT_EQ(b->dial(QStringLiteral("dom"), h, [&](int32_t s, int32_t e) { progress.emplace_back(s, e); }), 0);
+    QElapsedTimer t;
+    t.start();
+    while (progress.size() < 2 && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, 0}, {ras::csDisconnected, ras::errAuthenticationFailure}}));
+    std::vector<ras::ConnInfo> conns;
+    ASSERT_EQ(b->enumConnections(conns), 0);
+    ASSERT_EQ(conns.size(), 1u);
+    EXPECT_EQ(conns[0].handle, h);
+    EXPECT_EQ(conns[0].entryName, QStringLiteral("dom"));
+    const ras::ConnStatus st = status(*b, h);
+    EXPECT_EQ(st.state, ras::csDisconnected);
+    EXPECT_EQ(st.error, ras::errAuthenticationFailure);
+    ASSERT_EQ(b->enumConnections(conns), 0);
+    EXPECT_TRUE(conns.empty());
+    status(*b, h, ras::errInvalidHandle);
+
+    const std::pair<int, int> exits[] = {{0, 0}, {5, 0}, {8, 678}, {7, 633}, {16, 629}, {15, 718}, {10, 734}, {1, 31}};
+    for (const auto& [exit, error] : exits) EXPECT_EQ(ras::PppdExitToError(exit), error) << exit;
+}
+
+TEST_F(RasLinuxTest, DialFollowsTheConnectionOfItsPeer) {
+    peer("dom", "/dev/ttyS0\n");
+    options.pppd = fakeProgram(0);  // detaches at once, as pppd does once the modem answered
+    auto b = backend();
+    std::vector<int> states;
+    uint64_t h = 0;
+    ASSERT_EQ(b->dial(QStringLiteral("dom"), h, [&](int32_t s, int32_t) { states.push_back(s); }), 0);
+    pppd(700, "dom", 7000);  // the pppd that went on in the background
+    writeFile(root + "run/ppp0.pid", "700\n");
+    iface("ppp0", "0x1090", 3);
+    std::vector<ras::ConnInfo> conns;
+    b->enumConnections(conns);
+    ASSERT_EQ(conns.size(), 1u);
+    EXPECT_EQ(status(*b, h).state, ras::csAuthenticate);
+    writeFile(root + "sys/class/net/ppp0/flags", "0x10d1\n");
+    b->enumConnections(conns);
+    EXPECT_EQ(states, (std::vector<int>{ras::csOpenPort, ras::csAuthenticate, ras::csConnected}));
+    uint64_t again = 0;
+    EXPECT_EQ(b->dial(QStringLiteral("dom"), again, {}), int(ras::errPortAlreadyOpen));
+    EXPECT_EQ(b->hangUp(h), 0);
+    EXPECT_EQ(sentSignals, (std::vector<std::pair<int, int>>{{700, SIGTERM}}));
+}
+
+TEST_F(RasLinuxTest, SystemDialerAndEntryEditorTakeTheNameAsOneArgument) {
+    peer("dom", "/dev/ttyS0\n");
+    options.systemDialer = {fakeProgram(0), QStringLiteral("--wybierz")};
+    auto b = backend();
+    EXPECT_FALSE(b->startSystemDialer(QStringLiteral("../dom")));
+    EXPECT_TRUE(b->startSystemDialer(QStringLiteral("dom")));
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(argsFile) && t.elapsed() < 5000) QThread::msleep(10);
+    QThread::msleep(50);
+    EXPECT_EQ(recordedArgs(), (QStringList{"--wybierz", "dom"}));
+    EXPECT_EQ(b->editEntry(QStringLiteral("dom"), nullptr), int(ras::errNotSupported));
+    EXPECT_EQ(b->createEntry(nullptr), int(ras::errNotSupported));
+}
+
+TEST_F(RasLinuxTest, AdapterCountersOfTheLowestPppInterface) {
+    ras::LinuxAdapterStats stats(root);
+    QStringList keys;
+    ras::AdapterCounters c;
+    EXPECT_TRUE(stats.adapterKeys(keys));
+    EXPECT_TRUE(keys.isEmpty());  // no PPP in the kernel
+    writeFile(root + "dev/ppp", "");
+    EXPECT_TRUE(stats.adapterKeys(keys));
+    EXPECT_EQ(keys, QStringList{"PPP"});
+    EXPECT_TRUE(stats.startCounters(QStringLiteral("PPP"), true));
+    EXPECT_FALSE(stats.readCounters(QStringLiteral("PPP"), c));  // no link yet
+
+    iface("eth0", "0x1003", 2, 1, 1);
+    iface("ppp10", "0x10d1", 12, 10, 10);
+    iface("ppp2", "0x10d1", 9, 5'000'000'000ull, 18'000'000'000'000'000'000ull);
+    EXPECT_EQ(stats.lowestPppInterface(), QStringLiteral("ppp2"));
+    ASSERT_TRUE(stats.readCounters(QStringLiteral("PPP"), c));
+    EXPECT_EQ(c.sent, 5'000'000'000ull);
+    EXPECT_EQ(c.received, 18'000'000'000'000'000'000ull);
+    EXPECT_EQ(c.instance, 9u);
+    EXPECT_EQ(c.speedBps, 0u);  // the modem line rate is not known on Linux
+    uint32_t rate = 7;
+    EXPECT_FALSE(stats.lineRate(QStringLiteral("/dev/ttyS0"), rate));
+    EXPECT_EQ(rate, 0u);
+    EXPECT_FALSE(stats.readCounters(QStringLiteral("Dial-Up Adapter"), c));
+
+    writeFile(root + "sys/class/net/ppp2/statistics/rx_bytes", "nonsense\n");
+    c = {};
+    EXPECT_FALSE(stats.readCounters(QStringLiteral("PPP"), c));
+    EXPECT_EQ(c.sent, 0u);  // untouched
+}
+
+TEST_F(RasLinuxTest, RealLoopbackCountersCanBeRead) {
+    if (!QFile::exists("/sys/class/net/lo/statistics/rx_bytes")) GTEST_SKIP() << "no /sys/class/net/lo";
+    ras::LinuxAdapterStats stats;
+    ras::AdapterCounters c;
+    EXPECT_TRUE(stats.readInterface(QStringLiteral("lo"), c));
+    EXPECT_GT(c.instance, 0u);
+    EXPECT_FALSE(stats.readInterface(QStringLiteral("../lo"), c));
+}
+
+TEST(RasNames, SafeEntryNames) {
+    for (const char* ok : {"provider", "Dom", "moja sieć", "a.b", "x-y", "...x"})
+        EXPECT_TRUE(ras::IsSafeEntryName(QString::fromUtf8(ok))) << ok;
+    for (const char* bad : {"", ".", "..", "-x", "a/b", "../a", "a\nb", "/etc/passwd"})
+        EXPECT_FALSE(ras::IsSafeEntryName(QString::fromUtf8(bad))) << bad;
+}
+
+}  // namespace
