@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include "TaryfyFixture.h"
+#include "base/QmvError.h"
+#include "costmeter/FormularzTaryfy.h"
+#include "costmeter/SpisTaryf.h"
+
+namespace {
+
+template <class F>
+QString blad(F f) {
+    try {
+        f();
+    } catch (const QmvError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+}  // namespace
+
+class SpisTaryfTest : public TaryfyTest {
+protected:
+    void SetUp() override {
+        TaryfyTest::SetUp();
+        OtworzDaneKosztomierza();  // the missing file is created empty
+        warnings.clear();
+    }
+    TTaryfaInternetowa* dodaj(const QString& nazwa) {
+        auto* t = new TTaryfaInternetowa;
+        WzorcowaTaryfa(*t, nazwa);
+        ListaTaryf->Add(t);
+        return t;
+    }
+    QStringList nazwyWLiscie() const {
+        QStringList out;
+        for (int i = 0; i < ListaTaryf->Count(); ++i) out << ListaTaryf->ItemAs<TTaryfaInternetowa>(i)->Nazwa();
+        return out;
+    }
+    // The tariffs as the file holds them now.
+    QStringList nazwyWPliku() {
+        ZamknijDaneKosztomierza();
+        OtworzDaneKosztomierza();
+        return nazwyWLiscie();
+    }
+};
+
+TEST_F(SpisTaryfTest, EditorValuesRoundTripThroughTheSlots) {
+    TTaryfaInternetowa t;
+    WzorcowaTaryfa(t, QStringLiteral("Nocna"));
+    t.SetOpis(QStringLiteral("opis"));
+    t.SetZaZainicjowanie(PonPtNoc, 5000);
+    t.SetRyczaltStandardowy(true);
+    t.SetRyczaltStandardowyMinut(60);
+    t.SetRyczaltStandardowyCena(250000);
+    t.SetRyczaltSpecjalnyOd(22000000);
+    t.SetCoSekund(PonPtDzien, 25);  // 0.0025 s: more decimals than the edit shows, kept
+
+    const TFormularzTaryfy f = FormularzTaryfy(t);
+    EXPECT_EQ(f.Od[PonPtDzien], 8000000);  // shown as 800, "08:00"
+    EXPECT_EQ(f.CoSekund[PonPtWieczor], 3600000);
+    EXPECT_EQ(f.RyczaltStandardowyMinut, 600000);
+    EXPECT_FALSE(f.StrefaWlaczona[SobNiedzWieczor]);
+
+    TTaryfaInternetowa kopia;
+    ZapiszFormularzTaryfy(f, kopia);
+    tQmvStream a, b;
+    t.Store(a);
+    kopia.Store(b);
+    EXPECT_EQ(a.Bytes(), b.Bytes());
+}
+
+TEST_F(SpisTaryfTest, EditorStoresWholeTimesExactAmountsAndAlwaysZonesZeroAndThree) {
+    TFormularzTaryfy f;
+    f.Nazwa = QStringLiteral("Nowa");
+    f.Od[PonPtWieczor] = 18009999;  // 1800,9999 typed into an HHMM edit
+    f.Do[PonPtWieczor] = -22005000;
+    f.CoSekund[PonPtWieczor] = 1234567;  // 123,4567 s
+    f.Cena[SobNiedzNoc] = 3333;
+    f.ZaZainicjowanie[SobNiedzWieczor] = 7000;  // zone off: stored anyway
+    f.RyczaltSpecjalnyMinut = 309999;           // 30,9999 minutes
+    f.RyczaltSpecjalnyDo = 60001;
+    TTaryfaInternetowa t;
+    t.SetStrefaWlaczona(PonPtNoc, true);
+    ZapiszFormularzTaryfy(f, t);
+    EXPECT_EQ(t.Od(PonPtWieczor), 18000000);
+    EXPECT_EQ(t.Do(PonPtWieczor), -22000000);
+    EXPECT_EQ(t.CoSekund(PonPtWieczor), 1234567);
+    EXPECT_EQ(t.Cena(SobNiedzNoc), 3333);
+    EXPECT_EQ(t.ZaZainicjowanie(SobNiedzWieczor), 7000);
+    EXPECT_EQ(t.RyczaltSpecjalnyMinut(), 30);
+    EXPECT_EQ(t.RyczaltSpecjalnyDo(), 60000);
+    const bool wlaczone[] = {true, false, false, true, false, false};
+    for (int k = 0; k < LiczbaStref; ++k) EXPECT_EQ(t.StrefaWlaczona(k), wlaczone[k]) << k;
+
+    // A tariff saved untouched prices every connection as one unit at the zone-0 or zone-3
+    // price: whole-day windows, length 0.
+    TFormularzTaryfy pusty;
+    pusty.Nazwa = QStringLiteral("Pusta");
+    pusty.Cena[PonPtDzien] = 3000;
+    pusty.Cena[SobNiedzDzien] = 2000;
+    TTaryfaInternetowa p;
+    ZapiszFormularzTaryfy(pusty, p);
+    TKosztPolaczenia k;
+    ObliczKosztPolaczenia(p, k, Chwila(2024, 1, 16, 10, 0), Chwila(2024, 1, 16, 14, 0));
+    EXPECT_EQ(k.Impulsy, 1);
+    EXPECT_EQ(k.Koszt, 3000);
+    ObliczKosztPolaczenia(p, k, Chwila(2024, 1, 20, 23, 0), Chwila(2024, 1, 21, 1, 0));
+    EXPECT_EQ(k.Koszt, 2000);
+}
+
+TEST_F(SpisTaryfTest, EditorRefusesTakenNamesAndNegativeUnits) {
+    TTaryfaInternetowa* a = dodaj(QStringLiteral("Nocna"));
+    TTaryfaInternetowa* b = dodaj(QStringLiteral("Dzienna"));
+    TFormularzTaryfy f = FormularzTaryfy(*b);
+    struct {
+        const char* nazwa;
+        const TTaryfaInternetowa* edytowana;
+        QString wynik;
+    } tabela[] = {
+        {"", b, kNazwaTaryfyNieUnikalna},
+        {"NOCNA", b, kNazwaTaryfyNieUnikalna},  // another tariff's name in other letters
+        {"nocna", a, ""},                       // its own name in other letters
+        {"DZIENNA", b, ""},
+        {"Dzienna", nullptr, kNazwaTaryfyNieUnikalna},  // a new tariff
+        {"Weekendowa", nullptr, ""},
+    };
+    for (const auto& c : tabela) {
+        f.Nazwa = QString::fromUtf8(c.nazwa);
+        EXPECT_EQ(blad([&] { SprawdzFormularzTaryfy(f, c.edytowana); }), c.wynik) << c.nazwa;
+    }
+
+    f.Nazwa = QStringLiteral("Dzienna");
+    f.CoSekund[PonPtNoc] = -1;  // zone off in this form: not checked
+    f.StrefaWlaczona[PonPtNoc] = false;
+    EXPECT_EQ(StrefaZUjemnymImpulsem(f), -1);
+    f.StrefaWlaczona[PonPtNoc] = true;
+    EXPECT_EQ(StrefaZUjemnymImpulsem(f), PonPtNoc);
+    f.CoSekund[SobNiedzDzien] = -100;  // always in use
+    f.CoSekund[PonPtNoc] = 0;
+    EXPECT_EQ(StrefaZUjemnymImpulsem(f), SobNiedzDzien);
+    EXPECT_EQ(blad([&] { SprawdzFormularzTaryfy(f, b); }), kUjemnaDlugoscImpulsu);
+}
+
+TEST_F(SpisTaryfTest, FilterChainAndOrderOfTheLines) {
+    dodaj(QStringLiteral("zwykła"));
+    dodaj(QStringLiteral("TP SA i Netia"));
+    dodaj(QStringLiteral("Netia 2"));
+    dodaj(QStringLiteral("Dialog"));
+    dodaj(QStringLiteral("Abonament"));
+    const auto spis = [] {
+        QStringList nazwy;
+        for (int i = 0; i < TempStrings().Count(); ++i)
+            nazwy << static_cast<TTaryfaInternetowa*>(TempStrings().Objects(i))->Nazwa();
+        return nazwy;
+    };
+    // Sorted by the description: plain names ("<b>...") before the ones with an icon
+    // ("<IMG..."), icons by index (the Netia one of "TP SA i Netia" first), without regard to
+    // case.
+    WypelnijSpisTaryf({});
+    EXPECT_EQ(spis(), QStringList({"Abonament", "zwykła", "Netia 2", "TP SA i Netia", "Dialog"}));
+    EXPECT_EQ(TempStrings().Strings(0), OpisTaryfy(*ZnajdzTaryfe(QStringLiteral("Abonament")), true));
+
+    TFiltrTaryf bezTpsa;
+    bezTpsa.TPSA = false;
+    WypelnijSpisTaryf(bezTpsa);
+    EXPECT_EQ(spis(), QStringList({"Abonament", "zwykła", "Netia 2", "Dialog"}));
+    TFiltrTaryf tylkoInne{false, false, false, true};
+    WypelnijSpisTaryf(tylkoInne);
+    EXPECT_EQ(spis(), QStringList({"Abonament", "zwykła"}));
+    WypelnijSpisTaryf({false, false, false, false});
+    EXPECT_EQ(TempStrings().Count(), 0);
+}
+
+TEST_F(SpisTaryfTest, SampleCost) {
+    TTaryfaInternetowa t;
+    WzorcowaTaryfa(t);
+    const TDateTime wtorek = Chwila(2024, 1, 16, 3, 33);  // the time of day does not count
+    TPrzykladKosztu p = PrzykladowyKoszt(t, wtorek, 1758, 7);
+    EXPECT_EQ(p.Koszt.Impulsy, 2);
+    EXPECT_EQ(p.Opis, QStringLiteral("koszt <b>0,60 zł</b>, impulsów: <b>2</b>, czas taryfowy: <b>00:09:00</b>"
+                                     "<br>taryfa: Wzorcowa"));
+    EXPECT_EQ(p.Podpowiedz, QStringLiteral("koszt 0,60 zł\r\nimpulsów: 2\r\nczas taryfowy: 00:09:00\r\n"
+                                           "taryfa: Wzorcowa\r\n"));
+    // No length: one unit. Saturday: the weekend zones.
+    p = PrzykladowyKoszt(t, Chwila(2024, 1, 20, 0, 0), 1200, 0);
+    EXPECT_EQ(p.Koszt.Impulsy, 1);
+    EXPECT_EQ(p.Koszt.Koszt, 2000);
+    // A day and more is priced like any other length.
+    p = PrzykladowyKoszt(t, wtorek, 800, 1440);
+    EXPECT_EQ(p.Koszt.Impulsy, 200 + 40 + 100 + 1);
+    EXPECT_EQ(p.Koszt.Koszt, 200 * 3000 + 40 * 3000 + 100 * 1500 + 3000);
+}
+
+TEST_F(SpisTaryfTest, CloneTakesTheNextFreeNameAndGoesRightAfterItsSource) {
+    TTaryfaInternetowa* x = dodaj(QStringLiteral("X"));
+    x->SetOpis(QStringLiteral("opis X"));
+    dodaj(QStringLiteral("klon 1 x"));
+    dodaj(QStringLiteral("Y"));
+    EXPECT_EQ(NazwaKlonu(QStringLiteral("X")), QStringLiteral("Klon 2 X"));
+    TTaryfaInternetowa* klon = SklonujTaryfe(x);
+    EXPECT_EQ(klon->Nazwa(), QStringLiteral("Klon 2 X"));
+    EXPECT_EQ(klon->Opis(), QStringLiteral("opis X"));
+    EXPECT_EQ(klon->Cena(PonPtNoc), x->Cena(PonPtNoc));
+    EXPECT_EQ(nazwyWLiscie(), QStringList({"X", "Klon 2 X", "klon 1 x", "Y"}));
+    EXPECT_EQ(nazwyWPliku(), QStringList({"X", "Klon 2 X", "klon 1 x", "Y"}));
+    EXPECT_EQ(blad([] { SklonujTaryfe(nullptr); }), kZaznaczTaryfe);
+
+    // When every name is taken the 1501st is used as it is.
+    for (int i = 1; i <= 1501; ++i) dodaj(QStringLiteral("Klon %1 Z").arg(i));
+    EXPECT_EQ(NazwaKlonu(QStringLiteral("Z")), QStringLiteral("Klon 1501 Z"));
+}
+
+TEST_F(SpisTaryfTest, DeleteOnlyOnAnAnswerGivenByTheUser) {
+    TTaryfaInternetowa* a = dodaj(QStringLiteral("A"));
+    dodaj(QStringLiteral("B"));
+    ZapiszWszystko();
+
+    warnings.answerNo();
+    EXPECT_FALSE(UsunTaryfe(a));
+    warnings.answerTimeout();
+    EXPECT_FALSE(UsunTaryfe(a));
+    EXPECT_EQ(nazwyWLiscie(), QStringList({"A", "B"}));
+    ASSERT_EQ(warnings.count(), 2);
+    EXPECT_EQ(warnings.shown[0].seconds, -1);  // no countdown
+    EXPECT_EQ(warnings.shown[0].header, QStringLiteral("Czy na pewno usunąć tę taryfę?"));
+    EXPECT_TRUE(warnings.shown[0].body.startsWith(QStringLiteral("A\r\npon-pt od 8:00 do 18:00 - 0,30 zł za 3 min.")))
+        << warnings.shown[0].body.toStdString();
+
+    warnings.answerYes();
+    EXPECT_TRUE(UsunTaryfe(a));
+    EXPECT_EQ(nazwyWLiscie(), QStringList({"B"}));
+    EXPECT_EQ(nazwyWPliku(), QStringList({"B"}));
+    EXPECT_EQ(blad([] { UsunTaryfe(nullptr); }), kZaznaczTaryfe);
+}
