@@ -6,6 +6,7 @@
 #include "base/QmvCursors.h"
 #include "base/QmvWarning.h"
 #include "costmeter/TaryfyInternetowe.h"
+#include "costmeter/mjras.h"
 
 std::unique_ptr<tQmvList> ListaRaportow;
 std::unique_ptr<tQmvList> ListaDialup;
@@ -141,6 +142,46 @@ TDialupItem* ZnajdzDialupItem(const QString& Nazwa) {
         if (item && (item->Nazwa() == Nazwa || NazwaWyswietlana(item) == Nazwa)) return item;
     }
     return nullptr;
+}
+
+TRaportItem* AktualizujRaport(TDialupItem* Item, const TqmvRasEntry& Entry, const TKosztPolaczenia& Koszt,
+                              int64_t Odebrano, int64_t Wyslano) {
+    if (!Item) return nullptr;
+    TRaportItem* r = Item->BiezacyRaport;
+    if (!r) {
+        r = new TRaportItem;
+        Item->BiezacyRaport = r;
+        if (ListaRaportow) ListaRaportow->Add(r);
+    }
+    r->SetStart(Entry.StartTime);
+    r->SetCzasTrwania(Entry.Duration);
+    r->SetCzasTaryfowy(Koszt.CzasTaryfowy);
+    r->SetImpulsy(Koszt.Impulsy);
+    r->SetTelefon(Entry.PhoneNumber);
+    r->SetPolaczenie(Entry.EntryName);
+    r->SetTaryfa(Item->Taryfa());
+    r->Texts[2].clear();
+    r->SetKoszt(Koszt.Koszt);
+    r->SetOdebrano(Odebrano);
+    r->SetWyslano(Wyslano);
+    return r;
+}
+
+TKosztPolaczenia ZaksiegujPolaczenie(TDialupItem* Item, const TTaryfaInternetowa& Taryfa, const TqmvRasEntry& Entry,
+                                     int64_t Odebrano, int64_t Wyslano) {
+    TKosztPolaczenia k;
+    ObliczKosztPolaczenia(Taryfa, k, Entry.StartTime, Entry.StartTime + Entry.Duration);
+    if (!Item) return k;
+    ZastosujRyczalt(Item, &Taryfa, Entry.Duration, k, Entry.StartTime);
+    DodajKoszt(Item, k);
+    AktualizujRaport(Item, Entry, k, Odebrano, Wyslano);
+    return k;
+}
+
+void ZakonczPolaczenie(TDialupItem* Item) {
+    if (!Item) return;
+    Item->BiezacyRaport = nullptr;
+    Item->KosztBiezacy = {};
 }
 
 TStatystykaOkresu StatystykaOkresu(TDateTime Od, TDateTime Do) {

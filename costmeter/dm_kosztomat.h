@@ -55,6 +55,19 @@ void ZapiszWszystko();
 TUstawieniaKosztomierza* Ustawienia();
 // The first dial-up item whose name, or name as shown, is exactly Nazwa; nullptr when none is.
 TDialupItem* ZnajdzDialupItem(const QString& Nazwa);
+// Brings the report of the item's connection in progress up to date with a priced update of
+// the watched entry Entry: made and appended to ListaRaportow at the first update, updated in
+// place by every later one. Bytes beyond 32 bits are kept as the largest a report holds.
+TRaportItem* AktualizujRaport(TDialupItem* Item, const TqmvRasEntry& Entry, const TKosztPolaczenia& Koszt,
+                              int64_t Odebrano, int64_t Wyslano);
+// One priced update of the item's running connection (the watched entry Entry) by Taryfa: the
+// whole connection priced from its start, the packages, the booking into the current bill and
+// the report. Gives the priced state.
+TKosztPolaczenia ZaksiegujPolaczenie(TDialupItem* Item, const TTaryfaInternetowa& Taryfa, const TqmvRasEntry& Entry,
+                                     int64_t Odebrano, int64_t Wyslano);
+// The item's connection has ended: the next one opens a new report and books from zero.
+void ZakonczPolaczenie(TDialupItem* Item);
+
 // The totals of the reports whose Start falls on a day from Od to Do (both included).
 TStatystykaOkresu StatystykaOkresu(TDateTime Od, TDateTime Do);
 // Refreshes the three period totals and gives the summary text (mini-HTML).

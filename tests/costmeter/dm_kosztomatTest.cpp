@@ -63,6 +63,25 @@ protected:
 
 TEST_F(DaneKosztomierzaTest, StartReadsTheSixListsAndTellsTheSplashLine) {
     InicjujDaneKosztomierza([this](const QString& t) { splash << t; });
+    // The classes, in the order of registration, under their ids.
+    const tQmvList* rejestr = TypeRegistry();
+    ASSERT_TRUE(rejestr);
+    ASSERT_GE(rejestr->Count(), 6);
+    std::vector<std::pair<int, QString>> klasy;
+    for (int i = rejestr->Count() - 6; i < rejestr->Count(); ++i) {
+        auto* rec = rejestr->ItemAs<tQmvRecObject>(i);
+        klasy.emplace_back(rec->ID, rec->ClassRef->ClassName());
+    }
+    EXPECT_EQ(klasy, (std::vector<std::pair<int, QString>>{{729, QStringLiteral("TDialupItem")},
+                                                           {728, QStringLiteral("TRaportItem")},
+                                                           {733, QStringLiteral("TKontoPocztowe")},
+                                                           {735, QStringLiteral("TAplikacjaInternetowa")},
+                                                           {737, QStringLiteral("TUstawieniaKosztomierza")},
+                                                           {746, QStringLiteral("TTaryfaInternetowa")}}));
+    const int ile = rejestr->Count();
+    RegisterDmKosztomatTypes();  // again: nothing changes
+    EXPECT_EQ(TypeRegistry()->Count(), ile);
+
     EXPECT_EQ(splash, QStringList({QStringLiteral("Rejestruję bazy danych..."),
                                    QStringLiteral("Odczytuję raporty połączeń..."),
                                    QStringLiteral("Odczytuję ustawienia połączeń Dial-Up..."),
@@ -330,6 +349,90 @@ TEST_F(DaneKosztomierzaTest, SummaryOfTodayTheWeekAndTheMonth) {
     // A last report of several merged connections has no line of its own.
     raport(Chwila(2024, 2, 1, 7, 30), 5, 6, 2, 6000, 0, 0, 2);
     EXPECT_TRUE(Podsumowanie().startsWith(QStringLiteral("Dzisiaj: <b>4</b>")));
+}
+
+// The main window's road: every poll prices the connection again and books it; a connection
+// belongs to the day, week and month of its start.
+TEST_F(DaneKosztomierzaTest, RunningConnectionsAreBookedIntoTheirReports) {
+    otworz();
+    TTaryfaInternetowa taryfa;
+    WzorcowaTaryfa(taryfa);
+    auto* d = new TDialupItem;
+    d->SetNazwa(QStringLiteral("Dom"));
+    d->SetTaryfa(QStringLiteral("Wzorcowa"));
+    ListaDialup->Add(d);
+    TqmvRasEntry e;
+    e.EntryName = QStringLiteral("Dom");
+    e.PhoneNumber = QStringLiteral("0202122");
+    // Polls a connection every 30 s for `sekund` seconds from its start, then ends it.
+    auto polaczenie = [&](TDateTime start, int sekund, int64_t odebrano = 0) {
+        e.StartTime = start;
+        TKosztPolaczenia k;
+        for (int s = 30; s <= sekund; s += 30) {
+            e.Duration = MSecsToDateTime(s * 1000);
+            clock.set(MSecsToDateTime(DateTimeToMSecs(start) + s * 1000));
+            k = ZaksiegujPolaczenie(d, taryfa, e, odebrano, 1000);
+        }
+        TRaportItem* r = d->BiezacyRaport;
+        ZakonczPolaczenie(d);
+        return std::make_pair(k, r);
+    };
+
+    // Across midnight and the end of a month (night zone: 6 minutes for 0,15 zł).
+    auto [k1, r1] = polaczenie(Chwila(2024, 1, 31, 23, 58), 7 * 60, int64_t(5) << 30);
+    ASSERT_EQ(ListaRaportow->Count(), 1);
+    ASSERT_EQ(ListaRaportow->Last(), r1);
+    EXPECT_EQ(r1->Start(), Chwila(2024, 1, 31, 23, 58));
+    EXPECT_EQ(DateTimeToMSecs(r1->CzasTrwania()), 7 * 60000);
+    EXPECT_EQ(DateTimeToMSecs(r1->CzasTaryfowy()), 12 * 60000);
+    EXPECT_EQ(r1->Impulsy(), 2);
+    EXPECT_EQ(r1->Koszt(), 3000);
+    EXPECT_EQ(r1->Odebrano(), 0x7FFFFFFF);
+    EXPECT_EQ(r1->Wyslano(), 1000);
+    EXPECT_EQ(r1->Telefon(), QStringLiteral("0202122"));
+    EXPECT_EQ(r1->Polaczenie(), QStringLiteral("Dom"));
+    EXPECT_EQ(r1->Taryfa(), QStringLiteral("Wzorcowa"));
+    EXPECT_EQ(k1.Koszt, 3000);
+    EXPECT_EQ(d->BiezacyRaport, nullptr);
+    EXPECT_EQ(d->KosztBiezacy, TKosztPolaczenia{});
+
+    // The next connection opens a new report (day zone: 3 minutes for 0,30 zł).
+    auto [k2, r2] = polaczenie(Chwila(2024, 2, 1, 10, 0), 4 * 60);
+    ASSERT_EQ(ListaRaportow->Count(), 2);
+    EXPECT_NE(r2, r1);
+    EXPECT_EQ(r2->Koszt(), 6000);
+
+    // Saturday, with 3 minutes of the basic package: the package, then the weekend day zone
+    // (6 minutes for 0,20 zł) from where the package ran out.
+    d->SetRyczaltStd(true);
+    d->SetZRyczaltuStdZostalo(3 * kMinuta);
+    auto [k3, r3] = polaczenie(Chwila(2024, 2, 3, 10, 0), 5 * 60);
+    EXPECT_EQ(r3->Impulsy(), 1);
+    EXPECT_EQ(r3->Koszt(), 2000);
+    EXPECT_EQ(DateTimeToMSecs(r3->CzasTaryfowy()), 9 * 60000);
+    EXPECT_LE(DateTimeToMSecs(d->ZRyczaltuStdZostalo()), 0);
+
+    // The bill holds each connection's final figures once.
+    EXPECT_EQ(d->TenRachKoszt(), 3000 + 6000 + 2000);
+    EXPECT_EQ(d->TenRachImpulsow(), 2 + 2 + 1);
+    EXPECT_EQ(DateTimeToMSecs(d->TenRachCzas()), (12 + 6 + 9) * 60000);
+
+    // Totals by the day of the start.
+    clock.set(Chwila(2024, 2, 1, 12, 0));
+    Podsumowanie();
+    EXPECT_EQ(StatystykaDzisiaj.Polaczen, 1);
+    EXPECT_EQ(StatystykaDzisiaj.Koszt, 6000);
+    EXPECT_EQ(StatystykaTydzien.Polaczen, 2);  // 26 January to 1 February
+    EXPECT_EQ(StatystykaMiesiac.Polaczen, 1);
+    EXPECT_EQ(StatystykaOkresu(EncodeDate(2024, 1, 1), EncodeDate(2024, 1, 31)).Koszt, 3000);
+    EXPECT_EQ(StatystykaOkresu(EncodeDate(2024, 1, 31), EncodeDate(2024, 1, 31)).Razem, int64_t(0x7FFFFFFF) + 1000);
+
+    clock.set(Chwila(2024, 2, 7, 12, 0));  // 1 to 7 February: 31 January has left the week
+    Podsumowanie();
+    EXPECT_EQ(StatystykaDzisiaj.Polaczen, 0);
+    EXPECT_EQ(StatystykaTydzien.Polaczen, 2);
+    EXPECT_EQ(StatystykaTydzien.Koszt, 8000);
+    EXPECT_EQ(StatystykaMiesiac, StatystykaTydzien);
 }
 
 TEST_F(DaneKosztomierzaTest, StatusLineOfAWatchedConnection) {
