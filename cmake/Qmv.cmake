@@ -21,8 +21,7 @@ function(qmv_test lib)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(test_${tname} ${srcs})
   target_link_libraries(test_${tname} PRIVATE ${tname} qmv_testsupport ${Q_DEPS})
-  target_compile_definitions(test_${tname} PRIVATE QMV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-                                                   QMV_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output/${tname}")
+  target_compile_definitions(test_${tname} PRIVATE QMV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   gtest_discover_tests(test_${tname} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 120 LABELS ${tname})
 endfunction()

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <set>
 
+#include "base/DsystemFormat.h"
 #include "base/QmvClock.h"
 #include "base/QmvError.h"
 #include "base/QmvWarning.h"
@@ -42,9 +43,8 @@ const char16_t* const kPhaseTexts[22] = {
 };
 
 // "(błąd: %d/ %s), %s" of an error code, its text and the state text.
-// TODO(formatter): switch to Formatuj once the base formatter is in.
 QString ErrorStateText(int32_t error, const QString& errorText, const QString& stateText) {
-    return QStringLiteral("(błąd: %1/ %2), %3").arg(QString::number(error), errorText, stateText);
+    return Formatuj(QStringLiteral("(błąd: %d/ %s), %s"), {error, errorText, stateText});
 }
 
 QWidget* CheckOwner(QWidget* owner) {

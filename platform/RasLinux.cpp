@@ -526,15 +526,15 @@ int LinuxRas::enumConnections(std::vector<ConnInfo>& out) {
     }
     // Our failed dials: listed once as disconnected, with the reason.
     for (auto& [h, d] : m_dials) {
-        if (d.tombstone == 2) d.tombstone = 3;
-        if (d.tombstone == 1 && !byEntry.count(d.entry)) {
+        if (d.failure == Failure::Listed) d.failure = Failure::Done;
+        if (d.failure == Failure::ToList && !byEntry.count(d.entry)) {
             out.push_back(info(h, d.entry));
-            d.tombstone = 2;
+            d.failure = Failure::Listed;
         }
     }
     // Progress of our dials up to connected.
     for (auto& [h, d] : m_dials) {
-        if (!d.progress || d.tombstone || d.reported == csConnected) continue;
+        if (!d.progress || d.failure != Failure::None || d.reported == csConnected) continue;
         auto it = byEntry.find(d.entry);
         if (it == byEntry.end()) continue;
         const int32_t st = stateOf(it->second);
@@ -558,7 +558,7 @@ int LinuxRas::connectStatus(uint64_t handle, ConnStatus& out) {
         auto it = m_dials.find(handle);
         if (it == m_dials.end()) return errInvalidHandle;
         const DialRecord& d = it->second;
-        if (d.tombstone == 1 || d.tombstone == 2) {
+        if (d.failure == Failure::ToList || d.failure == Failure::Listed) {
             out.state = csDisconnected;
             out.error = d.exitError;
             return errNone;
@@ -588,7 +588,7 @@ int LinuxRas::hangUp(uint64_t handle) {
     if (handle & kDialBit) {
         auto it = m_dials.find(handle);
         if (it == m_dials.end()) return errInvalidHandle;
-        if (it->second.tombstone) it->second.tombstone = 3;
+        it->second.failure = Failure::Done;  // whatever its pppd ends with now, it was hung up
         for (const Proc& p : scanPppd()) {
             if (p.entry == it->second.entry) targets.push_back(p);
         }
@@ -617,9 +617,9 @@ void LinuxRas::finished(uint64_t handle, int exitCode, bool crashed) {
     if (it == m_dials.end()) return;
     DialRecord& d = it->second;
     const int error = crashed ? errGenFailure : PppdExitToError(exitCode);
-    if (error == errNone || d.tombstone == 3) return;
+    if (error == errNone || d.failure == Failure::Done) return;
     d.exitError = error;
-    d.tombstone = 1;
+    d.failure = Failure::ToList;
     if (d.progress) {
         DialProgress progress = d.progress;
         progress(csDisconnected, error);

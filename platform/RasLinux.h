@@ -103,13 +103,15 @@ private:
         QString entry;
         QString ifname;
     };
+    // A failed dial is listed once more, as disconnected with its error.
+    enum class Failure { None, ToList, Listed, Done };
     struct DialRecord {
         QString entry;
         QProcess* process = nullptr;  // owned
         DialProgress progress;
         int32_t reported = -1;     // last state given to progress
         int exitError = 0;         // error of a failed pppd
-        int tombstone = 0;         // 1: to be listed, 2: listed once, 3: done
+        Failure failure = Failure::None;
     };
 
     QString path(const QString& relative) const { return m_root + relative; }

@@ -1,5 +1,6 @@
 #include "common/QmvTestEnv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,11 +62,8 @@ QByteArray QmvTest::readFile(const QString& path) {
 }
 
 QString TestOutputDir() {
-#ifdef QMV_TEST_OUTPUT_DIR
-    const QString d = QStringLiteral(QMV_TEST_OUTPUT_DIR);
-#else
-    const QString d = QDir::tempPath() + QStringLiteral("/qmv-test-output");
-#endif
+    // <build>/test-output/<test program>
+    const QString d = QStringLiteral(QMV_TEST_OUTPUT_ROOT "/") + QCoreApplication::applicationName();
     QDir().mkpath(d);
     return d;
 }

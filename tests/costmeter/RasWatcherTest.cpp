@@ -159,6 +159,15 @@ TEST_F(RasWatcherTest, StatesWithoutAClassChangeTheStateButNotStatusOrPhase) {
     EXPECT_TRUE(events.empty());
 }
 
+TEST_F(RasWatcherTest, MoreThanTwentyConnectionsAreAllWatched) {
+    for (int i = 0; i < 25; ++i) sim->addEntry(QStringLiteral("E%1").arg(i));
+    make();
+    for (int i = 0; i < 25; ++i) sim->startConnection(QStringLiteral("E%1").arg(i), ras::csConnected);
+    tick();
+    EXPECT_EQ(events.size(), 25u);
+    EXPECT_TRUE(watcher->FindEntry(QStringLiteral("E24"))->IsConnected());
+}
+
 TEST_F(RasWatcherTest, UnknownEntryIsReportedOnceAndTheOthersAreStillWatched) {
     sim->addEntry(QStringLiteral("Dom"));
     make();

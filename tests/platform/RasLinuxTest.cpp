@@ -297,6 +297,27 @@ TEST_F(RasLinuxTest, FailedDialIsListedOnceAsDisconnectedWithTheReason) {
     for (const auto& [exit, error] : exits) EXPECT_EQ(ras::PppdExitToError(exit), error) << exit;
 }
 
+TEST_F(RasLinuxTest, HangingUpADialStillRunningEndsItWithoutAFailure) {
+    peer("dom", "/dev/ttyS0\n");
+    options.pppd = writeFile(env->root() + "/slow-pppd", "#!/bin/sh\nexec sleep 30\n");
+    QFile::setPermissions(options.pppd, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto b = backend();
+    std::vector<std::pair<int, int>> progress;
+    uint64_t h = 0;
+    ASSERT_EQ(b->dial(QStringLiteral("dom"), h, [&](int32_t s, int32_t e) { progress.emplace_back(s, e); }), 0);
+    EXPECT_EQ(status(*b, h).state, ras::csConnectDevice);
+    EXPECT_EQ(b->hangUp(h), 0);
+    QElapsedTimer t;
+    t.start();
+    ras::ConnStatus st;
+    while (b->connectStatus(h, st) == 0 && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    status(*b, h, ras::errInvalidHandle);
+    std::vector<ras::ConnInfo> conns;
+    b->enumConnections(conns);
+    EXPECT_TRUE(conns.empty());
+    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, 0}}));
+}
+
 TEST_F(RasLinuxTest, DialFollowsTheConnectionOfItsPeer) {
     peer("dom", "/dev/ttyS0\n");
     options.pppd = fakeProgram(0);  // detaches at once, as pppd does once the modem answered

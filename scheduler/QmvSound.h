@@ -1,0 +1,30 @@
+#pragma once
+// What the planner's sounds play through: sound files, the desktop's opener and a speaker
+// that plays square-wave tones. The built-in output uses Qt Multimedia; with no audio device
+// nothing is heard and nothing fails. Tests install their own.
+#include <QString>
+#include <cstdint>
+
+class ISoundOutput {
+public:
+    virtual ~ISoundOutput() = default;
+    // Starts a sound file and returns at once; a file that cannot be played stays silent.
+    virtual void playFile(const QString& path) = 0;
+    // Stops the sound file that plays, if any.
+    virtual void stop() = 0;
+    // Opens a file with the desktop's program for it, without waiting.
+    virtual void openFile(const QString& path) = 0;
+    // The speaker sounds a square wave of hz until speakerOff.
+    virtual void speakerOn(double hz) = 0;
+    virtual void speakerOff() = 0;
+    // Waits, processing no events meanwhile.
+    virtual void wait(double seconds) = 0;
+};
+
+// Installs an output (nullptr: the built-in one); returns the one installed before.
+ISoundOutput* SetSoundOutput(ISoundOutput* output);
+ISoundOutput& SoundOutput();
+
+// Fills frames samples (16-bit, mono) of a square wave of hz at sampleRate, starting at
+// phase (a fraction of the period, carried on to the next call). hz <= 0 gives silence.
+void FillSquareWave(int16_t* out, int frames, double hz, int sampleRate, double& phase, int16_t amplitude);

@@ -1,0 +1,208 @@
+#include "scheduler/Terminarz_dm.h"
+
+#include <climits>
+#include <cmath>
+
+#include "base/DsystemFormat.h"
+#include "base/DsystemText.h"
+#include "base/QmvClock.h"
+#include "base/QmvCursors.h"
+#include "base/SysFormat.h"
+#include "documents/Qmv_dm.h"
+
+QMV_IMPLEMENT_CLASS(TTerminarzItem, tQmvGenericItem)
+
+const QStringView NazwyRodzajowWpisu[RodzajeWpisowCount] = {u"luźna notatka", u"zadanie", u"kasa"};
+
+const QStringView SposobyPowtarzania[SposobyPowtarzaniaCount] = {
+    u"jednorazowe",         u"codziennie",           u"od poniedziałku do piątku", u"od poniedziałku do soboty",
+    u"od wtorku do piątku", u"od wtorku do soboty",  u"w soboty",                  u"w soboty i niedziele",
+    u"w niedziele",         u"w niedziele i święta", u"co tydzień",                u"co dwa tygodnie",
+    u"co trzy tygodnie",    u"co miesiąc",
+};
+
+const QStringView TekstRejestrujeBazy = u"Rejestruję bazy danych...";
+const QStringView TekstOdczytujeDzienniki = u"Odczytuję dzienniki i raporty...";
+const QStringView TekstOdczytujeKontakty = u"Odczytuję kontakty...";
+
+std::unique_ptr<tQmvGenericLIst> ListaTerminarza;
+std::unique_ptr<tQmvGenericLIst> KontaktyTerminarza;
+QString PlikTerminarza;
+QString PlikKontaktowTerminarza;
+
+TTerminarzItem::TTerminarzItem(int32_t rodzaj) {
+    SetRodzaj(rodzaj);
+    SetUtworzono(Now());
+}
+
+// ---- order ----------------------------------------------------------------------------------
+
+namespace {
+
+template <class T>
+int compareValues(T a, T b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+}  // namespace
+
+int PorownajWpisy(const TTerminarzItem* a, const TTerminarzItem* b) {
+    if (!a || !b) return 0;
+    if (int c = compareValues(a->DataCzas(), b->DataCzas())) return c;
+    if (int c = compareValues(a->Rodzaj(), b->Rodzaj())) return c;
+    return compareValues(a->Utworzono(), b->Utworzono());
+}
+
+int PorownajWpisy(QmvPersistent* a, QmvPersistent* b) {
+    return PorownajWpisy(dynamic_cast<const TTerminarzItem*>(a), dynamic_cast<const TTerminarzItem*>(b));
+}
+
+// ---- the day filter -------------------------------------------------------------------------
+
+namespace {
+
+bool wGrupie(const TTerminarzItem& w, const TFiltrWpisow& f) {
+    switch (w.Rodzaj()) {
+    case rwNotatka:
+        return f.Notatki;
+    case rwZadanie:
+        return f.Zadania;
+    case rwKasa: {
+        const int64_t kwota = w.Kwota();
+        if (kwota > 0) return f.Wplywy;
+        if (kwota < 0) return w.Zrobione() ? f.KasaZaplacona : f.DoZaplaty;
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+bool maCechy(const TTerminarzItem& w, const TFiltrWpisow& f) {
+    return (w.Wazne() ? f.Wazne : f.NieWazne) && (w.Pilne() ? f.Pilne : f.NiePilne) &&
+           (w.Zrobione() ? f.Zrobione : f.NieZrobione);
+}
+
+}  // namespace
+
+bool WpisPasuje(const TTerminarzItem& wpis, const TFiltrWpisow& filtr) {
+    if (filtr.Data != 0 && std::trunc(wpis.DataCzas()) != std::trunc(filtr.Data)) return false;
+    return wGrupie(wpis, filtr) && maCechy(wpis, filtr);
+}
+
+int FiltrujWpisyDnia(const TFiltrWpisow& filtr) {
+    if (!ListaTerminarza) return 0;
+    tQmvList& wynik = TempList();
+    wynik.Clear();
+    for (QmvPersistent* item : ListaTerminarza->Entries()) {
+        const auto* wpis = dynamic_cast<const TTerminarzItem*>(item);
+        if (wpis && WpisPasuje(*wpis, filtr)) wynik.Add(item);
+    }
+    return wynik.Count();
+}
+
+int FiltrujWpisyDnia(bool Notatki, bool Zadania, bool KasaZaplacona, TDateTime Data, bool Wplywy, bool DoZaplaty,
+                     bool Wazne, bool NieWazne, bool Pilne, bool NiePilne, bool Zrobione, bool NieZrobione) {
+    TFiltrWpisow f;
+    f.Notatki = Notatki;
+    f.Zadania = Zadania;
+    f.KasaZaplacona = KasaZaplacona;
+    f.Data = Data;
+    f.Wplywy = Wplywy;
+    f.DoZaplaty = DoZaplaty;
+    f.Wazne = Wazne;
+    f.NieWazne = NieWazne;
+    f.Pilne = Pilne;
+    f.NiePilne = NiePilne;
+    f.Zrobione = Zrobione;
+    f.NieZrobione = NieZrobione;
+    return FiltrujWpisyDnia(f);
+}
+
+// ---- the description ------------------------------------------------------------------------
+
+void OpisWpisuHtml(const TTerminarzItem* entry, int MaxLen, QString& S) {
+    S.clear();
+    if (!entry) return;
+    const TTerminarzItem& w = *entry;
+    const int max = MaxLen < 5 ? INT_MAX : MaxLen;
+    // Shortened first, then made safe for markup.
+    const QString kto = TekstZewnetrznyNaHtml(Skroc(max, w.Kto()));
+    const QString co = TekstZewnetrznyNaHtml(Skroc(max, w.Co()));
+    const QString gdzie = TekstZewnetrznyNaHtml(Skroc(max, w.Gdzie()));
+
+    switch (w.Rodzaj()) {
+    case rwNotatka:
+        if (!w.Kto().isEmpty())
+            S = Formatuj(u"<b>%s</b>   (%s)", {co, kto});
+        else
+            S = Formatuj(u"<b>%s</b>", {co});
+        S += u' ' + TekstZewnetrznyNaHtml(w.Gdzie());
+        break;
+    case rwZadanie:
+        S = Formatuj(u"<b>%s: %s</b>, %s, %s", {FormatDateTime(u"h:mm", w.DataCzas()), kto, co, gdzie});
+        if (w.CzasTrwania() > 0) S += FormatDateTime(u"\"   ...do \"h:mm", w.DataCzas() + w.CzasTrwania());
+        break;
+    case rwKasa:
+        S = Formatuj(u"<b>%s:</b> %s, %s, %s", {KwotaZl(w.Kwota()), kto, co, gdzie});
+        break;
+    default:
+        S = TekstZewnetrznyNaHtml(w.Kto()) + QStringLiteral(" - ") + co + QStringLiteral(" - ") + gdzie;
+        break;
+    }
+
+    if (!w.Wazne()) ZamienWszystko(QStringLiteral("<b>"), QStringLiteral("</b>"), S);
+
+    if (w.Zrobione()) {
+        S.prepend(u"<S>");
+    } else {
+        if (w.Pilne()) S.prepend(u"<IMG src=\"idx:2\"> ");
+        if (w.Przypomnij()) S.prepend(u"<IMG src=\"idx:4\"> ");
+    }
+    if (w.Powtarzaj()) S.prepend(u"<IMG src=\"idx:3\"> ");
+}
+
+QString OpisWpisuHtml(const TTerminarzItem& entry, int MaxLen) {
+    QString s;
+    OpisWpisuHtml(&entry, MaxLen, s);
+    return s;
+}
+
+// ---- files ----------------------------------------------------------------------------------
+
+void ZapiszTerminarz() {
+    struct CursorBack {
+        ~CursorBack() { SetScreenCursor(crDefault); }
+    } back;
+    SetScreenCursor(crSAVE);
+    if (ListaTerminarza) ListaTerminarza->SaveToFile(PlikTerminarza, true);
+    if (KontaktyTerminarza) KontaktyTerminarza->SaveToFile(PlikKontaktowTerminarza, true);
+}
+
+void RegisterTerminarzTypes() {
+    const tQmvRecObject* done = FindRegisteredType(qmvid::TTerminarzItem);
+    if (done && done->ClassRef == &TTerminarzItem::StaticClass()) return;
+    RegisterType<TTerminarzItem>(qmvid::TTerminarzItem);
+}
+
+void InicjujTerminarz(const std::function<void(const QString&)>& splashText) {
+    const auto status = [&](QStringView text) {
+        if (splashText) splashText(text.toString());
+    };
+    status(TekstRejestrujeBazy);
+    RegisterQmvListTypes();
+    RegisterQmvGenericListTypes();
+    RegisterQmvDmTypes();
+    RegisterTerminarzTypes();
+    status(TekstOdczytujeDzienniki);
+    ListaTerminarza = CreateFromFile<tQmvGenericLIst>(tts_Dane_Terminarza, PlikTerminarza);
+    status(TekstOdczytujeKontakty);
+    KontaktyTerminarza = CreateFromFile<tQmvGenericLIst>(tts_Kontakty_Terminarza, PlikKontaktowTerminarza);
+}
+
+void ZwolnijTerminarz() {
+    ListaTerminarza.reset();
+    KontaktyTerminarza.reset();
+    PlikTerminarza.clear();
+    PlikKontaktowTerminarza.clear();
+}

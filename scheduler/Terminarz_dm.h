@@ -1,0 +1,120 @@
+#pragma once
+// The planner's data: the entry class, the entries and contacts lists with their files, the
+// sort order of entries, the day filter every view of the plan goes through, the one-line
+// mini-HTML description of an entry and the save of both lists.
+//
+// Both files are generic-list files: int16 count, count, 0; per item its class id (4053 an
+// entry, 4021 a contact) and its data; then the sorted-flag byte.
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "base/QmvGenericList.h"
+#include "base/SysDate.h"
+
+// Kinds of entry.
+enum TRodzajWpisu : int32_t { rwNotatka = 0, rwZadanie = 1, rwKasa = 2 };
+
+// "luźna notatka", "zadanie", "kasa".
+inline constexpr int RodzajeWpisowCount = 3;
+extern const QStringView NazwyRodzajowWpisu[RodzajeWpisowCount];
+// Repeat modes in index order: "jednorazowe" .. "co miesiąc". Stored and shown only.
+inline constexpr int SposobyPowtarzaniaCount = 14;
+extern const QStringView SposobyPowtarzania[SposobyPowtarzaniaCount];
+
+class TTerminarzItem : public tQmvGenericItem {
+    QMV_CLASS(TTerminarzItem, tQmvGenericItem)
+    // A new entry of that kind, created now.
+    explicit TTerminarzItem(int32_t rodzaj = rwNotatka);
+
+    QMV_TEXT_SLOT(Co, 0)
+    QMV_TEXT_SLOT(Kto, 1)
+    QMV_TEXT_SLOT(Email, 2)
+    QMV_TEXT_SLOT(WWW, 3)
+    QMV_TEXT_SLOT(Telefon, 4)
+    QMV_TEXT_SLOT(Faks, 5)
+    QMV_TEXT_SLOT(Gdzie, 6)
+    QMV_TEXT_SLOT(Komentarz, 7)
+    QMV_NUMBER_SLOT(Rodzaj, 0)
+    QMV_NUMBER_SLOT(SposobPowtarzania, 4)
+    // Below 0 money to pay out, above 0 money coming in.
+    QMV_AMOUNT_SLOT(Kwota, 0)
+    QMV_FLAG_SLOT(Wazne, 0)
+    QMV_FLAG_SLOT(Zrobione, 1)
+    QMV_FLAG_SLOT(Powtarzaj, 2)
+    QMV_FLAG_SLOT(Przypomnij, 3)
+    QMV_FLAG_SLOT(Pilne, 4)
+    QMV_DATE_SLOT(DataCzas, 0)
+    // A fraction of a day; 0 = none.
+    QMV_DATE_SLOT(CzasTrwania, 1)
+    QMV_DATE_SLOT(Utworzono, 2)
+
+    // The moment of the next reminder; kept in memory only.
+    TDateTime PrzypomnijO = 0;
+};
+
+// The entries (kind 23, "Dane Terminarza.dat") and the contacts (kind 24, "Kontakty
+// Terminarza.dat", tQmvItem parties, saved back unchanged), and the paths of their files.
+extern std::unique_ptr<tQmvGenericLIst> ListaTerminarza;
+extern std::unique_ptr<tQmvGenericLIst> KontaktyTerminarza;
+extern QString PlikTerminarza;
+extern QString PlikKontaktowTerminarza;
+
+// Sort order: DataCzas, then Rodzaj, then Utworzono (earlier or smaller first); 0 when
+// either is absent or all three are equal.
+int PorownajWpisy(const TTerminarzItem* a, const TTerminarzItem* b);
+// The same for a list's Sort (entries that are no TTerminarzItem count as absent).
+int PorownajWpisy(QmvPersistent* a, QmvPersistent* b);
+
+// What the day filter lets through.
+struct TFiltrWpisow {
+    // Groups: an entry passes when it is in at least one chosen group.
+    bool Notatki = false;
+    bool Zadania = false;
+    bool KasaZaplacona = false;  // cash paid out (Kwota < 0, done)
+    bool Wplywy = false;         // income (Kwota > 0), done or not
+    bool DoZaplaty = false;      // cash still to pay (Kwota < 0, not done)
+    // Whole day the entries must fall on; 0 lets every day through.
+    TDateTime Data = 0;
+    // Attributes: each state of an entry must be chosen.
+    bool Wazne = false;
+    bool NieWazne = false;
+    bool Pilne = false;
+    bool NiePilne = false;
+    bool Zrobione = false;
+    bool NieZrobione = false;
+};
+
+// Whether one entry passes the filter.
+bool WpisPasuje(const TTerminarzItem& wpis, const TFiltrWpisow& filtr);
+// Fills the scratch list TempList with the entries of ListaTerminarza that pass, in list
+// order, and returns their number. TempList borrows them; its content holds until the next
+// call by anyone. 0, touching nothing, when the entries list does not exist.
+int FiltrujWpisyDnia(const TFiltrWpisow& filtr);
+// The same with the flags in their positional order.
+int FiltrujWpisyDnia(bool Notatki, bool Zadania, bool KasaZaplacona, TDateTime Data, bool Wplywy, bool DoZaplaty,
+                     bool Wazne, bool NieWazne, bool Pilne, bool NiePilne, bool Zrobione, bool NieZrobione);
+
+// The entry's one-line description in mini-HTML. MaxLen below 5 shortens nothing. The
+// entry's texts are written as entities where they would be markup.
+void OpisWpisuHtml(const TTerminarzItem* entry, int MaxLen, QString& S);
+QString OpisWpisuHtml(const TTerminarzItem& entry, int MaxLen);
+
+// Saves both lists to their files, with the save cursor up meanwhile.
+void ZapiszTerminarz();
+
+// Texts the start-up shows on the splash window.
+extern const QStringView TekstRejestrujeBazy;      // "Rejestruję bazy danych..."
+extern const QStringView TekstOdczytujeDzienniki;  // "Odczytuję dzienniki i raporty..."
+extern const QStringView TekstOdczytujeKontakty;   // "Odczytuję kontakty..."
+
+// Registers TTerminarzItem (4053). Runs once; later calls do nothing.
+void RegisterTerminarzTypes();
+// The unit's start-up: registers the classes it reads (the list classes, the party item and
+// the entry) and loads both lists through the locator; a missing file is offered to be made.
+// splashText, when given, shows the start-up texts.
+void InicjujTerminarz(const std::function<void(const QString&)>& splashText = {});
+// Frees both lists and forgets their paths.
+void ZwolnijTerminarz();

@@ -1,0 +1,346 @@
+// The tariff list window and the tariff editor, driven offscreen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "TaryfyFixture.h"
+#include "controls/QmvColorButton.h"
+#include "controls/QmvCurrencyEdit.h"
+#include "controls/QmvHtmlLabel.h"
+#include "controls/QmvHtmlList.h"
+#include "controls/QmvModal.h"
+#include "controls/QmvPanel.h"
+#include "costmeter/EdycjaTaryfyInternetowej.h"
+#include "costmeter/FormularzTaryfy.h"
+#include "costmeter/TeTaryfyInternetowe.h"
+
+namespace {
+
+// One key event per character (Polish letters included).
+void wpisz(QWidget* w, const QString& tekst) {
+    for (QChar c : tekst) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+// Types over the whole text of an edit.
+void zastap(QLineEdit* e, const QString& tekst) {
+    e->selectAll();
+    wpisz(e, tekst);
+}
+
+// Runs every modal window through a function for the test's lifetime.
+struct Scenariusz {
+    explicit Scenariusz(ModalRunner r) { poprzedni = SetModalRunner(std::move(r)); }
+    ~Scenariusz() { SetModalRunner(poprzedni); }
+    ModalRunner poprzedni;
+};
+
+QStringList nazwy() {
+    QStringList out;
+    for (int i = 0; i < ListaTaryf->Count(); ++i) out << ListaTaryf->ItemAs<TTaryfaInternetowa>(i)->Nazwa();
+    return out;
+}
+
+QStringList nazwyLinii(TqmvHTMListbox* lb) {
+    QStringList out;
+    for (int i = 0; i < lb->Count(); ++i)
+        out << static_cast<TTaryfaInternetowa*>(static_cast<QmvPersistent*>(lb->ItemObject(i)))->Nazwa();
+    return out;
+}
+
+void zapiszObraz(QWidget& w, const char* nazwa) {
+    QApplication::processEvents();  // pending layout
+    w.grab().save(TestOutputDir() + QStringLiteral("/") + QString::fromLatin1(nazwa));
+}
+
+}  // namespace
+
+class TaryfyOknaTest : public TaryfyTest {
+protected:
+    void SetUp() override {
+        TaryfyTest::SetUp();
+        clock.set(Chwila(2024, 1, 16, 17, 58));  // a Tuesday
+        OtworzDaneKosztomierza();
+        warnings.clear();
+    }
+    TTaryfaInternetowa* dodaj(const QString& nazwa) {
+        auto* t = new TTaryfaInternetowa;
+        WzorcowaTaryfa(*t, nazwa);
+        ListaTaryf->Add(t);
+        return t;
+    }
+    // The tariffs in the file.
+    QStringList nazwyWPliku() {
+        ZamknijDaneKosztomierza();
+        OtworzDaneKosztomierza();
+        return nazwy();
+    }
+};
+
+TEST_F(TaryfyOknaTest, EditorShowsTheTariffAndTogglesItsPanels) {
+    TTaryfaInternetowa* t = dodaj(QStringLiteral("Dialog nocna"));
+    t->SetOpis(QStringLiteral("z ryczałtem"));
+    t->SetZaZainicjowanie(PonPtDzien, 5000);
+    t->SetRyczaltSpecjalny(true);
+    t->SetRyczaltSpecjalnyMinut(600);
+    t->SetRyczaltSpecjalnyCena(400000);
+    t->SetRyczaltSpecjalnyOd(22000000);
+    t->SetRyczaltSpecjalnyDo(6000000);
+    TeEdycjaTaryfyInternetowej f;
+    f.Taryfa = t;
+    f.show();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Taryfy internetowe"));
+    EXPECT_EQ(f.size(), QSize(598, 433));
+    EXPECT_EQ(f.eNazwa->text(), QStringLiteral("Dialog nocna"));
+    EXPECT_EQ(f.eOpis->text(), QStringLiteral("z ryczałtem"));
+    EXPECT_EQ(f.ceOd[PonPtDzien]->text(), QStringLiteral("08:00"));
+    EXPECT_EQ(f.ceDo[PonPtNoc]->text(), QStringLiteral("08:00"));
+    EXPECT_EQ(f.ceCoSekund[PonPtDzien]->text(), QStringLiteral("180 sek."));
+    EXPECT_EQ(f.ceCena[PonPtNoc]->text(), QStringLiteral("0,15 zł"));
+    EXPECT_EQ(f.ceZaZainicjowanie[PonPtDzien]->text(), QStringLiteral("0,50 zł"));
+    EXPECT_EQ(f.ceRyczaltSpecjalnyMinut->text(), QStringLiteral("600 minut"));
+    EXPECT_EQ(f.ceRyczaltSpecjalnyCena->text(), QStringLiteral("40,00 zł"));
+    EXPECT_EQ(f.ceRyczaltSpecjalnyOd->text(), QStringLiteral("22:00"));
+    EXPECT_EQ(f.findChild<TCurrencyEdit*>(QStringLiteral("ceSobNiedzNocCoSekund")), f.ceCoSekund[SobNiedzNoc]);
+
+    // Panels follow their boxes; the set-up fees stay visible.
+    EXPECT_TRUE(f.pStrefa[PonPtWieczor]->isVisible());
+    EXPECT_FALSE(f.pStrefa[SobNiedzWieczor]->isVisible());
+    EXPECT_TRUE(f.ceZaZainicjowanie[SobNiedzWieczor]->isVisible());
+    EXPECT_FALSE(f.pRyczaltStandardowy->isVisible());
+    EXPECT_TRUE(f.pRyczaltSpecjalny->isVisible());
+    zapiszObraz(f, "tariff-editor.png");
+    f.cbStrefa[SobNiedzWieczor]->click();
+    f.cbStrefa[PonPtNoc]->click();
+    EXPECT_TRUE(f.pStrefa[SobNiedzWieczor]->isVisible());
+    EXPECT_FALSE(f.pStrefa[PonPtNoc]->isVisible());
+}
+
+TEST_F(TaryfyOknaTest, EditorWritesOnlyOnOk) {
+    TTaryfaInternetowa* t = dodaj(QStringLiteral("Nocna"));
+    tQmvStream przed;
+    t->Store(przed);
+    {
+        // Cancel after typing: nothing changes, nothing is saved.
+        Scenariusz s([](QDialog& d) {
+            auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
+            f.show();
+            zastap(f.eNazwa, QStringLiteral("Inna"));
+            zastap(f.ceCena[PonPtDzien], QStringLiteral("9"));
+            f.bAnuluj->click();
+            return f.result();
+        });
+        EXPECT_FALSE(EdytujTaryfe(t));
+    }
+    tQmvStream po;
+    t->Store(po);
+    EXPECT_EQ(po.Bytes(), przed.Bytes());
+    EXPECT_EQ(nazwyWPliku(), QStringList());  // never saved
+
+    t = dodaj(QStringLiteral("Nocna"));
+    {
+        Scenariusz s([](QDialog& d) {
+            auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
+            f.show();
+            zastap(f.eNazwa, QStringLiteral("Nocna łódzka"));
+            zastap(f.ceCoSekund[PonPtDzien], QStringLiteral("2.55"));
+            zastap(f.ceCena[PonPtDzien], QStringLiteral("0,3"));
+            zastap(f.ceOd[PonPtDzien], QStringLiteral("730"));
+            f.cbStrefa[SobNiedzWieczor]->click();
+            zastap(f.ceRyczaltSpecjalnyOd, QStringLiteral("2200"));
+            f.bOK->click();
+            return f.result();
+        });
+        EXPECT_TRUE(EdytujTaryfe(t));
+    }
+    EXPECT_EQ(t->Nazwa(), QStringLiteral("Nocna łódzka"));
+    EXPECT_EQ(t->CoSekund(PonPtDzien), 25500);
+    EXPECT_EQ(t->Cena(PonPtDzien), 3000);
+    EXPECT_EQ(t->Od(PonPtDzien), 7300000);
+    EXPECT_TRUE(t->StrefaWlaczona(SobNiedzWieczor));
+    EXPECT_EQ(t->RyczaltSpecjalnyOd(), 22000000);
+    EXPECT_EQ(t->Cena(PonPtNoc), 1500);  // untouched fields stay
+    EXPECT_EQ(nazwyWPliku(), QStringList({"Nocna łódzka"}));
+    EXPECT_EQ(warnings.count(), 0);
+}
+
+TEST_F(TaryfyOknaTest, EditorRefusesTakenNameAndNegativeUnitAndKeepsWhatWasTyped) {
+    dodaj(QStringLiteral("Nocna"));
+    int proby = 0;
+    Scenariusz s([&](QDialog& d) {
+        auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
+        f.show();
+        // A taken name in other letters.
+        zastap(f.eNazwa, QStringLiteral("NOCNA"));
+        zastap(f.ceCena[PonPtDzien], QStringLiteral("0,25"));
+        f.bOK->click();
+        ++proby;
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.result(), 0);
+        EXPECT_EQ(f.eNazwa->text(), QStringLiteral("NOCNA"));
+        EXPECT_EQ(f.ceCena[PonPtDzien]->Value(), 2500);
+        // A negative unit.
+        zastap(f.eNazwa, QStringLiteral("Dzienna"));
+        zastap(f.ceCoSekund[SobNiedzDzien], QStringLiteral("-5"));
+        f.bOK->click();
+        ++proby;
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.ceCoSekund[SobNiedzDzien]->Value(), -50000);
+        // Mended.
+        zastap(f.ceCoSekund[SobNiedzDzien], QStringLiteral("60"));
+        f.bOK->click();
+        ++proby;
+        return f.result();
+    });
+    TTaryfaInternetowa* nowa = NowaTaryfa();
+    ASSERT_TRUE(nowa);
+    EXPECT_EQ(proby, 3);
+    EXPECT_EQ(warnings.texts(), QStringList({kNazwaTaryfyNieUnikalna, kUjemnaDlugoscImpulsu}));
+    EXPECT_EQ(nowa->Nazwa(), QStringLiteral("Dzienna"));
+    EXPECT_EQ(nowa->CoSekund(SobNiedzDzien), 600000);
+    EXPECT_TRUE(nowa->StrefaWlaczona(PonPtDzien));
+    EXPECT_TRUE(nowa->StrefaWlaczona(SobNiedzDzien));
+    EXPECT_EQ(nazwyWPliku(), QStringList({"Nocna", "Dzienna"}));
+}
+
+TEST_F(TaryfyOknaTest, NewTariffCancelledIsNotAdded) {
+    Scenariusz s([](QDialog& d) {
+        auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
+        f.show();
+        zastap(f.eNazwa, QStringLiteral("Porzucona"));
+        f.bAnuluj->click();
+        return f.result();
+    });
+    EXPECT_EQ(NowaTaryfa(), nullptr);
+    EXPECT_TRUE(ListaTaryf->Count() == 0);
+    EXPECT_FALSE(EdytujTaryfe(nullptr));
+}
+
+TEST_F(TaryfyOknaTest, ListWindowFiltersSelectsAndShowsTheSampleCost) {
+    dodaj(QStringLiteral("TP SA Internet"));
+    dodaj(QStringLiteral("Netia nocna"));
+    dodaj(QStringLiteral("Dialog"));
+    TTaryfaInternetowa* a = dodaj(QStringLiteral("Abonament"));
+    a->SetZaZainicjowanie(PonPtDzien, 5000);
+    TeTaryfyInternetowe w;
+    EXPECT_EQ(w.ceGodzina->AsInteger(), 1758);  // the present time
+    w.ceIleMinut->SetAsInteger(7);
+    w.show();
+    EXPECT_EQ(nazwyLinii(w.lb), QStringList({"Abonament", "TP SA Internet", "Netia nocna", "Dialog"}));
+    // The first line is selected and priced: 17:58 to 18:05 on a Tuesday.
+    EXPECT_EQ(w.Wybrana(), a);
+    EXPECT_EQ(w.ceCena->Value(), 6000);
+    EXPECT_EQ(w.ceCena->text(), QStringLiteral("0,60 zł"));
+    EXPECT_TRUE(w.lbWyliczenie->isVisible());
+    EXPECT_EQ(w.lbWyliczenie->Text(), QStringLiteral("koszt <b>0,60 zł</b>, impulsów: <b>2</b>, czas taryfowy: "
+                                                     "<b>00:09:00</b><br>taryfa: Abonament"));
+    EXPECT_EQ(w.ceCena->toolTip(), QStringLiteral("koszt 0,60 zł\r\nimpulsów: 2\r\nczas taryfowy: 00:09:00\r\n"
+                                                  "taryfa: Abonament\r\n"));
+    zapiszObraz(w, "tariff-list.png");
+
+    // Another hour prices again.
+    zastap(w.ceGodzina, QStringLiteral("2300"));
+    EXPECT_EQ(w.ceCena->Value(), 1500 * 2);  // 23:00 and 23:06 in the night zone
+    // The selection is kept through a filter change; without it the first line is taken.
+    w.lb->SelectObject(static_cast<QmvPersistent*>(ZnajdzTaryfe(QStringLiteral("Dialog"))));
+    w.cbTPSA->click();
+    EXPECT_EQ(nazwyLinii(w.lb), QStringList({"Abonament", "Netia nocna", "Dialog"}));
+    EXPECT_EQ(w.Wybrana()->Nazwa(), QStringLiteral("Dialog"));
+    w.cbDialog->click();
+    EXPECT_EQ(w.Wybrana(), a);
+    w.cbInne->click();
+    w.cbNetia->click();
+    EXPECT_EQ(w.lb->Count(), 0);
+    EXPECT_EQ(w.ceCena->Value(), 0);
+    EXPECT_FALSE(w.lbWyliczenie->isVisible());
+
+    // Commands that need a selection say so.
+    warnings.clear();
+    w.bZmien->click();
+    w.bSklonuj->click();
+    w.bUsun->click();
+    EXPECT_EQ(warnings.texts(), QStringList({kZaznaczTaryfe, kZaznaczTaryfe, kZaznaczTaryfe}));
+}
+
+TEST_F(TaryfyOknaTest, ListWindowAddsClonesEditsAndDeletes) {
+    dodaj(QStringLiteral("X"));
+    dodaj(QStringLiteral("Klon 1 X"));
+    TeTaryfyInternetowe w;
+    w.show();
+    ASSERT_EQ(w.Wybrana()->Nazwa(), QStringLiteral("Klon 1 X"));
+
+    // Clone of X: after X in the list, saved.
+    w.lb->SelectObject(static_cast<QmvPersistent*>(ZnajdzTaryfe(QStringLiteral("X"))));
+    w.bSklonuj->click();
+    EXPECT_EQ(nazwy(), QStringList({"X", "Klon 2 X", "Klon 1 X"}));
+    EXPECT_EQ(w.lb->Count(), 3);
+    EXPECT_EQ(w.Wybrana()->Nazwa(), QStringLiteral("X"));
+
+    // New tariff: added, selected.
+    {
+        Scenariusz s([](QDialog& d) {
+            auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
+            f.show();
+            zastap(f.eNazwa, QStringLiteral("Świąteczna"));
+            zastap(f.ceCena[SobNiedzDzien], QStringLiteral("0,1"));
+            f.bOK->click();
+            return f.result();
+        });
+        w.bNowaTaryfa->click();
+    }
+    EXPECT_EQ(nazwy(), QStringList({"X", "Klon 2 X", "Klon 1 X", "Świąteczna"}));
+    EXPECT_EQ(w.Wybrana()->Nazwa(), QStringLiteral("Świąteczna"));
+
+    // Edit: renamed, the line follows.
+    {
+        Scenariusz s([](QDialog& d) {
+            auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
+            f.show();
+            EXPECT_EQ(f.eNazwa->text(), QStringLiteral("Świąteczna"));
+            zastap(f.eNazwa, QStringLiteral("Weekendowa"));
+            f.bOK->click();
+            return f.result();
+        });
+        w.bZmien->click();
+    }
+    EXPECT_EQ(w.Wybrana()->Nazwa(), QStringLiteral("Weekendowa"));
+    EXPECT_TRUE(w.lb->ItemText(w.lb->ItemIndex()).contains(QStringLiteral("<b>Weekendowa</b>")));
+
+    // Delete: No and a timed-out answer keep it; the question has no countdown.
+    warnings.clear();
+    warnings.answerNo();
+    w.bUsun->click();
+    warnings.answerTimeout();
+    w.bUsun->click();
+    EXPECT_EQ(nazwy().size(), 4);
+    ASSERT_EQ(warnings.count(), 2);
+    EXPECT_EQ(warnings.shown[1].seconds, -1);
+    EXPECT_EQ(warnings.shown[1].header, QStringLiteral("Czy na pewno usunąć tę taryfę?"));
+    warnings.answerYes();
+    w.bUsun->click();
+    EXPECT_EQ(nazwy(), QStringList({"X", "Klon 2 X", "Klon 1 X"}));
+    EXPECT_EQ(w.lb->Count(), 3);
+    EXPECT_TRUE(w.Wybrana());
+    EXPECT_EQ(nazwyWPliku(), QStringList({"X", "Klon 2 X", "Klon 1 X"}));
+}
+
+TEST_F(TaryfyOknaTest, ShowingTheListSavesWhenItCloses) {
+    dodaj(QStringLiteral("Jedyna"));
+    Scenariusz s([](QDialog& d) {
+        auto* w = qobject_cast<TeTaryfyInternetowe*>(&d);
+        EXPECT_TRUE(w);
+        d.show();
+        EXPECT_EQ(w->lb->Count(), 1);
+        w->bZamknij->click();
+        EXPECT_FALSE(d.isVisible());
+        return d.result();
+    });
+    PokazTaryfy();
+    EXPECT_EQ(nazwyWPliku(), QStringList({"Jedyna"}));
+}

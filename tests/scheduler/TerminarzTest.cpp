@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <set>
+#include <string>
+
+#include "TerminarzFixture.h"
+#include "base/DataFileKinds.h"
+#include "base/QmvCursors.h"
+
+namespace {
+
+const TDateTime kDzien = EncodeDate(2001, 12, 31);
+
+QByteArray Z(int n) { return QByteArray(n, '\0'); }
+// n empty texts.
+QByteArray noTexts(int n) { return Z(2 * n); }
+
+// The three entries as the file holds them: id, 11 texts, Numbers, Amounts, Flags, Dates.
+QByteArray noteBytes() {
+    return Hex("D5 0F") + Hex("0B 00 4B 75 70 69 E6 20 63 68 6C 65 62") + noTexts(5) + Hex("05 00 53 6B 6C 65 70") +
+           noTexts(4) + Z(44) + Z(88) + Hex("01") + Z(10) + Hex("00 00 00 00 0C 31 E2 40") + Z(8) +
+           Hex("00 00 00 00 50 30 E2 40") + Z(64);
+}
+QByteArray taskBytes() {
+    return Hex("D5 0F") + Hex("08 00 5A 65 62 72 61 6E 69 65") + Hex("03 00 4A 61 6E") + noTexts(4) +
+           Hex("05 00 42 69 75 72 6F") + noTexts(4) + Hex("01 00 00 00") + Z(12) + Hex("0A 00 00 00") + Z(24) +
+           Z(88) + Hex("00 00 01 01 01") + Z(6) + Hex("00 00 00 00 10 31 E2 40") + Hex("00 00 00 00 00 00 B0 3F") +
+           Hex("00 00 00 00 58 30 E2 40") + Z(64);
+}
+// With data in slots the planner does not use (Texts[9], Numbers[7]): kept as they are.
+QByteArray cashBytes() {
+    return Hex("D5 0F") + Hex("06 00 43 7A 79 6E 73 7A") + Hex("0C 00 53 70 F3 B3 64 7A 69 65 6C 6E 69 61") +
+           noTexts(7) + Hex("01 00 78") + noTexts(1) + Hex("02 00 00 00") + Z(24) + Hex("05 00 00 00") + Z(12) +
+           Hex("BC 29 ED FF FF FF FF FF") + Z(80) + Hex("00 01") + Z(9) + Hex("00 00 00 00 00 31 E2 40") + Z(8) +
+           Hex("00 00 00 00 48 30 E2 40") + Z(64);
+}
+QByteArray entriesFile() {
+    return Hex("03 00 03 00 00 00") + noteBytes() + taskBytes() + cashBytes() + Hex("00");
+}
+
+void fillNote(TTerminarzItem& w) {
+    w.SetCo(QStringLiteral("Kupić chleb"));
+    w.SetGdzie(QStringLiteral("Sklep"));
+    w.SetWazne(true);
+    w.SetDataCzas(kDzien + 0.375);
+    w.SetUtworzono(37250.5);
+}
+void fillTask(TTerminarzItem& w) {
+    w.SetCo(QStringLiteral("Zebranie"));
+    w.SetKto(QStringLiteral("Jan"));
+    w.SetGdzie(QStringLiteral("Biuro"));
+    w.SetSposobPowtarzania(10);
+    w.SetPowtarzaj(true);
+    w.SetPrzypomnij(true);
+    w.SetPilne(true);
+    w.SetDataCzas(kDzien + 0.5);
+    w.SetCzasTrwania(0.0625);
+    w.SetUtworzono(37250.75);
+}
+void fillCash(TTerminarzItem& w) {
+    w.SetCo(QStringLiteral("Czynsz"));
+    w.SetKto(QStringLiteral("Spółdzielnia"));
+    w.Texts[9] = QStringLiteral("x");
+    w.Numbers[7] = 5;
+    w.SetKwota(-1234500);
+    w.SetZrobione(true);
+    w.SetDataCzas(kDzien);
+    w.SetUtworzono(37250.25);
+}
+
+QByteArray stored(tQmvList& list) {
+    tQmvStream s;
+    list.Store(s);
+    return s.Bytes();
+}
+
+}  // namespace
+
+TEST_F(TerminarzTest, EntriesOfEachKindAreStoredByteForByte) {
+    tQmvGenericLIst list;
+    list.SortedFlag = 0;
+    for (auto [rodzaj, fill] : {std::pair{rwNotatka, &fillNote}, {rwZadanie, &fillTask}, {rwKasa, &fillCash}}) {
+        auto* w = new TTerminarzItem(rodzaj);
+        fill(*w);
+        list.Add(w);
+    }
+    tQmvStream one;
+    one.Put(list.Items(0));
+    EXPECT_EQ(one.Bytes().toHex(' '), noteBytes().toHex(' '));
+    EXPECT_EQ(stored(list).toHex(' '), entriesFile().toHex(' '));
+}
+
+TEST_F(TerminarzTest, EntriesFileLoadsAndSavesBackUnchanged) {
+    const QString path = env->dataDir() + QStringLiteral("Dane Terminarza.dat");
+    writeFile(path, entriesFile());
+    writeFile(env->dataDir() + QStringLiteral("Kontakty Terminarza.dat"), Hex("00 00 00 00 00 00 00"));
+    std::vector<QString> splash;
+    InicjujTerminarz([&](const QString& t) { splash.push_back(t); });
+    EXPECT_EQ(splash, (std::vector<QString>{QStringLiteral("Rejestruję bazy danych..."),
+                                            QStringLiteral("Odczytuję dzienniki i raporty..."),
+                                            QStringLiteral("Odczytuję kontakty...")}));
+    ASSERT_TRUE(ListaTerminarza);
+    ASSERT_EQ(ListaTerminarza->Count(), 3);
+    EXPECT_EQ(QFileInfo(PlikTerminarza).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+
+    const auto* note = ListaTerminarza->ItemAs<TTerminarzItem>(0);
+    const auto* task = ListaTerminarza->ItemAs<TTerminarzItem>(1);
+    const auto* cash = ListaTerminarza->ItemAs<TTerminarzItem>(2);
+    ASSERT_TRUE(note && task && cash);
+    EXPECT_EQ(note->Co(), QStringLiteral("Kupić chleb"));
+    EXPECT_EQ(note->Gdzie(), QStringLiteral("Sklep"));
+    EXPECT_TRUE(note->Wazne());
+    EXPECT_EQ(note->DataCzas(), kDzien + 0.375);
+    EXPECT_EQ(task->Rodzaj(), rwZadanie);
+    EXPECT_EQ(task->SposobPowtarzania(), 10);
+    EXPECT_TRUE(task->Powtarzaj() && task->Przypomnij() && task->Pilne() && !task->Zrobione() && !task->Wazne());
+    EXPECT_EQ(task->CzasTrwania(), 0.0625);
+    EXPECT_EQ(cash->Kto(), QStringLiteral("Spółdzielnia"));
+    EXPECT_EQ(cash->Kwota(), -1234500);
+    EXPECT_TRUE(cash->Zrobione());
+    EXPECT_EQ(cash->PrzypomnijO, 0.0);
+
+    ZapiszTerminarz();
+    EXPECT_EQ(readFile(path).toHex(' '), entriesFile().toHex(' '));
+    EXPECT_EQ(readFile(env->dataDir() + QStringLiteral("Kontakty Terminarza.dat")), Hex("00 00 00 00 00 00 00"));
+    EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+}
+
+TEST_F(TerminarzTest, MissingFilesAreOfferedAndMadeEmpty) {
+    warnings.answerYes();
+    warnings.answerNo();
+    InicjujTerminarz();
+    ASSERT_EQ(warnings.count(), 2);
+    EXPECT_TRUE(warnings.texts()[0].contains(QStringLiteral("Dane Terminarza.dat: Nie powiodła się inicjalizacja")));
+    EXPECT_TRUE(warnings.texts()[1].contains(QStringLiteral("Kontakty Terminarza.dat")));
+    // A list made from a file keeps the sorted flag 0: seven zero bytes.
+    EXPECT_EQ(readFile(env->dataDir() + QStringLiteral("Dane Terminarza.dat")), Hex("00 00 00 00 00 00 00"));
+    EXPECT_FALSE(QFile::exists(env->dataDir() + QStringLiteral("Kontakty Terminarza.dat")));
+    ASSERT_TRUE(ListaTerminarza && KontaktyTerminarza);
+    EXPECT_EQ(ListaTerminarza->Count(), 0);
+}
+
+TEST_F(TerminarzTest, ContactsOfThePartyClassLoad) {
+    tQmvGenericLIst kontakty;
+    kontakty.SortedFlag = 0;
+    auto* k = new tQmvItem;
+    k->Dane.Nazwa = QStringLiteral("Jan Kowalski");
+    k->Dane.ImieNazwisko = QStringLiteral("Jan Kowalski");
+    k->Dane.Skrot = QStringLiteral("JanKowalski");
+    k->Dane.Telefon = QStringLiteral("22 123 45 67");
+    kontakty.Add(k);
+    const QByteArray bytes = stored(kontakty);
+    writeFile(env->dataDir() + QStringLiteral("Kontakty Terminarza.dat"), bytes);
+    writeFile(env->dataDir() + QStringLiteral("Dane Terminarza.dat"), Hex("00 00 00 00 00 00 00"));
+    InicjujTerminarz();
+    ASSERT_TRUE(KontaktyTerminarza);
+    ASSERT_EQ(KontaktyTerminarza->Count(), 1);
+    const auto* read = KontaktyTerminarza->ItemAs<tQmvItem>(0);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Dane.Telefon, QStringLiteral("22 123 45 67"));
+    ZapiszTerminarz();
+    EXPECT_EQ(readFile(env->dataDir() + QStringLiteral("Kontakty Terminarza.dat")), bytes);
+    EXPECT_EQ(warnings.count(), 0);
+}
+
+TEST_F(TerminarzTest, SaveShowsTheSaveCursorAndPutsTheDefaultBack) {
+    struct Recorder : ICursorService {
+        std::vector<int> ids;
+        void setCursor(int id) override { ids.push_back(id); }
+    } rec;
+    ICursorService* old = SetCursorService(&rec);
+    ListaTerminarza = std::make_unique<tQmvGenericLIst>();
+    PlikTerminarza = env->dataDir() + QStringLiteral("Dane Terminarza.dat");
+    ZapiszTerminarz();
+    SetCursorService(old);
+    ASSERT_FALSE(rec.ids.empty());
+    EXPECT_EQ(rec.ids.front(), crSAVE);
+    EXPECT_EQ(rec.ids.back(), crDefault);
+    EXPECT_TRUE(QFile::exists(PlikTerminarza));
+}
+
+TEST_F(TerminarzTest, NewEntryTakesItsKindAndTheTimeOfCreation) {
+    clock.set(EncodeDate(2002, 3, 4) + EncodeTime(10, 11, 12, 0));
+    TTerminarzItem w(rwKasa);
+    EXPECT_EQ(w.Rodzaj(), rwKasa);
+    EXPECT_EQ(w.Utworzono(), clock.now());
+    EXPECT_EQ(w.DataCzas(), 0.0);
+    EXPECT_TRUE(w.Co().isEmpty());
+    EXPECT_EQ(NazwyRodzajowWpisu[2], u"kasa");
+    EXPECT_EQ(SposobyPowtarzania[0], u"jednorazowe");
+    EXPECT_EQ(SposobyPowtarzania[9], u"w niedziele i święta");
+    EXPECT_EQ(SposobyPowtarzania[13], u"co miesiąc");
+}
+
+// ---- order ----------------------------------------------------------------------------------
+
+TEST_F(TerminarzTest, OrderIsDateThenKindThenCreation) {
+    TTerminarzItem a(rwZadanie), b(rwNotatka), c(rwZadanie);
+    for (auto* w : {&a, &b, &c}) w->SetDataCzas(kDzien + 0.5);
+    a.SetUtworzono(10);
+    b.SetUtworzono(20);
+    c.SetUtworzono(5);
+    EXPECT_EQ(PorownajWpisy(&b, &a), -1);  // a note before a task at the same time
+    EXPECT_EQ(PorownajWpisy(&a, &b), 1);
+    EXPECT_EQ(PorownajWpisy(&c, &a), -1);  // two tasks: the earlier created first
+    EXPECT_EQ(PorownajWpisy(&a, &a), 0);
+    EXPECT_EQ(PorownajWpisy(&a, nullptr), 0);
+    b.SetDataCzas(kDzien + 0.6);
+    EXPECT_EQ(PorownajWpisy(&a, &b), -1);
+
+    tQmvGenericLIst list;
+    list.SetOwnsItems(false);
+    for (auto* w : {&b, &a, &c}) list.Add(w);
+    list.Sort([](QmvPersistent* x, QmvPersistent* y) { return PorownajWpisy(x, y); });
+    EXPECT_EQ(list.Items(0), &c);
+    EXPECT_EQ(list.Items(1), &a);
+    EXPECT_EQ(list.Items(2), &b);
+}
+
+// ---- the day filter -------------------------------------------------------------------------
+
+namespace {
+
+struct FilterCase {
+    const char* name;
+    TFiltrWpisow filter;
+    std::set<std::string> expected;
+};
+
+TFiltrWpisow groups(bool notatki, bool zadania, bool zaplacona, bool wplywy, bool doZaplaty, TDateTime data) {
+    TFiltrWpisow f;
+    f.Notatki = notatki;
+    f.Zadania = zadania;
+    f.KasaZaplacona = zaplacona;
+    f.Wplywy = wplywy;
+    f.DoZaplaty = doZaplaty;
+    f.Data = data;
+    f.Wazne = f.NieWazne = f.Pilne = f.NiePilne = f.Zrobione = f.NieZrobione = true;
+    return f;
+}
+
+template <class F>
+TFiltrWpisow with(TFiltrWpisow f, F change) {
+    change(f);
+    return f;
+}
+
+}  // namespace
+
+TEST_F(TerminarzTest, DayFilterTable) {
+    std::map<const QmvPersistent*, std::string> names;
+    const auto entry = [&](const char* name, int32_t rodzaj, TDateTime when) {
+        TTerminarzItem* w = add(rodzaj, when);
+        names[w] = name;
+        return w;
+    };
+    entry("note", rwNotatka, kDzien + 0.001);
+    entry("lateNote", rwNotatka, kDzien + EncodeTime(23, 59, 59, 999));
+    entry("nextDay", rwNotatka, kDzien + 1 + 0.02);
+    entry("important", rwZadanie, kDzien + 0.5)->SetWazne(true);
+    entry("urgent", rwZadanie, kDzien + 0.5)->SetPilne(true);
+    entry("doneTask", rwZadanie, kDzien + 0.5)->SetZrobione(true);
+    TTerminarzItem* w = entry("paid", rwKasa, kDzien);
+    w->SetKwota(-10000);
+    w->SetZrobione(true);
+    entry("due", rwKasa, kDzien)->SetKwota(-10000);
+    entry("income", rwKasa, kDzien)->SetKwota(1);
+    w = entry("incomeDone", rwKasa, kDzien);
+    w->SetKwota(500000);
+    w->SetZrobione(true);
+    entry("zero", rwKasa, kDzien);
+    entry("oddKind", 3, kDzien);
+    entry("badKind", -1, kDzien);
+
+    const TDateTime d = kDzien + 0.75;  // the time of the filter's date does not count
+    const std::vector<FilterCase> cases = {
+        {"notes", groups(true, false, false, false, false, d), {"note", "lateNote"}},
+        {"tasks", groups(false, true, false, false, false, d), {"important", "urgent", "doneTask"}},
+        {"paid out", groups(false, false, true, false, false, d), {"paid"}},
+        {"income done or not", groups(false, false, false, true, false, d), {"income", "incomeDone"}},
+        {"still to pay", groups(false, false, false, false, true, d), {"due"}},
+        {"every group every day",
+         groups(true, true, true, true, true, 0),
+         {"note", "lateNote", "nextDay", "important", "urgent", "doneTask", "paid", "due", "income", "incomeDone"}},
+        {"next day", groups(true, true, true, true, true, kDzien + 1), {"nextDay"}},
+        {"done only",
+         with(groups(true, true, true, true, true, d), [](auto& f) { f.NieZrobione = false; }),
+         {"doneTask", "paid", "incomeDone"}},
+        {"important only",
+         with(groups(true, true, true, true, true, d), [](auto& f) { f.NieWazne = false; }),
+         {"important"}},
+        {"not urgent",
+         with(groups(false, true, false, false, false, d), [](auto& f) { f.Pilne = false; }),
+         {"important", "doneTask"}},
+        {"urgent and undone",
+         with(groups(false, true, false, false, false, d),
+              [](auto& f) {
+                  f.NiePilne = false;
+                  f.Zrobione = false;
+              }),
+         {"urgent"}},
+        {"no attribute chosen",
+         with(groups(true, true, true, true, true, d),
+              [](auto& f) { f.Wazne = f.NieWazne = f.Pilne = f.NiePilne = f.Zrobione = f.NieZrobione = false; }),
+         {}},
+        {"no group chosen", groups(false, false, false, false, false, d), {}},
+    };
+    for (const FilterCase& c : cases) {
+        const int n = FiltrujWpisyDnia(c.filter);
+        std::set<std::string> got;
+        std::vector<int> order;
+        for (int i = 0; i < TempList().Count(); ++i) {
+            got.insert(names[TempList().Items(i)]);
+            order.push_back(ListaTerminarza->IndexOf(TempList().Items(i)));
+        }
+        EXPECT_EQ(got, c.expected) << c.name;
+        EXPECT_EQ(n, int(c.expected.size())) << c.name;
+        EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << c.name << ": list order kept";
+    }
+}
+
+TEST_F(TerminarzTest, FilterFlagsKeepTheirPositions) {
+    add(rwNotatka, kDzien);
+    TTerminarzItem* w = add(rwKasa, kDzien);
+    w->SetKwota(-1);
+    w->SetZrobione(true);
+    add(rwKasa, kDzien)->SetKwota(1);
+    add(rwKasa, kDzien)->SetKwota(-1);
+    // Each group flag alone, the attributes all on.
+    EXPECT_EQ(FiltrujWpisyDnia(true, false, false, kDzien, false, false, true, true, true, true, true, true), 1);
+    EXPECT_EQ(TempList().Items(0), ListaTerminarza->Items(0));
+    EXPECT_EQ(FiltrujWpisyDnia(false, false, true, kDzien, false, false, true, true, true, true, true, true), 1);
+    EXPECT_EQ(TempList().Items(0), ListaTerminarza->Items(1));
+    EXPECT_EQ(FiltrujWpisyDnia(false, false, false, kDzien, true, false, true, true, true, true, true, true), 1);
+    EXPECT_EQ(TempList().Items(0), ListaTerminarza->Items(2));
+    EXPECT_EQ(FiltrujWpisyDnia(false, false, false, kDzien, false, true, true, true, true, true, true, true), 1);
+    EXPECT_EQ(TempList().Items(0), ListaTerminarza->Items(3));
+    // Undone only: the paid entry goes; not important only: all stay.
+    EXPECT_EQ(FiltrujWpisyDnia(true, false, true, kDzien, true, true, true, true, true, true, false, true), 3);
+    EXPECT_EQ(FiltrujWpisyDnia(true, false, true, kDzien, true, true, false, true, false, true, true, true), 4);
+}
+
+TEST_F(TerminarzTest, FilterOnNoListOrAnEmptyOne) {
+    TTerminarzItem kept;
+    TempList().Add(&kept);
+    EXPECT_EQ(FiltrujWpisyDnia(groups(true, true, true, true, true, 0)), 0);
+    EXPECT_EQ(TempList().Count(), 1) << "nothing touched without a list";
+    ListaTerminarza = std::make_unique<tQmvGenericLIst>();
+    EXPECT_EQ(FiltrujWpisyDnia(groups(true, true, true, true, true, 0)), 0);
+    EXPECT_EQ(TempList().Count(), 0);
+    // The scratch list borrows: freeing the list later frees each entry once.
+    add(rwNotatka, kDzien);
+    EXPECT_EQ(FiltrujWpisyDnia(groups(true, true, true, true, true, 0)), 1);
+    EXPECT_FALSE(TempList().OwnsItems());
+    ListaTerminarza.reset();
+    EXPECT_EQ(TempList().Count(), 0);
+}
