@@ -54,6 +54,7 @@ TDateTime dodajMs(TDateTime chwila, int64_t ms) { return MSecsToDateTime(DateTim
 
 // The sum of two priced states (the second one's tariff name kept).
 TKosztPolaczenia suma(const TKosztPolaczenia& a, const TKosztPolaczenia& b) {
+    if (a == TKosztPolaczenia{}) return b;
     TKosztPolaczenia s;
     s.Impulsy = dodaj32(a.Impulsy, b.Impulsy);
     s.CzasTaryfowy = dni(ms(a.CzasTaryfowy) + ms(b.CzasTaryfowy));
@@ -253,7 +254,7 @@ bool ZastosujRyczalt(TDialupItem* Item, const TTaryfaInternetowa* Taryfa, TDateT
         else
             ObliczKosztPolaczenia(*Taryfa, odcinek, dodajMs(Start, ms(poczatek)), dodajMs(Start, ms(CzasTrwania)));
     } else {
-        odcinek.CzasTaryfowy = dni(ms(CzasTrwania) - ms(poczatek));
+        odcinek.CzasTaryfowy = ms(poczatek) == 0 ? CzasTrwania : dni(ms(CzasTrwania) - ms(poczatek));
     }
     odcinek.NazwaTaryfy = Koszt.NazwaTaryfy;
     const TKosztPolaczenia wynik = suma(rozliczone, odcinek);

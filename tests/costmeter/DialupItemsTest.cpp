@@ -229,7 +229,7 @@ TEST_F(DialupItemsTest, BasicPackageCoversAWholeConnection) {
     TKosztPolaczenia k = aktualizuj(item, start, Minuty(4));
     EXPECT_EQ(k.Impulsy, 0);
     EXPECT_EQ(k.Koszt, 0);
-    EXPECT_EQ(Ms(k.CzasTaryfowy), 4 * 60000);
+    EXPECT_EQ(k.CzasTaryfowy, Minuty(4));  // the duration itself: nothing is left to pay
     EXPECT_EQ(k.NazwaTaryfy, QStringLiteral("Wzorcowa"));
     EXPECT_EQ(Ms(item.ZRyczaltuStdZostalo()), 56 * 60000);
     k = aktualizuj(item, start, Minuty(10));
