@@ -1,0 +1,479 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QWidget>
+
+#include "TaryfyFixture.h"
+#include "base/QmvError.h"
+#include "base/QmvWarning.h"
+#include "costmeter/DialupItems.h"
+#include "costmeter/dm_kosztomat.h"
+#include "costmeter/mjras.h"
+#include "platform/RasSimulated.h"
+
+namespace {
+
+constexpr TDateTime kMinuta = 1.0 / 1440;
+
+QByteArray Zera(int n) { return QByteArray(n, '\0'); }
+
+QString Blad(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const QmvError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+class DaneKosztomierzaTest : public TaryfyTest {
+protected:
+    // The unit's start in an empty data folder: each missing file is created empty.
+    void otworz() {
+        InicjujDaneKosztomierza([this](const QString& t) { splash << t; });
+        warnings.clear();
+    }
+    QString plik(const char* nazwa) const { return env->dataDir() + QString::fromUtf8(nazwa); }
+    QStringList bledyZapisu() const {
+        QStringList out;
+        for (const QString& t : warnings.texts())
+            if (t.startsWith(QStringLiteral("Nie udało się zapisać"))) out << t;
+        return out;
+    }
+    TRaportItem* raport(TDateTime start, double minut, double taryfowych, int impulsy, TMoney koszt,
+                        int64_t odebrano = 0, int64_t wyslano = 0, int scalonych = 0) {
+        auto* r = new TRaportItem;
+        r->SetStart(start);
+        r->SetCzasTrwania(minut * kMinuta);
+        r->SetCzasTaryfowy(taryfowych * kMinuta);
+        r->SetImpulsy(impulsy);
+        r->SetKoszt(koszt);
+        r->SetOdebrano(odebrano);
+        r->SetWyslano(wyslano);
+        r->SetScalonych(scalonych);
+        ListaRaportow->Add(r);
+        return r;
+    }
+
+    QStringList splash;
+};
+
+}  // namespace
+
+TEST_F(DaneKosztomierzaTest, StartReadsTheSixListsAndTellsTheSplashLine) {
+    InicjujDaneKosztomierza([this](const QString& t) { splash << t; });
+    // The classes, in the order of registration, under their ids.
+    const tQmvList* rejestr = TypeRegistry();
+    ASSERT_TRUE(rejestr);
+    ASSERT_GE(rejestr->Count(), 6);
+    std::vector<std::pair<int, QString>> klasy;
+    for (int i = rejestr->Count() - 6; i < rejestr->Count(); ++i) {
+        auto* rec = rejestr->ItemAs<tQmvRecObject>(i);
+        klasy.emplace_back(rec->ID, rec->ClassRef->ClassName());
+    }
+    EXPECT_EQ(klasy, (std::vector<std::pair<int, QString>>{{729, QStringLiteral("TDialupItem")},
+                                                           {728, QStringLiteral("TRaportItem")},
+                                                           {733, QStringLiteral("TKontoPocztowe")},
+                                                           {735, QStringLiteral("TAplikacjaInternetowa")},
+                                                           {737, QStringLiteral("TUstawieniaKosztomierza")},
+                                                           {746, QStringLiteral("TTaryfaInternetowa")}}));
+    const int ile = rejestr->Count();
+    RegisterDmKosztomatTypes();  // again: nothing changes
+    EXPECT_EQ(TypeRegistry()->Count(), ile);
+
+    EXPECT_EQ(splash, QStringList({QStringLiteral("Rejestruję bazy danych..."),
+                                   QStringLiteral("Odczytuję raporty połączeń..."),
+                                   QStringLiteral("Odczytuję ustawienia połączeń Dial-Up..."),
+                                   QStringLiteral("Odczytuję konta pocztowe..."),
+                                   QStringLiteral("Odczytuję aplikacje internetowe..."),
+                                   QStringLiteral("Odczytuję ustawienia programu..."),
+                                   QStringLiteral("Odczytuję taryfy internetowe..."),
+                                   QStringLiteral("Przygotowuję program...")}));
+    // The files take the default names of their kinds.
+    const QStringList pliki = {plik("Raporty Kosztomierza.dat"),   plik("Połączenia Dial-Up.dat"),
+                               plik("Konta pocztowe.dat"),         plik("Aplikacje Internetowe.dat"),
+                               plik("Ustawienia Kosztomierza.dat"), plik("Taryfy Internetowe.dat")};
+    EXPECT_EQ(QStringList({SciezkaRaportow, SciezkaDialup, SciezkaKontPocztowych, SciezkaAplikacji, SciezkaUstawien,
+                           SciezkaTaryf}),
+              pliki);
+    // Each missing file was offered and made empty.
+    ASSERT_EQ(warnings.count(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_TRUE(warnings.texts()[i].startsWith(pliki[i] + QStringLiteral(": Nie powiodła się inicjalizacja")));
+        EXPECT_EQ(readFile(pliki[i]), Hex("00 00 00 00 00 00"));
+    }
+    EXPECT_EQ(ListaRaportow->Kind, tts_Dziennik_Kosztomierza);
+    EXPECT_EQ(ListaDialup->Kind, tts_Nowy_DialupItems);
+    EXPECT_EQ(ListaKontPocztowych->Kind, tts_Konta_Pocztowe);
+    EXPECT_EQ(ListaAplikacji->Kind, tts_Aplikacje_Internetowe);
+    EXPECT_EQ(ListaUstawien->Kind, ttsUstawieniaKosztomierza);
+    EXPECT_EQ(ListaTaryf->Kind, tts_TaryfyInternetowe);
+
+    // A second start finds the files without a question.
+    ZamknijDaneKosztomierza();
+    warnings.clear();
+    InicjujDaneKosztomierza();
+    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_EQ(SciezkaDialup, pliki[1]);
+}
+
+TEST_F(DaneKosztomierzaTest, EachItemClassIsWrittenByteExactly) {
+    otworz();
+    auto* r = raport(45307.5, 90, 180, 3, 5000, int64_t(3) << 30, 1000);
+    r->SetTelefon(QStringLiteral("0202122"));
+    r->SetPolaczenie(QStringLiteral("Łódź"));
+    r->SetTaryfa(QStringLiteral("Dom"));
+    r->SetCzasTrwania(0.0625);
+    r->SetCzasTaryfowy(0.125);
+
+    auto* d = new TDialupItem;
+    d->SetNazwa(QStringLiteral("Dom"));
+    d->SetTaryfa(QStringLiteral("Łódź"));
+    d->SetDzienRozliczenia(10);
+    d->SetTenRachImpulsow(7);
+    d->SetTenRachKoszt(123400);
+    d->SetDomyslne(true);
+    d->SetRyczaltStd(true);
+    d->SetZRyczaltuStdZostalo(0.0625);
+    d->SetTenRachCzas(0.125);
+    d->BiezacyRaport = r;  // held only while the program runs
+    d->KosztBiezacy.Impulsy = 5;
+    d->ClientIP = QStringLiteral("10.0.0.2");
+    ListaDialup->Add(d);
+
+    auto* k = new TKontoPocztowe;
+    k->Texts[0] = QStringLiteral("a");
+    ListaKontPocztowych->Add(k);
+    auto* a = new TAplikacjaInternetowa;
+    a->Numbers[10] = -1;
+    ListaAplikacji->Add(a);
+    Ustawienia();  // a new record with the defaults
+
+    ZapiszWszystko();
+    EXPECT_EQ(warnings.count(), 0) << warnings.lastText().toStdString();
+
+    const QByteArray puste11 = Hex("00 00").repeated(11);
+    EXPECT_EQ(readFile(SciezkaRaportow),
+              Hex("01 00 01 00 00 00 D8 02") +                                       // one item, class id 728
+                  Hex("07 00 30 32 30 32 31 32 32  04 00 A3 F3 64 9F  00 00  03 00 44 6F 6D") +  // texts 0-3
+                  Hex("00 00").repeated(7) +                                          // texts 4-10
+                  Hex("00 00 00 00  FF FF FF 7F  E8 03 00 00  03 00 00 00") + Zera(28) +  // numbers
+                  Hex("88 13 00 00 00 00 00 00") + Zera(80) +                         // amounts
+                  Zera(11) +                                                          // flags
+                  Hex("00 00 00 00 70 1F E6 40  00 00 00 00 00 00 B0 3F  00 00 00 00 00 00 C0 3F") +
+                  Zera(64));  // dates
+    EXPECT_EQ(readFile(SciezkaDialup),
+              Hex("01 00 01 00 00 00 D9 02") + Hex("03 00 44 6F 6D  04 00 A3 F3 64 9F") + Hex("00 00").repeated(9) +
+                  Hex("0A 00 00 00 00 00 00 00 07 00 00 00") + Zera(32) +          // numbers
+                  Zera(8) + Hex("08 E2 01 00 00 00 00 00") + Zera(72) +            // amounts
+                  Hex("00 00 01 01") + Zera(7) +                                   // flags
+                  Hex("00 00 00 00 00 00 B0 3F") + Zera(40) + Hex("00 00 00 00 00 00 C0 3F") + Zera(32));
+    EXPECT_EQ(readFile(SciezkaKontPocztowych),
+              Hex("01 00 01 00 00 00 DD 02  01 00 61") + Hex("00 00").repeated(10) + Zera(44 + 88 + 11 + 88));
+    EXPECT_EQ(readFile(SciezkaAplikacji),
+              Hex("01 00 01 00 00 00 DF 02") + puste11 + Zera(40) + Hex("FF FF FF FF") + Zera(88 + 11 + 88));
+    EXPECT_EQ(readFile(SciezkaUstawien),
+              Hex("01 00 01 00 00 00 E1 02") + puste11 + Zera(44 + 88 + 11 + 88) +  // the generic slots
+                  Hex("00 00").repeated(251) +                                        // mega texts
+                  Hex("00 00 00 00 0C 00 00 00 00 00 00 00 00 00 00 00 08 00 00 00") + Zera(32) +
+                  Hex("04 00 00 00") + Zera(12) + Hex("02 00 00 00 01 00 00 00") + Zera(928) +  // mega numbers
+                  Zera(2008) +                                                                  // mega amounts
+                  Hex("01 00 01 01 00 01 01 00 01 00 01 01 00 00 01 01 01") + Zera(234) +       // mega flags
+                  Zera(2008));                                                                  // mega dates
+    EXPECT_EQ(readFile(SciezkaTaryf), Hex("00 00 00 00 00 00"));
+
+    // Read back: the classes and slots, and nothing of what was held only while running.
+    ZamknijDaneKosztomierza();
+    InicjujDaneKosztomierza();
+    ASSERT_EQ(ListaDialup->Count(), 1);
+    auto* d2 = ListaDialup->ItemAs<TDialupItem>(0);
+    ASSERT_TRUE(d2);
+    EXPECT_EQ(d2->Taryfa(), QStringLiteral("Łódź"));
+    EXPECT_EQ(d2->TenRachKoszt(), 123400);
+    EXPECT_TRUE(d2->Domyslne());
+    EXPECT_EQ(d2->BiezacyRaport, nullptr);
+    EXPECT_EQ(d2->RasEntry, nullptr);
+    EXPECT_EQ(d2->KosztBiezacy, TKosztPolaczenia{});
+    EXPECT_TRUE(d2->ClientIP.isEmpty());
+    auto* r2 = ListaRaportow->ItemAs<TRaportItem>(0);
+    ASSERT_TRUE(r2);
+    EXPECT_EQ(r2->Odebrano(), 0x7FFFFFFF);
+    EXPECT_EQ(r2->Polaczenie(), QStringLiteral("Łódź"));
+    EXPECT_TRUE(ListaKontPocztowych->ItemAs<TKontoPocztowe>(0));
+    EXPECT_TRUE(ListaAplikacji->ItemAs<TAplikacjaInternetowa>(0));
+    EXPECT_EQ(Ustawienia()->GorkaPolaczenia(), 12);
+    EXPECT_EQ(ListaUstawien->Count(), 1);
+}
+
+TEST_F(DaneKosztomierzaTest, DamagedFileCostsOnlyItsOwnList) {
+    otworz();
+    raport(45307.5, 10, 12, 4, 12000);
+    auto* d = new TDialupItem;
+    d->SetNazwa(QStringLiteral("Dom"));
+    ListaDialup->Add(d);
+    Ustawienia()->SetGorkaPolaczenia(20);
+    ZapiszWszystko();
+    ZamknijDaneKosztomierza();
+
+    // The reports file claims two items and ends inside the second one.
+    QByteArray uszkodzony = readFile(plik("Raporty Kosztomierza.dat"));
+    uszkodzony[0] = 2;
+    uszkodzony[2] = 2;
+    uszkodzony += Hex("D8 02 05 00 41 42");
+    writeFile(plik("Raporty Kosztomierza.dat"), uszkodzony);
+
+    warnings.clear();
+    InicjujDaneKosztomierza();
+    ASSERT_GE(warnings.count(), 1);
+    EXPECT_TRUE(warnings.texts()[0].startsWith(
+        QStringLiteral("Plik istnieje, ale nie mogę go otworzyć! Tworzę awaryjną kopię zapasową.")));
+    ASSERT_EQ(ListaRaportow->Count(), 1);  // what was read before the damage
+    ASSERT_EQ(ListaDialup->Count(), 1);
+    EXPECT_EQ(Ustawienia()->GorkaPolaczenia(), 20);
+
+    // Saving never puts less over the damaged file unless the user agrees; the others are saved.
+    ListaDialup->ItemAs<TDialupItem>(0)->SetTenRachImpulsow(3);
+    warnings.clear();
+    warnings.defaultAnswer = mrCancel;
+    ZapiszWszystko();
+    EXPECT_EQ(readFile(plik("Raporty Kosztomierza.dat")), uszkodzony);
+    EXPECT_EQ(bledyZapisu(), QStringList({QStringLiteral("Nie udało się zapisać raportów!")}));
+    ZamknijDaneKosztomierza();
+    warnings.clear();
+    InicjujDaneKosztomierza();
+    EXPECT_EQ(ListaDialup->ItemAs<TDialupItem>(0)->TenRachImpulsow(), 3);
+}
+
+TEST_F(DaneKosztomierzaTest, FailedSavesAreToldInOrderAndStopNothing) {
+    otworz();
+    raport(45307.5, 10, 12, 4, 12000);
+    ListaTaryf->Add(new TTaryfaInternetowa);
+    ListaKontPocztowych->Add(new TKontoPocztowe);
+    SciezkaKontPocztowych = env->dataDir() + QStringLiteral("brak/brak/Konta pocztowe.dat");
+    SciezkaTaryf = env->dataDir() + QStringLiteral("brak/brak/Taryfy Internetowe.dat");
+    warnings.defaultAnswer = mrCancel;  // no folder made, nothing saved elsewhere
+    ZapiszWszystko();
+    EXPECT_EQ(bledyZapisu(), QStringList({QStringLiteral("Nie udało się zapisać kont pocztowych!"),
+                                          QStringLiteral("Nie udało się zapisać ustawień programu!")}));
+    EXPECT_EQ(readFile(plik("Raporty Kosztomierza.dat")).left(6), Hex("01 00 01 00 00 00"));
+
+    // A list that does not exist is passed over.
+    ListaKontPocztowych.reset();
+    ListaTaryf.reset();
+    warnings.clear();
+    ZapiszWszystko();
+    EXPECT_EQ(warnings.count(), 0);
+}
+
+TEST_F(DaneKosztomierzaTest, SettingsRecordIsTheFirstOneOrANewOne) {
+    EXPECT_EQ(Blad([] { Ustawienia(); }), QStringLiteral("!454UTAR2"));
+    otworz();
+    TUstawieniaKosztomierza* u = Ustawienia();
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->GorkaPolaczenia(), 12);
+    EXPECT_EQ(Ustawienia(), u);
+    EXPECT_EQ(ListaUstawien->Count(), 1);
+
+    // Entries of another class before it are passed over; a list of only such entries gets
+    // a new record in front.
+    ListaUstawien->Clear();
+    delete u;
+    ListaUstawien->Add(nullptr);
+    ListaUstawien->Add(new TKontoPocztowe);
+    auto* w = new TUstawieniaKosztomierza;
+    w->SetPoczatekMiesiaca(15);
+    ListaUstawien->Add(w);
+    EXPECT_EQ(Ustawienia(), w);
+    ListaUstawien->FreeItem(2);
+    TUstawieniaKosztomierza* nowy = Ustawienia();
+    EXPECT_EQ(ListaUstawien->First(), nowy);
+    EXPECT_EQ(nowy->PoczatekMiesiaca(), 1);
+}
+
+TEST_F(DaneKosztomierzaTest, DialupItemsAreFoundByExactOrShownName) {
+    EXPECT_EQ(ZnajdzDialupItem(QStringLiteral("Dom")), nullptr);  // no list
+    otworz();
+    auto dodaj = [](const char* nazwa, bool domyslne = false) {
+        auto* d = new TDialupItem;
+        d->SetNazwa(QString::fromUtf8(nazwa));
+        d->SetDomyslne(domyslne);
+        ListaDialup->Add(d);
+        return d;
+    };
+    auto* dom = dodaj("Dom", true);
+    auto* praca = dodaj("Praca");
+    dodaj("Praca");
+    EXPECT_EQ(ZnajdzDialupItem(QStringLiteral("Dom")), dom);
+    EXPECT_EQ(ZnajdzDialupItem(QStringLiteral("<b>Dom</b>")), dom);
+    EXPECT_EQ(ZnajdzDialupItem(QStringLiteral("Praca")), praca);  // the first
+    EXPECT_EQ(ZnajdzDialupItem(QStringLiteral("praca")), nullptr);
+    EXPECT_EQ(ZnajdzDialupItem(QStringLiteral("<b>Praca</b>")), nullptr);
+}
+
+TEST_F(DaneKosztomierzaTest, SummaryOfTodayTheWeekAndTheMonth) {
+    otworz();
+    clock.set(Chwila(2024, 1, 16, 12, 0));
+    EXPECT_EQ(Podsumowanie(),
+              QStringLiteral("Dzisiaj: <b>0</b> połączeń (<b>0 B</b>), <b></b>, koszt <b>0,00 zł</b><br>"
+                             "(naliczono 0 impulsów za , strata 0%<br>"
+                             "Ostatnie 7 dni:    0  -  0 B  -  - <b>0,00 zł</b>, 0,00 zł dziennie<br>"
+                             "W tym miesiącu:    0  -  0 B  -  - <b>0,00 zł</b>, 0,00 zł dziennie"));
+
+    raport(Chwila(2023, 12, 31, 23, 59, 59), 300, 300, 50, 99900);    // last month
+    raport(Chwila(2024, 1, 9, 23, 59, 59), 60, 60, 10, 30000, 2000);  // 7 days ago: the month only
+    raport(Chwila(2024, 1, 10, 0, 0), 30, 36, 6, 18000, 0, 1000, 1);  // 6 days ago, two merged
+    raport(Chwila(2024, 1, 16, 10, 0), 10, 12, 4, 12000, 1048576);    // today, the last one
+    EXPECT_EQ(Podsumowanie(),
+              QStringLiteral("<b>Ostatnie połączenie: 10 min. - 1,20 zł</b> (4 imp. - 12 min.)<br>"
+                             "transfer 1024,0 kB - efektywnie 1,7 kB/sek - średnio 1,20 zł za 1 MB<br><br>"
+                             "Dzisiaj: <b>1</b> połączeń (<b>1024,0 kB</b>), <b>10 min.</b>, koszt <b>1,20 zł</b><br>"
+                             "(naliczono 4 impulsów za 12 min., strata 17%<br>"
+                             "Ostatnie 7 dni:    3  -  1,0 MB  - 40 min. - <b>3,00 zł</b>, 0,43 zł dziennie<br>"
+                             "W tym miesiącu:    4  -  1,0 MB  - 1 godz. 40 min. - <b>6,00 zł</b>, 0,38 zł dziennie"));
+    EXPECT_EQ(StatystykaDzisiaj.Polaczen, 1);
+    EXPECT_EQ(StatystykaTydzien.Polaczen, 3);
+    EXPECT_EQ(StatystykaTydzien.Razem, 1048576 + 1000);
+    EXPECT_EQ(StatystykaMiesiac.Impulsow, 20);
+    EXPECT_EQ(StatystykaMiesiac.Koszt, 60000);
+    EXPECT_EQ(StatystykaOkresu(EncodeDate(2023, 12, 1), EncodeDate(2023, 12, 31)).Koszt, 99900);
+
+    // The first day of a month: the month and today are the same day, the week reaches back.
+    clock.set(Chwila(2024, 2, 1, 8, 0));
+    raport(Chwila(2024, 2, 1, 7, 0), 5, 6, 2, 6000);
+    Podsumowanie();
+    EXPECT_EQ(StatystykaMiesiac, StatystykaDzisiaj);
+    EXPECT_EQ(StatystykaTydzien.Polaczen, 1);
+    EXPECT_EQ(StatystykaDzisiaj.Koszt, 6000);
+
+    // A last report of several merged connections has no line of its own.
+    raport(Chwila(2024, 2, 1, 7, 30), 5, 6, 2, 6000, 0, 0, 2);
+    EXPECT_TRUE(Podsumowanie().startsWith(QStringLiteral("Dzisiaj: <b>4</b>")));
+}
+
+// The main window's road: every poll prices the connection again and books it; a connection
+// belongs to the day, week and month of its start.
+TEST_F(DaneKosztomierzaTest, RunningConnectionsAreBookedIntoTheirReports) {
+    otworz();
+    TTaryfaInternetowa taryfa;
+    WzorcowaTaryfa(taryfa);
+    auto* d = new TDialupItem;
+    d->SetNazwa(QStringLiteral("Dom"));
+    d->SetTaryfa(QStringLiteral("Wzorcowa"));
+    ListaDialup->Add(d);
+    TqmvRasEntry e;
+    e.EntryName = QStringLiteral("Dom");
+    e.PhoneNumber = QStringLiteral("0202122");
+    // Polls a connection every 30 s for `sekund` seconds from its start, then ends it.
+    auto polaczenie = [&](TDateTime start, int sekund, int64_t odebrano = 0) {
+        e.StartTime = start;
+        TKosztPolaczenia k;
+        for (int s = 30; s <= sekund; s += 30) {
+            e.Duration = MSecsToDateTime(s * 1000);
+            clock.set(MSecsToDateTime(DateTimeToMSecs(start) + s * 1000));
+            k = ZaksiegujPolaczenie(d, taryfa, e, odebrano, 1000);
+        }
+        TRaportItem* r = d->BiezacyRaport;
+        ZakonczPolaczenie(d);
+        return std::make_pair(k, r);
+    };
+
+    // Across midnight and the end of a month (night zone: 6 minutes for 0,15 zł).
+    auto [k1, r1] = polaczenie(Chwila(2024, 1, 31, 23, 58), 7 * 60, int64_t(5) << 30);
+    ASSERT_EQ(ListaRaportow->Count(), 1);
+    ASSERT_EQ(ListaRaportow->Last(), r1);
+    EXPECT_EQ(r1->Start(), Chwila(2024, 1, 31, 23, 58));
+    EXPECT_EQ(DateTimeToMSecs(r1->CzasTrwania()), 7 * 60000);
+    EXPECT_EQ(DateTimeToMSecs(r1->CzasTaryfowy()), 12 * 60000);
+    EXPECT_EQ(r1->Impulsy(), 2);
+    EXPECT_EQ(r1->Koszt(), 3000);
+    EXPECT_EQ(r1->Odebrano(), 0x7FFFFFFF);
+    EXPECT_EQ(r1->Wyslano(), 1000);
+    EXPECT_EQ(r1->Telefon(), QStringLiteral("0202122"));
+    EXPECT_EQ(r1->Polaczenie(), QStringLiteral("Dom"));
+    EXPECT_EQ(r1->Taryfa(), QStringLiteral("Wzorcowa"));
+    EXPECT_EQ(k1.Koszt, 3000);
+    EXPECT_EQ(d->BiezacyRaport, nullptr);
+    EXPECT_EQ(d->KosztBiezacy, TKosztPolaczenia{});
+
+    // The next connection opens a new report (day zone: 3 minutes for 0,30 zł).
+    auto [k2, r2] = polaczenie(Chwila(2024, 2, 1, 10, 0), 4 * 60);
+    ASSERT_EQ(ListaRaportow->Count(), 2);
+    EXPECT_NE(r2, r1);
+    EXPECT_EQ(r2->Koszt(), 6000);
+
+    // Saturday, with 3 minutes of the basic package: the package, then the weekend day zone
+    // (6 minutes for 0,20 zł) from where the package ran out.
+    d->SetRyczaltStd(true);
+    d->SetZRyczaltuStdZostalo(3 * kMinuta);
+    auto [k3, r3] = polaczenie(Chwila(2024, 2, 3, 10, 0), 5 * 60);
+    EXPECT_EQ(r3->Impulsy(), 1);
+    EXPECT_EQ(r3->Koszt(), 2000);
+    EXPECT_EQ(DateTimeToMSecs(r3->CzasTaryfowy()), 9 * 60000);
+    EXPECT_LE(DateTimeToMSecs(d->ZRyczaltuStdZostalo()), 0);
+
+    // The bill holds each connection's final figures once.
+    EXPECT_EQ(d->TenRachKoszt(), 3000 + 6000 + 2000);
+    EXPECT_EQ(d->TenRachImpulsow(), 2 + 2 + 1);
+    EXPECT_EQ(DateTimeToMSecs(d->TenRachCzas()), (12 + 6 + 9) * 60000);
+
+    // Totals by the day of the start.
+    clock.set(Chwila(2024, 2, 1, 12, 0));
+    Podsumowanie();
+    EXPECT_EQ(StatystykaDzisiaj.Polaczen, 1);
+    EXPECT_EQ(StatystykaDzisiaj.Koszt, 6000);
+    EXPECT_EQ(StatystykaTydzien.Polaczen, 2);  // 26 January to 1 February
+    EXPECT_EQ(StatystykaMiesiac.Polaczen, 1);
+    EXPECT_EQ(StatystykaOkresu(EncodeDate(2024, 1, 1), EncodeDate(2024, 1, 31)).Koszt, 3000);
+    EXPECT_EQ(StatystykaOkresu(EncodeDate(2024, 1, 31), EncodeDate(2024, 1, 31)).Razem, int64_t(0x7FFFFFFF) + 1000);
+
+    clock.set(Chwila(2024, 2, 7, 12, 0));  // 1 to 7 February: 31 January has left the week
+    Podsumowanie();
+    EXPECT_EQ(StatystykaDzisiaj.Polaczen, 0);
+    EXPECT_EQ(StatystykaTydzien.Polaczen, 2);
+    EXPECT_EQ(StatystykaTydzien.Koszt, 8000);
+    EXPECT_EQ(StatystykaMiesiac, StatystykaTydzien);
+}
+
+TEST_F(DaneKosztomierzaTest, StatusLineOfAWatchedConnection) {
+    otworz();
+    auto* d = new TDialupItem;
+    d->SetNazwa(QStringLiteral("Dom"));
+    ListaDialup->Add(d);
+    EXPECT_EQ(Blad([&] { OpisPolaczenia(d); }), QStringLiteral("!TDI6764: RasEntries nie zostało zainicjowane."));
+
+    auto sim = std::make_shared<ras::SimulatedRas>([this] { return clock.monotonicMs(); });
+    sim->addEntry(QStringLiteral("Dom"), QStringLiteral("0202122"));
+    QWidget okno;
+    {
+        tQmvRasControl watcher(&okno, sim);
+        auto* obcy = new TDialupItem;
+        obcy->SetNazwa(QStringLiteral("Praca"));
+        ListaDialup->Add(obcy);
+        EXPECT_EQ(Blad([&] { RasEntryPolaczenia(obcy); }), QStringLiteral("!TDI6765: Nie znalazazłem połączenia dialup!"));
+
+        d->SetDomyslne(true);
+        EXPECT_EQ(OpisPolaczenia(d),
+                  QStringLiteral("Dom</b> (0202122)  <a href=\"IP:\"></a> Rozłączony, "
+                                 "<b><a href=\"P:Dom\">Połącz</a></b> • (połączenie domyślne)"));
+        EXPECT_EQ(d->RasEntry, watcher.FindEntry(QStringLiteral("Dom")));
+
+        const uint64_t h = sim->startConnection(QStringLiteral("Dom"), ras::csConnected);
+        sim->setIp(h, QStringLiteral("10.0.0.2"), QStringLiteral("10.0.0.1"));
+        watcher.Poll();
+        clock.advanceMs(1000);
+        watcher.Poll();
+        d->BiezacyRaport = raport(Chwila(2024, 1, 16, 10, 0), 10, 12, 4, 12000);
+        EXPECT_EQ(OpisPolaczenia(d),
+                  QStringLiteral("Dom</b> (0202122) modem <a href=\"IP:10.0.0.2\">10.0.0.2</a> "
+                                 "<b>Połączony</b>, <a href=\"R:Dom\">Rozłącz</a> • "
+                                 "trwa <b>10 min.</b> od 10:00:00, koszt <b>1,20 zł</b>"));
+        EXPECT_EQ(d->ClientIP, QStringLiteral("10.0.0.2"));
+        EXPECT_EQ(d->ServerIP, QStringLiteral("10.0.0.1"));
+
+        sim->endConnection(h);
+        watcher.Poll();
+        EXPECT_TRUE(OpisPolaczenia(d).endsWith(QStringLiteral("• trwało <b>10 min.</b> od 10:00:00, koszt <b>1,20 zł</b>")));
+    }
+    d->RasEntry = nullptr;  // the watcher is gone
+}
