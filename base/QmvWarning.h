@@ -41,7 +41,8 @@ IWarningService* CurrentWarningService();
 using DontShowAgainReader = bool (*)(const QString& key);
 void SetDontShowAgainReader(DontShowAgainReader reader);
 
-// State of the last dialog.
+// State of the last dialog. WarningTimedOut: it closed unanswered, by its countdown or
+// because another window of the program took the focus.
 extern bool WarningTimedOut;
 extern QString DontShowKey;
 
