@@ -1,0 +1,32 @@
+#pragma once
+// The pictures of the cost meter's main window: the coloured status squares that status
+// texts refer to as "<IMG src="idx:n">", the tray pictures that go with them, and the
+// program's picture.
+#include <QIcon>
+#include <QList>
+#include <QPixmap>
+
+// Indexes of the status squares: 0 white (a connection ended), 1 green (connected), 2 yellow
+// (opening), 3 red (ended before it was connected), 4 grey (disconnected, nothing before),
+// 5 orange (authenticating).
+QList<QPixmap> ProstokatyStatusu();
+
+// The tray pictures.
+enum class TObrazekTraya {
+    Program,
+    icoBialy,
+    icoZolty,
+    icoZielony,
+    icoSzary,
+    icoPomar,
+    icoCzerw,
+    przBoth,      // connected, traffic both ways
+    przReceived,  // connected, only received
+    przTransmit,  // connected, only sent
+};
+QPixmap ObrazekTraya(TObrazekTraya obrazek, int rozmiar = 22);
+QIcon IkonaTraya(TObrazekTraya obrazek);
+
+// The program's picture (window icon, top bar).
+QPixmap ObrazekProgramu(int rozmiar);
+QIcon IkonaProgramu();
