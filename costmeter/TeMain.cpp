@@ -53,6 +53,13 @@ void bialyTekst(QWidget* w) {
     w->setPalette(p);
 }
 
+// A label whose height follows its text at the width the layout gives it.
+void wysokoscWgTekstu(QWidget* w) {
+    QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    p.setHeightForWidth(true);
+    w->setSizePolicy(p);
+}
+
 template <class W>
 W* nazwany(W* w, const char* nazwa) {
     w->setObjectName(QString::fromLatin1(nazwa));
@@ -167,7 +174,7 @@ TeMain::~TeMain() {
 
 void TeMain::zbudujGore(QWidget* gora) {
     tlo(gora, kKolorGory);
-    gora->setFixedHeight(44);
+    gora->setMinimumHeight(50);
     auto* u = new QHBoxLayout(gora);
     u->setContentsMargins(6, 2, 6, 2);
     auto* obrazek = nazwany(new QLabel(gora), "Image2");
@@ -176,6 +183,7 @@ void TeMain::zbudujGore(QWidget* gora) {
     lbWybranaData = nazwany(new TqmvHtmlLabel(gora), "lbWybranaData");
     bialyTekst(lbWybranaData);
     lbWybranaData->SetURLColor(clWhite);
+    wysokoscWgTekstu(lbWybranaData);
     u->addWidget(lbWybranaData, 1);
     qmvClickableLabel2 = nazwany(new TqmvClickableLabel(QStringLiteral("  i  "), gora), "qmvClickableLabel2");
     qmvClickableLabel2->SetColor(kKolorGory);
@@ -249,7 +257,7 @@ QWidget* TeMain::zbudujStart() {
     u->setContentsMargins(4, 4, 4, 4);
     lbTaryfa = nazwany(new TqmvHtmlLabel(s), "lbTaryfa");
     lbTaryfa->SetImages(ObrazkiOperatorow());
-    lbTaryfa->SetAutoSizeHeight(true);
+    wysokoscWgTekstu(lbTaryfa);
     lbTaryfa->SetBorderWidth(2);
     u->addWidget(lbTaryfa);
     lb = nazwany(new TqmvHTMListbox(s), "lb");
@@ -269,14 +277,14 @@ QWidget* TeMain::zbudujTransfer() {
     auto* u = new QVBoxLayout(s);
     u->setContentsMargins(4, 4, 4, 4);
     lbTDI = nazwany(new TqmvHtmlLabel(s), "lbTDI");
-    lbTDI->SetAutoSizeHeight(true);
+    wysokoscWgTekstu(lbTDI);
     u->addWidget(lbTDI);
     ch = new TSChart(s);
     ch->setObjectName(QStringLiteral("ch"));
     u->addWidget(ch, 1);
     auto* d = new QHBoxLayout;
     lbTransfer = nazwany(new TqmvHtmlLabel(s), "lbTransfer");
-    lbTransfer->SetAutoSizeHeight(true);
+    wysokoscWgTekstu(lbTransfer);
     d->addWidget(lbTransfer, 1);
     cc1 = nazwany(new TElColorCombo(s), "cc1");
     cc1->setToolTip(QStringLiteral("chwilowa prędkość wysyłania"));

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+
+#include "KosztomierzFixture.h"
+#include "controls/QmvColorButton.h"
+#include "controls/QmvCurrencyEdit.h"
+#include "controls/QmvHtmlLabel.h"
+#include "controls/QmvHtmlList.h"
+#include "controls/QmvPanel.h"
+#include "costmeter/TeMain.h"
+#include "costmeter/chart/SChart.h"
+
+namespace {
+
+class TeMainTest : public KosztomierzTest {
+protected:
+    void TearDown() override {
+        okno.reset();
+        KosztomierzTest::TearDown();
+    }
+    void otworz(const QString& skrypt) {
+        ASSERT_TRUE(sim->parseScript(skrypt));
+        okno = std::make_unique<TeMain>(sim);
+        okno->show();
+    }
+    void minie(int ms) {
+        for (int t = 0; t < ms; t += 500) {
+            clock.advanceMs(500);
+            k().qmvRasControl->Poll();
+            if ((t + 500) % 2000 == 0) k().Timer1Timer(clock.now());
+        }
+    }
+    TeMainController& k() { return okno->Kontroler(); }
+    void zdjecie(const char* nazwa) {
+        // The layouts take the new texts (without running the timers).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QDir().mkpath(TestOutputDir());
+        ASSERT_TRUE(okno->grab().save(TestOutputDir() + u'/' + QString::fromLatin1(nazwa)));
+    }
+
+    std::unique_ptr<TeMain> okno;
+};
+
+TEST_F(TeMainTest, PricedConnectionAsThePicturesShowIt) {
+    auto* t = dodajTaryfe(QStringLiteral("tp sa Internet"));
+    t->SetRyczaltStandardowy(true);
+    TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("tp sa Internet"));
+    dom->SetTenRachPolaczen(4);
+    otworz(SkryptDomPraca);
+    EXPECT_EQ(okno->windowTitle(), QStringLiteral("Kosztomierz Plus"));
+    ASSERT_EQ(okno->cbRas->count(), 2);
+    EXPECT_EQ(okno->cbRas->currentIndex(), 0);
+    EXPECT_EQ(okno->lbTaryfa->Text(), k().lbTaryfa);
+    EXPECT_FALSE(okno->tray->isVisible());  // no notification area offscreen
+
+    okno->bPolacz->click();
+    minie(185000);  // connected for 3 minutes
+    EXPECT_EQ(ostatniRaport()->Impulsy(), 2);
+    EXPECT_EQ(okno->lbInfo->Text(), k().lbInfo);
+    EXPECT_TRUE(okno->lbInfo->Text().contains(QStringLiteral("koszt <b>0,60 zł</b>")));
+    EXPECT_TRUE(okno->lbInfo->isEnabled());
+    EXPECT_EQ(okno->lb->Count(), k().lb.size());
+    EXPECT_EQ(okno->tray->toolTip(), k().trayHint);
+    zdjecie("kosztomat-start.png");
+
+    okno->pc->setCurrentIndex(StronaTransfer);
+    minie(8000);
+    EXPECT_TRUE(okno->lbTDI->isVisibleTo(okno.get()));
+    EXPECT_TRUE(okno->lbTDI->Text().contains(QStringLiteral("Połączony")));
+    EXPECT_EQ(okno->ch->GetValue(2, 30), 5000);
+    zdjecie("kosztomat-transfer.png");
+
+    okno->pc->setCurrentIndex(StronaRaport);
+    EXPECT_EQ(okno->lbRaport->Count(), 2);
+    zdjecie("kosztomat-raport.png");
+    okno->pc->setCurrentIndex(StronaOpcje);
+    zdjecie("kosztomat-opcje.png");
+}
+
+TEST_F(TeMainTest, ErrorOfAClickIsToldOnceAndTheProgramGoesOn) {
+    otworz(QString());
+    warnings.clear();
+    okno->bPolacz->click();
+    EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("Wybierz jakieś połączenie lub utwórz nowe!")});
+    okno->bPolacz->click();
+    EXPECT_EQ(warnings.count(), 2);
+    EXPECT_TRUE(okno->isVisible());
+}
+
+TEST_F(TeMainTest, HidingWithoutANotificationAreaMinimises) {
+    otworz(SkryptDomPraca);
+    ASSERT_FALSE(okno->TrayDostepny());
+    okno->QmvRxSpeedButton1->click();
+    EXPECT_TRUE(okno->isMinimized());
+    EXPECT_TRUE(okno->isVisible());
+    okno->Akcje.at(QStringLiteral("Pokaoknoprogramu1Click"))->trigger();
+    EXPECT_FALSE(okno->isMinimized());
+}
+
+TEST_F(TeMainTest, CommandsOfWindowsNotBuiltAreDisabled) {
+    otworz(SkryptDomPraca);
+    for (const char* n : {"Ustawtaryfdlabiecegopoaczenia1Click", "Systemoweustawieniapoczenia1Click",
+                          "Ustawieniadrukowania1Click", "Ustawieniakopiizapasowych1Click", "Rozliczenierachunku1Click",
+                          "RaportyKosztomierza1Click", "Automatycznaaktualizacja1Click", "Kontakttechniczny1Click"})
+        EXPECT_FALSE(okno->Akcje.at(QString::fromLatin1(n))->isEnabled()) << n;
+    for (const char* n : {"Ustawieniataryf1Click", "Zachowajwszystko1Click", "Resetujstatystyki1Click",
+                          "Informacjeousudze1Click", "StronyWWW1Click", "PokafolderDialUp1Click"})
+        EXPECT_TRUE(okno->Akcje.at(QString::fromLatin1(n))->isEnabled()) << n;
+    EXPECT_EQ(okno->Akcje.at(QStringLiteral("Zachowajwszystko1Click"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    // The pop-up menu: the entries to dial, then the commands.
+    ASSERT_EQ(okno->Poczz1->actions().size(), 2);
+    EXPECT_EQ(okno->Poczz1->actions()[1]->text(), QStringLiteral("Praca"));
+}
+
+TEST_F(TeMainTest, OptionsTakeEffectAtOnceAndAreWrittenAtTheEnd) {
+    otworz(SkryptDomPraca);
+    okno->CheckBoxes.at(QStringLiteral("cbLImitDzienny"))->setChecked(true);
+    okno->Edits.at(QStringLiteral("ceLimitCzasuDzienny"))->SetValue(1200000);
+    EXPECT_TRUE(k().Opcje.cbLImitDzienny);
+    EXPECT_EQ(k().Opcje.ceLimitCzasuDzienny, 1200000);
+    okno->CheckBoxes.at(QStringLiteral("cbIkonkawTrayu"))->setChecked(false);
+    EXPECT_FALSE(k().trayVisible);
+    okno->close();
+    const TOpcjeKosztomierza o = WczytajOpcjeKosztomierza();
+    EXPECT_TRUE(o.cbLImitDzienny);
+    EXPECT_EQ(o.ceLimitCzasuDzienny, 1200000);
+    EXPECT_FALSE(o.cbIkonkawTrayu);
+    QRect r;
+    bool max;
+    EXPECT_TRUE(WczytajPolozenieOkna(r, max));
+    // Opened again, the window shows what was written.
+    okno = std::make_unique<TeMain>(sim);
+    EXPECT_TRUE(okno->CheckBoxes.at(QStringLiteral("cbLImitDzienny"))->isChecked());
+    EXPECT_EQ(okno->Edits.at(QStringLiteral("ceLimitCzasuDzienny"))->Value(), 1200000);
+}
+
+}  // namespace
