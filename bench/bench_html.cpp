@@ -54,13 +54,6 @@ BENCHMARK(BM_Measure40Lines)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-namespace {
-void BM_FillOnly(benchmark::State& state) {
-    QImage img(520, 660, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) { img.fill(Qt::white); benchmark::DoNotOptimize(img.bits()); }
-}
-BENCHMARK(BM_FillOnly)->Unit(benchmark::kMicrosecond);
-}
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,5 +1,6 @@
 #include "controls/MiniHtml.h"
 
+#include <QCoreApplication>
 #include <QFileIconProvider>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -449,6 +450,11 @@ public:
             std::shared_ptr<GlyphFont> glyphs;
         };
         static std::vector<Entry> cache;
+        static bool cleanup = [] {  // fonts go before the application does
+            qAddPostRoutine([] { cache.clear(); });
+            return true;
+        }();
+        (void)cleanup;
         const int dpi = device ? device->logicalDpiY() : 0;
         for (const Entry& e : cache)
             if (e.dpi == dpi && e.font == font) return e.glyphs;
@@ -792,6 +798,10 @@ QPixmap FileIcon(const QString& path, int size) {
     if (!provider) {
         provider = new QFileIconProvider;
         provider->setOptions(QFileIconProvider::DontUseCustomDirectoryIcons);
+        qAddPostRoutine([] {
+            delete provider;
+            provider = nullptr;
+        });
     }
     return provider->icon(QFileInfo(path)).pixmap(size, size);
 }

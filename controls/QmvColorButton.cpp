@@ -10,6 +10,7 @@
 #include <QStyleOptionFocusRect>
 #include <cmath>
 
+#include "base/DsystemText.h"
 #include "base/QmvWarning.h"
 #include "controls/MiniHtml.h"
 #include "controls/QmvModal.h"
@@ -55,9 +56,8 @@ TColor LighterShade(TColor color) {
 
 QString ButtonCaptionText(const QString& caption, bool singleLine, bool html) {
     QString s = caption;
-    // "\n" and "\N" alike, as the case-insensitive replace-all does
-    s.replace(QStringLiteral("\\n"), singleLine ? QStringLiteral(" ") : html ? QStringLiteral("<br>") : QStringLiteral("\n"),
-              Qt::CaseInsensitive);
+    ZamienWszystko(QStringLiteral("\\n"),
+                   singleLine ? QStringLiteral(" ") : html ? QStringLiteral("<br>") : QStringLiteral("\n"), s);
     return s;
 }
 

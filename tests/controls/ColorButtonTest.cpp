@@ -219,6 +219,10 @@ TEST(ColorButton, PictureOfTheFamily) {
     back->setGeometry(5, 95, 90, 25);
     auto* next = new TqmvDalejWsteczButton(dwDalej, &tabs, &host);
     next->setGeometry(100, 95, 90, 25);
+    auto* fold = new TqmvMalyDuzyButton(QStringLiteral("Więcej >>"), &host);
+    fold->setGeometry(195, 95, 90, 25);
+    fold->SetColor(clWhite);
+    fold->Loaded();  // the window folds to 8 pixels below the lowest row
     host.show();
     Enter(buttons[1]);
     buttons[2]->setDown(true);

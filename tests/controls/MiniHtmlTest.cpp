@@ -308,7 +308,7 @@ TEST(MiniHtmlDraw, DrawsColoursClipsAndLeavesThePainterAsItWas) {
     p.setFont(font);
     p.setPen(Qt::black);
     const QString html = QStringLiteral(
-        "<font color=\"clRed\">czerwony</font> <font bgcolor=\"#00FF00\">tło</font>"
+        "<p bgcolor=\"#FFFF00\"><font color=\"clRed\">czerwony</font> <font bgcolor=\"#00FF00\">tło</font>"
         "<br><a href=\"http://x\">link</a> jest długi i zawija się wiele razy wiele razy");
     const QSize extent = DrawHtml(p, html, QRect(10, 10, 150, 12),
                                   With([&](Options& o) { o.linkColor = QColor(0, 0, 255); }));
@@ -319,6 +319,7 @@ TEST(MiniHtmlDraw, DrawsColoursClipsAndLeavesThePainterAsItWas) {
     EXPECT_GT(extent.height(), 40);  // measured beyond the rectangle
     EXPECT_GT(CountColour(img, QColor(255, 0, 0)), 10);
     EXPECT_GT(CountColour(img, QColor(0, 255, 0)), 50);
+    EXPECT_EQ(img.pixelColor(158, 15), QColor(255, 255, 0));  // the paragraph's band is as wide as the rectangle
     EXPECT_EQ(CountColour(img, QColor(0, 0, 255)), 0);  // the link line lies below the clip
     // nothing outside the rectangle
     for (int y = 0; y < 60; ++y) {
@@ -438,4 +439,15 @@ TEST(MiniHtmlDraw, EveryConstructTheSystemWrites) {
     }
     p.end();
     img.copy(0, 0, 420, y).save(TestOutputDir() + "/minihtml-constructs.png");
+}
+
+#include "base/DsystemText.h"
+
+// Text from outside, escaped, is shown as it is and never becomes markup or a link.
+TEST(MiniHtmlParse, EscapedOutsideTextStaysText) {
+    const QString outside = QStringLiteral("<a href=\"file:///etc/passwd\">kliknij</a> & <b>\"x\"</b><z>y</z>");
+    const HtmlDocument d = HtmlDocument::parse(QStringLiteral("<b>Nazwa:</b> ") + TekstZewnetrznyNaHtml(outside));
+    EXPECT_EQ(d.visibleText(), QStringLiteral("Nazwa: ") + outside);
+    EXPECT_TRUE(d.anchors.isEmpty());
+    EXPECT_TRUE(d.hidden.isEmpty());
 }
