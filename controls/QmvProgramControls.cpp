@@ -6,6 +6,7 @@
 #include "controls/QmvColorButton.h"
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
+#include "controls/QmvPanel.h"
 #include "controls/QmvWarningDialog.h"
 #include "controls/Splash.h"
 
@@ -25,6 +26,8 @@ void RegisterControlsRecolourRules() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterRecolourRule(&TqmvPanel::staticMetaObject,
+                         [](QWidget* w) { static_cast<TqmvPanel*>(w)->SetColor(clBtnFace); });
     RegisterRecolourRule(&TqmvClickableLabel::staticMetaObject, [](QWidget* w) {
         static_cast<TqmvClickableLabel*>(w)->SetColor(clCaptionText);
         fontColour(w, clActiveCaption);

@@ -12,6 +12,7 @@
 #include "base/QmvEndpoints.h"
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvModal.h"
+#include "controls/QmvPanel.h"
 #include "controls/VersionLabel.h"
 #include "platform/QmvFonts.h"
 
@@ -77,8 +78,8 @@ TeDm_Splash::TeDm_Splash(QWidget* parent) : QDialog(parent) {
     setFixedSize(536, 304);
     fill(this, kFormColour);
 
-    qmvPanel1 = new QFrame(this);
-    static_cast<QFrame*>(qmvPanel1)->setFrameShape(QFrame::Box);
+    qmvPanel1 = new TqmvPanel(this);
+    qmvPanel1->SetSingleBorder(true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(qmvPanel1);
@@ -86,7 +87,7 @@ TeDm_Splash::TeDm_Splash(QWidget* parent) : QDialog(parent) {
     col->setContentsMargins(1, 1, 1, 1);
     col->setSpacing(0);
 
-    qmvPanel2 = new QWidget(qmvPanel1);
+    qmvPanel2 = new TqmvPanel(qmvPanel1);
     qmvPanel2->setFixedHeight(58);
     fill(qmvPanel2, kBarColour);
     auto* bar = new QVBoxLayout(qmvPanel2);
@@ -128,7 +129,8 @@ TeDm_Splash::TeDm_Splash(QWidget* parent) : QDialog(parent) {
     fill(middle, Qt::white);
     col->addWidget(middle, 1);
 
-    auto* bottom = new QWidget(qmvPanel1);
+    qmvPanel7 = new TqmvPanel(qmvPanel1);
+    QWidget* bottom = qmvPanel7;
     bottom->setFixedHeight(84);
     auto* brow = new QHBoxLayout(bottom);
     brow->setContentsMargins(8, 4, 8, 4);

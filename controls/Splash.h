@@ -9,6 +9,7 @@
 class QTimer;
 class TVersionLabel;
 class TqmvHtmlLabel;
+class TqmvPanel;
 
 class TeDm_Splash : public QDialog {
     Q_OBJECT
@@ -20,8 +21,9 @@ public:
     bool AboutMode() const { return m_about; }
     void SetAboutMode(bool on);
 
-    QWidget* qmvPanel1;
-    QWidget* qmvPanel2;
+    TqmvPanel* qmvPanel1;
+    TqmvPanel* qmvPanel2;
+    TqmvPanel* qmvPanel7;
     TVersionLabel* VersionLabel3;
     TVersionLabel* VersionLabel4;
     QLabel* Image1;
