@@ -64,3 +64,6 @@ void SplitWarning(const QString& msg, QString& header, QString& body);
 // Raises the general exception with a '!' in front (unless there is one or the text is at
 // most one character long).
 [[noreturn]] void RaiseWarning(const QString& msg);
+// Raises "Błąd wewnętrzny <msg>!" with the advice to update and the maker's web address (the
+// cost meter's internal errors).
+[[noreturn]] void RaiseInternalError(const QString& msg);

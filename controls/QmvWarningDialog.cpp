@@ -18,6 +18,7 @@
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvModal.h"
+#include "controls/QmvPanel.h"
 #include "platform/QmvFonts.h"
 
 namespace {
@@ -50,7 +51,7 @@ TeQmvWarningDialog::TeQmvWarningDialog(const WarningRequest& request, QWidget* p
     setBackground(this, Qt::white);
     setFixedSize(kClientSize, kClientSize);
 
-    Panel2 = new QWidget(this);
+    Panel2 = new TqmvPanel(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(Panel2);
@@ -62,7 +63,7 @@ TeQmvWarningDialog::TeQmvWarningDialog(const WarningRequest& request, QWidget* p
     top->setSpacing(0);
     iStop = stopImage(Panel2);
     top->addWidget(iStop);
-    panelLB = new QWidget(Panel2);
+    panelLB = new TqmvPanel(Panel2);
     auto* textBox = new QVBoxLayout(panelLB);
     textBox->setContentsMargins(0, 0, 0, 0);
     lb = new TqmvHtmlLabel(panelLB);
@@ -83,7 +84,7 @@ TeQmvWarningDialog::TeQmvWarningDialog(const WarningRequest& request, QWidget* p
                                       "nacisnął przycisk OK."));
     frame->addWidget(Gauge1);
 
-    pBottom = new QWidget(Panel2);
+    pBottom = new TqmvPanel(Panel2);
     pBottom->setFixedHeight(30);
     auto* bottom = new QHBoxLayout(pBottom);
     bottom->setContentsMargins(2, 2, 2, 2);

@@ -8,6 +8,7 @@
 #include "base/QmvWarningModel.h"
 
 class QProgressBar;
+class TqmvPanel;
 class QTimer;
 class TqmvColorButton;
 class TqmvHtmlCheckBox;
@@ -37,12 +38,12 @@ public:
     // The countdown stops (the "?" button, the countdown label, a click on the form).
     void lbCzasClick();
 
-    QWidget* Panel2;
+    TqmvPanel* Panel2;
     QLabel* iStop;
-    QWidget* panelLB;
+    TqmvPanel* panelLB;
     TqmvHtmlLabel* lb;
     QProgressBar* Gauge1;
-    QWidget* pBottom;
+    TqmvPanel* pBottom;
     TClickLabel* lbCzas;
     TqmvHtmlCheckBox* cbDontShowAgain;
     TqmvColorButton* bOK;
