@@ -5,6 +5,18 @@ function(qmv_library name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
                                    ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   add_library(${name} STATIC ${srcs})
+  # automoc must run again when the folder gains or loses a file (Ninja keeps its old
+  # result otherwise): a changed file list drops automoc's timestamp.
+  string(REPLACE ";" "\n" srclist "${srcs}")
+  set(listfile ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt)
+  set(oldlist "")
+  if(EXISTS ${listfile})
+    file(READ ${listfile} oldlist)
+  endif()
+  if(NOT oldlist STREQUAL "${srclist}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+    file(WRITE ${listfile} "${srclist}")
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${Q_DEPS})
   foreach(pkg ${Q_PKG})
