@@ -27,6 +27,7 @@
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvPanel.h"
+#include "controls/Splash.h"
 #include "costmeter/ObrazkiKosztomierza.h"
 #include "costmeter/ObrazkiOperatorow.h"
 #include "costmeter/TeTaryfyInternetowe.h"
@@ -101,6 +102,7 @@ TeMain::TeMain(std::shared_ptr<ras::IRasBackend> backend, QWidget* parent) : QMa
 
     m_c = std::make_unique<TeMainController>(this, this, ch, std::move(backend));
     m_c->Okna.PokazTaryfy = [this] { PokazTaryfy(this); };
+    m_c->Okna.ShowAboutBox = [] { ::ShowAboutBox(); };
 
     zbudujMenu();
     tray->setContextMenu(PopupMenu1);

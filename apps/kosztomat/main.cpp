@@ -4,31 +4,22 @@
 
 #include "base/DsystemStartup.h"
 #include "base/QmvWarning.h"
-#include "controls/QmvWarningDialog.h"
+#include "controls/QmvProgramControls.h"
+#include "controls/Splash.h"
 #include "costmeter/TeMain.h"
 #include "costmeter/dm_kosztomat.h"
 #include "costmeter/mjras.h"
 
-namespace {
-
-std::function<void(const QString&)> g_splashText;
-
-void splashText(const QString& text) {
-    if (g_splashText) g_splashText(text);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     TQmvProgram program;
     program.title = QStringLiteral("Kosztomierz Internetowy");
-    program.services = [] { InstallWarningDialog(); };
-    program.splashText = splashText;
+    // The message dialog, the splash window and the colour rules of the controls.
+    UseQmvControls(program);
     program.registrations = {
         {QStringLiteral("dm_kosztomat classes"), {}, &RegisterDmKosztomatTypes, {}},
     };
     program.dataUnits = {
-        {QStringLiteral("dm_kosztomat"), {}, [] { InicjujDaneKosztomierza(splashText); }, &ZamknijDaneKosztomierza},
+        {QStringLiteral("dm_kosztomat"), {}, [] { InicjujDaneKosztomierza(&SetSplashText); }, &ZamknijDaneKosztomierza},
         {QStringLiteral("mjras"), {}, [] {
              // A connection script named by QMV_RAS_SCRIPT runs the simulated Remote Access.
              const QString problem = InstallRasBackend();
@@ -39,7 +30,7 @@ int main(int argc, char** argv) {
         // Hidden in the tray, the window is not the last one open: the program ends when it closes.
         QApplication::setQuitOnLastWindowClosed(false);
         auto* w = new TeMain();
-        w->SplashText = splashText;
+        w->SplashText = &SetSplashText;
         return w;
     };
     return QmvMain(argc, argv, program);
