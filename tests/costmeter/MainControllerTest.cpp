@@ -204,6 +204,17 @@ TEST_F(KosztomierzTest, SquareAndTrayPictureFollowTheChangeOfStatus) {
         EXPECT_EQ(c->trayHint, HtmlNaTekst(c->lbInfo));
     }
 
+    // A connection of an entry without a dial-up item: shown, nothing counted, no crash.
+    TqmvRasEntry obce;
+    obce.EntryName = QStringLiteral("Obce");
+    obce.PrevStatus = 2;
+    obce.Status = 3;
+    obce.StartTime = clock.now();
+    obce.Duration = 1.0 / 1440;
+    c->qmvRasControlQmvEntryChanged(&obce);
+    EXPECT_TRUE(c->lbInfo.contains(QStringLiteral("Obce: ")));
+    EXPECT_EQ(ListaRaportow->Count(), 0);
+
     // The setting that turns the squares off leaves the text bare and the picture as it was.
     c->Settings->SetNiePokazujKolorowychProstokatow(true);
     TqmvRasEntry e;
