@@ -1,0 +1,217 @@
+#include "scheduler/OpcjeZapamietaka.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "base/DsystemText.h"
+#include "base/QmvApp.h"
+#include "base/QmvRegistry.h"
+#include "base/SysFormat.h"
+#include "platform/QmvPaths.h"
+
+const QString PytanieAutostartu =
+    QStringLiteral("Kazałeś zamknąć Zapamietaka. Czy chcesz, aby Zapamietak uruchomił się automatycznie przy "
+                   "następnym uruchomieniu komputera?") +
+    CRLF + QStringLiteral("To bardzo wygodne i zalecane rozwiązanie.");
+
+namespace {
+
+struct Radio {
+    const char* nazwa;
+    int wartosc;
+};
+const Radio kOkresy[] = {
+    {"rbDzis", int(TOkresPlanu::Dzis)},         {"rbJutro", int(TOkresPlanu::Jutro)},
+    {"rbMiesiac", int(TOkresPlanu::Miesiac)},   {"rbPojutrze", int(TOkresPlanu::Pojutrze)},
+    {"rbTydzien", int(TOkresPlanu::Tydzien)},   {"rbWczoraj", int(TOkresPlanu::Wczoraj)},
+};
+const Radio kRodzaje[] = {
+    {"rbNieZrobione", int(TRodzajePlanu::NieZrobione)},
+    {"rbPilne", int(TRodzajePlanu::Pilne)},
+    {"rbWazne", int(TRodzajePlanu::Wazne)},
+    {"rbWszystkie", int(TRodzajePlanu::Wszystkie)},
+};
+
+QString nazwa(const char* kontrolka, const char* wlasciwosc) {
+    return QLatin1String(kontrolka) + u'.' + QLatin1String(wlasciwosc);
+}
+
+// The stored text; empty when missing.
+QString czytaj(const QString& n) { return ReadSettingString(SekcjaZapamietaka, n, QString()); }
+
+void czytajBool(const char* kontrolka, bool& b) {
+    const QString s = czytaj(nazwa(kontrolka, "Checked"));
+    if (!s.isEmpty()) b = StrToBoolean(s);
+}
+
+void czytajInt(const QString& n, int& v) {
+    int x;
+    if (TryStrToInt(czytaj(n), x)) v = x;
+}
+
+void piszBool(const char* kontrolka, bool b) {
+    WriteSettingBool(SekcjaZapamietaka, nazwa(kontrolka, "Checked"), b);
+}
+
+// The radio that is checked among those stored; the default when none is.
+template <size_t N>
+int czytajRadio(const Radio (&radia)[N], int domyslne) {
+    bool jakies = false;
+    for (const Radio& r : radia) {
+        const QString s = czytaj(nazwa(r.nazwa, "Checked"));
+        if (s.isEmpty()) continue;
+        jakies = true;
+        if (StrToBoolean(s)) return r.wartosc;
+    }
+    // Every radio stored and none of them checked: no choice.
+    return jakies ? 0 : domyslne;
+}
+
+template <size_t N>
+void piszRadio(const Radio (&radia)[N], int wartosc) {
+    for (const Radio& r : radia) piszBool(r.nazwa, r.wartosc == wartosc);
+}
+
+}  // namespace
+
+TOpcjeZapamietaka WczytajOpcjeZapamietaka() {
+    TOpcjeZapamietaka o;
+    czytajBool("cbAutoChowaj", o.AutoChowaj);
+    czytajBool("cbAutostart", o.Autostart);
+    czytajBool("cbIkonkawTrayu", o.IkonkawTrayu);
+    czytajBool("cbJakoIkonke", o.JakoIkonke);
+    czytajBool("cbImieniny", o.Imieniny);
+    czytajBool("cbOpisySwiat", o.OpisySwiat);
+    czytajBool("cbTerminyPodatkowe", o.TerminyPodatkowe);
+    czytajBool("cbPoPoludniuJuzJutro", o.PoPoludniuJuzJutro);
+    czytajBool("cbTYlkoGdyCosSieDzieje", o.TylkoGdyCosSieDzieje);
+    czytajBool("cbPrzypominajKomunikatem", o.PrzypominajKomunikatem);
+    o.PlikMuzyki = czytaj(QStringLiteral("ePrzypominajWAV.FileName"));
+    czytajInt(QStringLiteral("cePrzypomnijKiedy.Value"), o.PrzypomnijKiedy);
+    czytajBool("cbPrzypominajWAV", o.PrzypominajWAV);
+    czytajBool("cbPrzypomnienieGdyAutostartIkona", o.PrzypomnienieGdyAutostartIkona);
+    czytajBool("cbPrzypomnienieJuzNaStarcie", o.PrzypomnienieJuzNaStarcie);
+    czytajBool("cbMinioneWstecz", o.MinioneWstecz);
+    o.Okres = TOkresPlanu(czytajRadio(kOkresy, int(o.Okres)));
+    o.Rodzaje = TRodzajePlanu(czytajRadio(kRodzaje, int(o.Rodzaje)));
+    czytajInt(QStringLiteral("Left"), o.Left);
+    czytajInt(QStringLiteral("Top"), o.Top);
+    return o;
+}
+
+void ZapiszOpcjeZapamietaka(const TOpcjeZapamietaka& o) {
+    piszBool("cbAutoChowaj", o.AutoChowaj);
+    piszBool("cbAutostart", o.Autostart);
+    piszBool("cbIkonkawTrayu", o.IkonkawTrayu);
+    piszBool("cbJakoIkonke", o.JakoIkonke);
+    piszBool("cbImieniny", o.Imieniny);
+    piszBool("cbOpisySwiat", o.OpisySwiat);
+    piszBool("cbTerminyPodatkowe", o.TerminyPodatkowe);
+    piszBool("cbPoPoludniuJuzJutro", o.PoPoludniuJuzJutro);
+    piszBool("cbTYlkoGdyCosSieDzieje", o.TylkoGdyCosSieDzieje);
+    piszBool("cbPrzypominajKomunikatem", o.PrzypominajKomunikatem);
+    WriteSettingString(SekcjaZapamietaka, QStringLiteral("ePrzypominajWAV.FileName"), o.PlikMuzyki);
+    WriteSettingInt(SekcjaZapamietaka, QStringLiteral("cePrzypomnijKiedy.Value"), o.PrzypomnijKiedy);
+    WriteSettingString(SekcjaZapamietaka, QStringLiteral("cePrzypomnijKiedy.Text"),
+                       TekstPrzypomnijKiedy(o.PrzypomnijKiedy));
+    piszBool("cbPrzypominajWAV", o.PrzypominajWAV);
+    piszBool("cbPrzypomnienieGdyAutostartIkona", o.PrzypomnienieGdyAutostartIkona);
+    piszBool("cbPrzypomnienieJuzNaStarcie", o.PrzypomnienieJuzNaStarcie);
+    piszBool("cbMinioneWstecz", o.MinioneWstecz);
+    piszRadio(kOkresy, int(o.Okres));
+    piszRadio(kRodzaje, int(o.Rodzaje));
+    if (o.Left >= 0 || o.Top >= 0) {
+        WriteSettingInt(SekcjaZapamietaka, QStringLiteral("Left"), o.Left);
+        WriteSettingInt(SekcjaZapamietaka, QStringLiteral("Top"), o.Top);
+    }
+}
+
+TOpcjePlanu OpcjePlanu(const TOpcjeZapamietaka& o) {
+    TOpcjePlanu p;
+    p.Okres = o.Okres;
+    p.Rodzaje = o.Rodzaje;
+    p.TylkoGdyCosSieDzieje = o.TylkoGdyCosSieDzieje;
+    p.Imieniny = o.Imieniny;
+    p.OpisySwiat = o.OpisySwiat;
+    p.TerminyPodatkowe = o.TerminyPodatkowe;
+    p.PoPoludniuJuzJutro = o.PoPoludniuJuzJutro;
+    p.MinioneWstecz = o.MinioneWstecz;
+    return p;
+}
+
+TOpcjePrzypomnien OpcjePrzypomnien(const TOpcjeZapamietaka& o) {
+    TOpcjePrzypomnien p;
+    p.Komunikatem = o.PrzypominajKomunikatem;
+    p.Muzyka = o.PrzypominajWAV;
+    p.PlikMuzyki = o.PlikMuzyki;
+    p.MinutyWczesniej = o.PrzypomnijKiedy;
+    return p;
+}
+
+QString TekstPrzypomnijKiedy(int minuty) { return FormatFloat(u"0\" min. wcześniej\"", minuty); }
+
+// ---- autostart ----
+
+QString PlikAutostartu() { return qmvpaths::xdgConfigHome() + QStringLiteral("autostart/zapamiat.desktop"); }
+
+QString ArgumentExec(const QString& argument) {
+    // The quoting of the Exec key first ...
+    QString q = QStringLiteral("\"");
+    for (QChar c : argument) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') q += u'\\';
+        q += c;
+    }
+    q += u'"';
+    // ... then the escapes of a string value in the entry file, and "%" is no field code.
+    QString s;
+    for (QChar c : q) {
+        if (c == u'\\')
+            s += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            s += QStringLiteral("\\n");
+        else if (c == u'\r')
+            s += QStringLiteral("\\r");
+        else if (c == u'\t')
+            s += QStringLiteral("\\t");
+        else if (c == u'%')
+            s += QStringLiteral("%%");
+        else
+            s += c;
+    }
+    return s;
+}
+
+void UstawAutostart(bool wlacz, const QString& sciezkaProgramu) {
+    WriteRegString(HKCU, KluczRun, WartoscAutostartu, wlacz ? sciezkaProgramu + QStringLiteral(" /auto") : QString());
+    const QString plik = PlikAutostartu();
+    if (!wlacz) {
+        QFile::remove(plik);
+        return;
+    }
+    QDir().mkpath(QFileInfo(plik).absolutePath());
+    QSaveFile f(plik);
+    if (!f.open(QIODevice::WriteOnly)) return;
+    const QString tresc = QStringLiteral("[Desktop Entry]\nType=Application\nName=Zapamietak Plus\nExec=") +
+                          ArgumentExec(sciezkaProgramu) + QStringLiteral(" /auto\nTerminal=false\n");
+    f.write(tresc.toUtf8());
+    f.commit();
+}
+
+// ---- small decisions ----
+
+QString TekstZegara(TDateTime now, int tag) {
+    return FormatDateTime(tag == 0 ? u"hh.nn" : u"hh:nn", now);
+}
+
+bool PrzypomnijPrzyPokazaniu(const TOpcjeZapamietaka& o, const QString& argumenty) {
+    if (o.PrzypomnienieJuzNaStarcie) return true;
+    return ZawieraBezWielkosci(QStringLiteral("auto"), argumenty) && o.PrzypomnienieGdyAutostartIkona;
+}
+
+TZamkniecie DecyzjaZamkniecia(bool tag555, bool zNadawca, bool widoczne, bool aktywne, const TOpcjeZapamietaka& o) {
+    if (!tag555 && o.AutoChowaj && zNadawca && widoczne && aktywne) return TZamkniecie::Ukryj;
+    if (!widoczne && zNadawca && o.Autostart) return TZamkniecie::ZamknijIZapytaj;
+    return TZamkniecie::Zamknij;
+}
