@@ -101,31 +101,40 @@ TOpcjeZapamietaka WczytajOpcjeZapamietaka() {
     return o;
 }
 
-void ZapiszOpcjeZapamietaka(const TOpcjeZapamietaka& o) {
-    piszBool("cbAutoChowaj", o.AutoChowaj);
-    piszBool("cbAutostart", o.Autostart);
-    piszBool("cbIkonkawTrayu", o.IkonkawTrayu);
-    piszBool("cbJakoIkonke", o.JakoIkonke);
-    piszBool("cbImieniny", o.Imieniny);
-    piszBool("cbOpisySwiat", o.OpisySwiat);
-    piszBool("cbTerminyPodatkowe", o.TerminyPodatkowe);
-    piszBool("cbPoPoludniuJuzJutro", o.PoPoludniuJuzJutro);
-    piszBool("cbTYlkoGdyCosSieDzieje", o.TylkoGdyCosSieDzieje);
-    piszBool("cbPrzypominajKomunikatem", o.PrzypominajKomunikatem);
-    WriteSettingString(SekcjaZapamietaka, QStringLiteral("ePrzypominajWAV.FileName"), o.PlikMuzyki);
-    WriteSettingInt(SekcjaZapamietaka, QStringLiteral("cePrzypomnijKiedy.Value"), o.PrzypomnijKiedy);
-    WriteSettingString(SekcjaZapamietaka, QStringLiteral("cePrzypomnijKiedy.Text"),
-                       TekstPrzypomnijKiedy(o.PrzypomnijKiedy));
-    piszBool("cbPrzypominajWAV", o.PrzypominajWAV);
-    piszBool("cbPrzypomnienieGdyAutostartIkona", o.PrzypomnienieGdyAutostartIkona);
-    piszBool("cbPrzypomnienieJuzNaStarcie", o.PrzypomnienieJuzNaStarcie);
-    piszBool("cbMinioneWstecz", o.MinioneWstecz);
-    piszRadio(kOkresy, int(o.Okres));
-    piszRadio(kRodzaje, int(o.Rodzaje));
-    if (o.Left >= 0 || o.Top >= 0) {
+void ZapiszOpcjeZapamietaka(const TOpcjeZapamietaka& o, const TOpcjeZapamietaka* zapisane) {
+    // Only what differs from the options stored before is written (everything without them).
+#define QMV_ZMIANA(pole) (!zapisane || zapisane->pole != o.pole)
+#define QMV_BOOL(kontrolka, pole) \
+    if (QMV_ZMIANA(pole)) piszBool(kontrolka, o.pole)
+    QMV_BOOL("cbAutoChowaj", AutoChowaj);
+    QMV_BOOL("cbAutostart", Autostart);
+    QMV_BOOL("cbIkonkawTrayu", IkonkawTrayu);
+    QMV_BOOL("cbJakoIkonke", JakoIkonke);
+    QMV_BOOL("cbImieniny", Imieniny);
+    QMV_BOOL("cbOpisySwiat", OpisySwiat);
+    QMV_BOOL("cbTerminyPodatkowe", TerminyPodatkowe);
+    QMV_BOOL("cbPoPoludniuJuzJutro", PoPoludniuJuzJutro);
+    QMV_BOOL("cbTYlkoGdyCosSieDzieje", TylkoGdyCosSieDzieje);
+    QMV_BOOL("cbPrzypominajKomunikatem", PrzypominajKomunikatem);
+    if (QMV_ZMIANA(PlikMuzyki))
+        WriteSettingString(SekcjaZapamietaka, QStringLiteral("ePrzypominajWAV.FileName"), o.PlikMuzyki);
+    if (QMV_ZMIANA(PrzypomnijKiedy)) {
+        WriteSettingInt(SekcjaZapamietaka, QStringLiteral("cePrzypomnijKiedy.Value"), o.PrzypomnijKiedy);
+        WriteSettingString(SekcjaZapamietaka, QStringLiteral("cePrzypomnijKiedy.Text"),
+                           TekstPrzypomnijKiedy(o.PrzypomnijKiedy));
+    }
+    QMV_BOOL("cbPrzypominajWAV", PrzypominajWAV);
+    QMV_BOOL("cbPrzypomnienieGdyAutostartIkona", PrzypomnienieGdyAutostartIkona);
+    QMV_BOOL("cbPrzypomnienieJuzNaStarcie", PrzypomnienieJuzNaStarcie);
+    QMV_BOOL("cbMinioneWstecz", MinioneWstecz);
+    if (QMV_ZMIANA(Okres)) piszRadio(kOkresy, int(o.Okres));
+    if (QMV_ZMIANA(Rodzaje)) piszRadio(kRodzaje, int(o.Rodzaje));
+    if ((o.Left >= 0 || o.Top >= 0) && (QMV_ZMIANA(Left) || QMV_ZMIANA(Top))) {
         WriteSettingInt(SekcjaZapamietaka, QStringLiteral("Left"), o.Left);
         WriteSettingInt(SekcjaZapamietaka, QStringLiteral("Top"), o.Top);
     }
+#undef QMV_BOOL
+#undef QMV_ZMIANA
 }
 
 TOpcjePlanu OpcjePlanu(const TOpcjeZapamietaka& o) {

@@ -37,7 +37,8 @@ struct TOpcjeZapamietaka {
 
 // Reads the options; a value that is missing (or empty) keeps its default.
 TOpcjeZapamietaka WczytajOpcjeZapamietaka();
-void ZapiszOpcjeZapamietaka(const TOpcjeZapamietaka& opcje);
+// Writes the options; with the options stored before, only the values that differ.
+void ZapiszOpcjeZapamietaka(const TOpcjeZapamietaka& opcje, const TOpcjeZapamietaka* zapisane = nullptr);
 
 TOpcjePlanu OpcjePlanu(const TOpcjeZapamietaka& opcje);
 TOpcjePrzypomnien OpcjePrzypomnien(const TOpcjeZapamietaka& opcje);
