@@ -3,7 +3,8 @@
 // the message is a service: the real dialog in the programs, a scripted stand-in in tests.
 #include <QString>
 
-enum TModalResult { mrNone = 0, mrOK = 1, mrCancel = 2 };
+// Modal results with the class library's numbers.
+enum TModalResult { mrNone = 0, mrOK = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7, mrAll = 8 };
 
 struct WarningRequest {
     QString caption;
