@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -25,6 +26,10 @@ SystemClock g_system;
 IClock* g_clock = nullptr;
 
 }  // namespace
+
+void IClock::sleepMs(int64_t ms) {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 IClock* SetClock(IClock* clock) {
     IClock* old = g_clock;

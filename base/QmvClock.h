@@ -11,6 +11,8 @@ public:
     virtual TDateTime now() const = 0;
     // Milliseconds of a monotonic clock, for durations of running things.
     virtual int64_t monotonicMs() const = 0;
+    // Blocks the thread for that long (no message processing).
+    virtual void sleepMs(int64_t ms);
 };
 
 // A clock that tests set by hand.
@@ -20,6 +22,8 @@ public:
     TDateTime now() const override { return m_now; }
     int64_t monotonicMs() const override { return m_mono; }
     void set(TDateTime t) { m_now = t; }
+    // A fake clock does not block: it moves on.
+    void sleepMs(int64_t ms) override { advanceMs(ms); }
     // Moves both clocks on.
     void advanceMs(int64_t ms) {
         m_now = MSecsToDateTime(DateTimeToMSecs(m_now) + ms);

@@ -315,7 +315,7 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
     // Another program wrote the file since it was read or written here.
     if (fileExists(fileName) && FileDate != 0 && FileSize != 0 &&
         (GetFileDate(fileName) != FileDate || FileSizeByName(fileName) != FileSize)) {
-        const bool save = ShowWarningParts(
+        const bool save = ShowWarningPartsDestructive(
             QStringLiteral("Wykryłem próbę danych zapisu do pliku, do którego w międzyczasie zapisywała inna "
                            "aplikacja. Czy zapisać plik mimo wszystko?"),
             QStringLiteral("Jeśli odpowiesz OK, dane zapisane przez tę inną aplikację zostaną bezpowrotnie "
@@ -355,7 +355,7 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
                 } catch (const std::exception&) {
                     // The log is extra: the question still comes.
                 }
-                if (!ShowWarning(text)) RaiseWarning(QStringLiteral("Nie zapisuję nowego pliku!"));
+                if (!ShowWarningDestructive(text)) RaiseWarning(QStringLiteral("Nie zapisuję nowego pliku!"));
             }
         }
         MakeFileWritable(fileName);

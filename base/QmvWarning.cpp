@@ -29,10 +29,11 @@ StderrWarnings g_stderr;
 IWarningService* g_service = nullptr;
 DontShowAgainReader g_dontShowReader = nullptr;
 
+// The class library's Trim: blanks and control characters at both ends.
 QString trimSpaces(const QString& s) {
     qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == u' ') ++b;
-    while (e > b && s[e - 1] == u' ') --e;
+    while (b < e && s[b].unicode() <= 32) ++b;
+    while (e > b && s[e - 1].unicode() <= 32) --e;
     return s.mid(b, e - b);
 }
 
@@ -49,12 +50,13 @@ IWarningService* CurrentWarningService() { return g_service ? g_service : &g_std
 void SetDontShowAgainReader(DontShowAgainReader reader) { g_dontShowReader = reader; }
 
 int ShowWarningDialog(const QString& caption, const QString& header, const QString& body, int seconds,
-                      bool useDontShowAgain, const QString& key) {
+                      bool useDontShowAgain, const QString& key, bool destructive) {
     WarningTimedOut = false;
     DontShowKey = useDontShowAgain ? key : QStringLiteral("-");
     if (seconds == 0) return mrOK;
     if (useDontShowAgain && g_dontShowReader && g_dontShowReader(key)) return mrOK;
     WarningRequest r{caption, header, body, seconds, useDontShowAgain, key};
+    r.destructive = destructive;
     return CurrentWarningService()->showDialog(r);
 }
 
@@ -83,6 +85,16 @@ bool ShowWarningOnce(const QString& msg, const QString& key, bool useDontShowAga
     QString header, body;
     SplitWarning(msg, header, body);
     return ShowWarningDialog(ApplicationTitle(), header, body, 122, useDontShowAgain, key) == mrOK;
+}
+
+bool ShowWarningDestructive(const QString& msg) {
+    QString header, body;
+    SplitWarning(msg, header, body);
+    return ShowWarningPartsDestructive(header, body);
+}
+
+bool ShowWarningPartsDestructive(const QString& header, const QString& body) {
+    return ShowWarningDialog(ApplicationTitle(), header, body, 122, false, QString(), true) == mrOK;
 }
 
 bool ShowMessageList(const QString& caption, const QString& titleHtml, const QString& lines) {

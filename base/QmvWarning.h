@@ -15,6 +15,9 @@ struct WarningRequest {
     QString key;
     // The system's plain OK/Cancel box (no countdown, no log), not the message dialog.
     bool systemBox = false;
+    // A question whose confirmation deletes or overwrites the user's data: the countdown and
+    // the dialog losing focus count as No (mrCancel), never as confirmation.
+    bool destructive = false;
 };
 
 class IWarningService {
@@ -43,14 +46,18 @@ extern bool WarningTimedOut;
 extern QString DontShowKey;
 
 int ShowWarningDialog(const QString& caption, const QString& header, const QString& body, int seconds,
-                      bool useDontShowAgain, const QString& key);
+                      bool useDontShowAgain, const QString& key, bool destructive = false);
 bool ShowWarning(const QString& msg);
 bool ShowWarningParts(const QString& header, const QString& body);
 bool ShowWarningOnce(const QString& msg, const QString& key, bool useDontShowAgain = true);
+// ShowWarning and ShowWarningParts for a question whose Tak deletes or overwrites the user's
+// data: true only when the user confirmed it (the countdown and a loss of focus give false).
+bool ShowWarningDestructive(const QString& msg);
+bool ShowWarningPartsDestructive(const QString& header, const QString& body);
 bool ShowMessageList(const QString& caption, const QString& titleHtml, const QString& lines);
 
 // Splits a message into its header (up to the first CR) and body (after the line break),
-// both trimmed of spaces.
+// both trimmed of blanks and control characters.
 void SplitWarning(const QString& msg, QString& header, QString& body);
 
 // Raises the general exception with a '!' in front (unless there is one or the text is at

@@ -9,7 +9,7 @@ int ScriptedWarnings::showDialog(const WarningRequest& request) {
     }
     if (a == -1) {
         WarningTimedOut = true;
-        return mrOK;
+        return request.destructive ? mrCancel : mrOK;
     }
     return a;
 }

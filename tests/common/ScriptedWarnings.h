@@ -16,7 +16,8 @@ public:
     void answer(int modalResult) { answers.push_back(modalResult); }
     void answerYes() { answer(mrOK); }
     void answerNo() { answer(mrCancel); }
-    // The next message closes by its countdown (mrOK with WarningTimedOut).
+    // The next message closes by its countdown (WarningTimedOut; mrOK, or mrCancel for a
+    // destructive question, as the dialog does).
     void answerTimeout() { answer(-1); }
 
     // Header and body joined by CR LF, as ShowWarning would have been given them.

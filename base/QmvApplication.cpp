@@ -1,0 +1,75 @@
+#include "base/QmvApplication.h"
+
+#include <QLibraryInfo>
+#include <QStringList>
+#include <QTranslator>
+#include <cstdio>
+#include <new>
+
+#include "base/DsystemStartup.h"
+#include "base/QmvError.h"
+#include "base/QmvWarning.h"
+
+namespace {
+QStringList g_showing;
+}
+
+TQmvApplication::TQmvApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TQmvApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+    return false;
+}
+
+QString ExceptionMessage(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const QmvError& e) {
+        return e.message();
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Out of memory");
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("!Wystąpił nieznany błąd programu.");
+}
+
+void HandleException(const std::exception_ptr& error) noexcept {
+    try {
+        try {
+            std::rethrow_exception(error);
+        } catch (const EHalt&) {
+            QCoreApplication::exit(0);
+            return;
+        } catch (...) {
+        }
+        const QString message = ExceptionMessage(error);
+        if (g_showing.contains(message)) {
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+            return;
+        }
+        g_showing << message;
+        struct Done {
+            QString m;
+            ~Done() { g_showing.removeOne(m); }
+        } done{message};
+        ShowWarning(message);
+    } catch (...) {
+        std::fprintf(stderr, "error while showing an error\n");
+    }
+}
+
+bool InstallPolishTranslations() {
+    auto* t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QStringLiteral("qtbase_pl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    return true;
+}

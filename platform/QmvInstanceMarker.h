@@ -1,0 +1,44 @@
+#pragma once
+// The marker of a running program file (the global atom of the original): a lock file named
+// after a hash of the program's full path, in a folder of the user's own under the runtime
+// folder ($XDG_RUNTIME_DIR/qmv, mode 0700). The lock lives as long as the process that took
+// it: a copy that ended, also by a crash, leaves no live marker behind.
+#include <QString>
+#include <memory>
+
+class QLockFile;
+
+namespace qmvinstance {
+
+// The folder of the markers, made when missing; empty when no safe folder can be had (not
+// ours, or open to others and not ours to close).
+QString markerFolder();
+// The marker file of a program path ("" without a folder).
+QString markerPath(const QString& programPath);
+
+class InstanceMarker {
+public:
+    enum State {
+        Owned,         // this process holds the marker
+        HeldElsewhere, // another running process holds it
+        Unavailable,   // no marker can be kept (no safe folder, or the file cannot be made)
+    };
+
+    explicit InstanceMarker(const QString& programPath);
+    ~InstanceMarker();
+    InstanceMarker(const InstanceMarker&) = delete;
+    InstanceMarker& operator=(const InstanceMarker&) = delete;
+
+    // Takes the marker when no live process holds it.
+    State acquire();
+    // Gives it up (nothing when not owned).
+    void release();
+    bool owned() const;
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
+};
+
+}  // namespace qmvinstance

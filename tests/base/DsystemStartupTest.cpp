@@ -1,0 +1,419 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QWidget>
+#include <csignal>
+#include <sys/stat.h>
+#include <memory>
+#include <vector>
+
+#include "base/DsystemStartup.h"
+#include "base/QmvCursorTable.h"
+#include "base/QmvRegistry.h"
+#include "base/SysFormat.h"
+#include "base/DsystemShell.h"
+#include "common/QmvTestEnv.h"
+#include "platform/QmvInstanceMarker.h"
+#include "platform/QmvUrlOpener.h"
+
+namespace {
+
+const QString kHelper = QStringLiteral(QMV_PROGRAM_HELPER);
+
+// Another running copy: a process that holds the marker of a program path.
+class OtherCopy {
+public:
+    explicit OtherCopy(const QString& programPath) {
+        m_p.start(kHelper, {QStringLiteral("lock"), programPath});
+        m_p.waitForReadyRead(10000);
+        state = QString::fromUtf8(m_p.readLine()).trimmed();
+    }
+    ~OtherCopy() {
+        if (m_p.state() == QProcess::NotRunning) return;
+        m_p.closeWriteChannel();
+        m_p.waitForFinished(10000);
+    }
+    void crash() {
+        ::kill(pid_t(m_p.processId()), SIGKILL);
+        m_p.waitForFinished(10000);
+    }
+    QString state;
+
+private:
+    QProcess m_p;
+};
+
+class Startup : public QmvTest {
+protected:
+    void SetUp() override {
+        QmvTest::SetUp();
+        SetProgramFilePath(kHelper);
+        SetCommandLineArguments({});
+        SetScreenBitsPerPixel(24);
+        m_oldOpener = SetUrlOpener([](const QUrl&) { return true; });
+    }
+    void TearDown() override {
+        DsystemShutdown();
+        SetUrlOpener(m_oldOpener);
+        SetInstallerHook({});
+        SetUninstallerHook({});
+        ResetCommandLineArguments();
+        SetProgramFilePath(QString());
+        SetScreenBitsPerPixel(0);
+        QmvTest::TearDown();
+    }
+
+    // A program whose every hook writes to the log.
+    TQmvProgram recordingProgram() {
+        TQmvProgram p;
+        p.splash = [this] { log << "splash"; };
+        p.splashText = [this](const QString& s) { log << "status: " + s; };
+        p.splashPreparing = [this] { log << "preparing"; };
+        p.splashFini = [this] { log << "splash end"; };
+        p.fonts = [this] { log << "fonts"; };
+        p.fontsFini = [this] { log << "fonts end"; };
+        p.registrations.push_back({QStringLiteral("klasy"), {}, [this] { log << "classes"; }, {}});
+        p.dataUnits.push_back({QStringLiteral("listy"), QStringLiteral("Odczytuję dane..."),
+                               [this] {
+                                   log << "lists";
+                                   cursorWhileLoading = CurrentScreenCursor();
+                               },
+                               [this] { log << "lists end"; }});
+        return p;
+    }
+
+    QStringList log;
+    int cursorWhileLoading = 0;
+
+private:
+    UrlOpener m_oldOpener;
+};
+
+}  // namespace
+
+TEST_F(Startup, SwitchesAreLookedForInTheArgumentsOnly) {
+    SetCommandLineArguments({QStringLiteral("/auto"), QStringLiteral("-o"), QStringLiteral("c:\\qmv")});
+    EXPECT_EQ(CommandLineText(), QStringLiteral(" /auto -o c:\\qmv"));
+    EXPECT_TRUE(CommandLineHas(QStringLiteral(" -o ")));
+
+    struct Case {
+        QStringList args;
+        const char* sw;
+        bool found;
+    } cases[] = {
+        {{"/INSTALUJ"}, "/instaluj", true},
+        {{"x/instalujx"}, "/instaluj", true},
+        {{"/pierwszyraz", "/kolorystandardowe"}, "/kolorystandardowe", true},
+        {{"/Sprzatator"}, "/sprzatator", true},
+        {{"/instaluj"}, "/sprzatator", false},
+        {{}, "/pierwszyraz", false},
+    };
+    for (const Case& c : cases) {
+        SetCommandLineArguments(c.args);
+        EXPECT_EQ(CommandLineHas(QString::fromUtf8(c.sw)), c.found) << c.sw << " in " << CommandLineText().toStdString();
+    }
+    // A program path that reads like a switch is not one.
+    SetProgramFilePath(QStringLiteral("/opt/sprzatator/automaty/zapamiat"));
+    SetCommandLineArguments({});
+    EXPECT_FALSE(CommandLineHas(SwSprzatator));
+}
+
+TEST_F(Startup, UnitsStartInOrderAndEndInReverse) {
+    TQmvProgram p = recordingProgram();
+    auto startup = std::make_unique<TQmvStartup>(p);
+    ASSERT_TRUE(startup->start());
+    EXPECT_EQ(startup->started(),
+              (QStringList{"splash", "fonts", "Dsystem", "backup settings", "base classes", "klasy", "listy"}));
+    EXPECT_EQ(log, (QStringList{"splash", "fonts", "classes", "status: Odczytuję dane...", "lists", "preparing"}));
+    EXPECT_TRUE(ApplicationShowMainForm());
+    EXPECT_EQ(cursorWhileLoading, crHourGlass);
+    EXPECT_EQ(CurrentScreenCursor(), crDefault);
+    log.clear();
+    startup.reset();
+    EXPECT_EQ(log, (QStringList{"lists end", "fonts end", "splash end"}));
+    // The base unit has ended as well: it starts again.
+    EXPECT_TRUE(DsystemStartup());
+}
+
+TEST_F(Startup, BaseUnitRunsOnceAndRecordsTheProgram) {
+    ASSERT_TRUE(DsystemStartup());
+    EXPECT_TRUE(DsystemStartup());
+    EXPECT_EQ(ReadRegValue(HKLM, QmvPathsRegKey, QStringLiteral("Program Próbny"), QString()), kHelper);
+    // The formats every date and money text relies on.
+    EXPECT_EQ(FormatDateTime("dd/mm/yyyy", EncodeDate(2001, 3, 5)), QStringLiteral("05-03-2001"));
+    EXPECT_EQ(ApplicationHelpFile(), QString());
+    EXPECT_EQ(warnings.count(), 0);
+}
+
+TEST_F(Startup, ProgramWithoutNamesAndWithAHelpFile) {
+    const QString program = writeFile(env->programDir() + QStringLiteral("zapamiat"), "#!/bin/sh\n");
+    writeFile(env->programDir() + QStringLiteral("zapamiat.hlp"), "pomoc");
+    SetProgramFilePath(program);
+    ASSERT_TRUE(DsystemStartup());
+    // No version block: the path is the key's default value.
+    EXPECT_EQ(ReadRegValue(HKLM, QmvPathsRegKey, QString(), QString()), program);
+    EXPECT_EQ(ApplicationHelpFile(), env->programDir() + QStringLiteral("zapamiat.hlp"));
+}
+
+TEST_F(Startup, CursorTable) {
+    ASSERT_TRUE(DsystemStartup());
+    struct Case {
+        int id;
+        const char* name;
+    } cases[] = {{3, "HAND"},     {4, "ITEM"},       {111, "CRD_01"},   {120, "CRD_10"}, {121, "PAP_01"},
+                 {131, "HP01"},   {140, "HP10"},     {141, "KELN01"},   {149, "KELN09"}, {150, "DRAGSONG"},
+                 {151, "DRAGSONGS"}, {159, "GLOSNIK"}, {161, "HELP"},   {171, "MONITOR"}, {181, "SAVE"},
+                 {191, "READ"},   {211, "DUPEK01"},  {230, "SKEJT10"}};
+    for (const Case& c : cases) EXPECT_EQ(CursorResourceName(c.id), QString::fromUtf8(c.name)) << c.id;
+    EXPECT_EQ(CursorResourceName(152), QString());
+    EXPECT_EQ(CursorById(crSAVE).shape(), Qt::WaitCursor);
+    EXPECT_EQ(CursorById(crHand).shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(CursorById(152).shape(), Qt::ArrowCursor);
+
+    // On the screen, through the override cursor.
+    InstallScreenCursorService();
+    SetScreenCursor(crREAD);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    SetScreenCursor(crCRD);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    SetScreenCursor(crDefault);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    SetCursorService(nullptr);
+}
+
+TEST_F(Startup, SecondCopyAsksAndNieEndsIt) {
+    OtherCopy first(kHelper);
+    ASSERT_EQ(first.state, QStringLiteral("owned"));
+
+    TQmvProgram p = recordingProgram();
+    {
+        warnings.answerNo();
+        TQmvStartup startup(p);
+        EXPECT_FALSE(startup.start());
+        ASSERT_EQ(warnings.count(), 1);
+        EXPECT_EQ(SecondCopyQuestion(kHelper, QStringLiteral("Program Próbny")),
+                  QStringLiteral("<IMG src=\"lsys:") + kHelper +
+                      QStringLiteral("\"><b> Program Próbny:<br>Przynajmniej jedna kopia tego programu jest lub była "
+                                     "przed chwilą uruchomiona. Czy jesteś pewien, że chcesz uruchomić KOLEJNĄ kopię "
+                                     "tego samego programu?\r\n\r\nZignoruj to ostrzeżenie, jeśli poprzednia kopia "
+                                     "programu niespodziewanie zakończyła pracę."));
+        const WarningRequest& q = warnings.shown.back();
+        EXPECT_TRUE(q.header.endsWith(QStringLiteral("tego samego programu?")));
+        EXPECT_EQ(q.body, QStringLiteral("Zignoruj to ostrzeżenie, jeśli poprzednia kopia programu niespodziewanie "
+                                         "zakończyła pracę."));
+    }
+    // No data unit ran; the units that started ended.
+    EXPECT_EQ(log, (QStringList{"splash", "fonts", "fonts end", "splash end"}));
+    // The first copy keeps its marker.
+    EXPECT_EQ(OtherCopy(kHelper).state, QStringLiteral("held"));
+
+    // Tak lets it run; its end leaves the running copy's marker alone.
+    warnings.answerYes();
+    ASSERT_TRUE(DsystemStartup());
+    DsystemShutdown();
+    EXPECT_EQ(OtherCopy(kHelper).state, QStringLiteral("held"));
+}
+
+TEST_F(Startup, OnlyARunningCopyOfTheSameFileCounts) {
+    {
+        // A copy under another path is not warned about.
+        OtherCopy other(env->programDir() + QStringLiteral("inny/zapamiat"));
+        ASSERT_EQ(other.state, QStringLiteral("owned"));
+        ASSERT_TRUE(DsystemStartup());
+        EXPECT_EQ(warnings.count(), 0);
+        // While this one runs, another start of the same file is warned about.
+        EXPECT_EQ(OtherCopy(kHelper).state, QStringLiteral("held"));
+        DsystemShutdown();
+        EXPECT_EQ(OtherCopy(kHelper).state, QStringLiteral("owned"));
+    }
+    // A copy that crashed, even long ago, is not running any more.
+    OtherCopy crashed(kHelper);
+    ASSERT_EQ(crashed.state, QStringLiteral("owned"));
+    crashed.crash();
+    ASSERT_TRUE(QFile::exists(qmvinstance::markerPath(kHelper)));
+    ASSERT_TRUE(DsystemStartup());
+    EXPECT_EQ(warnings.count(), 0);
+    DsystemShutdown();
+
+    // A live copy stays live however old its marker is.
+    OtherCopy live(kHelper);
+    ASSERT_EQ(live.state, QStringLiteral("owned"));
+    QFile f(qmvinstance::markerPath(kHelper));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime);
+    f.close();
+    warnings.answerNo();
+    EXPECT_FALSE(DsystemStartup());
+    EXPECT_EQ(warnings.count(), 1);
+}
+
+TEST_F(Startup, MarkersLiveInAFolderOfTheUsersOwn) {
+    const QString folder = qmvinstance::markerFolder();
+    ASSERT_EQ(folder, qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/qmv"));
+    auto mode = [&] {
+        struct stat st;
+        ::stat(QFile::encodeName(folder).constData(), &st);
+        return st.st_mode & 07777;
+    };
+    EXPECT_EQ(mode(), 0700u);
+    // A folder opened to others is closed again.
+    ::chmod(QFile::encodeName(folder).constData(), 0777);
+    EXPECT_EQ(qmvinstance::markerFolder(), folder);
+    EXPECT_EQ(mode(), 0700u);
+    // The marker's name tells nothing of the path.
+    EXPECT_FALSE(qmvinstance::markerPath(kHelper).contains(QStringLiteral("helper")));
+}
+
+TEST_F(Startup, InstallerAndUninstallerEndTheProgramBeforeTheLists) {
+    struct Case {
+        const char* sw;
+        const char* ran;
+    } cases[] = {{"/instaluj", "installer"}, {"xx/SPRZATATORxx", "uninstaller"}};
+    for (const Case& c : cases) {
+        log.clear();
+        SetCommandLineArguments({QString::fromUtf8(c.sw)});
+        SetInstallerHook([this] { log << "installer"; });
+        SetUninstallerHook([this] {
+            log << "uninstaller";
+            throw QmvError(QStringLiteral("!Błąd sprzątania"));
+        });
+        TQmvProgram p = recordingProgram();
+        {
+            TQmvStartup startup(p);
+            EXPECT_FALSE(startup.start()) << c.sw;
+            EXPECT_FALSE(ApplicationShowMainForm());
+        }
+        EXPECT_EQ(log, (QStringList{"splash", "fonts", QString::fromUtf8(c.ran), "fonts end", "splash end"})) << c.sw;
+    }
+    // The uninstaller's error was shown.
+    EXPECT_EQ(warnings.lastText(), QStringLiteral("!Błąd sprzątania"));
+
+    // Without an installer the program still ends.
+    SetInstallerHook({});
+    SetCommandLineArguments({SwInstaluj});
+    EXPECT_FALSE(DsystemStartup());
+}
+
+TEST_F(Startup, FirstRunChecksTheShortcutsAndGoesOn) {
+    SetCommandLineArguments({SwPierwszyRaz});
+    warnings.defaultAnswer = mrCancel;
+    TQmvProgram p = recordingProgram();
+    TQmvStartup startup(p);
+    EXPECT_TRUE(startup.start());
+    ASSERT_EQ(warnings.count(), 2);
+    EXPECT_TRUE(warnings.texts()[0].startsWith(QStringLiteral("Czy stworzyć automatycznie skrót do programu?")));
+    EXPECT_TRUE(warnings.texts()[1].contains(QStringLiteral("/.local/share/applications/")));
+    EXPECT_TRUE(log.contains(QStringLiteral("lists")));
+    EXPECT_EQ(ReadRegValue(HKCU, LnkRegKey, QStringLiteral("Program Próbny"), QString()),
+              env->home() + QStringLiteral("/.local/share/applications/Program Próbny.desktop"));
+}
+
+TEST_F(Startup, AUnitThatFailsEndsTheProgramWithItsMessage) {
+    TQmvProgram p = recordingProgram();
+    p.dataUnits.insert(p.dataUnits.begin(), {QStringLiteral("zepsuty"), {}, [] {
+                                                 throw QmvError(QStringLiteral("!Nie mogę odczytać listy"));
+                                             }, {}});
+    {
+        TQmvStartup startup(p);
+        EXPECT_FALSE(startup.start());
+    }
+    EXPECT_EQ(warnings.lastText(), QStringLiteral("!Nie mogę odczytać listy"));
+    EXPECT_FALSE(log.contains(QStringLiteral("lists")));
+    EXPECT_EQ(log.last(), QStringLiteral("splash end"));
+}
+
+TEST_F(Startup, ColourHookRecoloursAtActivation) {
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    auto* label = new QLabel(QStringLiteral("Etykieta"), &window);
+    label->setAutoFillBackground(true);
+    auto* transparent = new QLabel(QStringLiteral("Przezroczysta"), &window);
+    const QColor odd(12, 34, 56);
+    for (QWidget* w : {static_cast<QWidget*>(&window), static_cast<QWidget*>(edit), static_cast<QWidget*>(label),
+                       static_cast<QWidget*>(transparent)}) {
+        QPalette pal = w->palette();
+        for (auto role : {QPalette::Window, QPalette::Base, QPalette::Text, QPalette::WindowText}) pal.setColor(role, odd);
+        w->setPalette(pal);
+    }
+    const QPalette sys = QApplication::palette();
+    auto activate = [&] {
+        QEvent e(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&window, &e);
+    };
+
+    ASSERT_TRUE(DsystemStartup());
+    activate();
+    EXPECT_EQ(window.palette().color(QPalette::Window), odd) << "a 24-bit screen keeps the colours";
+
+    SetScreenBitsPerPixel(8);
+    activate();
+    EXPECT_EQ(window.palette().color(QPalette::Window), sys.color(QPalette::Button));
+    EXPECT_EQ(edit->palette().color(QPalette::Base), sys.color(QPalette::Base));
+    EXPECT_EQ(edit->palette().color(QPalette::Text), sys.color(QPalette::Text));
+    EXPECT_EQ(label->palette().color(QPalette::Window), sys.color(QPalette::Dark));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), sys.color(QPalette::Base));
+    EXPECT_EQ(transparent->palette().color(QPalette::WindowText), odd);
+
+    // On a deep screen only with the switch.
+    SetScreenBitsPerPixel(16);
+    EXPECT_FALSE(RecolourNeeded());
+    SetCommandLineArguments({SwKoloryStandardowe});
+    EXPECT_TRUE(RecolourNeeded());
+
+    // A rule registered by another library applies to its class and the ones derived.
+    QPalette pal = edit->palette();
+    pal.setColor(QPalette::Highlight, odd);
+    edit->setPalette(pal);
+    RegisterRecolourRule(&QLineEdit::staticMetaObject, [](QWidget* w) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Highlight, Qt::red);
+        w->setPalette(p);
+    });
+    activate();
+    EXPECT_EQ(edit->palette().color(QPalette::Highlight), QColor(Qt::red));
+
+    // Once the base unit has ended, nothing is recoloured.
+    DsystemShutdown();
+    window.setPalette(pal);
+    activate();
+    EXPECT_EQ(window.palette().color(QPalette::Window), pal.color(QPalette::Window));
+}
+
+namespace {
+
+QStringList runHelper(const QStringList& args, int* rc = nullptr) {
+    QProcess p;
+    p.start(kHelper, args);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    if (rc) *rc = p.exitCode();
+    QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    return lines;
+}
+
+}  // namespace
+
+TEST_F(Startup, WholeProgramRunsItsStartupAndShutdown) {
+    int rc = -1;
+    EXPECT_EQ(runHelper({QStringLiteral("main")}, &rc),
+              (QStringList{"splash", "fonts", "classes", "lists", "main window", "lists end", "fonts end", "splash end",
+                           "end"}));
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(runHelper({QStringLiteral("main"), QStringLiteral("/instaluj")}),
+              (QStringList{"splash", "fonts", "installer", "fonts end", "splash end", "end"}));
+}
+
+TEST_F(Startup, NoExceptionCrossesTheEventLoop) {
+    int rc = -1;
+    const QStringList out = runHelper({QStringLiteral("events")}, &rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(out.contains(QStringLiteral("shown: !Błąd w zdarzeniu"))) << out.join(u'|').toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("shown: !Błąd zegara"))) << out.join(u'|').toStdString();
+    EXPECT_EQ(out.last(), QStringLiteral("survived"));
+}

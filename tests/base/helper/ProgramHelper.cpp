@@ -1,0 +1,109 @@
+// A small program for the tests that need a process of their own.
+//   qmv_program_helper lock <program path>
+//       takes the running-copy marker of that path, prints "owned", "held" or "unavailable",
+//       and keeps it until its input ends.
+//   qmv_program_helper events
+//       runs an event loop in which an event handler and a timer slot raise errors; prints
+//       every message shown and "survived" when the loop ended normally.
+//   qmv_program_helper main [arguments...]
+//       runs QmvMain with units that print their names; the main window ends the loop at once.
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "base/DsystemStartup.h"
+#include "base/QmvApplication.h"
+#include "base/QmvError.h"
+#include "base/QmvWarning.h"
+#include "platform/QmvInstanceMarker.h"
+
+namespace {
+
+class PrintingWarnings : public IWarningService {
+public:
+    int showDialog(const WarningRequest& r) override {
+        std::printf("shown: %s\n", qPrintable(r.header));
+        std::fflush(stdout);
+        return mrOK;
+    }
+    bool showMessageList(const QString&, const QString&, const QString&) override { return true; }
+};
+
+class Thrower : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) throw QmvError(QStringLiteral("!Błąd w zdarzeniu"));
+        return QObject::event(e);
+    }
+};
+
+void say(const char* what) {
+    std::printf("%s\n", what);
+    std::fflush(stdout);
+}
+
+int lockMode(const char* path) {
+    qmvinstance::InstanceMarker marker(QString::fromLocal8Bit(path));
+    const auto state = marker.acquire();
+    say(state == qmvinstance::InstanceMarker::Owned           ? "owned"
+        : state == qmvinstance::InstanceMarker::HeldElsewhere ? "held"
+                                                              : "unavailable");
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    return 0;
+}
+
+int eventsMode(int argc, char** argv) {
+    TQmvApplication app(argc, argv);
+    PrintingWarnings warnings;
+    SetWarningService(&warnings);
+    Thrower thrower;
+    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &app, Guarded([] { throw QmvError(QStringLiteral("!Błąd zegara")); }));
+    timer.start(10);
+    QTimer::singleShot(200, &app, [] { QCoreApplication::exit(0); });
+    const int rc = app.exec();
+    SetWarningService(nullptr);
+    if (rc == 0) say("survived");
+    return rc;
+}
+
+int mainMode(int argc, char** argv) {
+    PrintingWarnings warnings;
+    SetWarningService(&warnings);
+    TQmvProgram p;
+    p.title = QStringLiteral("Program próbny");
+    p.splash = [] { say("splash"); };
+    p.splashFini = [] { say("splash end"); };
+    p.fonts = [] { say("fonts"); };
+    p.fontsFini = [] { say("fonts end"); };
+    p.registrations.push_back({QStringLiteral("classes"), {}, [] { say("classes"); }, {}});
+    p.dataUnits.push_back({QStringLiteral("lists"), {}, [] { say("lists"); }, [] { say("lists end"); }});
+    p.mainWindow = [] {
+        say("main window");
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        return new QWidget;
+    };
+    SetInstallerHook([] { say("installer"); });
+    SetUninstallerHook([] { say("uninstaller"); });
+    const int rc = QmvMain(argc, argv, p);
+    say("end");
+    return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "lock" && argc == 3) return lockMode(argv[2]);
+    if (mode == "events") return eventsMode(argc, argv);
+    if (mode == "main") return mainMode(argc, argv);
+    std::fprintf(stderr, "usage: %s lock <path> | events | main [arguments]\n", argv[0]);
+    return 100;
+}
