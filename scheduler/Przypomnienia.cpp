@@ -16,7 +16,9 @@ class DialogKomunikatem : public IDialogPrzypomnienia {
 public:
     TOdpowiedzPrzypomnienia pokaz(const QString& caption, const QString& header, const QString& body,
                                   int seconds) override {
-        const int wynik = ShowWarningDialog(caption, header, body, seconds, false, QString());
+        // Asked as a question nobody may answer by default: the countdown and another window
+        // taking the focus give Anuluj, never OK.
+        const int wynik = ShowWarningDialog(caption, header, body, seconds, false, QString(), true);
         // Read at once: a later dialog sets the flag anew.
         if (WarningTimedOut) return TOdpowiedzPrzypomnienia::Odliczanie;
         return wynik == mrOK ? TOdpowiedzPrzypomnienia::OK : TOdpowiedzPrzypomnienia::Anuluj;

@@ -266,6 +266,8 @@ TEST_F(PrzypomnieniaTest, TheMessageDialogGivesEachCallItsOwnOutcome) {
     EXPECT_EQ(q.seconds, 120);
     EXPECT_FALSE(q.useDontShowAgain);
     EXPECT_TRUE(q.key.isEmpty());
+    // Neither the countdown nor a loss of focus may confirm it.
+    EXPECT_TRUE(q.destructive);
 }
 
 TEST_F(PrzypomnieniaTest, DeletedAndReloadedEntriesLiveUntilTheListLetsThemGo) {
