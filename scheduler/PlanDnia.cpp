@@ -1,6 +1,7 @@
 #include "scheduler/PlanDnia.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "base/DsystemDates.h"
 #include "base/DsystemText.h"
@@ -87,18 +88,59 @@ QString NaglowekDniaPlanu(TDateTime dzien, const TOpcjePlanu& opcje) {
     return s;
 }
 
-void DodajDzien(TDateTime dzien, const TOpcjePlanu& opcje, std::vector<TWierszPlanu>& wiersze) {
-    const QString naglowek = NaglowekDniaPlanu(dzien, opcje);
-    const int ile = FiltrujWpisyDnia(FiltrPlanu(dzien, opcje.Rodzaje));
-    // TempList holds until the next filter by anyone: copy it first.
-    const std::vector<QmvPersistent*> wpisy = TempList().Entries();
-    TempList().Clear();
-    if (ile > 0 || !(opcje.TylkoGdyCosSieDzieje && TylkoGdyCosSieDziejeDostepne(opcje.Okres)))
-        wiersze.push_back({naglowek, nullptr});
-    for (QmvPersistent* p : wpisy) {
-        auto* wpis = dynamic_cast<TTerminarzItem*>(p);
-        if (wpis) wiersze.push_back({QStringLiteral("   ") + OpisWpisuHtml(*wpis, 120), wpis});
+std::vector<std::vector<TTerminarzItem*>> WpisyOkresu(TDateTime od, TDateTime do_, const TFiltrWpisow& filtr) {
+    od = std::floor(od);
+    do_ = std::floor(do_);
+    std::vector<std::vector<TTerminarzItem*>> dni(do_ >= od ? size_t(do_ - od) + 1 : 0);
+    if (!ListaTerminarza || dni.empty()) return dni;
+    TFiltrWpisow bezDaty = filtr;
+    bezDaty.Data = 0;
+    const std::vector<QmvPersistent*>& wpisy = ListaTerminarza->Entries();
+    const size_t n = wpisy.size();
+    // The entries lie all over memory: ask for the ones a few steps ahead early (the object's
+    // start, its flags and dates), so their reads overlap.
+    static const auto [flagi, daty] = [] {
+        const TTerminarzItem wzor;
+        const char* poczatek = reinterpret_cast<const char*>(static_cast<const QmvPersistent*>(&wzor));
+        return std::pair{reinterpret_cast<const char*>(&wzor.Flags) - poczatek,
+                         reinterpret_cast<const char*>(&wzor.Dates) - poczatek};
+    }();
+    constexpr size_t kNaprzod = 16;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kNaprzod < n) {
+            const char* p = reinterpret_cast<const char*>(wpisy[i + kNaprzod]);
+            __builtin_prefetch(p);
+            __builtin_prefetch(p + flagi);
+            __builtin_prefetch(p + daty);
+        }
+        auto* wpis = dynamic_cast<TTerminarzItem*>(wpisy[i]);
+        if (!wpis) continue;
+        const TDateTime dzien = std::floor(wpis->DataCzas());
+        if (dzien < od || dzien > do_) continue;
+        if (WpisPasuje(*wpis, bezDaty)) dni[size_t(dzien - od)].push_back(wpis);
     }
+    return dni;
+}
+
+namespace {
+
+void dodajDzien(TDateTime dzien, const TOpcjePlanu& opcje, const std::vector<TTerminarzItem*>& wpisy,
+                std::vector<TWierszPlanu>& wiersze) {
+    if (!wpisy.empty() || !(opcje.TylkoGdyCosSieDzieje && TylkoGdyCosSieDziejeDostepne(opcje.Okres)))
+        wiersze.push_back({NaglowekDniaPlanu(dzien, opcje), nullptr});
+    for (TTerminarzItem* wpis : wpisy) wiersze.push_back({QStringLiteral("   ") + OpisWpisuHtml(*wpis, 120), wpis});
+}
+
+}  // namespace
+
+void DodajDzien(TDateTime dzien, const TOpcjePlanu& opcje, std::vector<TWierszPlanu>& wiersze) {
+    FiltrujWpisyDnia(FiltrPlanu(dzien, opcje.Rodzaje));
+    // TempList holds until the next filter by anyone: copy it first.
+    std::vector<TTerminarzItem*> wpisy;
+    for (QmvPersistent* p : TempList().Entries())
+        if (auto* wpis = dynamic_cast<TTerminarzItem*>(p)) wpisy.push_back(wpis);
+    TempList().Clear();
+    dodajDzien(dzien, opcje, wpisy, wiersze);
 }
 
 std::vector<TWierszPlanu> PlanOkresu(TDateTime now, const TOpcjePlanu& opcje) {
@@ -106,10 +148,13 @@ std::vector<TWierszPlanu> PlanOkresu(TDateTime now, const TOpcjePlanu& opcje) {
     const TDateTime baza = DzienBazowyPlanu(now, opcje.PoPoludniuJuzJutro);
     TDateTime od = baza, do_ = baza;
     ZakresPlanu(opcje.Okres, baza, od, do_);
+    // Every day of the period from one pass over the entries, as DodajDzien would find them.
+    const auto dni = WpisyOkresu(od, do_, FiltrPlanu(0, opcje.Rodzaje));
+    const auto dodaj = [&](TDateTime d) { dodajDzien(d, opcje, dni[size_t(d - od)], wiersze); };
     if (od < baza && do_ <= baza && opcje.MinioneWstecz) {
-        for (TDateTime d = do_; d >= od; d -= 1) DodajDzien(d, opcje, wiersze);
+        for (TDateTime d = do_; d >= od; d -= 1) dodaj(d);
     } else {
-        for (TDateTime d = od; d <= do_; d += 1) DodajDzien(d, opcje, wiersze);
+        for (TDateTime d = od; d <= do_; d += 1) dodaj(d);
     }
     if (wiersze.empty()) wiersze.push_back({TekstBrakPlanow, nullptr});
     return wiersze;

@@ -42,6 +42,9 @@ void ZakresPlanu(TOkresPlanu okres, TDateTime baza, TDateTime& od, TDateTime& do
 bool TylkoGdyCosSieDziejeDostepne(TOkresPlanu okres);
 // The filter of one day's entries for the kind choice.
 TFiltrWpisow FiltrPlanu(TDateTime dzien, TRodzajePlanu rodzaje);
+// The entries of ListaTerminarza from day od to day do_ that pass the filter (its date set
+// aside), by day (index 0 is od), each day in list order: one pass over the list.
+std::vector<std::vector<TTerminarzItem*>> WpisyOkresu(TDateTime od, TDateTime do_, const TFiltrWpisow& filtr);
 // The heading line of a day.
 QString NaglowekDniaPlanu(TDateTime dzien, const TOpcjePlanu& opcje);
 // Adds one day's heading and entries (DodajDzien).

@@ -6,6 +6,7 @@
 #include "base/DsystemText.h"
 #include "base/QmvWarning.h"
 #include "scheduler/DsystemPlanner.h"
+#include "scheduler/PlanDnia.h"
 
 const QString TytulPrzypomnienia = QStringLiteral("Przypomnienie:");
 const QString TrescPrzypomnienia = QStringLiteral("Naciśnij Anuluj, aby powtórzyć przypomnienie za 10 minut.");
@@ -50,20 +51,15 @@ void TPrzypomnienia::UstawPrzypomnienia(TDateTime now) {
         ~Zwolnij() { self->zwolnijPrzechowane(); }
     } zwolnij{this};
 
+    // The day's entries as the day filter with every choice on finds them.
     TFiltrWpisow wszystko;
     wszystko.Notatki = wszystko.Zadania = wszystko.KasaZaplacona = wszystko.Wplywy = wszystko.DoZaplaty = true;
     wszystko.Wazne = wszystko.NieWazne = wszystko.Pilne = wszystko.NiePilne = true;
     wszystko.Zrobione = wszystko.NieZrobione = true;
-    wszystko.Data = dzis;
-    FiltrujWpisyDnia(wszystko);
-    // TempList holds until the next filter by anyone: take the entries out first.
-    const std::vector<QmvPersistent*> dnia = TempList().Entries();
-    TempList().Clear();
+    const auto dnia = WpisyOkresu(dzis, dzis, wszystko);
 
-    for (QmvPersistent* item : dnia) {
-        auto* wpis = dynamic_cast<TTerminarzItem*>(item);
-        if (!wpis || !wpis->Przypomnij() || wpis->Rodzaj() != rwZadanie || wpis->Zrobione()) continue;
-        if (std::floor(wpis->DataCzas()) != dzis) continue;
+    for (TTerminarzItem* wpis : dnia.front()) {
+        if (!wpis->Przypomnij() || wpis->Rodzaj() != rwZadanie || wpis->Zrobione()) continue;
         if (m_zakonczone.count(klucz(*wpis))) continue;
         wpis->PrzypomnijO = wpis->DataCzas() - MinutyNaCzas(m_opcje.MinutyWczesniej);
         m_lista.Add(wpis);
