@@ -178,6 +178,41 @@ TEST_F(PlanDniaTest, KindRadiosChooseWhatShows) {
     }
 }
 
+TEST_F(PlanDniaTest, ThePeriodFromOnePassIsTheDaysOneByOne) {
+    uint32_t seed = 7;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int i = 0; i < 600; ++i) {
+        auto* w = add(int32_t(next() % 4), kCzwartek - 100 + (next() % 160) + (next() % 1440) / 1440.0);
+        w->SetKwota(int64_t(next() % 3) - 1);
+        w->SetWazne(next() & 1);
+        w->SetPilne(next() & 1);
+        w->SetZrobione(next() & 1);
+    }
+    ListaTerminarza->Add(new tQmvGenericItem);  // not an entry
+    for (TOkresPlanu okres : {TOkresPlanu::Dzis, TOkresPlanu::Tydzien, TOkresPlanu::Miesiac, TOkresPlanu::Wczoraj})
+        for (TRodzajePlanu r : {TRodzajePlanu::Wszystkie, TRodzajePlanu::NieZrobione, TRodzajePlanu::Wazne,
+                                TRodzajePlanu::Pilne})
+            for (bool tylko : {false, true}) {
+                TOpcjePlanu o = plain;
+                o.Okres = okres;
+                o.Rodzaje = r;
+                o.TylkoGdyCosSieDzieje = tylko;
+                TDateTime od, do_;
+                ZakresPlanu(okres, kCzwartek, od, do_);
+                std::vector<TWierszPlanu> expected;
+                if (okres == TOkresPlanu::Wczoraj)
+                    for (TDateTime d = do_; d >= od; d -= 1) DodajDzien(d, o, expected);
+                else
+                    for (TDateTime d = od; d <= do_; d += 1) DodajDzien(d, o, expected);
+                const auto got = PlanOkresu(kCzwartek + 0.5, o);
+                ASSERT_EQ(got.size(), std::max<size_t>(expected.size(), 1)) << int(okres) << int(r) << tylko;
+                for (size_t i = 0; i < expected.size(); ++i) {
+                    EXPECT_EQ(got[i].Html, expected[i].Html);
+                    EXPECT_EQ(got[i].Wpis, expected[i].Wpis);
+                }
+            }
+}
+
 TEST_F(PlanDniaTest, PrintedPlanHasARuleBeforeEveryDayAndMailIsPlainText) {
     TOpcjePlanu o = plain;
     const QStringList lines = {NaglowekDniaPlanu(kCzwartek, o), QStringLiteral("   <b>10:00: Jan</b>, Biuro"),
