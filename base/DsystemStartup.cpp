@@ -342,6 +342,7 @@ int QmvMain(int& argc, char** argv, TQmvProgram& program) {
                 rc = 1;
             }
             if (window) {
+                SetApplicationMainForm(window.get());
                 window->show();
                 rc = app.exec();
             }

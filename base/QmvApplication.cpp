@@ -1,6 +1,8 @@
 #include "base/QmvApplication.h"
 
 #include <QLibraryInfo>
+#include <QPointer>
+#include <QWidget>
 #include <QStringList>
 #include <QTranslator>
 #include <cstdio>
@@ -12,7 +14,11 @@
 
 namespace {
 QStringList g_showing;
-}
+QPointer<QWidget> g_mainForm;
+}  // namespace
+
+QWidget* ApplicationMainForm() { return g_mainForm; }
+void SetApplicationMainForm(QWidget* form) { g_mainForm = form; }
 
 TQmvApplication::TQmvApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

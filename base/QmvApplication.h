@@ -41,6 +41,10 @@ auto Guarded(F fn) {
     };
 }
 
+// The program's main window (none until the program block has made it).
+QWidget* ApplicationMainForm();
+void SetApplicationMainForm(QWidget* form);
+
 // Loads Qt's Polish translations (qtbase_pl), so the standard dialogs speak Polish. False
 // when they are not installed.
 bool InstallPolishTranslations();

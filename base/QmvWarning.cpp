@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/QmvApp.h"
+#include "base/QmvEndpoints.h"
 #include "base/QmvError.h"
 
 bool WarningTimedOut = false;
@@ -104,4 +105,11 @@ bool ShowMessageList(const QString& caption, const QString& titleHtml, const QSt
 void RaiseWarning(const QString& msg) {
     if (msg.size() <= 1 || msg.startsWith(u'!')) throw QmvError(msg);
     throw QmvError(u'!' + msg);
+}
+
+void RaiseInternalError(const QString& msg) {
+    throw QmvError(QStringLiteral("Błąd wewnętrzny ") + msg + u'!' + CRLF +
+                   QStringLiteral("Pobierz jak najszybciej aktualizację, a jeśli nie rozwiąże problemu, "
+                                  "skorzystaj z funkcji kontaktu technicznego w programie.") +
+                   CRLF + QStringLiteral("Wszelkie informacje znajdziesz na ") + AdresWWWProducenta);
 }

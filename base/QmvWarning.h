@@ -41,7 +41,8 @@ IWarningService* CurrentWarningService();
 using DontShowAgainReader = bool (*)(const QString& key);
 void SetDontShowAgainReader(DontShowAgainReader reader);
 
-// State of the last dialog.
+// State of the last dialog. WarningTimedOut: it closed unanswered, by its countdown or
+// because another window of the program took the focus.
 extern bool WarningTimedOut;
 extern QString DontShowKey;
 
@@ -63,3 +64,6 @@ void SplitWarning(const QString& msg, QString& header, QString& body);
 // Raises the general exception with a '!' in front (unless there is one or the text is at
 // most one character long).
 [[noreturn]] void RaiseWarning(const QString& msg);
+// Raises "Błąd wewnętrzny <msg>!" with the advice to update and the maker's web address (the
+// cost meter's internal errors).
+[[noreturn]] void RaiseInternalError(const QString& msg);

@@ -55,3 +55,15 @@ TEST_F(WarningDestructive, AnUnansweredShrinkingSaveDoesNotOverwrite) {
     EXPECT_TRUE(warnings.shown[0].destructive);
     EXPECT_EQ(readFile(path), QByteArray(2000, 'x'));
 }
+
+TEST(RaiseInternalError, CarriesTheAdvice) {
+    try {
+        RaiseInternalError(QStringLiteral("17"));
+        ADD_FAILURE() << "no error";
+    } catch (const QmvError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Błąd wewnętrzny 17!\r\nPobierz jak najszybciej aktualizację, a jeśli nie "
+                                              "rozwiąże problemu, skorzystaj z funkcji kontaktu technicznego w "
+                                              "programie.\r\nWszelkie informacje znajdziesz na "
+                                              "http://www.qmv.example.pl"));
+    }
+}

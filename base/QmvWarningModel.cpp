@@ -1,0 +1,85 @@
+#include "base/QmvWarningModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "base/QmvApp.h"
+#include "base/QmvFiles.h"
+
+QString CleanWarningText(const QString& text) {
+    QString s = text;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    for (QChar& c : s)
+        if (c.unicode() < 32) c = u' ';
+    return s;
+}
+
+TWarningDialogModel::TWarningDialogModel(const WarningRequest& r)
+    : Caption(r.caption), DontShowVisible(r.useDontShowAgain), Destructive(r.destructive) {
+    QString header = r.header;
+    StopVisible = r.caption.contains(u'!') || header.contains(u'!');
+    while (header.size() >= 2 && header.startsWith(u'!')) header.remove(0, 1);
+    const QString h = CleanWarningText(header), b = CleanWarningText(r.body);
+    LabelText = b.isEmpty() ? h : QStringLiteral("<b>") + h + QStringLiteral("</b><br>   ") + b;
+    const bool question = header.contains(u'?');
+    if (question) {
+        OkCaption = QStringLiteral("&Tak");
+        CancelCaption = QStringLiteral("&Nie");
+    }
+    CancelVisible = question || !r.body.isEmpty();
+    Ticks = r.seconds < 0 ? r.seconds : r.seconds * (1000 / TimerInterval);
+}
+
+void TWarningDialogModel::Show(int64_t nowMs) {
+    GaugeVisible = false;
+    m_startMs = nowMs;
+    TimerEnabled = Ticks > 0;
+    Tick(nowMs);
+}
+
+bool TWarningDialogModel::Tick(int64_t nowMs) {
+    if (Ticks < 0 || Result != mrNone || m_stopped) return false;
+    // The timer's ticks may come late; the countdown keeps to the clock.
+    const int64_t elapsed = std::max<int64_t>(0, nowMs - m_startMs) / TimerInterval;
+    const int tag = int(std::max<int64_t>(Tag, std::min<int64_t>(elapsed, int64_t(Ticks) + 1)));
+    update(tag);
+    if (tag > Ticks) {
+        try {
+            LogToFile(LostMessagesLog, LogText());
+        } catch (const std::exception& e) {
+            // The log is extra: the dialog still closes.
+            std::fprintf(stderr, "%s\n", e.what());
+        }
+        TimerEnabled = false;
+        Result = Destructive ? mrCancel : mrOK;
+        TimedOut = true;
+        return true;
+    }
+    Tag = tag + 1;
+    return false;
+}
+
+void TWarningDialogModel::update(int tag) {
+    Progress = Ticks > 0 ? int(std::nearbyint(tag * 100.0 / Ticks)) : 100;
+    GaugeVisible = Progress > 35;
+    StojVisible = CzasVisible = Progress > 30;
+    CzasText = WarningCountdownFormat.arg((Ticks - tag) / 5 + 1);
+}
+
+void TWarningDialogModel::Stop() {
+    m_stopped = true;
+    TimerEnabled = false;
+    GaugeVisible = false;
+    StojVisible = false;
+    CzasText = WarningPressOkText;
+}
+
+void TWarningDialogModel::Deactivated() {
+    if (Result != mrNone) return;
+    TimerEnabled = false;
+    Result = Destructive ? mrCancel : mrOK;
+    TimedOut = true;
+}
+
+QString TWarningDialogModel::LogText() const { return Caption + QStringLiteral(": ") + LabelText + CRLF; }

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include "base/Cp1250.h"
+#include "base/QmvApp.h"
+#include "base/QmvRegistry.h"
+#include "common/QmvTestEnv.h"
+#include "controls/QmvColorButton.h"
+#include "controls/QmvHtmlLabel.h"
+#include "controls/QmvHtmlList.h"
+#include "controls/QmvModal.h"
+#include "controls/QmvWarningDialog.h"
+
+namespace {
+
+// The real dialog behind the message routines, every modal run going through a script.
+class WarningDialog : public QmvTest {
+protected:
+    void SetUp() override {
+        QmvTest::SetUp();
+        SetWarningService(&m_service);
+        InstallDontShowAgainReader();
+        m_oldRunner = SetModalRunner([this](QDialog& d) {
+            ++runs;
+            d.show();
+            QApplication::processEvents();
+            if (auto* w = qobject_cast<TeQmvWarningDialog*>(&d)) script(*w);
+            else if (auto* l = qobject_cast<TeQmvMessageListBox*>(&d)) listScript(*l);
+            else if (auto* b = qobject_cast<QMessageBox*>(&d)) boxScript(*b);
+            if (d.isVisible()) d.hide();
+            return d.result();
+        });
+    }
+    void TearDown() override {
+        SetModalRunner(m_oldRunner);
+        SetDontShowAgainReader(nullptr);
+        QmvTest::TearDown();
+    }
+    void grab(QWidget& w, const char* name) { w.grab().save(TestOutputDir() + "/" + name + ".png"); }
+
+    std::function<void(TeQmvWarningDialog&)> script = [](TeQmvWarningDialog& d) { d.bOK->click(); };
+    std::function<void(TeQmvMessageListBox&)> listScript;
+    std::function<void(QMessageBox&)> boxScript;
+    int runs = 0;
+
+private:
+    TQmvWarningDialogService m_service;
+    ModalRunner m_oldRunner;
+};
+
+}  // namespace
+
+TEST_F(WarningDialog, ErrorMessageShowsTheStopIconAndOneButton) {
+    script = [this](TeQmvWarningDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Kosztomierz Plus"));
+        EXPECT_TRUE(d.iStop->isVisible());
+        EXPECT_EQ(d.lb->Text(), QStringLiteral("Nie udało się zapisać pliku raportów!"));
+        EXPECT_EQ(d.bOK->Caption(), QStringLiteral("&OK"));
+        EXPECT_FALSE(d.bAnuluj->isVisible());
+        EXPECT_FALSE(d.cbDontShowAgain->isVisible());
+        EXPECT_FALSE(d.Gauge1->isVisible());
+        EXPECT_TRUE(d.Timer1->isActive());
+        // A short text: the window shrinks to it.
+        EXPECT_LT(d.height(), 482);
+        EXPECT_EQ(d.width(), 482);
+        grab(d, "warning-error");
+        d.bOK->click();
+    };
+    SetApplicationTitle(QStringLiteral("Kosztomierz Plus"));
+    EXPECT_TRUE(ShowWarning(QStringLiteral("Nie udało się zapisać pliku raportów!")));
+    SetApplicationTitle(QString());
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(WarningTimedOut);
+}
+
+TEST_F(WarningDialog, QuestionShowsTakAndNie) {
+    script = [this](TeQmvWarningDialog& d) {
+        EXPECT_FALSE(d.iStop->isVisible());
+        EXPECT_EQ(d.bOK->Caption(), QStringLiteral("&Tak"));
+        EXPECT_EQ(d.bAnuluj->Caption(), QStringLiteral("&Nie"));
+        EXPECT_TRUE(d.bAnuluj->isVisible());
+        EXPECT_EQ(d.lb->Text(), QStringLiteral("<b>Czy zapisać zmiany w taryfie?</b><br>   Taryfa: "
+                                               "<b>TP Internet</b><br>zmieniono 3 strefy."));
+        grab(d, "warning-question");
+        d.bOK->click();
+    };
+    EXPECT_TRUE(ShowWarning(QStringLiteral("Czy zapisać zmiany w taryfie?\r\nTaryfa: <b>TP Internet</b>\r\nzmieniono 3 strefy.")));
+    script = [](TeQmvWarningDialog& d) { d.bAnuluj->click(); };
+    EXPECT_FALSE(ShowWarning(QStringLiteral("Czy zapisać zmiany?")));
+    // Closed by its frame: Cancel.
+    script = [](TeQmvWarningDialog& d) { d.reject(); };
+    EXPECT_FALSE(ShowWarning(QStringLiteral("Informacja\r\nz treścią")));
+}
+
+TEST_F(WarningDialog, CountdownOnTheClockClosesAsConfirmedAndLogs) {
+    script = [this](TeQmvWarningDialog& d) {
+        // Half-way: the gauge and the countdown show.
+        clock.advanceMs(61000);
+        d.Timer1Timer();
+        EXPECT_TRUE(d.Gauge1->isVisible());
+        EXPECT_EQ(d.Gauge1->value(), 50);
+        EXPECT_TRUE(d.bStoj->isVisible());
+        EXPECT_EQ(d.lbCzas->text(), QStringLiteral("okienko zniknie za 62 sek.\r\n(możesz zamknąć je sam)"));
+        grab(d, "warning-countdown");
+        clock.advanceMs(61200);
+        d.Timer1Timer();
+        EXPECT_FALSE(d.isVisible());
+    };
+    SetApplicationTitle(QStringLiteral("Zapamietak Plus"));
+    EXPECT_TRUE(ShowWarningParts(QStringLiteral("Przypomnienie"), QStringLiteral("Zadzwoń do Kowalskiego")));
+    SetApplicationTitle(QString());
+    EXPECT_TRUE(WarningTimedOut);
+    EXPECT_EQ(cp1250::decode(readFile(env->programDir() + QStringLiteral("!Stracone komunikaty.log"))),
+              QStringLiteral("31-12-2001 12:02:02 - Zapamietak Plus: <b>Przypomnienie</b><br>   Zadzwoń do "
+                             "Kowalskiego\r\n\r\n"));
+
+    // A destructive question left alone is a No.
+    script = [this](TeQmvWarningDialog& d) {
+        clock.advanceMs(122200);
+        d.Timer1Timer();
+    };
+    EXPECT_FALSE(ShowWarningDestructive(QStringLiteral("Usunąć wszystkie raporty?")));
+    EXPECT_TRUE(WarningTimedOut);
+}
+
+TEST_F(WarningDialog, StoppedCountdownWaitsForTheUser) {
+    script = [this](TeQmvWarningDialog& d) {
+        clock.advanceMs(100000);
+        d.Timer1Timer();
+        QTest::mouseClick(d.lbCzas, Qt::LeftButton);
+        EXPECT_FALSE(d.Timer1->isActive());
+        EXPECT_FALSE(d.Gauge1->isVisible());
+        EXPECT_FALSE(d.bStoj->isVisible());
+        EXPECT_EQ(d.lbCzas->text(), QStringLiteral("Naciśnij OK lub Anuluj, aby zakończyć."));
+        clock.advanceMs(100000);
+        d.Timer1Timer();
+        EXPECT_TRUE(d.isVisible());
+        d.bAnuluj->click();
+    };
+    EXPECT_FALSE(ShowWarning(QStringLiteral("Tekst\r\ndrugi")));
+    EXPECT_FALSE(WarningTimedOut);
+
+    // Without a countdown the "?" button stays and nothing closes by itself.
+    script = [this](TeQmvWarningDialog& d) {
+        EXPECT_FALSE(d.Timer1->isActive());
+        EXPECT_TRUE(d.bStoj->isVisible());
+        EXPECT_TRUE(d.lbCzas->isVisible());
+        clock.advanceMs(1000000);
+        d.Timer1Timer();
+        EXPECT_TRUE(d.isVisible());
+        d.bOK->click();
+    };
+    EXPECT_EQ(ShowWarningDialog(QStringLiteral("P"), QStringLiteral("Czekam"), QString(), -1, false, QString()), mrOK);
+    // Seconds 0: nothing is shown.
+    const int before = runs;
+    EXPECT_EQ(ShowWarningDialog(QStringLiteral("P"), QStringLiteral("Nic"), QString(), 0, false, QString()), mrOK);
+    EXPECT_EQ(runs, before);
+}
+
+TEST_F(WarningDialog, DontShowAgainIsRememberedAtOnce) {
+    script = [this](TeQmvWarningDialog& d) {
+        EXPECT_TRUE(d.cbDontShowAgain->isVisible());
+        d.cbDontShowAgain->click();
+        EXPECT_EQ(ReadSettingString(DontShowAgainSection, QStringLiteral("klucz"), QString()), QStringLiteral("True"));
+        grab(d, "warning-dontshowagain");
+        d.cbDontShowAgain->click();
+        EXPECT_EQ(ReadSettingString(DontShowAgainSection, QStringLiteral("klucz"), QString()), QStringLiteral("False"));
+        d.cbDontShowAgain->click();
+        d.bOK->click();
+    };
+    EXPECT_TRUE(ShowWarningOnce(QStringLiteral("Plik został utworzony."), QStringLiteral("klucz")));
+    EXPECT_EQ(runs, 1);
+    // Ticked: skipped, and true.
+    EXPECT_TRUE(ShowWarningOnce(QStringLiteral("Plik został utworzony."), QStringLiteral("klucz")));
+    EXPECT_EQ(runs, 1);
+    // Without the box the same key does not count.
+    script = [](TeQmvWarningDialog& d) {
+        EXPECT_FALSE(d.cbDontShowAgain->isVisible());
+        d.bOK->click();
+    };
+    EXPECT_TRUE(ShowWarningOnce(QStringLiteral("Plik został utworzony."), QStringLiteral("klucz"), false));
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(WarningDialog, AnotherWindowOfTheProgramClosesIt) {
+    QWidget other;
+    other.resize(100, 100);
+    script = [&](TeQmvWarningDialog& d) {
+        d.activateWindow();
+        QApplication::processEvents();
+        // The whole program losing the focus changes nothing.
+        emit qApp->focusWindowChanged(nullptr);
+        EXPECT_TRUE(d.isVisible());
+        other.show();
+        ASSERT_TRUE(other.windowHandle());
+        emit qApp->focusWindowChanged(other.windowHandle());
+    };
+    EXPECT_TRUE(ShowWarning(QStringLiteral("Informacja")));
+    EXPECT_TRUE(WarningTimedOut);
+    EXPECT_FALSE(ShowWarningDestructive(QStringLiteral("Nadpisać plik?")));
+    EXPECT_TRUE(WarningTimedOut);
+}
+
+TEST_F(WarningDialog, MessageList) {
+    listScript = [this](TeQmvMessageListBox& l) {
+        EXPECT_EQ(l.windowTitle(), QStringLiteral("Błędy"));
+        EXPECT_EQ(l.lbTYtul->Text(), QStringLiteral("<b>Nie udało się odczytać plików:</b>"));
+        EXPECT_EQ(l.lb->Count(), 3);
+        EXPECT_EQ(l.lb->ItemText(1), QStringLiteral("Połączenia Dial-Up.dat"));
+        grab(l, "warning-list");
+        l.bkOK->click();
+    };
+    EXPECT_TRUE(ShowMessageList(QStringLiteral("Błędy"), QStringLiteral("<b>Nie udało się odczytać plików:</b>"),
+                                QStringLiteral("Taryfy.dat\r\nPołączenia Dial-Up.dat\r\nRaporty.dat\r\n")));
+    listScript = [](TeQmvMessageListBox& l) { l.bAnuluj->click(); };
+    EXPECT_FALSE(ShowMessageList(QStringLiteral("Błędy"), QStringLiteral("x"), QStringLiteral("a")));
+}
+
+TEST_F(WarningDialog, BackupCopiesAskWithThePlainSystemBox) {
+    boxScript = [](QMessageBox& b) {
+        EXPECT_EQ(b.text(), QStringLiteral("Nie udało się usunąć pliku!\n/tmp/x"));
+        EXPECT_EQ(b.standardButtons(), QMessageBox::Ok | QMessageBox::Cancel);
+        b.button(QMessageBox::Ok)->click();
+    };
+    WarningRequest r;
+    r.header = QStringLiteral("Nie udało się usunąć pliku!");
+    r.body = QStringLiteral("/tmp/x");
+    r.seconds = -1;
+    r.systemBox = true;
+    EXPECT_EQ(CurrentWarningService()->showDialog(r), mrOK);
+    boxScript = [](QMessageBox& b) { b.button(QMessageBox::Cancel)->click(); };
+    EXPECT_EQ(CurrentWarningService()->showDialog(r), mrCancel);
+}
