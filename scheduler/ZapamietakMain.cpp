@@ -40,6 +40,7 @@
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvPanel.h"
+#include "controls/Splash.h"
 #include "scheduler/DsystemPlanner.h"
 #include "scheduler/edycjanotatki.h"
 
@@ -412,8 +413,9 @@ void TeMain::buildMenu() {
     aPokaz = pmMenu->addAction(QStringLiteral("Pokaż okno programu"));
     aZamknij = pmMenu->addAction(QStringLiteral("Zamknij"));
     // Printing, mail and the shared windows come with their own units.
-    for (QAction* a : {aDrukuj, aMailem, aOpcjeDrukowania, aOpcjeKopii, aAktualizacja, aKontakt, aOProgramie})
+    for (QAction* a : {aDrukuj, aMailem, aOpcjeDrukowania, aOpcjeKopii, aAktualizacja, aKontakt})
         a->setEnabled(false);
+    connect(aOProgramie, &QAction::triggered, this, Guarded([] { ShowAboutBox(); }));
     connect(aSchowaj, &QAction::triggered, this, Guarded([this] { Schowajdoikonkikoozegara1Click(); }));
     connect(aPokaz, &QAction::triggered, this, Guarded([this] { Pokaoknoprogramu1Click(); }));
     connect(aZamknij, &QAction::triggered, this, Guarded([this] { Zamknij1Click(); }));
@@ -560,7 +562,8 @@ void TeMain::FormShow() {
     m_wIkonce = false;
     ustawIkonke(m_opcje.IkonkawTrayu);
     lbDzis->SetText(NaglowekDnia(::Date()));
-    if (SetSplashText) SetSplashText(TekstUstawiamPlany);
+    // Only while the start-up's splash window is up (a showing from the tray makes none).
+    if (SplashWindow() && SplashWindow()->isVisible()) SetSplashText(TekstUstawiamPlany);
     PokazPlan();
     try {
         UstawPrzypomnienia();
@@ -568,7 +571,7 @@ void TeMain::FormShow() {
         HandleException(std::current_exception());
     }
     pcStrony->setCurrentIndex(0);
-    if (SplashPreparing) SplashPreparing();
+    SplashPreparing();
     if (PrzypomnijPrzyPokazaniu(m_opcje, CommandLineText()))
         QTimer::singleShot(0, this, Guarded([this] { TimerZapamietakTimer(); }));
 }

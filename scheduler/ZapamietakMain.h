@@ -108,10 +108,6 @@ public:
     // The clock's tag: 0 or 1.
     int Tag1() const { return m_tag1; }
 
-    // Start-up hooks: the splash window's status text and its "preparing" step (nothing when
-    // the splash is gone).
-    std::function<void(const QString&)> SetSplashText;
-    std::function<void()> SplashPreparing;
     // Picks the sound file (the file dialog unless a test sets another); empty: none.
     static std::function<QString(QWidget*, const QString& current)> WybierzPlikMuzyki;
 

@@ -1,6 +1,8 @@
-// The program block of zapamiat: the common start-up with the planner's units, the title,
-// the main window and the message loop.
+// Zapamietak Plus: the units start in order, the planner's entries and contacts are read,
+// the main window runs until "Zamknij".
 #include "base/DsystemStartup.h"
+#include "controls/QmvProgramControls.h"
+#include "controls/Splash.h"
 #include "documents/Qmv_dm.h"
 #include "scheduler/Terminarz_dm.h"
 #include "scheduler/ZapamietakMain.h"
@@ -8,14 +10,15 @@
 int main(int argc, char** argv) {
     TQmvProgram program;
     program.title = QStringLiteral("Zapamietak Plus");
-    program.registrations.push_back({QStringLiteral("Qmv_dm"), {}, [] { RegisterQmvDmTypes(); }, {}});
-    program.dataUnits.push_back({QStringLiteral("Terminarz_dm"), {},
-                                 [&program] { InicjujTerminarz(program.splashText); }, [] { ZwolnijTerminarz(); }});
-    program.mainWindow = [&program] {
-        auto* okno = new zapamiat::TeMain;
-        okno->SetSplashText = program.splashText;
-        okno->SplashPreparing = program.splashPreparing;
-        return okno;
+    // The message dialog, the splash window and the colour rules of the controls.
+    UseQmvControls(program);
+    program.registrations = {
+        {QStringLiteral("Qmv_dm classes"), {}, &RegisterQmvDmTypes, {}},
+        {QStringLiteral("Terminarz_dm classes"), {}, &RegisterTerminarzTypes, {}},
     };
+    program.dataUnits = {
+        {QStringLiteral("Terminarz_dm"), {}, [] { InicjujTerminarz(&SetSplashText); }, &ZwolnijTerminarz},
+    };
+    program.mainWindow = []() -> QWidget* { return new zapamiat::TeMain(); };
     return QmvMain(argc, argv, program);
 }

@@ -72,12 +72,20 @@ protected:
         return e;
     }
     void save() { ASSERT_TRUE(ListaTerminarza->SaveToFile(PlikTerminarza, false)); }
+    // Shows the window and lets the activation that follows (which reads the file again,
+    // making new entries) happen: look entries up with find() afterwards.
     TeMain& open() {
         w = std::make_unique<TeMain>();
         w->show();
         w->activateWindow();
-        QApplication::processEvents();
+        QTest::qWait(20);
+        w->AplikacjaAktywna();
         return *w;
+    }
+    TTerminarzItem* find(const QString& co) const {
+        for (QmvPersistent* p : ListaTerminarza->Entries())
+            if (auto* e = dynamic_cast<TTerminarzItem*>(p); e && e->Co() == co) return e;
+        return nullptr;
     }
     QStringList lines() const {
         QStringList out;
@@ -131,10 +139,10 @@ TEST_F(ZapamietakMainTest, ShowsTodayAndTomorrowWithTheirEntriesAndFollowsThePer
 }
 
 TEST_F(ZapamietakMainTest, ANewTaskTakesTheSelectedEntrysDayIsSavedAndReminded) {
-    auto* jutro = entry(rwNotatka, kDzien + 1 + 0.4, QStringLiteral("Jutro"));
+    entry(rwNotatka, kDzien + 1 + 0.4, QStringLiteral("Jutro"));
     save();
     open();
-    w->lbTerminarz->SetItemIndex(lineOf(jutro));
+    w->lbTerminarz->SetItemIndex(lineOf(find(QStringLiteral("Jutro"))));
     onEditor = [](TeNotatka& f) {
         EXPECT_EQ(f.deData->Date(), kDzien + 1);
         EXPECT_EQ(f.ceCzas->value(), 0);
@@ -188,11 +196,11 @@ TEST_F(ZapamietakMainTest, CommandsOnAHeadingLineWarnAndChangeNothing) {
 }
 
 TEST_F(ZapamietakMainTest, DeleteAsksAndOnlyAPlainYesDeletes) {
-    auto* e = entry(rwZadanie, kDzien + 0.5, QStringLiteral("Do usunięcia"));
-    e->SetPrzypomnij(true);
+    entry(rwZadanie, kDzien + 0.5, QStringLiteral("Do usunięcia"))->SetPrzypomnij(true);
     entry(rwZadanie, kDzien + 0.6, QStringLiteral("Zostaje"));
     save();
     open();
+    TTerminarzItem* e = find(QStringLiteral("Do usunięcia"));
     ASSERT_EQ(w->Przypomnienia().Przypomnienia().Count(), 1);
 
     w->lbTerminarz->SetItemIndex(lineOf(e));
@@ -219,9 +227,10 @@ TEST_F(ZapamietakMainTest, DeleteAsksAndOnlyAPlainYesDeletes) {
 }
 
 TEST_F(ZapamietakMainTest, ActivationReadsTheFileAgainButWaitsForAnOpenEditor) {
-    auto* e = entry(rwZadanie, kDzien + 0.5, QStringLiteral("Przed"));
+    entry(rwZadanie, kDzien + 0.5, QStringLiteral("Przed"));
     save();
     open();
+    TTerminarzItem* e = nullptr;
     // Another program changed the file: the activation reads it.
     {
         tQmvGenericLIst other;
@@ -255,9 +264,10 @@ TEST_F(ZapamietakMainTest, ActivationReadsTheFileAgainButWaitsForAnOpenEditor) {
 }
 
 TEST_F(ZapamietakMainTest, ActivationDuringTheDeleteQuestionKeepsTheDelete) {
-    auto* e = entry(rwZadanie, kDzien + 0.5, QStringLiteral("Usuwany"));
+    entry(rwZadanie, kDzien + 0.5, QStringLiteral("Usuwany"));
     save();
     open();
+    TTerminarzItem* e = find(QStringLiteral("Usuwany"));
     w->lbTerminarz->SetItemIndex(lineOf(e));
     struct ActivatingWarnings : ScriptedWarnings {
         TeMain* w;
