@@ -1,15 +1,13 @@
 #include "scheduler/OpcjeZapamietaka.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include "base/DsystemText.h"
 #include "base/QmvApp.h"
 #include "base/QmvRegistry.h"
 #include "base/SysFormat.h"
 #include "platform/QmvPaths.h"
+#include "platform/QmvShellLink.h"
 
 const QString PytanieAutostartu =
     QStringLiteral("Kazałeś zamknąć Zapamietaka. Czy chcesz, aby Zapamietak uruchomił się automatycznie przy "
@@ -165,33 +163,6 @@ QString TekstPrzypomnijKiedy(int minuty) { return FormatFloat(u"0\" min. wcześn
 
 QString PlikAutostartu() { return qmvpaths::xdgConfigHome() + QStringLiteral("autostart/zapamiat.desktop"); }
 
-QString ArgumentExec(const QString& argument) {
-    // The quoting of the Exec key first ...
-    QString q = QStringLiteral("\"");
-    for (QChar c : argument) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') q += u'\\';
-        q += c;
-    }
-    q += u'"';
-    // ... then the escapes of a string value in the entry file, and "%" is no field code.
-    QString s;
-    for (QChar c : q) {
-        if (c == u'\\')
-            s += QStringLiteral("\\\\");
-        else if (c == u'\n')
-            s += QStringLiteral("\\n");
-        else if (c == u'\r')
-            s += QStringLiteral("\\r");
-        else if (c == u'\t')
-            s += QStringLiteral("\\t");
-        else if (c == u'%')
-            s += QStringLiteral("%%");
-        else
-            s += c;
-    }
-    return s;
-}
-
 void UstawAutostart(bool wlacz, const QString& sciezkaProgramu) {
     WriteRegString(HKCU, KluczRun, WartoscAutostartu, wlacz ? sciezkaProgramu + QStringLiteral(" /auto") : QString());
     const QString plik = PlikAutostartu();
@@ -199,13 +170,11 @@ void UstawAutostart(bool wlacz, const QString& sciezkaProgramu) {
         QFile::remove(plik);
         return;
     }
-    QDir().mkpath(QFileInfo(plik).absolutePath());
-    QSaveFile f(plik);
-    if (!f.open(QIODevice::WriteOnly)) return;
-    const QString tresc = QStringLiteral("[Desktop Entry]\nType=Application\nName=Zapamietak Plus\nExec=") +
-                          ArgumentExec(sciezkaProgramu) + QStringLiteral(" /auto\nTerminal=false\n");
-    f.write(tresc.toUtf8());
-    f.commit();
+    qmvlink::LinkData wpis;
+    wpis.target = sciezkaProgramu;
+    wpis.arguments = QStringLiteral("/auto");
+    wpis.description = QStringLiteral("Zapamietak Plus");
+    qmvlink::save(plik, wpis);
 }
 
 // ---- small decisions ----

@@ -57,9 +57,6 @@ inline const QString WartoscAutostartu = QStringLiteral("Zapamietak Auto");
 void UstawAutostart(bool wlacz, const QString& sciezkaProgramu);
 // $XDG_CONFIG_HOME/autostart/zapamiat.desktop
 QString PlikAutostartu();
-// One argument of a desktop entry's Exec line, quoted as the Desktop Entry rules say
-// (and escaped for the entry file itself).
-QString ArgumentExec(const QString& argument);
 
 // ---- the main window's small decisions -----------------------------------------------------
 

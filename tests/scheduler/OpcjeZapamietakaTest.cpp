@@ -6,6 +6,7 @@
 
 #include "base/QmvRegistry.h"
 #include "common/QmvTestEnv.h"
+#include "platform/QmvShellLink.h"
 #include "scheduler/OpcjeZapamietaka.h"
 
 namespace {
@@ -81,6 +82,10 @@ TEST_F(OpcjeZapamietakaTest, AutostartWritesTheRunValueAndADesktopEntryWithTheQu
     EXPECT_TRUE(text.contains(
         QStringLiteral("\nExec=\"/opt/Mój \\\\\"program\\\\\"/\\\\$HOME/100%%/a\\\\\\\\b/zapamiat\" /auto\n")))
         << text.toStdString();
+    qmvlink::LinkData back;
+    ASSERT_TRUE(qmvlink::load(PlikAutostartu(), back));
+    EXPECT_EQ(back.target, exe);
+    EXPECT_EQ(back.arguments, QStringLiteral("/auto"));
     EXPECT_TRUE(PlikAutostartu().startsWith(env->home() + QStringLiteral("/")) ||
                 PlikAutostartu().startsWith(env->root()));
 
