@@ -9,6 +9,7 @@
 //                              holds), the main window made and shown
 //   WczytanieTerminarza:       reading that file alone
 //   OknoZ100000:               the main window made and shown over 100,000 entries in memory
+//   PokazPlanWczoraj:          the window's list refilled for "do wczoraj" (about 9,000 lines)
 //
 // Goals: a reminder pass under 5 ms, the plan of one day under 20 ms, start to the window shown
 // under 1.5 s.
@@ -29,6 +30,8 @@
 #include "scheduler/Przypomnienia.h"
 #include "scheduler/Terminarz_dm.h"
 #include "scheduler/ZapamietakMain.h"
+#include "controls/QmvHtmlList.h"
+#include <QRadioButton>
 
 namespace {
 
@@ -186,21 +189,41 @@ void BM_WczytanieTerminarza(benchmark::State& state) {
 }
 BENCHMARK(BM_WczytanieTerminarza)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The window made and shown over 100,000 entries in memory.
+// The window made and shown over 100,000 entries in memory (its showing fills the plan and
+// the reminders; the activation that follows, which reads the file again, is left out).
 void BM_OknoZ100000(benchmark::State& state) {
-    fillEntries();
+    int entries = 0;
     for (auto _ : state) {
-        zapamiat::TeMain w;
-        w.show();
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(w.isVisible());
         state.PauseTiming();
-        w.hide();
+        fillEntries();
+        entries = ListaTerminarza->Count();
+        state.ResumeTiming();
+        auto w = std::make_unique<zapamiat::TeMain>();
+        w->show();
+        benchmark::DoNotOptimize(w->isVisible());
+        state.PauseTiming();
+        QApplication::processEvents();
+        w.reset();
         state.ResumeTiming();
     }
-    state.counters["entries"] = ListaTerminarza->Count();
+    state.counters["entries"] = entries;
 }
 BENCHMARK(BM_OknoZ100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The window's list refilled for "do wczoraj" (90 days, about 9,000 lines).
+void BM_PokazPlanWczoraj(benchmark::State& state) {
+    zapamiat::TeMain w;
+    w.show();
+    QApplication::processEvents();
+    w.rbWczoraj->click();
+    fillEntries();
+    for (auto _ : state) {
+        w.PokazPlan();
+        QApplication::processEvents();
+    }
+    state.counters["lines"] = w.lbTerminarz->Count();
+}
+BENCHMARK(BM_PokazPlanWczoraj)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
