@@ -107,6 +107,14 @@ TEST_F(PrzypomnieniaTest, ATaskWithLeadComesEveryTenMinutesUntilOk) {
     EXPECT_FALSE(w->Przypomnij());
     EXPECT_EQ(r.Przypomnienia().Count(), 0);
     EXPECT_EQ(played.size(), 4u);
+    // Confirmed for the day: reading the file again (the flag back up) and a rebuild leave it
+    // alone; moved to another time it is reminded again.
+    w->SetPrzypomnij(true);
+    r.UstawPrzypomnienia(at(10, 20));
+    EXPECT_EQ(r.Przypomnienia().Count(), 0);
+    w->SetDataCzas(at(12, 0));
+    r.UstawPrzypomnienia(at(10, 20));
+    EXPECT_EQ(r.Przypomnienia().Count(), 1);
 }
 
 TEST_F(PrzypomnieniaTest, ATaskSavedForATimePastIsDueAtOnceAndCancelWaitsTenMinutesFromNow) {
