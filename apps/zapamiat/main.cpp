@@ -1,0 +1,24 @@
+// Zapamietak Plus: the units start in order, the planner's entries and contacts are read,
+// the main window runs until "Zamknij".
+#include "base/DsystemStartup.h"
+#include "controls/QmvProgramControls.h"
+#include "controls/Splash.h"
+#include "documents/Qmv_dm.h"
+#include "scheduler/Terminarz_dm.h"
+#include "scheduler/ZapamietakMain.h"
+
+int main(int argc, char** argv) {
+    TQmvProgram program;
+    program.title = QStringLiteral("Zapamietak Plus");
+    // The message dialog, the splash window and the colour rules of the controls.
+    UseQmvControls(program);
+    program.registrations = {
+        {QStringLiteral("Qmv_dm classes"), {}, &RegisterQmvDmTypes, {}},
+        {QStringLiteral("Terminarz_dm classes"), {}, &RegisterTerminarzTypes, {}},
+    };
+    program.dataUnits = {
+        {QStringLiteral("Terminarz_dm"), {}, [] { InicjujTerminarz(&SetSplashText); }, &ZwolnijTerminarz},
+    };
+    program.mainWindow = []() -> QWidget* { return new zapamiat::TeMain(); };
+    return QmvMain(argc, argv, program);
+}

@@ -1,0 +1,640 @@
+#include "scheduler/edycjanotatki.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "base/DsystemDates.h"
+#include "base/DsystemShell.h"
+#include "base/DsystemText.h"
+#include "base/QmvClock.h"
+#include "base/QmvWarning.h"
+#include "base/SysFormat.h"
+#include "controls/QmvClickableLabel.h"
+#include "controls/QmvColorButton.h"
+#include "controls/QmvHtmlLabel.h"
+#include "controls/QmvHtmlList.h"
+#include "controls/QmvModal.h"
+#include "controls/QmvPanel.h"
+#include "controls/QmvPickDialog.h"
+#include "documents/Qmv_dm.h"
+#include "scheduler/DsystemPlanner.h"
+#include "scheduler/MonthCal.h"
+#include "scheduler/Telefonia.h"
+
+const QStringList PozycjeRodzaju = {QStringLiteral("luźna notatka</b> czyli zwykły tekst"),
+                                    QStringLiteral("zadanie</b> plany i wykonane zadania"),
+                                    QStringLiteral("kasa</b> pieniądze, wydatki, rachunki")};
+const QString TekstSlownikiPuste = QStringLiteral("Wszystkie słowniki są puste.");
+const QString NazwaAplikacjiTelefonu = QStringLiteral("Notesownik Plus - Zapamietak");
+
+// ---- values -------------------------------------------------------------------------------
+
+TPolaNotatki PolaZWpisu(const TTerminarzItem& w) {
+    TPolaNotatki p;
+    p.Data = std::floor(w.DataCzas());
+    p.Czas = CzasNaGGMM(w.DataCzas());
+    p.CzasTrwania = CzasNaGGMM(w.CzasTrwania());
+    p.Rodzaj = w.Rodzaj();
+    p.Kwota = double(w.Kwota()) / 10000.0;
+    p.Kto = w.Kto();
+    p.Komentarz = w.Komentarz();
+    p.Co = w.Co();
+    p.Gdzie = w.Gdzie();
+    p.Email = w.Email();
+    p.WWW = w.WWW();
+    p.Telefon = w.Telefon();
+    p.Faks = w.Faks();
+    p.Wazne = w.Wazne();
+    p.Pilne = w.Pilne();
+    p.Zrobione = w.Zrobione();
+    p.Przypomnij = w.Przypomnij();
+    p.Powtarzaj = w.Powtarzaj();
+    p.SposobPowtarzania = w.SposobPowtarzania();
+    return p;
+}
+
+void PolaDoWpisu(const TPolaNotatki& p, TTerminarzItem& w) {
+    w.SetRodzaj(p.Rodzaj);
+    w.SetDataCzas(std::floor(p.Data) + GGMMNaCzas(p.Czas));
+    w.SetCzasTrwania(GGMMNaCzas(p.CzasTrwania));
+    w.SetKwota(int64_t(std::nearbyint(p.Kwota * 10000.0)));
+    w.SetKto(p.Kto);
+    w.SetKomentarz(p.Komentarz);
+    w.SetCo(p.Co);
+    w.SetGdzie(p.Gdzie);
+    w.SetEmail(p.Email);
+    w.SetWWW(p.WWW);
+    w.SetTelefon(p.Telefon);
+    w.SetFaks(p.Faks);
+    w.SetWazne(p.Wazne);
+    w.SetPilne(p.Pilne);
+    w.SetZrobione(p.Zrobione);
+    w.SetPrzypomnij(p.Przypomnij);
+    w.SetPowtarzaj(p.Powtarzaj);
+    w.SetSposobPowtarzania(p.SposobPowtarzania);
+}
+
+int KoniecGGMM(int czas, int czasTrwania) { return CzasNaGGMM(GGMMNaCzas(czas) + GGMMNaCzas(czasTrwania)); }
+
+bool PolaRodzaju(int rodzaj, TPolaRodzaju& p) {
+    switch (rodzaj) {
+    case rwNotatka:
+        p = {false, false, false};
+        return true;
+    case rwZadanie:
+        p = {true, true, false};
+        return true;
+    case rwKasa:
+        p = {false, false, true};
+        return true;
+    default:
+        return false;
+    }
+}
+
+TZrodlaNotatki& ZrodlaNotatki() {
+    static TZrodlaNotatki zrodla;
+    return zrodla;
+}
+
+namespace {
+
+const TStringList* slownik(TDataFileKind kind) {
+    const auto& z = ZrodlaNotatki();
+    return z.Slownik ? z.Slownik(kind) : nullptr;
+}
+
+void dodajStrony(TStringList& out, const tQmvList* lista) {
+    if (!lista) return;
+    for (QmvPersistent* p : lista->Entries())
+        if (auto* strona = dynamic_cast<tQmvItem*>(p)) out.AddObject(strona->Dane.Nazwa, strona);
+}
+
+}  // namespace
+
+std::vector<std::pair<QString, QmvPersistent*>> NazwyKto() {
+    TStringList& t = TempStrings();
+    t.Clear();
+    t.SetSorted(true);
+    t.SetDuplicates(dupIgnore);
+    for (TDataFileKind k : {tts_Groszownik_Bankomaty, tts_Groszownik_Sklepy, tts_Groszownik_Stali_Kontrahenci})
+        if (const TStringList* s = slownik(k))
+            for (int i = 0; i < s->Count(); ++i) t.Add(s->Strings(i));
+    dodajStrony(t, KontaktyTerminarza.get());
+    const auto& z = ZrodlaNotatki();
+    if (z.ListaStron) {
+        dodajStrony(t, z.ListaStron(tts_Uzytkownicy));
+        dodajStrony(t, z.ListaStron(tts_Kontrahenci));
+    }
+    std::vector<std::pair<QString, QmvPersistent*>> out;
+    out.reserve(t.Count());
+    for (int i = 0; i < t.Count(); ++i) out.emplace_back(t.Strings(i), t.Objects(i));
+    t.SetDuplicates(dupAccept);
+    t.SetSorted(false);
+    return out;
+}
+
+QStringList StaleTeksty() {
+    TStringList& t = TempStrings();
+    t.Clear();
+    t.SetSorted(false);
+    t.SetDuplicates(dupAccept);
+    for (TDataFileKind k : {tts_Tytuly_Platnosci_Wypelniaka, tts_Tytuly_Platnosci_Podatkow, tts_Groszownik_Zakupy,
+                            tts_Groszownik_TYtulyAsystenta})
+        if (const TStringList* s = slownik(k))
+            for (int i = 0; i < s->Count(); ++i) t.Add(s->Strings(i));
+    t.Sort();
+    return t.ToStringList();
+}
+
+QString PickStringFromList(const QStringList& list, const QString& Caption, const QString& Title,
+                           const QString& Current) {
+    const int i = PickFromList(&list, Caption, Title, int(list.indexOf(Current)));
+    return i >= 0 && i < list.size() ? list[i] : QString();
+}
+
+QString AdresPocztyDoOtwarcia(const QString& adres) {
+    const QString a = adres.trimmed();
+    if (!a.contains(u'@')) return QString();
+    for (QChar c : a)
+        if (c == u'?' || c == u'&' || c == u'#' || c == u'%' || c.isSpace() || c.category() == QChar::Other_Control)
+            return QString();
+    return a;
+}
+
+// ---- boxes --------------------------------------------------------------------------------
+
+TCzasEdit::TCzasEdit(QWidget* parent) : QSpinBox(parent) {
+    setRange(0, 2359);
+    setButtonSymbols(QAbstractSpinBox::NoButtons);
+    setAlignment(Qt::AlignRight);
+}
+
+QString TCzasEdit::textFromValue(int value) const {
+    return QStringLiteral("%1:%2").arg(value / 100, 2, 10, QLatin1Char('0')).arg(value % 100, 2, 10, QLatin1Char('0'));
+}
+
+int TCzasEdit::valueFromText(const QString& text) const {
+    QString digits;
+    for (QChar c : text)
+        if (c.isDigit()) digits += c;
+    return digits.isEmpty() ? 0 : digits.toInt();
+}
+
+QValidator::State TCzasEdit::validate(QString& input, int&) const {
+    QString digits;
+    for (QChar c : input) {
+        if (c.isDigit())
+            digits += c;
+        else if (c != u':')
+            return QValidator::Invalid;
+    }
+    if (digits.isEmpty()) return QValidator::Intermediate;
+    if (digits.size() > 4 || digits.toInt() > 2359) return QValidator::Invalid;
+    return QValidator::Acceptable;
+}
+
+TKwotaEdit::TKwotaEdit(QWidget* parent) : QLineEdit(parent) {
+    setAlignment(Qt::AlignRight);
+    pokazTekst(TekstKwoty(0));
+}
+
+void TKwotaEdit::pokazTekst(const QString& text) {
+    m_shown = text;
+    setText(text);
+}
+
+double TKwotaEdit::Value() const {
+    double v = m_value;
+    if (text() != m_shown && CzytajKwote(text(), v)) return v;
+    return m_value;
+}
+
+QString TKwotaEdit::TekstKwoty(double value) {
+    QString s = FormatFloat(u",0.00", value);
+    if (s.endsWith(QStringLiteral(",00")))
+        s.chop(3);
+    else if (s.contains(u',') && s.endsWith(u'0'))
+        s.chop(1);
+    return s + QStringLiteral(" zł");
+}
+
+bool TKwotaEdit::CzytajKwote(const QString& text, double& value) {
+    QString s = text;
+    s.remove(QStringLiteral("zł"));
+    s.remove(u' ');
+    s.remove(QChar(0xA0));
+    s.replace(u'.', u',');
+    if (s.isEmpty()) {
+        value = 0;
+        return true;
+    }
+    double v = 0;
+    if (!TryStrToFloat(s, v)) return false;
+    value = v;
+    return true;
+}
+
+void TKwotaEdit::SetValue(double value) {
+    m_value = value;
+    pokazTekst(m_editing ? FloatToStr(value) : TekstKwoty(value));
+}
+
+void TKwotaEdit::focusInEvent(QFocusEvent* e) {
+    m_editing = true;
+    pokazTekst(FloatToStr(m_value));
+    QLineEdit::focusInEvent(e);
+    selectAll();
+}
+
+void TKwotaEdit::focusOutEvent(QFocusEvent* e) {
+    commit();
+    m_editing = false;
+    pokazTekst(TekstKwoty(m_value));
+    QLineEdit::focusOutEvent(e);
+}
+
+void TKwotaEdit::commit() { m_value = Value(); }
+
+// ---- the window ---------------------------------------------------------------------------
+
+namespace {
+
+// Busy days of the month of a date (bit d-1 for day d).
+int dniZajete(TDateTime dzien) {
+    if (!ListaTerminarza) return 0;
+    int y, m, d;
+    DecodeDate(dzien, y, m, d);
+    const TDateTime od = EncodeDate(y, m, 1);
+    const TDateTime do_ = od + DaysInAMonth(y, m);
+    int mask = 0;
+    for (QmvPersistent* p : ListaTerminarza->Entries()) {
+        const auto* w = dynamic_cast<const TTerminarzItem*>(p);
+        if (!w || w->DataCzas() < od || w->DataCzas() >= do_) continue;
+        mask |= 1 << (int(std::floor(w->DataCzas()) - od));
+    }
+    return mask;
+}
+
+QToolButton* przycisk(const QString& tip, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QWidget* zPrzyciskiem(QLineEdit* e, QToolButton* b, QWidget* parent) {
+    auto* w = new QWidget(parent);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(1);
+    l->addWidget(e, 1);
+    l->addWidget(b);
+    return w;
+}
+
+}  // namespace
+
+TeNotatka::TeNotatka(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Notatka"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ColorToQColor(clBtnFace));
+    setPalette(pal);
+
+    deData = new TMonthCalendar(this);
+    deData->CalColors()->SetBackColor(clWhite);
+    deData->CalColors()->SetMonthBackColor(clWhite);
+    deData->CalColors()->SetTextColor(clBlack);
+    deData->CalColors()->SetTitleBackColor(TColor(6851939));
+    deData->CalColors()->SetTrailingTextColor(clSilver);
+    deData->SetNotoday(false);
+    deData->SetNotodayCircle(false);
+    deData->SetMultiSelect(false);
+    deData->SetWeekNumbers(false);
+    deData->SetFirstDayOfWeek(0);
+    deData->OnSetDayState = [](TMonthCalendar*, TDateTime dt, int& stany) { stany = dniZajete(dt); };
+    deData->OnSelect = [this](TMonthCalendar*, TDateTime, TDateTime) { DataChange(); };
+    deData->OnSelChange = [this](TMonthCalendar*, TDateTime, TDateTime) { DataChange(); };
+
+    auto* ramka = new TqmvPanel(this);
+    ramka->SetSingleBorder(true);
+    ramka->SetColor(clBtnFace);
+    lbDzisiaj = new TqmvHtmlLabel(ramka);
+    lbDzisiaj->SetBorderWidth(3);
+    auto* ramkaLay = new QVBoxLayout(ramka);
+    ramkaLay->setContentsMargins(1, 1, 1, 1);
+    ramkaLay->addWidget(lbDzisiaj);
+
+    ceCzas = new TCzasEdit(this);
+    ceCzasTrwania = new TCzasEdit(this);
+    ceKoniec = new TCzasEdit(this);
+    ceKoniec->setReadOnly(true);
+    ceKoniec->setFocusPolicy(Qt::NoFocus);
+    cbRodzaj = new TqmvHTMLComboBox(this);
+    for (const QString& s : PozycjeRodzaju) cbRodzaj->AddItem(s);
+    cbCo = new TqmvLuCombo(this);
+    cbKto = new TqmvLuCombo(this);
+    cbGdzie = new TqmvLuCombo(this);
+    eKomentarz = new TqmvLuEdit(this);
+    eEmail = new QLineEdit(this);
+    eWWW = new QLineEdit(this);
+    eTelefon = new QLineEdit(this);
+    eFaks = new QLineEdit(this);
+    bEmail = przycisk(QStringLiteral("napisz"), this);
+    bWWW = przycisk(QStringLiteral("otwórz"), this);
+    bTelefon = przycisk(QStringLiteral("zadzwoń"), this);
+    bFaks = przycisk(QString(), this);
+    ceKwota = new TKwotaEdit(this);
+    cbWazne = new QCheckBox(QStringLiteral("ważne"), this);
+    cbPilne = new QCheckBox(QStringLiteral("pilne"), this);
+    cbZrobione = new QCheckBox(QStringLiteral("zrobione"), this);
+    cbPrzypomnij = new QCheckBox(QStringLiteral("przypomnij!"), this);
+    cbPowtarzaj = new QCheckBox(QStringLiteral("powtarzaj:"), this);
+    cbJakPowtarzac = new TqmvHTMLComboBox(this);
+    for (QStringView s : SposobyPowtarzania) cbJakPowtarzac->AddItem(s.toString());
+    bOK = new TqmvColorButton(bkOK, this);
+    bOK->SetCaption(QStringLiteral("&OK"));
+    bOK->SetDefault(true);
+    bAnuluj = new TqmvColorButton(bkCancel, this);
+    bAnuluj->SetCaption(QStringLiteral("&Anuluj"));
+
+    lbCo = new TqmvClickableLabel(QStringLiteral("Co:   (kliknij by wstawić stały tekst)"), this);
+    lbGdzie = new TqmvClickableLabel(QStringLiteral("Gdzie:"), this);
+    lbKomentarz = new TqmvClickableLabel(QStringLiteral("Komentarz:"), this);
+    for (TqmvClickableLabel* l : {lbCo, lbGdzie, lbKomentarz}) {
+        l->SetColor(clBtnFace);
+        l->SetShowAccelChar(false);
+        l->SetAutoSize(true);
+    }
+    const auto label = [this](const QString& t) {
+        auto* l = new QLabel(t, this);
+        return l;
+    };
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(label(QStringLiteral("Data:")));
+    left->addWidget(deData);
+    left->addWidget(ramka, 1);
+
+    auto* g = new QGridLayout;
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(3);
+    int r = 0;
+    auto* czasy = new QHBoxLayout;
+    czasy->addWidget(label(QStringLiteral("Godzina:")));
+    czasy->addWidget(ceCzas);
+    czasy->addSpacing(8);
+    czasy->addWidget(label(QStringLiteral("Czas trwania...")));
+    czasy->addWidget(ceCzasTrwania);
+    czasy->addWidget(label(QStringLiteral("...do:")));
+    czasy->addWidget(ceKoniec);
+    czasy->addStretch();
+    g->addLayout(czasy, r++, 0, 1, 2);
+    g->addWidget(label(QStringLiteral("Rodzaj:")), r, 0);
+    g->addWidget(cbRodzaj, r++, 1);
+    g->addWidget(lbCo, r++, 0, 1, 2);
+    g->addWidget(cbCo, r++, 0, 1, 2);
+    g->addWidget(label(QStringLiteral("Kto:")), r, 0);
+    g->addWidget(cbKto, r++, 1);
+    g->addWidget(lbGdzie, r, 0);
+    g->addWidget(cbGdzie, r++, 1);
+    g->addWidget(lbKomentarz, r, 0);
+    g->addWidget(eKomentarz, r++, 1);
+    g->addWidget(label(QStringLiteral("e-mail:")), r, 0);
+    g->addWidget(zPrzyciskiem(eEmail, bEmail, this), r++, 1);
+    g->addWidget(label(QStringLiteral("www:")), r, 0);
+    g->addWidget(zPrzyciskiem(eWWW, bWWW, this), r++, 1);
+    g->addWidget(label(QStringLiteral("telefon:")), r, 0);
+    g->addWidget(zPrzyciskiem(eTelefon, bTelefon, this), r++, 1);
+    g->addWidget(label(QStringLiteral("faks:")), r, 0);
+    g->addWidget(zPrzyciskiem(eFaks, bFaks, this), r++, 1);
+    g->addWidget(label(QStringLiteral("Kwota:")), r, 0);
+    g->addWidget(ceKwota, r++, 1);
+    auto* flagi = new QHBoxLayout;
+    for (QCheckBox* c : {cbWazne, cbPilne, cbZrobione, cbPrzypomnij}) flagi->addWidget(c);
+    flagi->addStretch();
+    g->addLayout(flagi, r++, 0, 1, 2);
+    auto* powt = new QHBoxLayout;
+    powt->addWidget(cbPowtarzaj);
+    powt->addWidget(cbJakPowtarzac, 1);
+    g->addLayout(powt, r++, 0, 1, 2);
+    g->setRowStretch(r, 1);
+    g->setColumnMinimumWidth(0, lbKomentarz->sizeHint().width() + 4);
+
+    auto* przyciski = new QHBoxLayout;
+    przyciski->addStretch();
+    przyciski->addWidget(bOK);
+    przyciski->addWidget(bAnuluj);
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(left);
+    top->addLayout(g, 1);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(top, 1);
+    main->addLayout(przyciski);
+    setMinimumWidth(700);
+
+    connect(cbRodzaj, &QComboBox::currentIndexChanged, this, [this] { RodzajChange(); });
+    connect(cbJakPowtarzac, &QComboBox::currentIndexChanged, this, [this] { RodzajChange(); });
+    connect(ceCzas, &QSpinBox::valueChanged, this, [this] { CzasChange(); });
+    connect(ceCzasTrwania, &QSpinBox::valueChanged, this, [this] { CzasChange(); });
+    connect(cbKto, &QComboBox::currentTextChanged, this, [this] { KtoChange(); });
+    for (TqmvClickableLabel* l : {lbCo, lbGdzie, lbKomentarz})
+        connect(l, &TqmvClickableLabel::OnClick, this, [this] {
+            try {
+                StalyTekstClick();
+            } catch (const std::exception& e) {
+                ShowWarning(QString::fromUtf8(e.what()));
+            }
+        });
+    connect(bTelefon, &QToolButton::clicked, this, [this] { eTelefonButtonClick(); });
+    connect(bWWW, &QToolButton::clicked, this, [this] { eWWWButtonClick(); });
+    connect(bEmail, &QToolButton::clicked, this, [this] { eEmailButtonClick(); });
+    connect(bOK, &TqmvColorButton::OnClick, this, [this] { bOKClick(); });
+
+    // The names offered for "Kto:".
+    for (const auto& [nazwa, obiekt] : NazwyKto()) cbKto->AddItem(nazwa, obiekt);
+    cbKto->setCurrentIndex(-1);
+}
+
+void TeNotatka::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TeNotatka::FormShow() {
+    m_shown = true;
+    if (!Wpis) return;
+    const TPolaNotatki p = PolaZWpisu(*Wpis);
+    m_filling = true;
+    deData->SetDate(p.Data);
+    deData->RequestDayStates();
+    cbRodzaj->SetItemIndex(p.Rodzaj >= 0 && p.Rodzaj < cbRodzaj->Count() ? p.Rodzaj : -1);
+    ceCzas->setValue(p.Czas);
+    ceCzasTrwania->setValue(p.CzasTrwania);
+    ceKwota->SetValue(p.Kwota);
+    // "Kto" first: its change clears the contact boxes filled after it.
+    cbKto->setEditText(p.Kto);
+    eKomentarz->setText(p.Komentarz);
+    cbCo->setEditText(p.Co);
+    cbGdzie->setEditText(p.Gdzie);
+    eEmail->setText(p.Email);
+    eWWW->setText(p.WWW);
+    eTelefon->setText(p.Telefon);
+    eFaks->setText(p.Faks);
+    cbWazne->setChecked(p.Wazne);
+    cbPilne->setChecked(p.Pilne);
+    cbZrobione->setChecked(p.Zrobione);
+    cbPrzypomnij->setChecked(p.Przypomnij);
+    cbPowtarzaj->setChecked(p.Powtarzaj);
+    cbJakPowtarzac->SetItemIndex(p.SposobPowtarzania >= 0 && p.SposobPowtarzania < cbJakPowtarzac->Count()
+                                     ? p.SposobPowtarzania
+                                     : -1);
+    m_filling = false;
+    RodzajChange();
+    CzasChange();
+    DataChange();
+}
+
+void TeNotatka::setBoxColor(QWidget* box, bool white) {
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, ColorToQColor(white ? clWhite : clBtnFace));
+    box->setPalette(p);
+}
+
+void TeNotatka::RodzajChange() {
+    TPolaRodzaju p;
+    if (!PolaRodzaju(cbRodzaj->ItemIndex(), p)) return;
+    setBoxColor(ceCzas, p.Czas);
+    setBoxColor(ceCzasTrwania, p.CzasTrwania);
+    setBoxColor(ceKwota, p.Kwota);
+}
+
+void TeNotatka::CzasChange() { ceKoniec->setValue(KoniecGGMM(ceCzas->value(), ceCzasTrwania->value())); }
+
+void TeNotatka::DataChange() {
+    QString s;
+    OpisDniaRoboczego(s, deData->SelStart());
+    lbDzisiaj->SetText(s);
+}
+
+void TeNotatka::KtoChange() {
+    if (m_filling) return;
+    const int i = cbKto->currentIndex();
+    auto* obj = i >= 0 && cbKto->itemText(i) == cbKto->currentText()
+                    ? static_cast<QmvPersistent*>(cbKto->ItemObject(i))
+                    : nullptr;
+    if (auto* strona = dynamic_cast<tQmvItem*>(obj)) {
+        cbGdzie->setEditText(strona->Dane.Miasto);
+        eEmail->setText(strona->Dane.Email);
+        eTelefon->setText(strona->Dane.Telefon);
+        eFaks->setText(strona->Dane.Faks);
+        eWWW->setText(strona->Dane.WWW);
+    } else {
+        cbGdzie->setEditText(QString());
+        eEmail->clear();
+        eTelefon->clear();
+        eFaks->clear();
+        eWWW->clear();
+    }
+}
+
+void TeNotatka::StalyTekstClick() {
+    const QStringList teksty = StaleTeksty();
+    if (teksty.isEmpty()) RaiseWarning(TekstSlownikiPuste);
+    const QString wybrany =
+        PickStringFromList(teksty, QStringLiteral("Stałe teksty ze słownika"), QStringLiteral("Wybierz jeden z nich"),
+                           QString());
+    if (!wybrany.isEmpty()) cbCo->setEditText(cbCo->currentText() + QStringLiteral(" ") + wybrany);
+}
+
+TPolaNotatki TeNotatka::Pola() const {
+    TPolaNotatki p;
+    p.Data = deData->SelStart();
+    p.Czas = ceCzas->value();
+    p.CzasTrwania = ceCzasTrwania->value();
+    p.Rodzaj = cbRodzaj->ItemIndex();
+    p.Kwota = ceKwota->Value();
+    p.Co = cbCo->currentText();
+    p.Kto = cbKto->currentText();
+    p.Gdzie = cbGdzie->currentText();
+    p.Komentarz = eKomentarz->text();
+    p.Email = eEmail->text();
+    p.WWW = eWWW->text();
+    p.Telefon = eTelefon->text();
+    p.Faks = eFaks->text();
+    p.Wazne = cbWazne->isChecked();
+    p.Pilne = cbPilne->isChecked();
+    p.Zrobione = cbZrobione->isChecked();
+    p.Przypomnij = cbPrzypomnij->isChecked();
+    p.Powtarzaj = cbPowtarzaj->isChecked();
+    p.SposobPowtarzania = cbJakPowtarzac->ItemIndex();
+    return p;
+}
+
+void TeNotatka::bOKClick() {
+    // Typed but not yet taken values count.
+    ceCzas->interpretText();
+    ceCzasTrwania->interpretText();
+    if (Wpis) PolaDoWpisu(Pola(), *Wpis);
+    done(mrOK);
+}
+
+void TeNotatka::eTelefonButtonClick() {
+    ZadzwonPodNumer(eTelefon->text(), NazwaAplikacjiTelefonu, cbCo->currentText());
+}
+
+void TeNotatka::eWWWButtonClick() {
+    const QString a = eWWW->text().trimmed();
+    if (!a.isEmpty()) OtworzAdres(a);
+}
+
+void TeNotatka::eEmailButtonClick() {
+    const QString a = AdresPocztyDoOtwarcia(eEmail->text());
+    if (!a.isEmpty()) OtworzAdres(QStringLiteral("mailto:") + a);
+}
+
+// ---- entry points -------------------------------------------------------------------------
+
+namespace {
+
+bool edytuj(TTerminarzItem* wpis, QWidget* parent) {
+    TeNotatka f(parent);
+    f.Wpis = wpis;
+    return ExecModal(f) == mrOK;
+}
+
+void posortujIZapisz() {
+    ListaTerminarza->Sort([](QmvPersistent* a, QmvPersistent* b) { return PorownajWpisy(a, b); });
+    ListaTerminarza->SaveToFile(PlikTerminarza, true);
+}
+
+}  // namespace
+
+bool NowyWpis(int Rodzaj, TDateTime Data, QWidget* parent) {
+    auto wpis = std::make_unique<TTerminarzItem>(Rodzaj);
+    wpis->SetDataCzas(Data == 0 ? Now() : Data);
+    if (!edytuj(wpis.get(), parent)) return false;
+    if (!ListaTerminarza) ListaTerminarza = std::make_unique<tQmvGenericLIst>();
+    if (ListaTerminarza->IndexOf(wpis.get()) < 0) ListaTerminarza->Add(wpis.release());
+    posortujIZapisz();
+    return true;
+}
+
+bool EdytujWpis(TTerminarzItem* Wpis, QWidget* parent) {
+    if (!Wpis) return false;
+    if (!edytuj(Wpis, parent)) return false;
+    if (ListaTerminarza) posortujIZapisz();
+    return true;
+}

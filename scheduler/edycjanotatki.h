@@ -1,0 +1,195 @@
+#pragma once
+// The entry editor: one planner entry created or changed in a modal window. The values of the
+// form, the end-time box, the list of names offered for "Kto:" and the fixed texts are plain
+// code below; the window only binds them to its controls.
+#include <QDialog>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "base/DataFileKinds.h"
+#include "base/QmvList.h"
+#include "base/SysDate.h"
+#include "scheduler/Terminarz_dm.h"
+
+class QCheckBox;
+class QLabel;
+class QToolButton;
+class TMonthCalendar;
+class TqmvHTMLComboBox;
+class TqmvHtmlLabel;
+class TqmvLuCombo;
+class TqmvLuEdit;
+class TqmvColorButton;
+class TqmvClickableLabel;
+
+// ---- the form's values --------------------------------------------------------------------
+
+struct TPolaNotatki {
+    TDateTime Data = 0;       // whole day
+    int Czas = 0;             // HHMM
+    int CzasTrwania = 0;      // HHMM
+    int Rodzaj = rwNotatka;
+    QString Co, Kto, Gdzie, Komentarz, Email, WWW, Telefon, Faks;
+    double Kwota = 0;         // złoty
+    bool Wazne = false, Pilne = false, Zrobione = false, Przypomnij = false, Powtarzaj = false;
+    int SposobPowtarzania = 0;
+};
+
+TPolaNotatki PolaZWpisu(const TTerminarzItem& wpis);
+// What OK stores: the day plus the time, the duration, the amount to 1/10,000 (halves to the
+// even neighbour), texts and flags. Nothing is checked.
+void PolaDoWpisu(const TPolaNotatki& pola, TTerminarzItem& wpis);
+// The end box: start plus duration as HHMM (past midnight: the time on the next day).
+int KoniecGGMM(int czas, int czasTrwania);
+
+// Which boxes matter for a kind (white) and which do not (the form's colour).
+struct TPolaRodzaju {
+    bool Czas, CzasTrwania, Kwota;
+};
+// false when the index is no kind (nothing changes then).
+bool PolaRodzaju(int rodzaj, TPolaRodzaju& pola);
+
+// The items of the kind box.
+extern const QStringList PozycjeRodzaju;
+
+// Where the editor finds the lists it offers: the dictionaries (string lists by data-file
+// kind) and the party lists (users, contractors). What is not loaded gives nullptr.
+struct TZrodlaNotatki {
+    std::function<const TStringList*(TDataFileKind)> Slownik;
+    std::function<const tQmvList*(TDataFileKind)> ListaStron;
+};
+TZrodlaNotatki& ZrodlaNotatki();
+
+// The names offered for "Kto:", sorted, each once (the first of names equal without regard to
+// case wins): the lines of the dictionaries of kinds 16, 15 and 14, then the parties of the
+// planner's contacts, of the users (3) and of the contractors (2) with the party beside.
+// Built in TempStrings, which is left unsorted and accepting duplicates.
+std::vector<std::pair<QString, QmvPersistent*>> NazwyKto();
+// The fixed texts: the lines of the dictionaries 17, 18, 20 and 19, sorted (duplicates stay).
+QStringList StaleTeksty();
+// The line chosen in the pick dialog (starting at Current when the list has it); empty when
+// none was chosen.
+QString PickStringFromList(const QStringList& list, const QString& Caption, const QString& Title,
+                           const QString& Current);
+// The mail address for "mailto:": trimmed; empty when it holds what could add headers or
+// attachments (?, &, line breaks, blanks) or no "@".
+QString AdresPocztyDoOtwarcia(const QString& adres);
+
+// The fixed texts of the window.
+extern const QString TekstSlownikiPuste;        // "Wszystkie słowniki są puste."
+extern const QString NazwaAplikacjiTelefonu;    // "Notesownik Plus - Zapamietak"
+
+// ---- boxes --------------------------------------------------------------------------------
+
+// A time as HHMM shown "09:05"; typing 975 keeps 975 (the conversion clamps it later).
+class TCzasEdit : public QSpinBox {
+    Q_OBJECT
+public:
+    explicit TCzasEdit(QWidget* parent = nullptr);
+
+protected:
+    QString textFromValue(int value) const override;
+    int valueFromText(const QString& text) const override;
+    QValidator::State validate(QString& input, int& pos) const override;
+};
+
+// An amount in złoty: shown with at most two decimals, thousands separated and " zł"; while
+// it is edited the plain number with every decimal typed.
+class TKwotaEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TKwotaEdit(QWidget* parent = nullptr);
+    // The value, with a typed text that was not yet taken.
+    double Value() const;
+    void SetValue(double value);
+    // The text shown without the focus.
+    static QString TekstKwoty(double value);
+    // A typed amount ("1 234,5", "12.30 zł"); false when it is none.
+    static bool CzytajKwote(const QString& text, double& value);
+
+protected:
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
+
+private:
+    void commit();
+    void pokazTekst(const QString& text);
+    double m_value = 0;
+    bool m_editing = false;
+    QString m_shown;
+};
+
+// ---- the window ---------------------------------------------------------------------------
+
+class TeNotatka : public QDialog {
+    Q_OBJECT
+public:
+    explicit TeNotatka(QWidget* parent = nullptr);
+
+    TTerminarzItem* Wpis = nullptr;
+
+    TMonthCalendar* deData;
+    TCzasEdit* ceCzas;
+    TCzasEdit* ceCzasTrwania;
+    TCzasEdit* ceKoniec;
+    TqmvHTMLComboBox* cbRodzaj;
+    TqmvLuCombo* cbCo;
+    TqmvLuCombo* cbKto;
+    TqmvLuCombo* cbGdzie;
+    TqmvLuEdit* eKomentarz;
+    QLineEdit* eEmail;
+    QLineEdit* eWWW;
+    QLineEdit* eTelefon;
+    QLineEdit* eFaks;
+    QToolButton* bEmail;
+    QToolButton* bWWW;
+    QToolButton* bTelefon;
+    QToolButton* bFaks;
+    TKwotaEdit* ceKwota;
+    QCheckBox* cbWazne;
+    QCheckBox* cbPilne;
+    QCheckBox* cbZrobione;
+    QCheckBox* cbPrzypomnij;
+    QCheckBox* cbPowtarzaj;
+    TqmvHTMLComboBox* cbJakPowtarzac;
+    TqmvHtmlLabel* lbDzisiaj;
+    TqmvClickableLabel* lbCo;
+    TqmvClickableLabel* lbGdzie;
+    TqmvClickableLabel* lbKomentarz;
+    TqmvColorButton* bOK;
+    TqmvColorButton* bAnuluj;
+
+    // The form's steps, callable from tests.
+    void FormShow();
+    void RodzajChange();
+    void CzasChange();
+    void DataChange();
+    void KtoChange();
+    void StalyTekstClick();
+    void bOKClick();
+    void eTelefonButtonClick();
+    void eWWWButtonClick();
+    void eEmailButtonClick();
+    // The values the form holds now.
+    TPolaNotatki Pola() const;
+
+protected:
+    void showEvent(QShowEvent*) override;
+
+private:
+    void setBoxColor(QWidget* box, bool white);
+    bool m_filling = false;
+    bool m_shown = false;
+};
+
+// Creates an entry of the kind for the day (now when 0) and edits it. On OK it joins the
+// entries list, which is sorted and saved (with the backup copy); a cancelled entry is
+// dropped. True on OK.
+bool NowyWpis(int Rodzaj, TDateTime Data, QWidget* parent = nullptr);
+// Edits an entry; on OK the list is sorted and saved. Cancel leaves it as it was.
+bool EdytujWpis(TTerminarzItem* Wpis, QWidget* parent = nullptr);

@@ -1,0 +1,361 @@
+// The planner's main window driven offscreen: the plan and its choices, the entry commands,
+// reading the file again on activation, reminders, the tray and closing.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include "TerminarzFixture.h"
+#include "base/DsystemShell.h"
+#include "base/DsystemStartup.h"
+#include "base/SysFormat.h"
+#include "base/QmvRegistry.h"
+#include "controls/QmvColorButton.h"
+#include "controls/QmvHtmlList.h"
+#include "controls/QmvModal.h"
+#include "controls/QmvPanel.h"
+#include "scheduler/MonthCal.h"
+#include "scheduler/ZapamietakMain.h"
+#include "scheduler/edycjanotatki.h"
+
+namespace {
+
+using zapamiat::TeMain;
+
+// 2002-01-03, a Thursday, 10:00.
+const TDateTime kDzien = EncodeDate(2002, 1, 3);
+
+void grab(QWidget& w, const QString& name) {
+    const QString dir = QStringLiteral(QMV_TEST_OUTPUT_DIR);
+    QDir().mkpath(dir);
+    w.grab().save(dir + u'/' + name);
+}
+
+class ZapamietakMainTest : public TerminarzTest {
+protected:
+    void SetUp() override {
+        TerminarzTest::SetUp();
+        clock.set(kDzien + EncodeTime(10, 0, 0, 0));
+        ListaTerminarza = std::make_unique<tQmvGenericLIst>();
+        KontaktyTerminarza = std::make_unique<tQmvGenericLIst>();
+        PlikTerminarza = env->dataDir() + QStringLiteral("Dane Terminarza.dat");
+        PlikKontaktowTerminarza = env->dataDir() + QStringLiteral("Kontakty Terminarza.dat");
+        QDir().mkpath(env->dataDir());
+        m_oldRunner = SetModalRunner([this](QDialog& d) {
+            d.show();
+            int r = mrCancel;
+            if (auto* f = dynamic_cast<TeNotatka*>(&d)) r = onEditor ? onEditor(*f) : mrCancel;
+            d.hide();
+            return r;
+        });
+        SetCommandLineArguments({});
+    }
+    void TearDown() override {
+        w.reset();
+        SetModalRunner(m_oldRunner);
+        ResetCommandLineArguments();
+        TerminarzTest::TearDown();
+    }
+
+    TTerminarzItem* entry(int rodzaj, TDateTime when, const QString& co) {
+        auto* e = add(rodzaj, when);
+        e->SetCo(co);
+        e->SetUtworzono(when - 10 + ListaTerminarza->Count() / 100.0);
+        return e;
+    }
+    void save() { ASSERT_TRUE(ListaTerminarza->SaveToFile(PlikTerminarza, false)); }
+    // Shows the window and lets the activation that follows (which reads the file again,
+    // making new entries) happen: look entries up with find() afterwards.
+    TeMain& open() {
+        w = std::make_unique<TeMain>();
+        w->show();
+        w->activateWindow();
+        QTest::qWait(20);
+        w->AplikacjaAktywna();
+        return *w;
+    }
+    TTerminarzItem* find(const QString& co) const {
+        for (QmvPersistent* p : ListaTerminarza->Entries())
+            if (auto* e = dynamic_cast<TTerminarzItem*>(p); e && e->Co() == co) return e;
+        return nullptr;
+    }
+    QStringList lines() const {
+        QStringList out;
+        for (int i = 0; i < w->lbTerminarz->Count(); ++i) out << w->lbTerminarz->ItemText(i);
+        return out;
+    }
+    int lineOf(const TTerminarzItem* e) const {
+        for (int i = 0; i < w->lbTerminarz->Count(); ++i)
+            if (w->lbTerminarz->ItemObject(i) == e) return i;
+        return -1;
+    }
+
+    std::unique_ptr<TeMain> w;
+    std::function<int(TeNotatka&)> onEditor;
+
+private:
+    ModalRunner m_oldRunner;
+};
+
+TEST_F(ZapamietakMainTest, ShowsTodayAndTomorrowWithTheirEntriesAndFollowsThePeriodChoice) {
+    entry(rwZadanie, kDzien + EncodeTime(12, 0, 0, 0), QStringLiteral("Obiad z klientem"))->SetPilne(true);
+    entry(rwNotatka, kDzien + 1 + 0.4, QStringLiteral("Kupić prezent"))->SetWazne(true);
+    entry(rwKasa, kDzien + 1 + 0.5, QStringLiteral("Czynsz"))->SetKwota(-4500000);
+    entry(rwZadanie, kDzien + 6, QStringLiteral("Za tydzień"));
+    save();
+    open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zapamietak"));
+    EXPECT_TRUE(w->rbJutro->isChecked());
+    EXPECT_TRUE(w->rbWszystkie->isChecked());
+    EXPECT_FALSE(w->cbTYlkoGdyCosSieDzieje->isEnabled());
+    const QStringList l = lines();
+    ASSERT_EQ(l.size(), 5);
+    EXPECT_TRUE(l[0].contains(QStringLiteral("<b>03 stycznia</b>, czwartek")));
+    EXPECT_TRUE(l[1].contains(QStringLiteral("Obiad z klientem")));
+    EXPECT_TRUE(l[3].contains(QStringLiteral("Kupić prezent")));
+    EXPECT_TRUE(w->lbCzas->text() == QStringLiteral("10.00") || w->lbCzas->text() == QStringLiteral("10:00"));
+    grab(*w, QStringLiteral("zapamietak-plan.png"));
+
+    // "w tygodniu" reaches Sunday; the box counts and is stored.
+    w->rbTydzien->click();
+    EXPECT_TRUE(w->cbTYlkoGdyCosSieDzieje->isEnabled());
+    EXPECT_EQ(lines().size(), 2 + 3 + 2);  // 4 days, 3 entries
+    w->cbTYlkoGdyCosSieDzieje->click();
+    EXPECT_EQ(lines().size(), 2 + 3);
+    w->rbWazne->click();
+    EXPECT_EQ(lines().size(), 2);
+    const TOpcjeZapamietaka stored = WczytajOpcjeZapamietaka();
+    EXPECT_EQ(stored.Okres, TOkresPlanu::Tydzien);
+    EXPECT_EQ(stored.Rodzaje, TRodzajePlanu::Wazne);
+    EXPECT_TRUE(stored.TylkoGdyCosSieDzieje);
+}
+
+TEST_F(ZapamietakMainTest, ANewTaskTakesTheSelectedEntrysDayIsSavedAndReminded) {
+    entry(rwNotatka, kDzien + 1 + 0.4, QStringLiteral("Jutro"));
+    save();
+    open();
+    w->lbTerminarz->SetItemIndex(lineOf(find(QStringLiteral("Jutro"))));
+    onEditor = [](TeNotatka& f) {
+        EXPECT_EQ(f.deData->Date(), kDzien + 1);
+        EXPECT_EQ(f.ceCzas->value(), 0);
+        f.deData->SetDate(kDzien);
+        emit f.deData->Grid()->selectionChanged();
+        f.ceCzas->setValue(1130);
+        f.cbCo->setEditText(QStringLiteral("Telefon do banku"));
+        f.cbPrzypomnij->setChecked(true);
+        f.bOKClick();
+        return f.result();
+    };
+    w->bNowyWpis->click();
+    ASSERT_EQ(ListaTerminarza->Count(), 2);
+    auto* nowy = ListaTerminarza->ItemAs<TTerminarzItem>(0);
+    EXPECT_EQ(nowy->Co(), QStringLiteral("Telefon do banku"));
+    EXPECT_EQ(FormatDateTime(u"yyyy-mm-dd hh:nn", nowy->DataCzas()), QStringLiteral("2002-01-03 11:30"));
+    EXPECT_GE(lineOf(nowy), 0);
+    ASSERT_EQ(w->Przypomnienia().Przypomnienia().Count(), 1);
+    EXPECT_EQ(w->Przypomnienia().Przypomnienia().Items(0), nowy);
+    // In the file too.
+    tQmvGenericLIst fromFile;
+    ASSERT_TRUE(fromFile.LoadFromFile(PlikTerminarza, false));
+    EXPECT_EQ(fromFile.Count(), 2);
+
+    // The reminder comes at 11:30 (lead 0), through the message service.
+    warnings.clear();
+    warnings.answerYes();
+    clock.set(kDzien + EncodeTime(11, 30, 10, 0));
+    w->TimerZapamietakTimer();
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_EQ(warnings.shown[0].caption, QStringLiteral("Przypomnienie:"));
+    EXPECT_TRUE(warnings.shown[0].header.contains(QStringLiteral("Telefon do banku")));
+    EXPECT_FALSE(nowy->Przypomnij());
+    EXPECT_EQ(w->Przypomnienia().Przypomnienia().Count(), 0);
+}
+
+TEST_F(ZapamietakMainTest, CommandsOnAHeadingLineWarnAndChangeNothing) {
+    entry(rwZadanie, kDzien + 0.5, QStringLiteral("Coś"));
+    save();
+    open();
+    const QStringList before = lines();
+    w->lbTerminarz->SetItemIndex(0);  // the day's heading
+    warnings.clear();
+    w->bZmienWpis->click();
+    w->bUsunWpis->click();
+    ASSERT_EQ(warnings.count(), 2);
+    EXPECT_EQ(warnings.texts()[0], QStringLiteral("!Wybierz i zaznacz jakiś wpis!"));
+    EXPECT_EQ(warnings.texts()[1], QStringLiteral("!Wybierz i zaznacz jakiś wpis Terminarza!"));
+    EXPECT_EQ(lines(), before);
+    EXPECT_EQ(ListaTerminarza->Count(), 1);
+}
+
+TEST_F(ZapamietakMainTest, DeleteAsksAndOnlyAPlainYesDeletes) {
+    entry(rwZadanie, kDzien + 0.5, QStringLiteral("Do usunięcia"))->SetPrzypomnij(true);
+    entry(rwZadanie, kDzien + 0.6, QStringLiteral("Zostaje"));
+    save();
+    open();
+    TTerminarzItem* e = find(QStringLiteral("Do usunięcia"));
+    ASSERT_EQ(w->Przypomnienia().Przypomnienia().Count(), 1);
+
+    w->lbTerminarz->SetItemIndex(lineOf(e));
+    warnings.clear();
+    warnings.answerTimeout();  // the countdown is no answer
+    w->bUsunWpis->click();
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_EQ(warnings.shown[0].header, QStringLiteral("Czy usunąć ten wpis?"));
+    EXPECT_TRUE(warnings.shown[0].body.contains(QStringLiteral("Do usunięcia")));
+    EXPECT_TRUE(warnings.shown[0].destructive);
+    EXPECT_EQ(ListaTerminarza->Count(), 2);
+
+    w->lbTerminarz->SetItemIndex(lineOf(e));
+    warnings.answerYes();
+    w->bUsunWpis->click();
+    EXPECT_EQ(ListaTerminarza->Count(), 1);
+    EXPECT_EQ(lineOf(e), -1);
+    // Released once the reminders were rebuilt.
+    EXPECT_EQ(w->Przypomnienia().Przypomnienia().Count(), 0);
+    EXPECT_EQ(w->Przypomnienia().Przechowane(), 0);
+    tQmvGenericLIst fromFile;
+    ASSERT_TRUE(fromFile.LoadFromFile(PlikTerminarza, false));
+    EXPECT_EQ(fromFile.Count(), 1);
+}
+
+TEST_F(ZapamietakMainTest, ActivationReadsTheFileAgainButWaitsForAnOpenEditor) {
+    entry(rwZadanie, kDzien + 0.5, QStringLiteral("Przed"));
+    save();
+    open();
+    TTerminarzItem* e = nullptr;
+    // Another program changed the file: the activation reads it.
+    {
+        tQmvGenericLIst other;
+        ASSERT_TRUE(other.LoadFromFile(PlikTerminarza, false));
+        other.ItemAs<TTerminarzItem>(0)->SetCo(QStringLiteral("Z innego programu"));
+        ASSERT_TRUE(other.SaveToFile(PlikTerminarza, false));
+    }
+    w->AplikacjaAktywna();
+    EXPECT_FALSE(w->PrzeladowanieOdlozone());
+    ASSERT_EQ(ListaTerminarza->Count(), 1);
+    e = ListaTerminarza->ItemAs<TTerminarzItem>(0);
+    EXPECT_EQ(e->Co(), QStringLiteral("Z innego programu"));
+    EXPECT_TRUE(lines().join(u'|').contains(QStringLiteral("Z innego programu")));
+
+    // Coming back to the open editor from another program: the edit is not lost.
+    w->lbTerminarz->SetItemIndex(lineOf(e));
+    onEditor = [this](TeNotatka& f) {
+        w->AplikacjaAktywna();
+        EXPECT_TRUE(w->PrzeladowanieOdlozone());
+        f.cbCo->setEditText(QStringLiteral("Po edycji"));
+        f.bOKClick();
+        return f.result();
+    };
+    w->bZmienWpis->click();
+    EXPECT_FALSE(w->PrzeladowanieOdlozone());
+    ASSERT_EQ(ListaTerminarza->Count(), 1);
+    EXPECT_EQ(ListaTerminarza->ItemAs<TTerminarzItem>(0)->Co(), QStringLiteral("Po edycji"));
+    tQmvGenericLIst fromFile;
+    ASSERT_TRUE(fromFile.LoadFromFile(PlikTerminarza, false));
+    EXPECT_EQ(fromFile.ItemAs<TTerminarzItem>(0)->Co(), QStringLiteral("Po edycji"));
+}
+
+TEST_F(ZapamietakMainTest, ActivationDuringTheDeleteQuestionKeepsTheDelete) {
+    entry(rwZadanie, kDzien + 0.5, QStringLiteral("Usuwany"));
+    save();
+    open();
+    TTerminarzItem* e = find(QStringLiteral("Usuwany"));
+    w->lbTerminarz->SetItemIndex(lineOf(e));
+    struct ActivatingWarnings : ScriptedWarnings {
+        TeMain* w;
+        int showDialog(const WarningRequest& r) override {
+            w->AplikacjaAktywna();
+            return ScriptedWarnings::showDialog(r);
+        }
+    } activating;
+    activating.w = w.get();
+    IWarningService* old = SetWarningService(&activating);
+    w->bUsunWpis->click();
+    SetWarningService(old);
+    EXPECT_EQ(ListaTerminarza->Count(), 0);
+    tQmvGenericLIst fromFile;
+    ASSERT_TRUE(fromFile.LoadFromFile(PlikTerminarza, false));
+    EXPECT_EQ(fromFile.Count(), 0);
+}
+
+TEST_F(ZapamietakMainTest, AutoOnTheCommandLineRemindsAtOnce) {
+    entry(rwZadanie, kDzien + EncodeTime(9, 0, 0, 0), QStringLiteral("Już po czasie"))->SetPrzypomnij(true);
+    save();
+    SetCommandLineArguments({QStringLiteral("/auto")});
+    warnings.clear();
+    warnings.answerNo();
+    open();
+    QApplication::processEvents();
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.shown[0].header.contains(QStringLiteral("Już po czasie")));
+    // Anuluj: back ten minutes after now, not at the next tick.
+    clock.set(kDzien + EncodeTime(10, 0, 20, 0));
+    w->TimerZapamietakTimer();
+    EXPECT_EQ(warnings.count(), 1);
+}
+
+TEST_F(ZapamietakMainTest, ClockOptionsTrayAndAutostart) {
+    open();
+    const QString first = w->lbCzas->text();
+    w->Timer1Timer();
+    const QString second = w->lbCzas->text();
+    EXPECT_NE(first, second);
+    EXPECT_TRUE((first == QStringLiteral("10.00") && second == QStringLiteral("10:00")) ||
+                (first == QStringLiteral("10:00") && second == QStringLiteral("10.00")));
+
+    w->pcStrony->setCurrentIndex(1);
+    grab(*w, QStringLiteral("zapamietak-opcje.png"));
+    EXPECT_TRUE(w->IkonkaWidoczna());
+    w->cbIkonkawTrayu->click();
+    EXPECT_FALSE(w->IkonkaWidoczna());
+    EXPECT_FALSE(WczytajOpcjeZapamietaka().IkonkawTrayu);
+
+    SetProgramFilePath(QStringLiteral("/opt/qmv/zapamiat"));
+    w->cbAutostart->click();
+    EXPECT_EQ(ReadRegValue(HKCU, KluczRun, QStringLiteral("Zapamietak Auto"), QString()),
+              QStringLiteral("/opt/qmv/zapamiat /auto"));
+    EXPECT_TRUE(QFile::exists(PlikAutostartu()));
+    w->cePrzypomnijKiedy->setValue(15);
+    EXPECT_EQ(w->Przypomnienia().Opcje().MinutyWczesniej, 15);
+    EXPECT_EQ(WczytajOpcjeZapamietaka().PrzypomnijKiedy, 15);
+    SetProgramFilePath(QString());
+
+    // Hiding goes to the tray, or to the task bar where there is no tray; the icon is on
+    // whatever the option says.
+    w->Schowajdoikonkikoozegara1Click();
+    EXPECT_TRUE(w->WIkonce());
+    EXPECT_TRUE(w->IkonkaWidoczna());
+    EXPECT_TRUE(w->isHidden() || w->isMinimized());
+    w->trayDblClick();
+    EXPECT_FALSE(w->WIkonce());
+    EXPECT_FALSE(w->IkonkaWidoczna());
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(ZapamietakMainTest, ClosingFromTheTrayWithAutostartAsksAndNoTurnsItOff) {
+    SetProgramFilePath(QStringLiteral("/opt/qmv/zapamiat"));
+    open();
+    w->cbAutostart->click();
+    w->Schowajdoikonkikoozegara1Click();
+    if (w->isMinimized()) w->hide();  // as the tray would
+    warnings.clear();
+    warnings.answerNo();
+    w->Zamknij1Click();
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.texts()[0].startsWith(QStringLiteral("Kazałeś zamknąć Zapamietaka.")));
+    EXPECT_FALSE(w->cbAutostart->isChecked());
+    EXPECT_FALSE(WczytajOpcjeZapamietaka().Autostart);
+    EXPECT_EQ(ReadRegValue(HKCU, KluczRun, QStringLiteral("Zapamietak Auto"), QStringLiteral("?")), QString());
+    EXPECT_FALSE(QFile::exists(PlikAutostartu()));
+    SetProgramFilePath(QString());
+}
+
+}  // namespace
