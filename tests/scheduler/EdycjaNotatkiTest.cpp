@@ -1,6 +1,8 @@
 // The entry editor and the month calendar, driven offscreen.
 #include <gtest/gtest.h>
 
+#include "common/QmvTestEnv.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -29,8 +31,7 @@ namespace {
 const TDateTime kDzien = EncodeDate(2002, 1, 3);
 
 void grab(QWidget& w, const QString& name) {
-    const QString dir = QStringLiteral(QMV_TEST_OUTPUT_DIR);
-    QDir().mkpath(dir);
+    const QString dir = TestOutputDir();
     w.grab().save(dir + u'/' + name);
 }
 

@@ -2,6 +2,8 @@
 // reading the file again on activation, reminders, the tray and closing.
 #include <gtest/gtest.h>
 
+#include "common/QmvTestEnv.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -34,8 +36,7 @@ using zapamiat::TeMain;
 const TDateTime kDzien = EncodeDate(2002, 1, 3);
 
 void grab(QWidget& w, const QString& name) {
-    const QString dir = QStringLiteral(QMV_TEST_OUTPUT_DIR);
-    QDir().mkpath(dir);
+    const QString dir = TestOutputDir();
     w.grab().save(dir + u'/' + name);
 }
 
