@@ -185,34 +185,17 @@ bool WartoscTekstuEdycji(const QString& tekst, TMoney& wartosc) {
 
 // ---- autostart ----
 
-QString PlikAutostartu() { return qmvpaths::xdgConfigHome() + QStringLiteral("/autostart/kosztomat.desktop"); }
+QString PlikAutostartu() { return qmvlink::autostartPath(QStringLiteral("kosztomat")); }
 
 QString ExecAutostartu(const QString& sciezkaProgramu) {
-    QString q = QStringLiteral("\"");
-    for (QChar c : sciezkaProgramu) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') q += u'\\';
-        if (c == u'%') q += u'%';
-        q += c;
-    }
-    return q + QStringLiteral("\" /auto");
+    return qmvlink::buildExec(sciezkaProgramu, {QStringLiteral("/auto")});
 }
 
 void UstawAutostart(bool wlacz, const QString& sciezkaProgramu) {
     WriteRegString(HKCU, KluczAutostartu, WartoscAutostartu,
                    wlacz ? sciezkaProgramu + QStringLiteral(" /auto") : QString());
-    const QString plik = PlikAutostartu();
-    if (!wlacz) {
-        QFile::remove(plik);
-        return;
-    }
-    QDir().mkpath(QFileInfo(plik).absolutePath());
-    QSaveFile f(plik);
-    if (!f.open(QIODevice::WriteOnly)) return;
-    const QString tresc = QStringLiteral("[Desktop Entry]\nType=Application\nName=Kosztomierz Plus\nExec=") +
-                          qmvlink::escapeValue(ExecAutostartu(sciezkaProgramu)) +
-                          QStringLiteral("\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
-    f.write(tresc.toUtf8());
-    f.commit();
+    qmvlink::setAutostart(QStringLiteral("kosztomat"), QStringLiteral("Kosztomierz Plus"), sciezkaProgramu,
+                          QStringLiteral("/auto"), wlacz);
 }
 
 // ---- limits ----

@@ -1,5 +1,7 @@
 #include "platform/QmvShellLink.h"
 
+#include "platform/QmvPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -316,6 +318,21 @@ bool load(const QString& path, LinkData& d) {
     d.showCmd = toInt(keys.value(kShowCmdKey), 1);
     d.hotKey = uint16_t(toInt(keys.value(kHotKeyKey), 0));
     return true;
+}
+
+QString autostartPath(const QString& program) {
+    return qmvpaths::xdgConfigHome() + QStringLiteral("/autostart/") + program + kLinkExt;
+}
+
+bool setAutostart(const QString& program, const QString& displayName, const QString& target,
+                  const QString& arguments, bool on) {
+    const QString path = autostartPath(program);
+    if (!on) return !QFile::exists(path) || QFile::remove(path);
+    LinkData d;
+    d.target = target;
+    d.arguments = arguments;
+    d.description = displayName;
+    return save(path, d);
 }
 
 }  // namespace qmvlink

@@ -49,6 +49,12 @@ QString quoteExecArg(const QString& arg);
 QStringList splitWindowsArgs(const QString& text);
 QString joinWindowsArgs(const QStringList& args);
 
+// The autostart entry of a program: $XDG_CONFIG_HOME/autostart/<program>.desktop.
+QString autostartPath(const QString& program);
+// Writes the entry that starts target with its arguments at logon (on), or removes it (off).
+bool setAutostart(const QString& program, const QString& displayName, const QString& target,
+                  const QString& arguments, bool on);
+
 // The string escapes of a desktop entry value (\s \n \t \r \\).
 QString escapeValue(const QString& value);
 QString unescapeValue(const QString& value);

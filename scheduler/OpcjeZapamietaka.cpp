@@ -161,20 +161,12 @@ QString TekstPrzypomnijKiedy(int minuty) { return FormatFloat(u"0\" min. wcześn
 
 // ---- autostart ----
 
-QString PlikAutostartu() { return qmvpaths::xdgConfigHome() + QStringLiteral("autostart/zapamiat.desktop"); }
+QString PlikAutostartu() { return qmvlink::autostartPath(QStringLiteral("zapamiat")); }
 
 void UstawAutostart(bool wlacz, const QString& sciezkaProgramu) {
     WriteRegString(HKCU, KluczRun, WartoscAutostartu, wlacz ? sciezkaProgramu + QStringLiteral(" /auto") : QString());
-    const QString plik = PlikAutostartu();
-    if (!wlacz) {
-        QFile::remove(plik);
-        return;
-    }
-    qmvlink::LinkData wpis;
-    wpis.target = sciezkaProgramu;
-    wpis.arguments = QStringLiteral("/auto");
-    wpis.description = QStringLiteral("Zapamietak Plus");
-    qmvlink::save(plik, wpis);
+    qmvlink::setAutostart(QStringLiteral("zapamiat"), QStringLiteral("Zapamietak Plus"), sciezkaProgramu,
+                          QStringLiteral("/auto"), wlacz);
 }
 
 // ---- small decisions ----

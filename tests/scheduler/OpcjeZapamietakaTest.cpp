@@ -71,6 +71,7 @@ TEST_F(OpcjeZapamietakaTest, OptionsGoBackAndForthUnderTheirControlNames) {
 TEST_F(OpcjeZapamietakaTest, AutostartWritesTheRunValueAndADesktopEntryWithTheQuotedPath) {
     const QString exe = QStringLiteral("/opt/Mój \"program\"/$HOME/100%/a\\b/zapamiat");
     UstawAutostart(true, exe);
+    EXPECT_EQ(PlikAutostartu(), env->home() + QStringLiteral("/.config/autostart/zapamiat.desktop"));
     EXPECT_EQ(ReadRegValue(HKCU, KluczRun, QStringLiteral("Zapamietak Auto"), QStringLiteral("?")),
               exe + QStringLiteral(" /auto"));
     QFile f(PlikAutostartu());
