@@ -80,8 +80,8 @@ bool UsunTaryfe(TTaryfaInternetowa* t) {
     BladGdy(!t || !ListaTaryf, kZaznaczTaryfe);
     QString naglowek, tresc;
     SplitWarning(PytanieOUsuniecie(*t), naglowek, tresc);
-    // No countdown: nothing is deleted unless someone says so.
-    const bool tak = ShowWarningDialog(ApplicationTitle(), naglowek, tresc, -1, false, QString()) == mrOK &&
+    // No countdown, and a lost focus counts as No: nothing is deleted unless someone says so.
+    const bool tak = ShowWarningDialog(ApplicationTitle(), naglowek, tresc, -1, false, QString(), true) == mrOK &&
                      !WarningTimedOut;
     if (!tak) return false;
     const int i = ListaTaryf->IndexOf(t);
