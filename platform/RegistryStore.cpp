@@ -299,12 +299,12 @@ bool RegistryStore::writeBinary(int root, const QString& key, const QString& nam
     return writeValue(root, key, name, v);
 }
 
-Status RegistryStore::valueNames(int root, const QString& key, QStringList& out) {
+Status RegistryStore::names(int root, const QString& key, const char* sql, QStringList& out) {
     out.clear();
     const qint64 id = findKey(root, key);
     if (id < 0) return Status::Failed;
     if (id == 0) return Status::NoKey;
-    Stmt s(m_db, "SELECT name FROM vals WHERE key = ?1 ORDER BY id");
+    Stmt s(m_db, sql);
     s.bind(1, id);
     int rc;
     while ((rc = s.step()) == SQLITE_ROW) out << s.text(0);
@@ -315,20 +315,12 @@ Status RegistryStore::valueNames(int root, const QString& key, QStringList& out)
     return Status::Ok;
 }
 
+Status RegistryStore::valueNames(int root, const QString& key, QStringList& out) {
+    return names(root, key, "SELECT name FROM vals WHERE key = ?1 ORDER BY id", out);
+}
+
 Status RegistryStore::subkeyNames(int root, const QString& key, QStringList& out) {
-    out.clear();
-    const qint64 id = findKey(root, key);
-    if (id < 0) return Status::Failed;
-    if (id == 0) return Status::NoKey;
-    Stmt s(m_db, "SELECT name FROM keys WHERE parent = ?1 ORDER BY fold, name");
-    s.bind(1, id);
-    int rc;
-    while ((rc = s.step()) == SQLITE_ROW) out << s.text(0);
-    if (rc != SQLITE_DONE) {
-        out.clear();
-        return Status::Failed;
-    }
-    return Status::Ok;
+    return names(root, key, "SELECT name FROM keys WHERE parent = ?1 ORDER BY fold, name", out);
 }
 
 bool RegistryStore::deleteKey(int root, const QString& key) {

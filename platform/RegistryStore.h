@@ -79,6 +79,8 @@ public:
     static QStringList splitKey(const QString& key);
 
 private:
+    // Names a one-column query gives for the key (?1 its id).
+    Status names(int root, const QString& key, const char* sql, QStringList& out);
     bool open();
     bool ensureSchema();
     bool exec(const char* sql);

@@ -143,6 +143,22 @@ bool ChartModel::Dispatch(ChartCanvas* c, THitInfo& hit, CPoint pt) const {
 
 // --- bars ----------------------------------------------------------------------------------
 
+bool ChartModel::BarBox(ChartCanvas* c, THitInfo& hit, CPoint pt, int s, int p, CRect r, int d) const {
+    const TColor color = m_colors[s - 1];
+    if (c) {
+        if (m_chart3D) DrawBox(*c, r.Left, r.Top, r.Right, r.Bottom, d, color, Darker(color), true, true);
+        else FillQuad(*c, r.Left, r.Top, r.Right, r.Bottom, color);
+        return false;
+    }
+    const bool in = m_chart3D ? PolygonContains(BoxOutline(r.Left, r.Top, r.Right, r.Bottom, d), pt.X, pt.Y, false)
+                              : r.Contains(pt.X, pt.Y);
+    if (!in) return false;
+    hit.Series = s;
+    hit.Point = p;
+    hit.Rect = r;
+    return true;
+}
+
 bool ChartModel::DrawBar(ChartCanvas* c, THitInfo& hit, CPoint pt) const {
     const int L = m_plot.Left, W = m_plot.Width(), Z = m_zero, D = m_depth;
     const bool one = m_nPoint == 1;
@@ -156,19 +172,7 @@ bool ChartModel::DrawBar(ChartCanvas* c, THitInfo& hit, CPoint pt) const {
     auto bar = [&](int s, int p, int left, int right, int pos, int base, int d) {
         const int top = std::min(pos, base);
         const int bottom = std::max(pos, base);
-        const TColor color = m_colors[s - 1];
-        if (c) {
-            if (m_chart3D) DrawBox(*c, left, top, right, bottom, d, color, Darker(color), true, true);
-            else FillQuad(*c, left, top, right, bottom, color);
-            return false;
-        }
-        const bool in = m_chart3D ? PolygonContains(BoxOutline(left, top, right, bottom, d), pt.X, pt.Y, false)
-                                  : CRect{left, top, right, bottom}.Contains(pt.X, pt.Y);
-        if (!in) return false;
-        hit.Series = s;
-        hit.Point = p;
-        hit.Rect = CRect{left, top, right, bottom};
-        return true;
+        return BarBox(c, hit, pt, s, p, CRect{left, top, right, bottom}, d);
     };
 
     if (one) {
@@ -281,19 +285,7 @@ bool ChartModel::DrawHBar(ChartCanvas* c, THitInfo& hit, CPoint pt) const {
         const int pos = Pos(s, p);
         const int left = std::min(Z, pos);
         const int right = std::max(Z, pos);
-        const TColor color = m_colors[s - 1];
-        if (c) {
-            if (m_chart3D) DrawBox(*c, left, top, right, bottom, d, color, Darker(color), true, true);
-            else FillQuad(*c, left, top, right, bottom, color);
-            return false;
-        }
-        const bool in = m_chart3D ? PolygonContains(BoxOutline(left, top, right, bottom, d), pt.X, pt.Y, false)
-                                  : CRect{left, top, right, bottom}.Contains(pt.X, pt.Y);
-        if (!in) return false;
-        hit.Series = s;
-        hit.Point = p;
-        hit.Rect = CRect{left, top, right, bottom};
-        return true;
+        return BarBox(c, hit, pt, s, p, CRect{left, top, right, bottom}, d);
     };
 
     if (one) {

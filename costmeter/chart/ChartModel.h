@@ -229,6 +229,8 @@ private:
     QString LegendText(int i) const;
 
     // Kinds (drawing with a canvas, hit test without).
+    // One bar of series s at point p: drawn on c, or (without a canvas) tested against pt.
+    bool BarBox(ChartCanvas* c, THitInfo& hit, CPoint pt, int s, int p, CRect r, int d) const;
     bool DrawBar(ChartCanvas* c, THitInfo& hit, CPoint pt) const;
     bool DrawStackedBar(ChartCanvas* c, THitInfo& hit, CPoint pt) const;
     bool DrawHBar(ChartCanvas* c, THitInfo& hit, CPoint pt) const;
