@@ -196,3 +196,17 @@ void SprawdzSkrot(TShellFolder folder, const QString& nazwaSkrotu, const QString
     }
     WriteRegString(HKCU, LnkRegKey, nazwaProduktu, path);
 }
+
+// ---- autostart ----
+
+QString PlikAutostartu(const TAutostart& autostart) { return qmvlink::autostartPath(autostart.program); }
+
+QString ExecAutostartu(const QString& sciezkaProgramu) {
+    return qmvlink::buildExec(sciezkaProgramu, {QStringLiteral("/auto")});
+}
+
+void UstawAutostart(const TAutostart& autostart, bool wlacz, const QString& sciezkaProgramu) {
+    WriteRegString(HKCU, KluczAutostartu, autostart.wartoscRun,
+                   wlacz ? sciezkaProgramu + QStringLiteral(" /auto") : QString());
+    qmvlink::setAutostart(autostart.program, autostart.nazwa, sciezkaProgramu, QStringLiteral("/auto"), wlacz);
+}

@@ -86,3 +86,25 @@ void SprawdzSkrotyProgramu();
 // Checks one shortcut: offers to create a missing one and to repair one that points to
 // another file, then records its path under LnkRegKey. A failing save raises EPBShellLink.
 void SprawdzSkrot(TShellFolder folder, const QString& nazwaSkrotu, const QString& nazwaProduktu);
+
+// ---- autostart ----------------------------------------------------------------------------
+
+// The key of the Run values.
+inline const QString KluczAutostartu = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+
+// The autostart of one program: its Run value and its desktop autostart entry.
+struct TAutostart {
+    QString program;      // the entry's file name: $XDG_CONFIG_HOME/autostart/<program>.desktop
+    QString nazwa;        // the entry's Name
+    QString wartoscRun;   // the Run value under KluczAutostartu
+};
+
+// The Run value: the program's path and " /auto" when on, the empty text when off (the value
+// stays). The desktop's autostart entry follows it: written (the path quoted in its Exec
+// line) when on, removed when off. A failure is silent.
+void UstawAutostart(const TAutostart& autostart, bool wlacz, const QString& sciezkaProgramu);
+// $XDG_CONFIG_HOME/autostart/<program>.desktop
+QString PlikAutostartu(const TAutostart& autostart);
+// The Exec line of an autostart entry, before the string escapes of the entry file: the
+// program's path always quoted, then "/auto".
+QString ExecAutostartu(const QString& sciezkaProgramu);

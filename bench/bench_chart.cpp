@@ -8,6 +8,8 @@
 
 #include "costmeter/chart/SChart.h"
 
+using namespace kosztomierz;
+
 namespace {
 
 void Fill(TSChart& ch, bool solid) {

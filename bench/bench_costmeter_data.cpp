@@ -24,6 +24,8 @@
 #include "costmeter/TaryfyInternetowe.h"
 #include "costmeter/dm_kosztomat.h"
 
+using namespace kosztomierz;
+
 namespace {
 
 constexpr int kRaportow = 50000;

@@ -34,6 +34,8 @@
 #include "costmeter/mjras.h"
 #include "platform/RasSimulated.h"
 
+using namespace kosztomierz;
+
 namespace {
 
 constexpr int kRaportow = 10000;

@@ -33,6 +33,9 @@
 #include "controls/QmvHtmlList.h"
 #include <QRadioButton>
 
+using namespace zapamietak;
+using namespace dokumenty;
+
 namespace {
 
 constexpr int kEntries = 100000;
@@ -161,7 +164,7 @@ void BM_StartDoOkna(benchmark::State& state) {
     for (auto _ : state) {
         ZwolnijTerminarz();
         InicjujTerminarz();
-        zapamiat::TeMain w;
+        TeMain w;
         w.show();
         QApplication::processEvents();
         benchmark::DoNotOptimize(w.isVisible());
@@ -198,7 +201,7 @@ void BM_OknoZ100000(benchmark::State& state) {
         fillEntries();
         entries = ListaTerminarza->Count();
         state.ResumeTiming();
-        auto w = std::make_unique<zapamiat::TeMain>();
+        auto w = std::make_unique<TeMain>();
         w->show();
         benchmark::DoNotOptimize(w->isVisible());
         state.PauseTiming();
@@ -212,7 +215,7 @@ BENCHMARK(BM_OknoZ100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The window's list refilled for "do wczoraj" (90 days, about 9,000 lines).
 void BM_PokazPlanWczoraj(benchmark::State& state) {
-    zapamiat::TeMain w;
+    TeMain w;
     w.show();
     QApplication::processEvents();
     w.rbWczoraj->click();

@@ -9,6 +9,8 @@
 
 #include "costmeter/TaryfyInternetowe.h"
 
+using namespace kosztomierz;
+
 namespace {
 
 void strefa(TTaryfaInternetowa& t, int k, int od, int do_, int64_t sekundy10000, TMoney cena) {

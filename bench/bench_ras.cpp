@@ -15,6 +15,8 @@
 #include "platform/RasLinux.h"
 #include "platform/RasSimulated.h"
 
+using namespace kosztomierz;
+
 namespace {
 
 constexpr int kEntries = 20;

@@ -9,6 +9,8 @@
 #include "base/SysDate.h"
 #include "scheduler/Terminarz_dm.h"
 
+using namespace zapamietak;
+
 namespace {
 
 constexpr int kEntries = 100000;

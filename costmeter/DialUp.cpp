@@ -12,6 +12,8 @@
 #include "base/QmvWarning.h"
 #include "costmeter/mjras.h"
 
+namespace kosztomierz {
+
 namespace {
 
 constexpr int kWaitStepMs = 20;
@@ -300,3 +302,5 @@ bool TDialUp::GetLineRate(int LineId, const QString& DeviceName, uint32_t& Rate)
     Rate = 0;
     return m_backend->adapterStats().lineRate(DeviceName, Rate);
 }
+
+}  // namespace kosztomierz

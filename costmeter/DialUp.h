@@ -17,6 +17,8 @@
 class QTimer;
 class QWidget;
 
+namespace kosztomierz {
+
 enum TDialMode { dmAsync, dmSync };
 enum TRasLanguage { ralgGerman, ralgEnglish, ralgCzech, ralgPortuguese, ralgPolish };
 
@@ -123,3 +125,5 @@ private:
     std::deque<Event> m_pending;
     bool m_waiting = false;
 };
+
+}  // namespace kosztomierz

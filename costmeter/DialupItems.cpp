@@ -10,6 +10,8 @@
 #include "base/QmvWarning.h"
 #include "costmeter/mjras.h"
 
+namespace kosztomierz {
+
 QMV_IMPLEMENT_CLASS(TRaportItem, tQmvGenericItem)
 QMV_IMPLEMENT_CLASS(TDialupItem, tQmvGenericItem)
 QMV_IMPLEMENT_CLASS(TKontoPocztowe, tQmvGenericItem)
@@ -286,3 +288,5 @@ TMoney KosztZaMB(const TRaportItem* Raport) {
 }
 
 QString KosztRaportuTekst(const TRaportItem* Raport) { return KwotaZl(Raport ? Raport->Koszt() : 0); }
+
+}  // namespace kosztomierz

@@ -13,6 +13,8 @@
 #include "base/SysDate.h"
 #include "costmeter/TaryfyInternetowe.h"
 
+namespace kosztomierz {
+
 class TqmvRasEntry;
 
 // One finished or running connection.
@@ -182,3 +184,5 @@ bool ZastosujRyczalt(TDialupItem* Item, const TTaryfaInternetowa* Taryfa, TDateT
 TMoney KosztZaMB(const TRaportItem* Raport);
 // The report's cost as "1,23 zł".
 QString KosztRaportuTekst(const TRaportItem* Raport);
+
+}  // namespace kosztomierz

@@ -15,6 +15,8 @@
 #include "platform/QmvColors.h"
 #include "platform/QmvFonts.h"
 
+namespace kosztomierz {
+
 namespace {
 
 constexpr TColor kKolorFormy = 14938864;
@@ -298,3 +300,5 @@ TTaryfaInternetowa* NowaTaryfa(QWidget* parent) {
     ZapiszWszystko();
     return nowa;
 }
+
+}  // namespace kosztomierz

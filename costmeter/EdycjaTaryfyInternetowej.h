@@ -12,6 +12,8 @@ class TqmvColorButton;
 class TqmvHtmlCheckBox;
 class TqmvPanel;
 
+namespace kosztomierz {
+
 class TeEdycjaTaryfyInternetowej : public QDialog {
     Q_OBJECT
 public:
@@ -72,3 +74,5 @@ bool EdytujTaryfe(TTaryfaInternetowa* Taryfa, QWidget* parent = nullptr);
 // A new, empty tariff in the editor: with OK it is appended to the tariff list, the lists are
 // saved and it is returned; otherwise nullptr.
 TTaryfaInternetowa* NowaTaryfa(QWidget* parent = nullptr);
+
+}  // namespace kosztomierz

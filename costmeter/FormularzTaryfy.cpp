@@ -5,6 +5,8 @@
 #include "base/DsystemText.h"
 #include "base/QmvError.h"
 
+namespace kosztomierz {
+
 namespace {
 
 constexpr int64_t kJednostka = 10000;
@@ -84,3 +86,5 @@ void ZapiszFormularzTaryfy(const TFormularzTaryfy& f, TTaryfaInternetowa& t) {
         t.SetDo(k, calkowite(f.Do[k]));
     }
 }
+
+}  // namespace kosztomierz

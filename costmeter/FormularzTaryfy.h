@@ -8,6 +8,8 @@
 
 #include "costmeter/TaryfyInternetowe.h"
 
+namespace kosztomierz {
+
 struct TFormularzTaryfy {
     QString Nazwa;
     QString Opis;
@@ -47,3 +49,5 @@ void SprawdzFormularzTaryfy(const TFormularzTaryfy& F, const TTaryfaInternetowa*
 // Stores the editor's values: times and minutes as whole numbers, the rest exactly; zones 0
 // and 3 always in use; the values of zones not in use are stored too.
 void ZapiszFormularzTaryfy(const TFormularzTaryfy& F, TTaryfaInternetowa& Taryfa);
+
+}  // namespace kosztomierz

@@ -26,6 +26,8 @@
 #include "costmeter/mjras.h"
 #include "platform/RasBackend.h"
 
+namespace kosztomierz {
+
 namespace {
 
 constexpr int kLiczbaPunktow = 30;
@@ -630,7 +632,7 @@ void TeMainController::Schowajdoikonkikoozegara1Click() {
     odswiez();
 }
 
-void TeMainController::cbAutostartClick() { UstawAutostart(Opcje.cbAutostart, ProgramFilePath()); }
+void TeMainController::cbAutostartClick() { UstawAutostart(AutostartKosztomierza, Opcje.cbAutostart, ProgramFilePath()); }
 
 void TeMainController::Zachowajwszystko1Click() { ZapiszWszystko(); }
 
@@ -694,3 +696,5 @@ void TeMainController::StronyWWW1Click() { OtworzAdres(AdresWWWProducenta); }
 void TeMainController::Oprogramie1Click() {
     if (Okna.ShowAboutBox) Okna.ShowAboutBox();
 }
+
+}  // namespace kosztomierz

@@ -22,19 +22,21 @@
 #include "costmeter/OpcjeKosztomierza.h"
 #include "costmeter/TaryfyInternetowe.h"
 
-class ChartModel;
 class QTimer;
 class QWidget;
+namespace ras {
+class IRasBackend;
+}
+
+namespace kosztomierz {
+
+class ChartModel;
 class TDialUp;
 class TDialupItem;
 class TUstawieniaKosztomierza;
 class TqmvRasEntry;
 class tQmvRasControl;
 struct TStatystykaOkresu;
-
-namespace ras {
-class IRasBackend;
-}
 
 // The pages of the main window.
 enum TStronaKosztomierza : int { StronaStart = 0, StronaTransfer = 1, StronaRaport = 2, StronaOpcje = 3 };
@@ -228,3 +230,5 @@ private:
     QStringList m_etykietyPunktow;  // the chart's point labels 1..30
     QSet<QString> m_zgloszoneBledyWyceny;  // connections whose pricing error was told
 };
+
+}  // namespace kosztomierz

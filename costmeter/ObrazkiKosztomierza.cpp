@@ -5,6 +5,8 @@
 
 #include "platform/QmvFonts.h"
 
+namespace kosztomierz {
+
 namespace {
 
 const QColor kBialy(255, 255, 255);
@@ -147,3 +149,5 @@ QIcon IkonaProgramu() {
     for (int r : {16, 22, 32, 48, 64}) i.addPixmap(ObrazekProgramu(r));
     return i;
 }
+
+}  // namespace kosztomierz

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPixmap>
 
+namespace kosztomierz {
+
 // Indexes of the status squares: 0 white (a connection ended), 1 green (connected), 2 yellow
 // (opening), 3 red (ended before it was connected), 4 grey (disconnected, nothing before),
 // 5 orange (authenticating).
@@ -30,3 +32,5 @@ QIcon IkonaTraya(TObrazekTraya obrazek);
 // The program's picture (window icon, top bar).
 QPixmap ObrazekProgramu(int rozmiar);
 QIcon IkonaProgramu();
+
+}  // namespace kosztomierz

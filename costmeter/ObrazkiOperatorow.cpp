@@ -4,6 +4,8 @@
 
 #include "platform/QmvFonts.h"
 
+namespace kosztomierz {
+
 namespace {
 
 QPixmap obrazek(const QColor& kolor, const QString& litery) {
@@ -27,3 +29,5 @@ QList<QPixmap> ObrazkiOperatorow() {
     return {obrazek(QColor(0, 82, 164), QStringLiteral("tp")), obrazek(QColor(230, 110, 0), QStringLiteral("N")),
             obrazek(QColor(0, 138, 76), QStringLiteral("D"))};
 }
+
+}  // namespace kosztomierz

@@ -4,4 +4,8 @@
 #include <QList>
 #include <QPixmap>
 
+namespace kosztomierz {
+
 QList<QPixmap> ObrazkiOperatorow();
+
+}  // namespace kosztomierz

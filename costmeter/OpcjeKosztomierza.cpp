@@ -15,6 +15,8 @@
 #include "platform/QmvShellLink.h"
 #include "platform/RegistryStore.h"
 
+namespace kosztomierz {
+
 namespace {
 
 const QString kKlucz = QmvRegKey + u'\\' + SekcjaKosztomierza;
@@ -183,21 +185,6 @@ bool WartoscTekstuEdycji(const QString& tekst, TMoney& wartosc) {
     return true;
 }
 
-// ---- autostart ----
-
-QString PlikAutostartu() { return qmvlink::autostartPath(QStringLiteral("kosztomat")); }
-
-QString ExecAutostartu(const QString& sciezkaProgramu) {
-    return qmvlink::buildExec(sciezkaProgramu, {QStringLiteral("/auto")});
-}
-
-void UstawAutostart(bool wlacz, const QString& sciezkaProgramu) {
-    WriteRegString(HKCU, KluczAutostartu, WartoscAutostartu,
-                   wlacz ? sciezkaProgramu + QStringLiteral(" /auto") : QString());
-    qmvlink::setAutostart(QStringLiteral("kosztomat"), QStringLiteral("Kosztomierz Plus"), sciezkaProgramu,
-                          QStringLiteral("/auto"), wlacz);
-}
-
 // ---- limits ----
 
 TLimit PrzekroczonyLimitKosztu(const TOpcjeKosztomierza& o, const TStatystykaOkresu& d, const TStatystykaOkresu& t,
@@ -219,3 +206,5 @@ TLimit PrzekroczonyLimit(const TOpcjeKosztomierza& o, const TStatystykaOkresu& d
         return TLimit::CzasMiesieczny;
     return TLimit::Brak;
 }
+
+}  // namespace kosztomierz

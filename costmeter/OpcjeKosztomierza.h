@@ -9,7 +9,10 @@
 #include <cstdint>
 
 #include "base/DsystemFormat.h"
+#include "base/DsystemShell.h"
 #include "platform/QmvColors.h"
+
+namespace kosztomierz {
 
 struct TStatystykaOkresu;
 
@@ -81,18 +84,9 @@ bool WartoscTekstuEdycji(const QString& tekst, TMoney& wartosc);
 
 // ---- autostart ----------------------------------------------------------------------------
 
-inline const QString KluczAutostartu = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Run");
-inline const QString WartoscAutostartu = QStringLiteral("Kosztomierz Auto");
-
-// The Run value "Kosztomierz Auto": the program's path and " /auto" when on, the empty text
-// when off (the value stays). The desktop's autostart entry follows it: written (the path
-// quoted in its Exec line) when on, removed when off. A failure is silent.
-void UstawAutostart(bool wlacz, const QString& sciezkaProgramu);
-// $XDG_CONFIG_HOME/autostart/kosztomat.desktop
-QString PlikAutostartu();
-// The Exec line of the autostart entry, before the string escapes of the entry file: the
-// program's path always quoted, then "/auto".
-QString ExecAutostartu(const QString& sciezkaProgramu);
+// The cost meter's Run value "Kosztomierz Auto" and its entry kosztomat.desktop.
+inline const TAutostart AutostartKosztomierza{QStringLiteral("kosztomat"), QStringLiteral("Kosztomierz Plus"),
+                                             QStringLiteral("Kosztomierz Auto")};
 
 // ---- limits -------------------------------------------------------------------------------
 
@@ -106,3 +100,5 @@ TLimit PrzekroczonyLimitKosztu(const TOpcjeKosztomierza& o, const TStatystykaOkr
 // day, whole hours for 7 days and a month, strictly greater).
 TLimit PrzekroczonyLimit(const TOpcjeKosztomierza& o, const TStatystykaOkresu& dzis, const TStatystykaOkresu& tydzien,
                          const TStatystykaOkresu& miesiac);
+
+}  // namespace kosztomierz

@@ -9,6 +9,8 @@
 #include "base/SysFormat.h"
 #include "costmeter/dm_kosztomat.h"
 
+namespace kosztomierz {
+
 bool FiltrPrzepuszcza(const TFiltrTaryf& f, const QString& nazwa) {
     switch (OperatorTaryfy(nazwa)) {
     case 0:
@@ -90,3 +92,5 @@ bool UsunTaryfe(TTaryfaInternetowa* t) {
     ZapiszWszystko();
     return true;
 }
+
+}  // namespace kosztomierz

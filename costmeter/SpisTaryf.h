@@ -7,6 +7,8 @@
 
 #include "costmeter/TaryfyInternetowe.h"
 
+namespace kosztomierz {
+
 inline const QString kZaznaczTaryfe = QStringLiteral("Zaznacz najpierw jakąś taryfę albo dodaj nową!");
 
 // The operator filters: a TP SA tariff shows only with TPSA, else a Netia one only with
@@ -45,3 +47,5 @@ QString PytanieOUsuniecie(const TTaryfaInternetowa& Taryfa);
 // service reports as timed out) counts as no. True when the tariff was deleted. Without a
 // tariff raises kZaznaczTaryfe.
 bool UsunTaryfe(TTaryfaInternetowa* Taryfa);
+
+}  // namespace kosztomierz

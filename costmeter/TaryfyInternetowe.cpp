@@ -7,6 +7,8 @@
 #include "base/QmvError.h"
 #include "costmeter/dm_kosztomat.h"
 
+namespace kosztomierz {
+
 QMV_IMPLEMENT_CLASS(TTaryfaInternetowa, tQmvMegaItem)
 
 int TTaryfaInternetowa::strefa(int k) {
@@ -186,3 +188,5 @@ QString OpisTaryfy(const TTaryfaInternetowa& Taryfa, bool Strefy) {
     }
     return tekst;
 }
+
+}  // namespace kosztomierz

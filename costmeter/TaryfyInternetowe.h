@@ -15,6 +15,8 @@
 #include "base/QmvGenericList.h"
 #include "base/SysDate.h"
 
+namespace kosztomierz {
+
 // The six zones of a tariff.
 enum TStrefaTaryfy : int {
     PonPtDzien = 0,       // working day: day, always in use
@@ -117,3 +119,5 @@ QString OpisTaryfy(const TTaryfaInternetowa& Taryfa, bool Strefy);
 // The operator of a tariff name, as the icons and filters see it: 0 TP SA, 1 Netia,
 // 2 Dialog, -1 another one. TP SA goes before Netia before Dialog.
 int OperatorTaryfy(const QString& Nazwa);
+
+}  // namespace kosztomierz

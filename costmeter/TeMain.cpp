@@ -35,6 +35,8 @@
 #include "platform/QmvColors.h"
 #include "platform/QmvFonts.h"
 
+namespace kosztomierz {
+
 namespace {
 
 constexpr TColor kKolorFormy = 14938864;   // the maker's cream
@@ -674,3 +676,5 @@ bool TeMain::eventFilter(QObject* watched, QEvent* event) {
     }
     return QMainWindow::eventFilter(watched, event);
 }
+
+}  // namespace kosztomierz

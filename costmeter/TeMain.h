@@ -18,16 +18,18 @@ class QTabWidget;
 class TCurrencyEdit;
 class TElColorCombo;
 class TQmvRxSpeedButton;
-class TSChart;
 class TqmvClickableLabel;
 class TqmvColorButton;
 class TqmvHTMLComboBox;
 class TqmvHTMListbox;
 class TqmvHtmlLabel;
-
 namespace ras {
 class IRasBackend;
 }
+
+namespace kosztomierz {
+
+class TSChart;
 
 class TeMain : public QMainWindow, public IOknoKosztomierza {
     Q_OBJECT
@@ -110,3 +112,5 @@ private:
     int m_trayIcon = -1;
     bool m_zamkniete = false;
 };
+
+}  // namespace kosztomierz

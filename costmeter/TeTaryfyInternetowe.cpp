@@ -23,6 +23,8 @@
 #include "platform/QmvColors.h"
 #include "platform/QmvFonts.h"
 
+namespace kosztomierz {
+
 namespace {
 
 constexpr TColor kKolorFormy = 14938864;
@@ -262,3 +264,5 @@ void PokazTaryfy(QWidget* parent) {
     }
     ZapiszWszystko();
 }
+
+}  // namespace kosztomierz

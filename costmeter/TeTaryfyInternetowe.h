@@ -13,6 +13,8 @@ class TqmvHtmlCheckBox;
 class TqmvHtmlLabel;
 class TqmvPanel;
 
+namespace kosztomierz {
+
 class TeTaryfyInternetowe : public QDialog {
     Q_OBJECT
 public:
@@ -62,3 +64,5 @@ protected:
 
 // The tariff list window, modal; the lists are saved when it closes.
 void PokazTaryfy(QWidget* parent = nullptr);
+
+}  // namespace kosztomierz

@@ -8,6 +8,8 @@
 #include "costmeter/TaryfyInternetowe.h"
 #include "costmeter/mjras.h"
 
+namespace kosztomierz {
+
 std::unique_ptr<tQmvList> ListaRaportow;
 std::unique_ptr<tQmvList> ListaDialup;
 std::unique_ptr<tQmvList> ListaKontPocztowych;
@@ -233,3 +235,5 @@ QString Podsumowanie() {
                          m.Polaczen, RozmiarSlownie(m.Razem, false), CzasSlownieKrotko(m.CzasTrwania),
                          KwotaZl(m.Koszt), KwotaZl(Podziel(m.Koszt, dniMiesiaca * JednostekNaZloty))});
 }
+
+}  // namespace kosztomierz

@@ -12,6 +12,8 @@
 #include "base/SysDate.h"
 #include "costmeter/DialupItems.h"
 
+namespace kosztomierz {
+
 // The lists, each owning its items, in the order they are read and written.
 extern std::unique_ptr<tQmvList> ListaRaportow;        // TRaportItem
 extern std::unique_ptr<tQmvList> ListaDialup;          // TDialupItem
@@ -72,3 +74,5 @@ void ZakonczPolaczenie(TDialupItem* Item);
 TStatystykaOkresu StatystykaOkresu(TDateTime Od, TDateTime Do);
 // Refreshes the three period totals and gives the summary text (mini-HTML).
 QString Podsumowanie();
+
+}  // namespace kosztomierz

@@ -9,6 +9,8 @@
 #include "base/QmvError.h"
 #include "base/QmvWarning.h"
 
+namespace kosztomierz {
+
 namespace {
 
 TqmvRasEntries* g_entries = nullptr;
@@ -379,3 +381,5 @@ QString InstallRasBackend(const QString& scriptSetting) {
     ras::SetDefaultBackend(ras::CreateRasBackend(scriptSetting, [] { return MonotonicMs(); }, &problem));
     return problem;
 }
+
+}  // namespace kosztomierz

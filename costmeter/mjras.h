@@ -19,6 +19,8 @@
 class QTimer;
 class QWidget;
 
+namespace kosztomierz {
+
 struct TqmvIPInfo {
     QString ClientIP;  // the address the connection gave this computer
     QString ServerIP;  // the far end's address
@@ -139,3 +141,5 @@ private:
 // setting names a script, else the Linux one. Returns why a named script could not be used
 // (empty when all went well).
 QString InstallRasBackend(const QString& scriptSetting = {});
+
+}  // namespace kosztomierz

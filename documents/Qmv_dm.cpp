@@ -3,6 +3,8 @@
 #include "base/DsystemFormat.h"
 #include "base/DsystemText.h"
 
+namespace dokumenty {
+
 QMV_IMPLEMENT_CLASS(tQmvItem, tQmvGenericItem)
 
 QString ZlaczPare(const QString& main, const QString& second) {
@@ -100,3 +102,5 @@ void RegisterQmvDmTypes() {
     if (done && done->ClassRef == &tQmvItem::StaticClass()) return;
     RegisterType<tQmvItem>(qmvid::tQmvItem);
 }
+
+}  // namespace dokumenty

@@ -15,6 +15,8 @@
 
 #include "base/QmvGenericList.h"
 
+namespace dokumenty {
+
 struct TDane {
     QString Skrot;
     QString Nazwa;
@@ -77,3 +79,5 @@ class tQmvItem : public tQmvGenericItem {
 // Registers the classes of the document model: tQmvItem (4021). Runs once; later calls do
 // nothing.
 void RegisterQmvDmTypes();
+
+}  // namespace dokumenty

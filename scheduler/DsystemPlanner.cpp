@@ -10,6 +10,8 @@
 #include "platform/QmvFileLayer.h"
 #include "scheduler/QmvSound.h"
 
+namespace zapamietak {
+
 // ---- sounds ---------------------------------------------------------------------------------
 
 namespace {
@@ -230,3 +232,5 @@ void PorownanieKwotSlownie(QString& S, TMoney Reference, TMoney Value) {
     else
         S = QStringLiteral("więcej");
 }
+
+}  // namespace zapamietak

@@ -10,6 +10,8 @@
 #include "base/DsystemFormat.h"
 #include "base/SysDate.h"
 
+namespace zapamietak {
+
 // ---- sounds ---------------------------------------------------------------------------------
 
 // One tone of a tune; 0 Hz is a pause of that length.
@@ -64,3 +66,5 @@ int CzytajIntZIni(const QString& FileName, const QString& Section, const QString
 // "mniej więcej tyle samo" when Value is within a tenth of Reference (or equal to it),
 // else "mniej" when Value <= Reference, else "więcej".
 void PorownanieKwotSlownie(QString& S, TMoney Reference, TMoney Value);
+
+}  // namespace zapamietak

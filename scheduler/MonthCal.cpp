@@ -11,6 +11,8 @@
 #include "base/DsystemDates.h"
 #include "base/QmvClock.h"
 
+namespace zapamietak {
+
 QDate DateToQDate(TDateTime date) {
     int y, m, d;
     DecodeDate(date, y, m, d);
@@ -268,3 +270,5 @@ bool TMonthCalendar::DayBold(TDateTime day) const {
     }
     return false;
 }
+
+}  // namespace zapamietak

@@ -13,6 +13,9 @@
 #include "platform/QmvColors.h"
 
 class QLabel;
+
+namespace zapamietak {
+
 class TMonthCalendar;
 
 // A calendar that cannot be made.
@@ -129,3 +132,5 @@ private:
 // QDate and day numbers.
 QDate DateToQDate(TDateTime date);
 TDateTime QDateToDate(const QDate& date);
+
+}  // namespace zapamietak

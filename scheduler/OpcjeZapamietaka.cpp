@@ -9,6 +9,8 @@
 #include "platform/QmvPaths.h"
 #include "platform/QmvShellLink.h"
 
+namespace zapamietak {
+
 const QString PytanieAutostartu =
     QStringLiteral("Kazałeś zamknąć Zapamietaka. Czy chcesz, aby Zapamietak uruchomił się automatycznie przy "
                    "następnym uruchomieniu komputera?") +
@@ -159,16 +161,6 @@ TOpcjePrzypomnien OpcjePrzypomnien(const TOpcjeZapamietaka& o) {
 
 QString TekstPrzypomnijKiedy(int minuty) { return FormatFloat(u"0\" min. wcześniej\"", minuty); }
 
-// ---- autostart ----
-
-QString PlikAutostartu() { return qmvlink::autostartPath(QStringLiteral("zapamiat")); }
-
-void UstawAutostart(bool wlacz, const QString& sciezkaProgramu) {
-    WriteRegString(HKCU, KluczRun, WartoscAutostartu, wlacz ? sciezkaProgramu + QStringLiteral(" /auto") : QString());
-    qmvlink::setAutostart(QStringLiteral("zapamiat"), QStringLiteral("Zapamietak Plus"), sciezkaProgramu,
-                          QStringLiteral("/auto"), wlacz);
-}
-
 // ---- small decisions ----
 
 QString TekstZegara(TDateTime now, int tag) {
@@ -185,3 +177,5 @@ TZamkniecie DecyzjaZamkniecia(bool tag555, bool zNadawca, bool widoczne, bool ak
     if (!widoczne && zNadawca && o.Autostart) return TZamkniecie::ZamknijIZapytaj;
     return TZamkniecie::Zamknij;
 }
+
+}  // namespace zapamietak

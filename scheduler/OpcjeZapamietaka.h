@@ -5,9 +5,12 @@
 // the first reminder pass at showing and what a close does.
 #include <QString>
 
+#include "base/DsystemShell.h"
 #include "base/SysDate.h"
 #include "scheduler/PlanDnia.h"
 #include "scheduler/Przypomnienia.h"
+
+namespace zapamietak {
 
 inline const QString SekcjaZapamietaka = QStringLiteral("Zapamietak");
 
@@ -48,15 +51,9 @@ QString TekstPrzypomnijKiedy(int minuty);
 
 // ---- autostart ----------------------------------------------------------------------------
 
-inline const QString KluczRun = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Run");
-inline const QString WartoscAutostartu = QStringLiteral("Zapamietak Auto");
-
-// Writes the Run value "Zapamietak Auto": the program's path and " /auto" when on, an empty
-// text when off (the value stays). The desktop's autostart entry follows it: written when on,
-// removed when off.
-void UstawAutostart(bool wlacz, const QString& sciezkaProgramu);
-// $XDG_CONFIG_HOME/autostart/zapamiat.desktop
-QString PlikAutostartu();
+// The planner's Run value "Zapamietak Auto" and its entry zapamiat.desktop.
+inline const TAutostart AutostartZapamietaka{QStringLiteral("zapamiat"), QStringLiteral("Zapamietak Plus"),
+                                             QStringLiteral("Zapamietak Auto")};
 
 // ---- the main window's small decisions -----------------------------------------------------
 
@@ -76,3 +73,5 @@ enum class TZamkniecie {
 TZamkniecie DecyzjaZamkniecia(bool tag555, bool zNadawca, bool widoczne, bool aktywne, const TOpcjeZapamietaka& opcje);
 // The autostart question at a close from the tray.
 extern const QString PytanieAutostartu;
+
+}  // namespace zapamietak

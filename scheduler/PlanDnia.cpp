@@ -9,6 +9,8 @@
 #include "base/QmvList.h"
 #include "scheduler/DsystemPlanner.h"
 
+namespace zapamietak {
+
 const QString TekstBrakPlanow = QStringLiteral("żadnych planów...");
 
 TDateTime DzienBazowyPlanu(TDateTime now, bool PoPoludniuJuzJutro) {
@@ -81,7 +83,7 @@ QString NaglowekDniaPlanu(TDateTime dzien, const TOpcjePlanu& opcje) {
     }
     if (opcje.TerminyPodatkowe) {
         QString terminy;
-        ::TerminyPodatkowe(terminy, dzien);
+        zapamietak::TerminyPodatkowe(terminy, dzien);
         ZamienWszystko(CRLF, QStringLiteral(" "), terminy);
         if (!terminy.isEmpty()) s += QStringLiteral(" • ") + terminy;
     }
@@ -169,3 +171,5 @@ QString TekstPlanuDoDruku(const QStringList& linie) {
 }
 
 QString TekstPlanuDoMaila(const QStringList& linie) { return HtmlNaTekst(linie.join(CRLF)); }
+
+}  // namespace zapamietak

@@ -9,6 +9,8 @@
 #include "base/SysDate.h"
 #include "scheduler/Terminarz_dm.h"
 
+namespace zapamietak {
+
 // The period radios.
 enum class TOkresPlanu { Brak, Dzis, Jutro, Pojutrze, Wczoraj, Tydzien, Miesiac };
 // The kind radios.
@@ -57,3 +59,5 @@ std::vector<TWierszPlanu> PlanOkresu(TDateTime now, const TOpcjePlanu& opcje);
 QString TekstPlanuDoDruku(const QStringList& linie);
 // The plain text mailed as the day plan.
 QString TekstPlanuDoMaila(const QStringList& linie);
+
+}  // namespace zapamietak

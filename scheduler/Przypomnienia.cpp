@@ -8,6 +8,8 @@
 #include "scheduler/DsystemPlanner.h"
 #include "scheduler/PlanDnia.h"
 
+namespace zapamietak {
+
 const QString TytulPrzypomnienia = QStringLiteral("Przypomnienie:");
 const QString TrescPrzypomnienia = QStringLiteral("Naciśnij Anuluj, aby powtórzyć przypomnienie za 10 minut.");
 
@@ -155,3 +157,5 @@ void UsunWpisZTerminarza(TPrzypomnienia& przypomnienia, TTerminarzItem* wpis) {
     if (!ListaTerminarza || !wpis) return;
     if (ListaTerminarza->RemoveAll(wpis) > 0) przypomnienia.Przejmij(wpis);
 }
+
+}  // namespace zapamietak

@@ -20,6 +20,8 @@
 #include "base/SysDate.h"
 #include "scheduler/Terminarz_dm.h"
 
+namespace zapamietak {
+
 // How a reminder dialog ended.
 enum class TOdpowiedzPrzypomnienia {
     OK,            // the user pressed OK
@@ -110,3 +112,5 @@ private:
 void WczytajTerminarzPonownie(TPrzypomnienia& przypomnienia);
 // Takes one entry out of ListaTerminarza and hands it to the reminders.
 void UsunWpisZTerminarza(TPrzypomnienia& przypomnienia, TTerminarzItem* wpis);
+
+}  // namespace zapamietak

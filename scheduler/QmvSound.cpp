@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+namespace zapamietak {
+
 void FillSquareWave(int16_t* out, int frames, double hz, int sampleRate, double& phase, int16_t amplitude) {
     if (hz <= 0 || sampleRate <= 0) {
         std::fill(out, out + frames, int16_t(0));
@@ -229,3 +231,5 @@ ISoundOutput& SoundOutput() {
     }
     return *g_builtIn;
 }
+
+}  // namespace zapamietak

@@ -5,6 +5,8 @@
 #include <QString>
 #include <cstdint>
 
+namespace zapamietak {
+
 class ISoundOutput {
 public:
     virtual ~ISoundOutput() = default;
@@ -28,3 +30,5 @@ ISoundOutput& SoundOutput();
 // Fills frames samples (16-bit, mono) of a square wave of hz at sampleRate, starting at
 // phase (a fraction of the period, carried on to the next call). hz <= 0 gives silence.
 void FillSquareWave(int16_t* out, int frames, double hz, int sampleRate, double& phase, int16_t amplitude);
+
+}  // namespace zapamietak

@@ -2,6 +2,8 @@
 
 #include <QDesktopServices>
 
+namespace zapamietak {
+
 namespace {
 
 TelefonOpener& Opener() {
@@ -49,3 +51,5 @@ bool ZadzwonPodNumer(const QString& numer, const QString& aplikacja, const QStri
     if (Opener()) return Opener()(url);
     return QDesktopServices::openUrl(url);
 }
+
+}  // namespace zapamietak

@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <functional>
 
+namespace zapamietak {
+
 using TelefonOpener = std::function<bool(const QUrl& url)>;
 // Installs the opener (nullptr: the desktop's); returns the previous one.
 TelefonOpener SetTelefonOpener(TelefonOpener opener);
@@ -17,3 +19,5 @@ QUrl AdresTelefonu(const QString& numer);
 // Asks for a call to the number on behalf of the application, with a comment. True when the
 // request was handed on.
 bool ZadzwonPodNumer(const QString& numer, const QString& aplikacja, const QString& komentarz);
+
+}  // namespace zapamietak

@@ -10,6 +10,8 @@
 #include "base/SysFormat.h"
 #include "documents/Qmv_dm.h"
 
+namespace zapamietak {
+
 QMV_IMPLEMENT_CLASS(TTerminarzItem, tQmvGenericItem)
 
 const QStringView NazwyRodzajowWpisu[RodzajeWpisowCount] = {u"luźna notatka", u"zadanie", u"kasa"};
@@ -192,7 +194,7 @@ void InicjujTerminarz(const std::function<void(const QString&)>& splashText) {
     status(TekstRejestrujeBazy);
     RegisterQmvListTypes();
     RegisterQmvGenericListTypes();
-    RegisterQmvDmTypes();
+    dokumenty::RegisterQmvDmTypes();
     RegisterTerminarzTypes();
     status(TekstOdczytujeDzienniki);
     ListaTerminarza = CreateFromFile<tQmvGenericLIst>(tts_Dane_Terminarza, PlikTerminarza);
@@ -206,3 +208,5 @@ void ZwolnijTerminarz() {
     PlikTerminarza.clear();
     PlikKontaktowTerminarza.clear();
 }
+
+}  // namespace zapamietak

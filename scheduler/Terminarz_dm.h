@@ -14,6 +14,8 @@
 #include "base/QmvGenericList.h"
 #include "base/SysDate.h"
 
+namespace zapamietak {
+
 // Kinds of entry.
 enum TRodzajWpisu : int32_t { rwNotatka = 0, rwZadanie = 1, rwKasa = 2 };
 
@@ -118,3 +120,5 @@ void RegisterTerminarzTypes();
 void InicjujTerminarz(const std::function<void(const QString&)>& splashText = {});
 // Frees both lists and forgets their paths.
 void ZwolnijTerminarz();
+
+}  // namespace zapamietak

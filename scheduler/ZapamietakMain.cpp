@@ -44,7 +44,7 @@
 #include "scheduler/DsystemPlanner.h"
 #include "scheduler/edycjanotatki.h"
 
-namespace zapamiat {
+namespace zapamietak {
 
 const QString TekstNaglowka =
     QStringLiteral("<b>Zobacz przypomnienia na dziś.</b><br>Sprawdź, co jeszcze mamy ciekawego.");
@@ -505,7 +505,7 @@ void TeMain::radioClicked() {
     PokazPlan();
 }
 
-void TeMain::cbAutostartClick() { UstawAutostart(cbAutostart->isChecked(), ProgramFilePath()); }
+void TeMain::cbAutostartClick() { UstawAutostart(AutostartZapamietaka, cbAutostart->isChecked(), ProgramFilePath()); }
 
 void TeMain::bZapiszClick() {
     QString plik = ePrzypominajWAV->text();
@@ -741,4 +741,4 @@ void TeMain::closeEvent(QCloseEvent* e) {
     QCoreApplication::quit();
 }
 
-}  // namespace zapamiat
+}  // namespace zapamietak

@@ -31,7 +31,7 @@ class TqmvColorButton;
 class TqmvHTMListbox;
 class TqmvHtmlLabel;
 
-namespace zapamiat {
+namespace zapamietak {
 
 // The pictures of the plan's lines ("idx:2" urgent, "idx:3" repeating, "idx:4" reminded).
 QList<QPixmap> ObrazkiTerminarza();
@@ -145,4 +145,4 @@ private:
     bool m_ladowanie = false;
 };
 
-}  // namespace zapamiat
+}  // namespace zapamietak

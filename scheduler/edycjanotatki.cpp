@@ -26,6 +26,8 @@
 #include "scheduler/MonthCal.h"
 #include "scheduler/Telefonia.h"
 
+namespace zapamietak {
+
 const QStringList PozycjeRodzaju = {QStringLiteral("luźna notatka</b> czyli zwykły tekst"),
                                     QStringLiteral("zadanie</b> plany i wykonane zadania"),
                                     QStringLiteral("kasa</b> pieniądze, wydatki, rachunki")};
@@ -112,7 +114,7 @@ const TStringList* slownik(TDataFileKind kind) {
 void dodajStrony(TStringList& out, const tQmvList* lista) {
     if (!lista) return;
     for (QmvPersistent* p : lista->Entries())
-        if (auto* strona = dynamic_cast<tQmvItem*>(p)) out.AddObject(strona->Dane.Nazwa, strona);
+        if (auto* strona = dynamic_cast<dokumenty::tQmvItem*>(p)) out.AddObject(strona->Dane.Nazwa, strona);
 }
 
 }  // namespace
@@ -535,7 +537,7 @@ void TeNotatka::KtoChange() {
     auto* obj = i >= 0 && cbKto->itemText(i) == cbKto->currentText()
                     ? static_cast<QmvPersistent*>(cbKto->ItemObject(i))
                     : nullptr;
-    if (auto* strona = dynamic_cast<tQmvItem*>(obj)) {
+    if (auto* strona = dynamic_cast<dokumenty::tQmvItem*>(obj)) {
         cbGdzie->setEditText(strona->Dane.Miasto);
         eEmail->setText(strona->Dane.Email);
         eTelefon->setText(strona->Dane.Telefon);
@@ -638,3 +640,5 @@ bool EdytujWpis(TTerminarzItem* Wpis, QWidget* parent) {
     if (ListaTerminarza) posortujIZapisz();
     return true;
 }
+
+}  // namespace zapamietak

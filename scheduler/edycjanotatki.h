@@ -19,13 +19,16 @@
 class QCheckBox;
 class QLabel;
 class QToolButton;
-class TMonthCalendar;
 class TqmvHTMLComboBox;
 class TqmvHtmlLabel;
 class TqmvLuCombo;
 class TqmvLuEdit;
 class TqmvColorButton;
 class TqmvClickableLabel;
+
+namespace zapamietak {
+
+class TMonthCalendar;
 
 // ---- the form's values --------------------------------------------------------------------
 
@@ -193,3 +196,5 @@ private:
 bool NowyWpis(int Rodzaj, TDateTime Data, QWidget* parent = nullptr);
 // Edits an entry; on OK the list is sorted and saved. Cancel leaves it as it was.
 bool EdytujWpis(TTerminarzItem* Wpis, QWidget* parent = nullptr);
+
+}  // namespace zapamietak

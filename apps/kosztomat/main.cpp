@@ -16,20 +16,20 @@ int main(int argc, char** argv) {
     // The message dialog, the splash window and the colour rules of the controls.
     UseQmvControls(program);
     program.registrations = {
-        {QStringLiteral("dm_kosztomat classes"), {}, &RegisterDmKosztomatTypes, {}},
+        {QStringLiteral("dm_kosztomat classes"), {}, &kosztomierz::RegisterDmKosztomatTypes, {}},
     };
     program.dataUnits = {
-        {QStringLiteral("dm_kosztomat"), {}, [] { InicjujDaneKosztomierza(&SetSplashText); }, &ZamknijDaneKosztomierza},
+        {QStringLiteral("dm_kosztomat"), {}, [] { kosztomierz::InicjujDaneKosztomierza(&SetSplashText); }, &kosztomierz::ZamknijDaneKosztomierza},
         {QStringLiteral("mjras"), {}, [] {
              // A connection script named by QMV_RAS_SCRIPT runs the simulated Remote Access.
-             const QString problem = InstallRasBackend();
+             const QString problem = kosztomierz::InstallRasBackend();
              if (!problem.isEmpty()) ShowWarning(problem);
          }, {}},
     };
     program.mainWindow = []() -> QWidget* {
         // Hidden in the tray, the window is not the last one open: the program ends when it closes.
         QApplication::setQuitOnLastWindowClosed(false);
-        auto* w = new TeMain();
+        auto* w = new kosztomierz::TeMain();
         w->SplashText = &SetSplashText;
         return w;
     };

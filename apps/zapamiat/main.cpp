@@ -13,12 +13,12 @@ int main(int argc, char** argv) {
     // The message dialog, the splash window and the colour rules of the controls.
     UseQmvControls(program);
     program.registrations = {
-        {QStringLiteral("Qmv_dm classes"), {}, &RegisterQmvDmTypes, {}},
-        {QStringLiteral("Terminarz_dm classes"), {}, &RegisterTerminarzTypes, {}},
+        {QStringLiteral("Qmv_dm classes"), {}, &dokumenty::RegisterQmvDmTypes, {}},
+        {QStringLiteral("Terminarz_dm classes"), {}, &zapamietak::RegisterTerminarzTypes, {}},
     };
     program.dataUnits = {
-        {QStringLiteral("Terminarz_dm"), {}, [] { InicjujTerminarz(&SetSplashText); }, &ZwolnijTerminarz},
+        {QStringLiteral("Terminarz_dm"), {}, [] { zapamietak::InicjujTerminarz(&SetSplashText); }, &zapamietak::ZwolnijTerminarz},
     };
-    program.mainWindow = []() -> QWidget* { return new zapamiat::TeMain(); };
+    program.mainWindow = []() -> QWidget* { return new zapamietak::TeMain(); };
     return QmvMain(argc, argv, program);
 }

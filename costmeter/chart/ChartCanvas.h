@@ -9,6 +9,8 @@
 
 #include "costmeter/chart/ChartTypes.h"
 
+namespace kosztomierz {
+
 // A clip or hit region made of rectangles and ellipses joined or cut away in order.
 class ChartRegion {
 public:
@@ -96,3 +98,5 @@ public:
     virtual CPoint TextExtent(const QFont& font, const QString& text) = 0;
     virtual int AverageCharWidth(const QFont& font) = 0;
 };
+
+}  // namespace kosztomierz

@@ -2,4 +2,8 @@
 
 #include "platform/QmvFonts.h"
 
+namespace kosztomierz {
+
 QString ChartFontFace(const QString& windowsFace) { return MapFontFace(windowsFace); }
+
+}  // namespace kosztomierz

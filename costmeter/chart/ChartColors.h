@@ -7,5 +7,9 @@
 
 #include "platform/QmvColors.h"
 
+namespace kosztomierz {
+
 // The installed face that stands for a Windows face ("Arial" -> "Liberation Sans").
 QString ChartFontFace(const QString& windowsFace);
+
+}  // namespace kosztomierz

@@ -7,6 +7,8 @@
 #include "costmeter/chart/ChartModel.h"
 #include "costmeter/chart/ChartText.h"
 
+namespace kosztomierz {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -769,3 +771,5 @@ bool ChartModel::DrawPie(ChartCanvas* c, THitInfo& hit, CPoint pt) const {
     }
     return false;
 }
+
+}  // namespace kosztomierz

@@ -6,6 +6,8 @@
 #include "costmeter/chart/ChartModel.h"
 #include "costmeter/chart/ChartText.h"
 
+namespace kosztomierz {
+
 namespace {
 
 // Caption positions are 16-bit in the stored form; larger ones are a range error.
@@ -597,3 +599,5 @@ void ChartModel::DrawAxes(ChartCanvas& c) {
         }
     }
 }
+
+}  // namespace kosztomierz

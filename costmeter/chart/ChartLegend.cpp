@@ -5,6 +5,8 @@
 #include "costmeter/chart/ChartModel.h"
 #include "costmeter/chart/ChartText.h"
 
+namespace kosztomierz {
+
 // --- regions -------------------------------------------------------------------------------
 
 bool EllipseContains(const CRect& r, int x, int y) {
@@ -304,3 +306,5 @@ void ChartModel::DrawFocus(ChartCanvas& c) {
     c.SetXor(false);
     c.SetPen(ForeColor());
 }
+
+}  // namespace kosztomierz

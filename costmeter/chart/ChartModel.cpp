@@ -5,6 +5,8 @@
 #include "costmeter/chart/ChartQt.h"
 #include "costmeter/chart/ChartText.h"
 
+namespace kosztomierz {
+
 namespace {
 
 constexpr TColor kPalette[12] = {clBlue, clRed,  clLime,  clAqua, clYellow, clFuchsia,
@@ -367,3 +369,5 @@ void ChartModel::DrawChart(ChartCanvas& canvas) {
     DrawKind(canvas);
     if (!IsPieKind(m_kind)) DrawAxes(canvas);
 }
+
+}  // namespace kosztomierz

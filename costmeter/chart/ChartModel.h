@@ -13,6 +13,8 @@
 #include "costmeter/chart/ChartCanvas.h"
 #include "costmeter/chart/ChartTypes.h"
 
+namespace kosztomierz {
+
 class TLegend {
 public:
     bool Visible() const { return m_visible; }
@@ -323,3 +325,5 @@ double PointAngle(int dx, int dy);
 void RingRect(CRect& R, int i, int n, bool wide);
 // The text shortened with "..." (or ".") to fit the width.
 QString FitText(ChartMetrics& metrics, const QFont& font, const QString& text, int width);
+
+}  // namespace kosztomierz

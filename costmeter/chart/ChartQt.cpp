@@ -6,6 +6,8 @@
 #include <QVarLengthArray>
 #include <cmath>
 
+namespace kosztomierz {
+
 namespace {
 
 QStringList Lines(const QString& text) {
@@ -266,3 +268,5 @@ void QPainterChartCanvas::SetClip(const ChartRegion& region) {
 
 // Not setClipping(false): a region set after it is not applied to fills.
 void QPainterChartCanvas::ClearClip() { m_p.setClipRegion(QRegion(), Qt::NoClip); }
+
+}  // namespace kosztomierz

@@ -8,6 +8,8 @@
 
 #include "costmeter/chart/ChartCanvas.h"
 
+namespace kosztomierz {
+
 class QtChartMetrics : public ChartMetrics {
 public:
     int TextHeight(const QFont& font) override;
@@ -85,3 +87,5 @@ private:
     const QFont* m_current = &m_font;
     ChartTextCache* m_cache = nullptr;
 };
+
+}  // namespace kosztomierz

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace kosztomierz {
+
 QString ChartFloatText(double value) { return FloatToStr(value); }
 
 int NiceScale(double& N, double& P) {
@@ -59,3 +61,5 @@ int NiceScale(double& N, double& P) {
 double AxisLabelValue(double value, double step) {
     return std::fabs(value) < std::fabs(step) * 1e-9 ? 0.0 : value;
 }
+
+}  // namespace kosztomierz

@@ -2,6 +2,8 @@
 // Number texts and the axis scale of the chart.
 #include <QString>
 
+namespace kosztomierz {
+
 // Numbers on axes, labels and hints: the class library's general float format (FloatToStr:
 // up to 15 significant digits, a decimal comma, "E" for very large or small magnitudes).
 QString ChartFloatText(double value);
@@ -14,3 +16,5 @@ int NiceScale(double& N, double& P);
 // An axis label: a value within a billionth of a step of 0 is 0, so that the residue of
 // P - k*S never shows as "1,11022302462516E-16".
 double AxisLabelValue(double value, double step);
+
+}  // namespace kosztomierz

@@ -8,6 +8,8 @@
 
 #include "costmeter/chart/ChartColors.h"
 
+namespace kosztomierz {
+
 enum TCKind : std::uint8_t {
     ckLine,
     ckBar,
@@ -137,3 +139,5 @@ inline int RoundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 inline bool IsPieKind(TCKind k) { return k == ckPie || k == ckDoughnut; }
 inline bool IsHorizontalKind(TCKind k) { return k == ckHBar || k == ckSHBar || k == ckS100HBar; }
 inline bool IsPercentKind(TCKind k) { return k == ckS100Bar || k == ckS100Area || k == ckS100HBar; }
+
+}  // namespace kosztomierz

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace kosztomierz {
+
 namespace {
 
 QString HintLines(const QString& text) {
@@ -159,3 +161,5 @@ void TSChart::HideHintWindow() {
     m_hint->hide();
     m_hint.reset();
 }
+
+}  // namespace kosztomierz

@@ -9,6 +9,8 @@
 #include "costmeter/chart/ChartModel.h"
 #include "costmeter/chart/ChartQt.h"
 
+namespace kosztomierz {
+
 // The chart's hint: a popup with a thin border that lets the mouse through to the chart.
 class TSCHintWindow : public QWidget {
 public:
@@ -58,3 +60,5 @@ private:
     bool m_cacheValid = false;
     std::unique_ptr<TSCHintWindow> m_hint;
 };
+
+}  // namespace kosztomierz

@@ -7,6 +7,8 @@
 #include "costmeter/DialUp.h"
 #include "platform/RasSimulated.h"
 
+using namespace kosztomierz;
+
 namespace {
 
 class DialUpTest : public QmvTest {

@@ -7,6 +7,8 @@
 #include "costmeter/dm_kosztomat.h"
 #include "TaryfyFixture.h"
 
+using namespace kosztomierz;
+
 namespace {
 
 constexpr TDateTime kMinuta = 1.0 / 1440;

@@ -13,6 +13,8 @@
 #include "costmeter/mjras.h"
 #include "platform/RasSimulated.h"
 
+using namespace kosztomierz;
+
 // The window's side as the controller sees it: what it was asked to do.
 struct OknoTestowe : IOknoKosztomierza {
     void Odswiez() override { ++odswiezen; }

@@ -12,6 +12,8 @@
 #include "base/SysFormat.h"
 #include "costmeter/DialUp.h"
 
+using namespace kosztomierz;
+
 namespace {
 
 QString Blad(const std::function<void()>& f) {

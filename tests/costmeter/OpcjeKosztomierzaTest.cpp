@@ -9,6 +9,8 @@
 #include "platform/QmvShellLink.h"
 #include "platform/RegistryStore.h"
 
+using namespace kosztomierz;
+
 namespace {
 
 const QString kSekcja = QStringLiteral("Software\\QMV\\Kosztomierz");
@@ -101,11 +103,11 @@ TEST_F(OpcjeTest, PlacementReadsBackAndAGarbledOneIsNone) {
 
 TEST_F(OpcjeTest, AutostartRunValueWithItsDesktopEntry) {
     const QString program = QStringLiteral("/opt/Kosztomierz Plus/kosztomat");
-    UstawAutostart(true, program);
-    EXPECT_EQ(ReadRegValue(HKCU, KluczAutostartu, WartoscAutostartu, QString()), program + QStringLiteral(" /auto"));
-    ASSERT_TRUE(QFile::exists(PlikAutostartu()));
-    EXPECT_TRUE(PlikAutostartu().startsWith(env->home()));
-    const QString tresc = QString::fromUtf8(readFile(PlikAutostartu()));
+    UstawAutostart(AutostartKosztomierza, true, program);
+    EXPECT_EQ(ReadRegValue(HKCU, KluczAutostartu, AutostartKosztomierza.wartoscRun, QString()), program + QStringLiteral(" /auto"));
+    ASSERT_TRUE(QFile::exists(PlikAutostartu(AutostartKosztomierza)));
+    EXPECT_TRUE(PlikAutostartu(AutostartKosztomierza).startsWith(env->home()));
+    const QString tresc = QString::fromUtf8(readFile(PlikAutostartu(AutostartKosztomierza)));
     EXPECT_TRUE(tresc.contains(QStringLiteral("\nExec=\"/opt/Kosztomierz Plus/kosztomat\" /auto\n"))) << tresc.toStdString();
     QStringList argv;
     ASSERT_TRUE(qmvlink::parseExec(QStringLiteral("\"/opt/Kosztomierz Plus/kosztomat\" /auto"), argv));
@@ -118,12 +120,12 @@ TEST_F(OpcjeTest, AutostartRunValueWithItsDesktopEntry) {
     EXPECT_EQ(argv.first(), QStringLiteral("/a/$HOME \"x\"/100%/k`"));
 
     // Off: the value stays, empty; the entry goes.
-    UstawAutostart(false, program);
+    UstawAutostart(AutostartKosztomierza, false, program);
     QStringList nazwy;
     ASSERT_TRUE(GetRegValueNames(HKCU, KluczAutostartu, nazwy));
-    EXPECT_TRUE(nazwy.contains(WartoscAutostartu));
-    EXPECT_EQ(ReadRegValue(HKCU, KluczAutostartu, WartoscAutostartu, QStringLiteral("<brak>")), QString());
-    EXPECT_FALSE(QFile::exists(PlikAutostartu()));
+    EXPECT_TRUE(nazwy.contains(AutostartKosztomierza.wartoscRun));
+    EXPECT_EQ(ReadRegValue(HKCU, KluczAutostartu, AutostartKosztomierza.wartoscRun, QStringLiteral("<brak>")), QString());
+    EXPECT_FALSE(QFile::exists(PlikAutostartu(AutostartKosztomierza)));
 }
 
 TEST_F(KosztomierzTest, AutostartCheckBoxWritesTheProgramsOwnPath) {
@@ -131,12 +133,12 @@ TEST_F(KosztomierzTest, AutostartCheckBoxWritesTheProgramsOwnPath) {
     uruchom(SkryptDomPraca);
     c->Opcje.cbAutostart = true;
     c->cbAutostartClick();
-    EXPECT_EQ(ReadRegValue(HKCU, KluczAutostartu, WartoscAutostartu, QString()),
+    EXPECT_EQ(ReadRegValue(HKCU, KluczAutostartu, AutostartKosztomierza.wartoscRun, QString()),
               QStringLiteral("/usr/local/bin/kosztomat /auto"));
-    EXPECT_TRUE(QFile::exists(PlikAutostartu()));
+    EXPECT_TRUE(QFile::exists(PlikAutostartu(AutostartKosztomierza)));
     c->Opcje.cbAutostart = false;
     c->cbAutostartClick();
-    EXPECT_FALSE(QFile::exists(PlikAutostartu()));
+    EXPECT_FALSE(QFile::exists(PlikAutostartu(AutostartKosztomierza)));
     SetProgramFilePath(QString());
 }
 

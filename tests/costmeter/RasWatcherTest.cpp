@@ -9,6 +9,8 @@
 #include "costmeter/mjras.h"
 #include "platform/RasSimulated.h"
 
+using namespace kosztomierz;
+
 namespace {
 
 struct Seen {

@@ -5,6 +5,8 @@
 #include "costmeter/FormularzTaryfy.h"
 #include "costmeter/SpisTaryf.h"
 
+using namespace kosztomierz;
+
 namespace {
 
 template <class F>

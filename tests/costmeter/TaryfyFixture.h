@@ -6,6 +6,8 @@
 #include "costmeter/TaryfyInternetowe.h"
 #include "costmeter/dm_kosztomat.h"
 
+using namespace kosztomierz;
+
 class TaryfyTest : public QmvTest {
 protected:
     void SetUp() override {

@@ -16,6 +16,8 @@
 #include "costmeter/FormularzTaryfy.h"
 #include "costmeter/TeTaryfyInternetowe.h"
 
+using namespace kosztomierz;
+
 namespace {
 
 // One key event per character (Polish letters included).

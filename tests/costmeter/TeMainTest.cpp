@@ -18,6 +18,8 @@
 #include "costmeter/TeMain.h"
 #include "costmeter/chart/SChart.h"
 
+using namespace kosztomierz;
+
 namespace {
 
 class TeMainTest : public KosztomierzTest {

@@ -12,6 +12,8 @@
 #include "costmeter/mjras.h"
 #include "platform/RasSimulated.h"
 
+using namespace kosztomierz;
+
 namespace {
 
 constexpr TDateTime kMinuta = 1.0 / 1440;

@@ -5,6 +5,8 @@
 #include "common/QmvTestEnv.h"
 #include "documents/Qmv_dm.h"
 
+using namespace dokumenty;
+
 namespace {
 
 class QmvDmTest : public QmvTest {

@@ -13,6 +13,8 @@
 #include "scheduler/DsystemPlanner.h"
 #include "scheduler/QmvSound.h"
 
+using namespace zapamietak;
+
 namespace {
 
 // Records what would be heard; the speaker's frequency is written as its timer divisor.

@@ -25,6 +25,8 @@
 #include "scheduler/Telefonia.h"
 #include "scheduler/edycjanotatki.h"
 
+using namespace zapamietak;
+
 namespace {
 
 // 2002-01-03, a Thursday.

@@ -9,6 +9,8 @@
 #include "platform/QmvShellLink.h"
 #include "scheduler/OpcjeZapamietaka.h"
 
+using namespace zapamietak;
+
 namespace {
 
 class OpcjeZapamietakaTest : public QmvTest {};
@@ -70,12 +72,12 @@ TEST_F(OpcjeZapamietakaTest, OptionsGoBackAndForthUnderTheirControlNames) {
 
 TEST_F(OpcjeZapamietakaTest, AutostartWritesTheRunValueAndADesktopEntryWithTheQuotedPath) {
     const QString exe = QStringLiteral("/opt/Mój \"program\"/$HOME/100%/a\\b/zapamiat");
-    UstawAutostart(true, exe);
-    EXPECT_EQ(PlikAutostartu(), env->home() + QStringLiteral("/.config/autostart/zapamiat.desktop"));
-    EXPECT_EQ(ReadRegValue(HKCU, KluczRun, QStringLiteral("Zapamietak Auto"), QStringLiteral("?")),
+    UstawAutostart(AutostartZapamietaka, true, exe);
+    EXPECT_EQ(PlikAutostartu(AutostartZapamietaka), env->home() + QStringLiteral("/.config/autostart/zapamiat.desktop"));
+    EXPECT_EQ(ReadRegValue(HKCU, KluczAutostartu, QStringLiteral("Zapamietak Auto"), QStringLiteral("?")),
               exe + QStringLiteral(" /auto"));
-    QFile f(PlikAutostartu());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << PlikAutostartu().toStdString();
+    QFile f(PlikAutostartu(AutostartZapamietaka));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << PlikAutostartu(AutostartZapamietaka).toStdString();
     const QString text = QString::fromUtf8(f.readAll());
     f.close();
     EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]\n")));
@@ -84,19 +86,19 @@ TEST_F(OpcjeZapamietakaTest, AutostartWritesTheRunValueAndADesktopEntryWithTheQu
         QStringLiteral("\nExec=\"/opt/Mój \\\\\"program\\\\\"/\\\\$HOME/100%%/a\\\\\\\\b/zapamiat\" /auto\n")))
         << text.toStdString();
     qmvlink::LinkData back;
-    ASSERT_TRUE(qmvlink::load(PlikAutostartu(), back));
+    ASSERT_TRUE(qmvlink::load(PlikAutostartu(AutostartZapamietaka), back));
     EXPECT_EQ(back.target, exe);
     EXPECT_EQ(back.arguments, QStringLiteral("/auto"));
-    EXPECT_TRUE(PlikAutostartu().startsWith(env->home() + QStringLiteral("/")) ||
-                PlikAutostartu().startsWith(env->root()));
+    EXPECT_TRUE(PlikAutostartu(AutostartZapamietaka).startsWith(env->home() + QStringLiteral("/")) ||
+                PlikAutostartu(AutostartZapamietaka).startsWith(env->root()));
 
     // Off: the value stays, empty; the entry goes.
-    UstawAutostart(false, exe);
-    EXPECT_EQ(ReadRegValue(HKCU, KluczRun, QStringLiteral("Zapamietak Auto"), QStringLiteral("?")), QString());
+    UstawAutostart(AutostartZapamietaka, false, exe);
+    EXPECT_EQ(ReadRegValue(HKCU, KluczAutostartu, QStringLiteral("Zapamietak Auto"), QStringLiteral("?")), QString());
     QStringList names;
-    ASSERT_TRUE(GetRegValueNames(HKCU, KluczRun, names));
+    ASSERT_TRUE(GetRegValueNames(HKCU, KluczAutostartu, names));
     EXPECT_TRUE(names.contains(QStringLiteral("Zapamietak Auto")));
-    EXPECT_FALSE(QFile::exists(PlikAutostartu()));
+    EXPECT_FALSE(QFile::exists(PlikAutostartu(AutostartZapamietaka)));
 }
 
 TEST_F(OpcjeZapamietakaTest, ClockSeparatorBlinks) {

@@ -6,6 +6,8 @@
 #include "base/SysFormat.h"
 #include "scheduler/PlanDnia.h"
 
+using namespace zapamietak;
+
 namespace {
 
 // 2002-01-03 is a Thursday.

@@ -11,6 +11,8 @@
 #include "base/SysFormat.h"
 #include "scheduler/Przypomnienia.h"
 
+using namespace zapamietak;
+
 namespace {
 
 using Odp = TOdpowiedzPrzypomnienia;

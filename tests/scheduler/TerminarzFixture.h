@@ -6,6 +6,9 @@
 #include "documents/Qmv_dm.h"
 #include "scheduler/Terminarz_dm.h"
 
+using namespace zapamietak;
+using namespace dokumenty;
+
 class TerminarzTest : public QmvTest {
 protected:
     void SetUp() override {

@@ -28,9 +28,9 @@
 #include "scheduler/ZapamietakMain.h"
 #include "scheduler/edycjanotatki.h"
 
-namespace {
+using namespace zapamietak;
 
-using zapamiat::TeMain;
+namespace {
 
 // 2002-01-03, a Thursday, 10:00.
 const TDateTime kDzien = EncodeDate(2002, 1, 3);
@@ -321,9 +321,9 @@ TEST_F(ZapamietakMainTest, ClockOptionsTrayAndAutostart) {
 
     SetProgramFilePath(QStringLiteral("/opt/qmv/zapamiat"));
     w->cbAutostart->click();
-    EXPECT_EQ(ReadRegValue(HKCU, KluczRun, QStringLiteral("Zapamietak Auto"), QString()),
+    EXPECT_EQ(ReadRegValue(HKCU, KluczAutostartu, QStringLiteral("Zapamietak Auto"), QString()),
               QStringLiteral("/opt/qmv/zapamiat /auto"));
-    EXPECT_TRUE(QFile::exists(PlikAutostartu()));
+    EXPECT_TRUE(QFile::exists(PlikAutostartu(AutostartZapamietaka)));
     w->cePrzypomnijKiedy->setValue(15);
     EXPECT_EQ(w->Przypomnienia().Opcje().MinutyWczesniej, 15);
     EXPECT_EQ(WczytajOpcjeZapamietaka().PrzypomnijKiedy, 15);
@@ -354,8 +354,8 @@ TEST_F(ZapamietakMainTest, ClosingFromTheTrayWithAutostartAsksAndNoTurnsItOff) {
     EXPECT_TRUE(warnings.texts()[0].startsWith(QStringLiteral("Kazałeś zamknąć Zapamietaka.")));
     EXPECT_FALSE(w->cbAutostart->isChecked());
     EXPECT_FALSE(WczytajOpcjeZapamietaka().Autostart);
-    EXPECT_EQ(ReadRegValue(HKCU, KluczRun, QStringLiteral("Zapamietak Auto"), QStringLiteral("?")), QString());
-    EXPECT_FALSE(QFile::exists(PlikAutostartu()));
+    EXPECT_EQ(ReadRegValue(HKCU, KluczAutostartu, QStringLiteral("Zapamietak Auto"), QStringLiteral("?")), QString());
+    EXPECT_FALSE(QFile::exists(PlikAutostartu(AutostartZapamietaka)));
     SetProgramFilePath(QString());
 }
 

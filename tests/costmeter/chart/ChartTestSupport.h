@@ -8,6 +8,8 @@
 
 #include "costmeter/chart/ChartModel.h"
 
+using namespace kosztomierz;
+
 // Every character 6 pixels wide; lines 12 pixels high (a font of pixel size n: n + 1).
 class FakeMetrics : public ChartMetrics {
 public:

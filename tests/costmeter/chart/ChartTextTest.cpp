@@ -3,6 +3,8 @@
 #include "common/QtPrinters.h"
 #include "costmeter/chart/ChartText.h"
 
+using namespace kosztomierz;
+
 TEST(ChartText, GeneralFloatFormatIsPolish) {
     struct {
         double v;

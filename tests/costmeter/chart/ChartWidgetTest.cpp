@@ -12,6 +12,8 @@
 #include "common/QmvTestEnv.h"
 #include "costmeter/chart/SChart.h"
 
+using namespace kosztomierz;
+
 namespace {
 
 const char* KindName(TCKind k) {
