@@ -1,0 +1,5 @@
+#pragma once
+// The logging category of this library: failures that are caught and not shown go here.
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcBase)

@@ -1,0 +1,7 @@
+#include "documents/DokumentyLog.h"
+
+namespace dokumenty {
+
+Q_LOGGING_CATEGORY(lcDokumenty, "qmv.dokumenty")
+
+}  // namespace dokumenty
