@@ -361,7 +361,7 @@ void TeMainController::qmvRasControlQmvEntryChanged(TqmvRasEntry* Entry) {
         // 1. The combo's texts follow a change of status; a connection made is counted.
         if (zmianaStatusu) {
             cbRasChange();
-            if (Entry->Status == 3 && item) item->SetTenRachPolaczen(item->TenRachPolaczen() + 1);
+            if (Entry->Status == swPolaczony && item) item->SetTenRachPolaczen(item->TenRachPolaczen() + 1);
         }
 
         // 2. The status text.
@@ -372,11 +372,11 @@ void TeMainController::qmvRasControlQmvEntryChanged(TqmvRasEntry* Entry) {
             S = Formatuj(u"%s: %s", {Entry->EntryName, Entry->PhaseText()});
         else
             S = Formatuj(u"%s: %s • %s • %s", {Entry->EntryName, Entry->PhoneNumber, Entry->StateText(), Entry->PhaseText()});
-        if ((Entry->Status == 2 || Entry->Status == 3) && DialUp1->ConnectionSpeed() != 0)
+        if ((Entry->Status == swAutoryzacja || Entry->Status == swPolaczony) && DialUp1->ConnectionSpeed() != 0)
             S += Formatuj(u" (%d bps)", {DialUp1->ConnectionSpeed()});
 
         // 3. The summary at the end of a connection.
-        if (Entry->PrevStatus == 3 && Entry->Status == 0 && Opcje.cbRaportPoZakonczeniuPol)
+        if (Entry->PrevStatus == swPolaczony && Entry->Status == swRozlaczony && Opcje.cbRaportPoZakonczeniuPol)
             ShowWarningDialog(QStringLiteral("Zakończono połączenie"), QStringLiteral("Oto podsumowanie:<hr>"),
                               Podsumowanie(), 60, false, QString());
 
@@ -384,15 +384,15 @@ void TeMainController::qmvRasControlQmvEntryChanged(TqmvRasEntry* Entry) {
         if (!(Settings && Settings->NiePokazujKolorowychProstokatow())) {
             int kwadrat = -1;
             switch (Entry->Status) {
-                case 1:
+                case swOtwieranie:
                     kwadrat = 2;
                     trayIcon = TObrazekTraya::icoZolty;
                     break;
-                case 2:
+                case swAutoryzacja:
                     kwadrat = 5;
                     trayIcon = TObrazekTraya::icoPomar;
                     break;
-                case 3: {
+                case swPolaczony: {
                     kwadrat = 1;
                     const bool odebrano = DialUp1->BytesRecv() != OstatnioOdebrano;
                     const bool wyslano = DialUp1->BytesXmit() != OstatnioWyslano;
@@ -402,11 +402,11 @@ void TeMainController::qmvRasControlQmvEntryChanged(TqmvRasEntry* Entry) {
                                                   : TObrazekTraya::icoZielony;
                     break;
                 }
-                case 0:
-                    if (Entry->PrevStatus == 1 || Entry->PrevStatus == 2) {
+                case swRozlaczony:
+                    if (Entry->PrevStatus == swOtwieranie || Entry->PrevStatus == swAutoryzacja) {
                         kwadrat = 3;
                         trayIcon = TObrazekTraya::icoCzerw;
-                    } else if (Entry->PrevStatus == 3) {
+                    } else if (Entry->PrevStatus == swPolaczony) {
                         kwadrat = 0;
                         trayIcon = TObrazekTraya::icoBialy;
                     } else {
@@ -425,7 +425,7 @@ void TeMainController::qmvRasControlQmvEntryChanged(TqmvRasEntry* Entry) {
 
         // 6. Pricing, by the tariff of the entry that is connected.
         const TTaryfaInternetowa* taryfa = item ? ZnajdzTaryfe(item->Taryfa()) : nullptr;
-        if (Entry->Duration != 0 && Entry->StartTime != 0 && (Entry->Status == 3 || Entry->PrevStatus == 3) && taryfa) {
+        if (Entry->Duration != 0 && Entry->StartTime != 0 && (Entry->Status == swPolaczony || Entry->PrevStatus == swPolaczony) && taryfa) {
             try {
                 DialUp1->UpdateStatistics();
                 K = ZaksiegujPolaczenie(item, *taryfa, *Entry, DialUp1->BytesRecv(), DialUp1->BytesXmit());

@@ -58,19 +58,19 @@ QWidget* CheckOwner(QWidget* owner) {
 
 }  // namespace
 
-bool StatusOfState(int32_t state, uint8_t& status, int32_t& phase) {
+bool StatusOfState(int32_t state, TStatusWpisu& status, int32_t& phase) {
     switch (state) {
-    case ras::csOpenPort: status = 1, phase = 1; return true;
-    case ras::csPortOpened: status = 1, phase = 3; return true;
-    case ras::csConnectDevice: status = 1, phase = 5; return true;
-    case ras::csDeviceConnected: status = 1, phase = 7; return true;
-    case ras::csAllDevicesConnected: status = 1, phase = 9; return true;
-    case ras::csAuthenticate: status = 2, phase = 11; return true;
-    case ras::csStartAuthentication: status = 2, phase = 13; return true;
-    case ras::csAuthenticated: status = 2, phase = 15; return true;
-    case ras::csLogonNetwork: status = 2, phase = 17; return true;
-    case ras::csConnected: status = 3, phase = 19; return true;
-    case ras::csDisconnected: status = 0, phase = kDisconnectedPhase; return true;
+    case ras::csOpenPort: status = swOtwieranie, phase = 1; return true;
+    case ras::csPortOpened: status = swOtwieranie, phase = 3; return true;
+    case ras::csConnectDevice: status = swOtwieranie, phase = 5; return true;
+    case ras::csDeviceConnected: status = swOtwieranie, phase = 7; return true;
+    case ras::csAllDevicesConnected: status = swOtwieranie, phase = 9; return true;
+    case ras::csAuthenticate: status = swAutoryzacja, phase = 11; return true;
+    case ras::csStartAuthentication: status = swAutoryzacja, phase = 13; return true;
+    case ras::csAuthenticated: status = swAutoryzacja, phase = 15; return true;
+    case ras::csLogonNetwork: status = swAutoryzacja, phase = 17; return true;
+    case ras::csConnected: status = swPolaczony, phase = 19; return true;
+    case ras::csDisconnected: status = swRozlaczony, phase = kDisconnectedPhase; return true;
     default: return false;
     }
 }
@@ -259,12 +259,12 @@ void tQmvRasControl::Tick(TDateTime now, int64_t monotonicMs) {
         e->DeviceName = c.deviceName.left(128);
         e->State = st.state;
         e->Error = st.error;
-        uint8_t status = e->Status;
+        TStatusWpisu status = e->Status;
         int32_t phase = e->Phase;
         StatusOfState(e->State, status, phase);
         e->Status = status;
         e->PrevDuration = e->Duration;
-        if (e->Status <= 1) {
+        if (e->Status <= swOtwieranie) {
             e->StartTime = 0;
             e->m_startMs = 0;
         } else {
@@ -272,9 +272,9 @@ void tQmvRasControl::Tick(TDateTime now, int64_t monotonicMs) {
                 e->StartTime = now;
                 e->m_startMs = monotonicMs;
             }
-            if (e->Status == 3) e->Duration = double(monotonicMs - e->m_startMs) / kMsPerDay;
+            if (e->Status == swPolaczony) e->Duration = double(monotonicMs - e->m_startMs) / kMsPerDay;
         }
-        if (e->Status != 3) {
+        if (e->Status != swPolaczony) {
             e->IPInfo.Valid = false;
         } else if (!e->IPInfo.Valid) {
             ras::IpInfo ip;
@@ -298,7 +298,7 @@ void tQmvRasControl::Tick(TDateTime now, int64_t monotonicMs) {
             e->PrevPhase = e->Phase;
             e->PrevDuration = e->Duration;
             e->State = ras::csDisconnected;
-            e->Status = 0;
+            e->Status = swRozlaczony;
             e->Phase = kDisconnectedPhase;
             e->StartTime = 0;
             e->m_startMs = 0;
@@ -317,14 +317,14 @@ void tQmvRasControl::Tick(TDateTime now, int64_t monotonicMs) {
 
 bool tQmvRasControl::IsAnyConnected() const {
     for (const TqmvRasEntry* e : m_entries.m_items) {
-        if (e->Status == 3) return true;
+        if (e->Status == swPolaczony) return true;
     }
     return false;
 }
 
 bool tQmvRasControl::IsAnyActive() const {
     for (const TqmvRasEntry* e : m_entries.m_items) {
-        if (e->Status != 0) return true;
+        if (e->Status != swRozlaczony) return true;
     }
     return false;
 }

@@ -27,6 +27,14 @@ struct TqmvIPInfo {
     bool Valid = false;  // fetched for the current connection
 };
 
+// The status class of a watched entry (kept as one byte).
+enum TStatusWpisu : uint8_t {
+    swRozlaczony = 0,     // disconnected
+    swOtwieranie = 1,     // opening the port, dialing
+    swAutoryzacja = 2,    // authenticating
+    swPolaczony = 3,      // connected
+};
+
 class TqmvRasEntry {
 public:
     QString EntryName;
@@ -39,11 +47,11 @@ public:
     TDateTime Duration = 0;  // updated only while connected, from a monotonic clock
     int32_t PrevState = 0, State = 0;
     int32_t PrevError = 0, Error = 0;
-    uint8_t PrevStatus = 0, Status = 0;
+    TStatusWpisu PrevStatus = swRozlaczony, Status = swRozlaczony;
     int32_t PrevPhase = 0, Phase = 0;
 
-    bool IsConnected() const { return Status == 3; }
-    bool IsDisconnected() const { return Status == 0; }
+    bool IsConnected() const { return Status == swPolaczony; }
+    bool IsDisconnected() const { return Status == swRozlaczony; }
     // The addresses were fetched for this connection and the client's is a real one.
     bool IPValid() const;
     bool HasChanged() const;
@@ -78,7 +86,7 @@ TqmvRasEntries* WatchedRasEntries();
 
 // Status class and phase number of a connection state; false for states that leave both as
 // they were.
-bool StatusOfState(int32_t state, uint8_t& status, int32_t& phase);
+bool StatusOfState(int32_t state, TStatusWpisu& status, int32_t& phase);
 // The Polish text of a connection state; empty for states without one.
 QString RasStateText(int32_t state);
 

@@ -194,8 +194,8 @@ TEST_F(KosztomierzTest, SquareAndTrayPictureFollowTheChangeOfStatus) {
         TqmvRasEntry e;
         e.EntryName = QStringLiteral("Dom");
         e.PhoneNumber = QStringLiteral("0202122");
-        e.PrevStatus = uint8_t(p.przed);
-        e.Status = uint8_t(p.teraz);
+        e.PrevStatus = TStatusWpisu(p.przed);
+        e.Status = TStatusWpisu(p.teraz);
         // The counters stand at 0; a sample that differs from them means traffic since.
         c->OstatnioOdebrano = p.odebrano ? 7 : 0;
         c->OstatnioWyslano = p.wyslano ? 7 : 0;
@@ -209,8 +209,8 @@ TEST_F(KosztomierzTest, SquareAndTrayPictureFollowTheChangeOfStatus) {
     // A connection of an entry without a dial-up item: shown, nothing counted, no crash.
     TqmvRasEntry obce;
     obce.EntryName = QStringLiteral("Obce");
-    obce.PrevStatus = 2;
-    obce.Status = 3;
+    obce.PrevStatus = swAutoryzacja;
+    obce.Status = swPolaczony;
     obce.StartTime = clock.now();
     obce.Duration = 1.0 / 1440;
     c->qmvRasControlQmvEntryChanged(&obce);
@@ -221,8 +221,8 @@ TEST_F(KosztomierzTest, SquareAndTrayPictureFollowTheChangeOfStatus) {
     c->Settings->SetNiePokazujKolorowychProstokatow(true);
     TqmvRasEntry e;
     e.EntryName = QStringLiteral("Dom");
-    e.PrevStatus = 0;
-    e.Status = 1;
+    e.PrevStatus = swRozlaczony;
+    e.Status = swOtwieranie;
     c->trayIcon = TObrazekTraya::Program;
     c->qmvRasControlQmvEntryChanged(&e);
     EXPECT_TRUE(c->lbInfo.startsWith(QStringLiteral("Dom: ")));
@@ -234,13 +234,13 @@ TEST_F(KosztomierzTest, LogHoldsAtMostHundredLinesAddedOnlyAtChangesOfStatus) {
     const int przedtem = c->lb.size();
     TqmvRasEntry e;
     e.EntryName = QStringLiteral("Dom");
-    e.PrevStatus = 3;
-    e.Status = 3;
+    e.PrevStatus = swPolaczony;
+    e.Status = swPolaczony;
     c->qmvRasControlQmvEntryChanged(&e);
     EXPECT_EQ(c->lb.size(), przedtem);
     for (int i = 0; i < 150; ++i) {
-        e.PrevStatus = uint8_t(i % 2);
-        e.Status = uint8_t(1 - i % 2);
+        e.PrevStatus = TStatusWpisu(i % 2);
+        e.Status = TStatusWpisu(1 - i % 2);
         c->qmvRasControlQmvEntryChanged(&e);
     }
     EXPECT_EQ(c->lb.size(), 100);
