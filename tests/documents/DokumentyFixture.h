@@ -8,6 +8,9 @@
 #include "base/QmvGenericList.h"
 #include "base/QmvList.h"
 #include "common/QmvTestEnv.h"
+#include "documents/DefBanki.h"
+#include "documents/DefUrzedySkarbowe.h"
+#include "documents/defKody.h"
 #include "documents/Qmv_dm.h"
 
 class DokumentyTest : public QmvTest {
@@ -18,6 +21,9 @@ protected:
         RegisterQmvListTypes();
         RegisterQmvGenericListTypes();
         dokumenty::RegisterQmvDmTypes();
+        dokumenty::RegisterDefBankiTypes();
+        dokumenty::RegisterDefUrzedySkarboweTypes();
+        dokumenty::RegisterDefKodyTypes();
     }
     void TearDown() override {
         dokumenty::ZwolnijQmvDm();
