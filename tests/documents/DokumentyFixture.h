@@ -11,6 +11,7 @@
 #include "documents/DefBanki.h"
 #include "documents/DefUrzedySkarbowe.h"
 #include "documents/defKody.h"
+#include "documents/qmv_dm_formularzeHtm.h"
 #include "documents/Qmv_dm.h"
 
 class DokumentyTest : public QmvTest {
@@ -24,6 +25,7 @@ protected:
         dokumenty::RegisterDefBankiTypes();
         dokumenty::RegisterDefUrzedySkarboweTypes();
         dokumenty::RegisterDefKodyTypes();
+        dokumenty::RegisterFormularzeTypes();
     }
     void TearDown() override {
         dokumenty::ZwolnijQmvDm();
