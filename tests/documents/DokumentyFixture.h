@@ -8,10 +8,7 @@
 #include "base/QmvGenericList.h"
 #include "base/QmvList.h"
 #include "common/QmvTestEnv.h"
-#include "documents/DefBanki.h"
-#include "documents/DefUrzedySkarbowe.h"
-#include "documents/defKody.h"
-#include "documents/qmv_dm_formularzeHtm.h"
+#include "documents/JednostkiDokumentow.h"
 #include "documents/Qmv_dm.h"
 
 class DokumentyTest : public QmvTest {
@@ -21,11 +18,7 @@ protected:
         FreeTypeRegistry();
         RegisterQmvListTypes();
         RegisterQmvGenericListTypes();
-        dokumenty::RegisterQmvDmTypes();
-        dokumenty::RegisterDefBankiTypes();
-        dokumenty::RegisterDefUrzedySkarboweTypes();
-        dokumenty::RegisterDefKodyTypes();
-        dokumenty::RegisterFormularzeTypes();
+        dokumenty::RegisterDokumentyTypes();
     }
     void TearDown() override {
         dokumenty::ZwolnijQmvDm();
