@@ -4,7 +4,11 @@
 #include <QFileInfo>
 
 #include "base/Cp1250.h"
+#include "documents/DefBanki.h"
+#include "documents/DefUrzedySkarbowe.h"
 #include "documents/DokumentyFixture.h"
+#include "documents/defKody.h"
+#include "documents/qmv_dm_formularzeHtm.h"
 
 using namespace dokumenty;
 
@@ -113,4 +117,26 @@ TEST_F(DokumentyTest, ListsAreReadWhateverTheCaseOfTheirNamesAndADamagedOneCosts
     const TStringList* tytuly = SlownikDokumentow(tts_Tytuly_Platnosci_Wypelniaka);
     ASSERT_TRUE(tytuly);
     EXPECT_EQ(tytuly->ToStringList(), (QStringList{QStringLiteral("abonament"), QStringLiteral("za czynsz")}));
+}
+
+TEST_F(DokumentyTest, TheStartUpUnitsLoadEveryListAndFreeItAtTheEnd) {
+    warnings.defaultAnswer = mrCancel;
+    QStringList splash;
+    const std::vector<TStartupUnit> units = JednostkiDokumentow([&](const QString& t) { splash << t; });
+    QStringList names;
+    for (const TStartupUnit& u : units) {
+        names << u.name;
+        u.init();
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Qmv_dm"), QStringLiteral("DefBanki"),
+                                  QStringLiteral("DefUrzedySkarbowe"), QStringLiteral("defKody"),
+                                  QStringLiteral("qmv_dm_formularzeHtm")}));
+    EXPECT_EQ(splash.size(), 5 + 1 + 1 + 2);
+    EXPECT_EQ(splash.last(), QStringLiteral("Odczytuję bazę kodów pocztowych..."));
+    EXPECT_EQ(warnings.count(), ListyDokumentowCount) << "the reference lists and templates ask nothing";
+    EXPECT_TRUE(ListaDokumentow(tts_Kontrahenci) && ListaBankow() && ListaUrzedowSkarbowych() && ListaKodow() &&
+                ListaWzorcow());
+    for (const TStartupUnit& u : units) u.fini();
+    EXPECT_FALSE(ListaDokumentow(tts_Kontrahenci) || ListaBankow() || ListaUrzedowSkarbowych() || ListaKodow() ||
+                 ListaWzorcow());
 }
