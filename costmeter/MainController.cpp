@@ -21,6 +21,7 @@
 #include "base/SysFormat.h"
 #include "costmeter/DialUp.h"
 #include "costmeter/DialupItems.h"
+#include "costmeter/KosztomierzLog.h"
 #include "costmeter/chart/ChartModel.h"
 #include "costmeter/dm_kosztomat.h"
 #include "costmeter/mjras.h"
@@ -33,14 +34,15 @@ namespace {
 constexpr int kLiczbaPunktow = 30;
 constexpr int kNajwiecejLiniiLogu = 100;
 
-// Runs a step whose errors are swallowed (the start must go on).
+// Runs a step of the start whose errors are logged and dropped (the start must go on).
 template <class F>
-void cicho(F f) {
+void cicho(const char* krok, F f) {
     try {
         f();
     } catch (const EHalt&) {
         throw;
     } catch (...) {
+        qCWarning(lcKosztomierz) << "The start-up step" << krok << "failed:" << ExceptionMessage(std::current_exception());
     }
 }
 
@@ -136,7 +138,8 @@ TeMainController::TeMainController(QWidget* form, IOknoKosztomierza* okno, Chart
     m_pierwszePokazanie = true;
     try {
         Settings = Ustawienia();
-    } catch (const QmvError&) {
+    } catch (const QmvError& e) {
+        qCWarning(lcKosztomierz) << "Reading the settings record failed:" << e.message();
         Settings = nullptr;
     }
     if (m_okno) m_okno->UstawAktywnaStrone(StronaStart);
@@ -186,10 +189,10 @@ void TeMainController::FormShow() {
     if (!m_pierwszePokazanie) return;
     m_pierwszePokazanie = false;
     if (m_okno) m_okno->TekstPowitalny(QStringLiteral("Ustawiam opcje programu..."));
-    cicho([this] { OdswiezPolaczenia(); });
-    cicho([this] { DialUp1->StartStatistics(true, true, QString(), 0); });
-    cicho([this] { Timer1Timer(Now()); });
-    cicho([this] { cbRasChange(); });
+    cicho("OdswiezPolaczenia", [this] { OdswiezPolaczenia(); });
+    cicho("StartStatistics", [this] { DialUp1->StartStatistics(true, true, QString(), 0); });
+    cicho("Timer1Timer", [this] { Timer1Timer(Now()); });
+    cicho("cbRasChange", [this] { cbRasChange(); });
     cbIkonkawTrayuClick();
     cc1Change();
     Podsumowanie();
@@ -442,6 +445,9 @@ void TeMainController::qmvRasControlQmvEntryChanged(TqmvRasEntry* Entry) {
                 if (!m_zgloszoneBledyWyceny.contains(klucz)) {
                     m_zgloszoneBledyWyceny.insert(klucz);
                     bladWyceny = std::current_exception();
+                } else {
+                    qCDebug(lcKosztomierz) << "Pricing the connection of" << Entry->EntryName
+                                           << "failed again:" << ExceptionMessage(std::current_exception());
                 }
             }
         }
