@@ -705,17 +705,17 @@ void TeMain::trayDblClick() {
 }
 
 void TeMain::Zamknij1Click() {
-    m_tag = 555;
+    m_tag = TagZamknij;
     close();
 }
 
 void TeMain::closeEvent(QCloseEvent* e) {
-    const bool tag555 = m_tag == 555;
+    const bool zMenu = m_tag == TagZamknij;
     m_tag = 0;
     const bool widoczne = isVisible() && !isMinimized();
     const bool aktywne = isActiveWindow();
-    const bool zNadawca = tag555 || e->spontaneous();
-    switch (DecyzjaZamkniecia(tag555, zNadawca, widoczne, aktywne, m_opcje)) {
+    const bool zNadawca = zMenu || e->spontaneous();
+    switch (DecyzjaZamkniecia(zMenu, zNadawca, widoczne, aktywne, m_opcje)) {
     case TZamkniecie::Ukryj:
         e->ignore();
         Schowajdoikonkikoozegara1Click();
