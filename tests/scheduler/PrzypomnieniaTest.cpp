@@ -2,6 +2,7 @@
 // recording sound.
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <deque>
 #include <functional>
 
@@ -10,6 +11,7 @@
 #include "base/QmvError.h"
 #include "base/SysFormat.h"
 #include "scheduler/Przypomnienia.h"
+#include "scheduler/ZapamietakLog.h"
 
 using namespace zapamietak;
 
@@ -43,6 +45,22 @@ public:
     std::deque<Odp> answers;
     // Run while the dialog of that call is up (an empty function for none).
     std::deque<std::function<void()>> during;
+};
+
+// The warnings of the planner's logging category while it lives.
+class ZapamietakLogCapture {
+public:
+    ZapamietakLogCapture() : m_old(qInstallMessageHandler(&handler)) { s_lines.clear(); }
+    ~ZapamietakLogCapture() { qInstallMessageHandler(m_old); }
+    const QStringList& lines() const { return s_lines; }
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+        if (type == QtWarningMsg && ctx.category && QByteArray(ctx.category) == lcZapamietak().categoryName())
+            s_lines << msg;
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_old;
 };
 
 class PrzypomnieniaTest : public TerminarzTest {
@@ -243,8 +261,12 @@ TEST_F(PrzypomnieniaTest, AnErrorInOneReminderLeavesTheOthersAndTheFlagUp) {
     r.UstawPrzypomnienia(at(8, 0));
     dialog.answers = {Odp::OK, Odp::OK};
     dialog.during = {[] { throw QmvError(QStringLiteral("zepsuty dialog")); }};
+    ZapamietakLogCapture log;
     EXPECT_NO_THROW(r.tick(at(9, 5)));
     EXPECT_EQ(shown(), 2);
+    // Not shown, but written down.
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].contains(QStringLiteral("zepsuty dialog"))) << log.lines()[0].toStdString();
     EXPECT_TRUE(a->Przypomnij());
     EXPECT_FALSE(b->Przypomnij());
 }
