@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/SysDate.h"
+#include "common/LogCapture.h"
 #include "documents/DokumentyFixture.h"
 
 using namespace dokumenty;
@@ -53,6 +54,18 @@ TEST(WartoscPozycji, ExactProductRoundedToTheGrosz) {
         EXPECT_EQ(t.Ilosc(), c.ilosc) << c.name << ": the line is never changed";
         EXPECT_EQ(t.Cena(), c.cena) << c.name;
     }
+}
+
+TEST(WartoscPozycji, AValueBeyondTheMoneyRangeIsLogged) {
+    LogCapture log;
+    TTowaryItem t;
+    t.SetNazwa(QStringLiteral("Złoto"));
+    t.SetIlosc(std::numeric_limits<TMoney>::max());
+    t.SetCena(2 * zl);
+    EXPECT_EQ(WartoscPozycji(t), 0);
+    const auto warnings = log.of(QStringLiteral("qmv.dokumenty"), QtWarningMsg);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].text.contains(QStringLiteral("Złoto")));
 }
 
 TEST(StawkaNaTekst, NamesWholeAndFractionalRates) {
