@@ -14,6 +14,7 @@
 #include "base/QmvApplication.h"
 #include "base/QmvClock.h"
 #include "base/QmvRegistry.h"
+#include "controls/HouseColours.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
@@ -33,13 +34,6 @@ QLabel* stopImage(QWidget* parent) {
     return l;
 }
 
-void setBackground(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
 }  // namespace
 
 TeQmvWarningDialog::TeQmvWarningDialog(const WarningRequest& request, QWidget* parent)
@@ -48,7 +42,7 @@ TeQmvWarningDialog::TeQmvWarningDialog(const WarningRequest& request, QWidget* p
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(m_model.Caption);
     setFont(DefaultFormFont());
-    setBackground(this, Qt::white);
+    FillBackground(this, clWhite);
     setFixedSize(kClientSize, kClientSize);
 
     Panel2 = new TqmvPanel(this);
@@ -148,7 +142,7 @@ void TeQmvWarningDialog::showEvent(QShowEvent* e) {
     QColor colour = QApplication::palette().color(QPalette::Base);
     if (ScreenBitsPerPixel() > 15 && ApplicationMainForm())
         colour = ApplicationMainForm()->palette().color(QPalette::Window);
-    setBackground(this, colour);
+    FillBackground(this, colour);
     fitToText();
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     bOK->setFocus();
@@ -205,7 +199,7 @@ TeQmvMessageListBox::TeQmvMessageListBox(const QString& caption, const QString& 
     setObjectName(QStringLiteral("TeQmvMessageListBox"));
     setWindowTitle(caption.isEmpty() ? QStringLiteral("Komunikat") : caption);
     setFont(DefaultFormFont());
-    setBackground(this, Qt::white);
+    FillBackground(this, clWhite);
     resize(564, 324);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

@@ -14,6 +14,7 @@
 #include "base/QmvClock.h"
 #include "base/QmvWarning.h"
 #include "base/SysFormat.h"
+#include "controls/HouseColours.h"
 #include "controls/QmvClickableLabel.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvHtmlLabel.h"
@@ -306,10 +307,7 @@ QWidget* zPrzyciskiem(QLineEdit* e, QToolButton* b, QWidget* parent) {
 TeNotatka::TeNotatka(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Notatka"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ColorToQColor(clBtnFace));
-    setPalette(pal);
+    FillBackground(this, clBtnFace);
 
     deData = new TMonthCalendar(this);
     deData->CalColors()->SetBackColor(clWhite);
