@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "base/DsystemStartup.h"
+#include "base/DsystemText.h"
 #include "base/QmvApplication.h"
 #include "base/QmvClock.h"
 #include "base/QmvRegistry.h"
@@ -212,10 +213,7 @@ TeQmvMessageListBox::TeQmvMessageListBox(const QString& caption, const QString& 
     top->addWidget(lbTYtul, 1);
     layout->addLayout(top);
     lb = new TqmvHTMListbox(this);
-    QString text = lines;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    QStringList items = text.split(u'\n');
+    QStringList items = LfLineBreaks(lines).split(u'\n');
     if (!items.isEmpty() && items.last().isEmpty()) items.removeLast();
     for (const QString& line : items) lb->AddItem(line);
     layout->addWidget(lb, 1);
