@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "base/QmvClock.h"
+#include "base/QmvError.h"
 #include "common/QtPrinters.h"
 #include "common/ScriptedWarnings.h"
 
@@ -51,3 +52,14 @@ QString TestOutputDir();
 
 // "00 01 fF" -> bytes (spaces ignored).
 QByteArray Hex(const char* text);
+
+// The message of the error f raises; empty when it raises none.
+template <class F>
+QString RaisedText(F&& f) {
+    try {
+        f();
+    } catch (const QmvError& e) {
+        return e.message();
+    }
+    return QString();
+}

@@ -7,20 +7,6 @@
 
 using namespace kosztomierz;
 
-namespace {
-
-template <class F>
-QString blad(F f) {
-    try {
-        f();
-    } catch (const QmvError& e) {
-        return e.message();
-    }
-    return {};
-}
-
-}  // namespace
-
 class SpisTaryfTest : public TaryfyTest {
 protected:
     void SetUp() override {
@@ -129,7 +115,7 @@ TEST_F(SpisTaryfTest, EditorRefusesTakenNamesAndNegativeUnits) {
     };
     for (const auto& c : tabela) {
         f.Nazwa = QString::fromUtf8(c.nazwa);
-        EXPECT_EQ(blad([&] { SprawdzFormularzTaryfy(f, c.edytowana); }), c.wynik) << c.nazwa;
+        EXPECT_EQ(RaisedText([&] { SprawdzFormularzTaryfy(f, c.edytowana); }), c.wynik) << c.nazwa;
     }
 
     f.Nazwa = QStringLiteral("Dzienna");
@@ -141,7 +127,7 @@ TEST_F(SpisTaryfTest, EditorRefusesTakenNamesAndNegativeUnits) {
     f.CoSekund[SobNiedzDzien] = -100;  // always in use
     f.CoSekund[PonPtNoc] = 0;
     EXPECT_EQ(StrefaZUjemnymImpulsem(f), SobNiedzDzien);
-    EXPECT_EQ(blad([&] { SprawdzFormularzTaryfy(f, b); }), kUjemnaDlugoscImpulsu);
+    EXPECT_EQ(RaisedText([&] { SprawdzFormularzTaryfy(f, b); }), kUjemnaDlugoscImpulsu);
 }
 
 TEST_F(SpisTaryfTest, FilterChainAndOrderOfTheLines) {
@@ -206,7 +192,7 @@ TEST_F(SpisTaryfTest, CloneTakesTheNextFreeNameAndGoesRightAfterItsSource) {
     EXPECT_EQ(klon->Cena(PonPtNoc), x->Cena(PonPtNoc));
     EXPECT_EQ(nazwyWLiscie(), QStringList({"X", "Klon 2 X", "klon 1 x", "Y"}));
     EXPECT_EQ(nazwyWPliku(), QStringList({"X", "Klon 2 X", "klon 1 x", "Y"}));
-    EXPECT_EQ(blad([] { SklonujTaryfe(nullptr); }), kZaznaczTaryfe);
+    EXPECT_EQ(RaisedText([] { SklonujTaryfe(nullptr); }), kZaznaczTaryfe);
 
     // When every name is taken the 1501st is used as it is.
     for (int i = 1; i <= 1501; ++i) dodaj(QStringLiteral("Klon %1 Z").arg(i));
@@ -233,5 +219,5 @@ TEST_F(SpisTaryfTest, DeleteOnlyOnAnAnswerGivenByTheUser) {
     EXPECT_TRUE(UsunTaryfe(a));
     EXPECT_EQ(nazwyWLiscie(), QStringList({"B"}));
     EXPECT_EQ(nazwyWPliku(), QStringList({"B"}));
-    EXPECT_EQ(blad([] { UsunTaryfe(nullptr); }), kZaznaczTaryfe);
+    EXPECT_EQ(RaisedText([] { UsunTaryfe(nullptr); }), kZaznaczTaryfe);
 }
