@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "QmvObjectsFixture.h"
 #include "base/Cp1250.h"
 #include "base/QmvCursors.h"
 #include "base/QmvFiles.h"
+#include "common/QmvObjectsFixture.h"
 #include "platform/QmvFileLayer.h"
 
 namespace {

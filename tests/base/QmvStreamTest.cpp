@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "QmvObjectsFixture.h"
 #include "base/Cp1250.h"
+#include "common/QmvObjectsFixture.h"
 
 namespace {
 
