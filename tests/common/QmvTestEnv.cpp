@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QWidget>
 
 namespace {
 const char* const kVars[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
@@ -66,6 +67,13 @@ QString TestOutputDir() {
     const QString d = QStringLiteral(QMV_TEST_OUTPUT_ROOT "/") + QCoreApplication::applicationName();
     QDir().mkpath(d);
     return d;
+}
+
+QImage SavePicture(QWidget& w, const QString& name) {
+    const QImage img = w.grab().toImage();
+    const QString path = TestOutputDir() + u'/' + name;
+    EXPECT_TRUE(img.save(path)) << path.toStdString();
+    return img;
 }
 
 QByteArray Hex(const char* text) {

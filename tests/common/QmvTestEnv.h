@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -13,6 +14,8 @@
 #include "base/QmvError.h"
 #include "common/QtPrinters.h"
 #include "common/ScriptedWarnings.h"
+
+class QWidget;
 
 class TempHome {
 public:
@@ -49,6 +52,8 @@ private:
 
 // Where a test writes pictures and other output to look at.
 QString TestOutputDir();
+// The widget as drawn now, saved under TestOutputDir() as `name`.
+QImage SavePicture(QWidget& w, const QString& name);
 
 // "00 01 fF" -> bytes (spaces ignored).
 QByteArray Hex(const char* text);

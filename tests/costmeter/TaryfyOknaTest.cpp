@@ -58,7 +58,7 @@ QStringList nazwyLinii(TqmvHTMListbox* lb) {
 
 void zapiszObraz(QWidget& w, const char* nazwa) {
     QApplication::processEvents();  // pending layout
-    w.grab().save(TestOutputDir() + QStringLiteral("/") + QString::fromLatin1(nazwa));
+    SavePicture(w, QString::fromLatin1(nazwa));
 }
 
 }  // namespace

@@ -34,11 +34,6 @@ namespace {
 // 2002-01-03, a Thursday.
 const TDateTime kDzien = EncodeDate(2002, 1, 3);
 
-void grab(QWidget& w, const QString& name) {
-    const QString dir = TestOutputDir();
-    w.grab().save(dir + u'/' + name);
-}
-
 class EdycjaNotatkiTest : public TerminarzTest {
 protected:
     void SetUp() override {
@@ -100,7 +95,7 @@ TEST_F(EdycjaNotatkiTest, ANewTaskFromThePlanStartsAtMidnightAndIsStoredSortedAn
         EXPECT_EQ(f.ceKoniec->text(), QStringLiteral("11:29"));
         f.cbCo->setEditText(QStringLiteral("Zebranie zarządu"));
         f.cbPrzypomnij->setChecked(true);
-        grab(f, QStringLiteral("notatka-nowe-zadanie.png"));
+        SavePicture(f, QStringLiteral("notatka-nowe-zadanie.png"));
         looked = true;
         f.bOKClick();
         return f.result();
@@ -267,7 +262,7 @@ TEST_F(EdycjaNotatkiTest, ChoosingAPartyFillsTheContactBoxesAndATypedNameEmpties
         EXPECT_EQ(f.eTelefon->text(), QStringLiteral("12 345 67 89"));
         EXPECT_EQ(f.eFaks->text(), QStringLiteral("12 345 67 80"));
         EXPECT_EQ(f.eWWW->text(), QStringLiteral("www.example.pl"));
-        grab(f, QStringLiteral("notatka-kontakt.png"));
+        SavePicture(f, QStringLiteral("notatka-kontakt.png"));
         f.cbKto->setEditText(QStringLiteral("Jan Kowalsk"));
         EXPECT_EQ(f.cbGdzie->currentText(), QString());
         EXPECT_EQ(f.eEmail->text(), QString());
@@ -403,7 +398,7 @@ TEST_F(MonthCalTest, PropertiesSelectionAndBusyDays) {
     EXPECT_TRUE(cal.DayBold(EncodeDate(2002, 1, 10)));
     EXPECT_FALSE(cal.DayBold(EncodeDate(2002, 1, 11)));
     cal.show();
-    grab(cal, QStringLiteral("kalendarz.png"));
+    SavePicture(cal, QStringLiteral("kalendarz.png"));
 
     // The today line goes and comes without a new widget.
     QLabel* today = cal.TodayLine();
