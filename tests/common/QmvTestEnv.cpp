@@ -1,9 +1,11 @@
 #include "common/QmvTestEnv.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QWidget>
 
 namespace {
@@ -81,4 +83,14 @@ QByteArray Hex(const char* text) {
     compact.replace(' ', "");
     compact.replace('\n', "");
     return QByteArray::fromHex(compact);
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
 }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "base/QmvClock.h"
@@ -57,6 +58,10 @@ QImage SavePicture(QWidget& w, const QString& name);
 
 // "00 01 fF" -> bytes (spaces ignored).
 QByteArray Hex(const char* text);
+
+// Handles events until done() holds, for at most timeoutMs; returns done(). What another
+// process or a queued event brings is waited for this way, never for a fixed time.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
 // The message of the error f raises; empty when it raises none.
 template <class F>

@@ -74,7 +74,8 @@ protected:
         w = std::make_unique<TeMain>();
         w->show();
         w->activateWindow();
-        QTest::qWait(20);
+        EXPECT_TRUE(WaitUntil(
+            [&] { return w->isActiveWindow() && QGuiApplication::applicationState() == Qt::ApplicationActive; }));
         w->AplikacjaAktywna();
         return *w;
     }
