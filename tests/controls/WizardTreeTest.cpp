@@ -140,6 +140,7 @@ TEST(TabSet, NotebookPageNamesBecomeTabs) {
 
     QWidget form;
     auto* book = new TNotebook(&form);
+    book->setGeometry(5, 40, 10, 10);
     for (const char* n : {"Dzień dobry|Witamy", "Programy<b>", "Lokalizacja", "Opcje"}) book->AddPage(QString::fromUtf8(n));
     auto* tabs = new TqmvTabSet(&form);
     tabs->SetNotebook(book);
@@ -169,9 +170,13 @@ TEST(TabSet, NotebookPageNamesBecomeTabs) {
     EXPECT_EQ(clicks, (std::vector<int>{4, 0, 1}));
 
     // a left press on a tab selects it; the page follows
-    tabs->show();
+    form.resize(480, 60);
+    tabs->move(5, 5);
+    tabs->resize(tabs->sizeHint());
+    form.show();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
     EXPECT_EQ(book->PageIndex(), 3);
+    form.grab().save(TestOutputDir() + "/tabset.png");
 
     delete book;  // a destroyed notebook is forgotten
     EXPECT_EQ(tabs->Notebook(), nullptr);
