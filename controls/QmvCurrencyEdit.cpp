@@ -56,9 +56,10 @@ bool RoundedUnits(const QString& text, int decimals, int64_t& units) {
     if (rest.isEmpty()) return true;
     int64_t step = 1;  // one unit of the last kept place
     for (int i = decimals; i < 4; ++i) step *= 10;
-    const bool aboveHalf = rest[0] > u'5' || (rest[0] == u'5' && rest.mid(1).count(u'0') < rest.size() - 1);
-    const bool half = rest[0] == u'5' && !aboveHalf;
-    if (aboveHalf || (half && (units / step) % 2 != 0)) units += text.startsWith(u'-') ? -step : step;
+    // The dropped digits against half a step: above it, or just half with an odd kept number.
+    const bool pastFive = rest.mid(1).count(u'0') != rest.size() - 1;
+    const bool up = rest[0] > u'5' || (rest[0] == u'5' && (pastFive || (units / step) % 2 != 0));
+    if (up) units += text.startsWith(u'-') ? -step : step;
     return true;
 }
 
