@@ -22,6 +22,8 @@ namespace {
 
 int dzien(TDateTime t) { return int(std::trunc(t)); }
 
+constexpr size_t kDniZPodpisami = 31;
+
 // The month a number of months after (or before) a month.
 void przesunMiesiac(int& rok, int& miesiac, int o) {
     int m = rok * 12 + (miesiac - 1) + o;
@@ -371,6 +373,8 @@ void TWidokRaportow::WypelnijWykres(ChartModel& Wykres, TColor Kolor) const {
     if (!KosztyDni.empty()) Wykres.SetNPoint(int(KosztyDni.size()));
     Wykres.SetSeriesName(1, QStringLiteral("koszt dzienny"));
     Wykres.SetSeriesColor(1, Kolor);
+    // The days are named under the chart while their names can be read.
+    Wykres.SetXAxis(KosztyDni.size() <= kDniZPodpisami ? TAxisOptions{aoLabel, aoTick} : TAxisOptions{});
     for (size_t k = 0; k < KosztyDni.size(); ++k) {
         Wykres.SetPointLabel(int(k) + 1, FormatDateTime(u"d mmm yy", PierwszyDzienWykresu + double(k)));
         Wykres.SetValue(1, int(k) + 1, KosztyDni[k]);

@@ -41,7 +41,7 @@ W* nazwany(W* w, const char* nazwa) {
 TqmvColorButton* przycisk(const char* nazwa, const QString& tekst, QWidget* rodzic) {
     auto* b = nazwany(new TqmvColorButton(tekst, rodzic), nazwa);
     b->SetColor(kKolorPrzyciskow);
-    b->setMinimumHeight(25);
+    b->setMinimumSize(b->fontMetrics().horizontalAdvance(tekst) + 24, 25);
     return b;
 }
 

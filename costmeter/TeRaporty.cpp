@@ -166,7 +166,6 @@ TeRaporty::TeRaporty(QWidget* parent) : QDialog(parent) {
     chRap->SetNSeries(1);
     chRap->Legend().SetVisible(false);
     chRap->SetChart3D(false);
-    chRap->SetXAxis(TAxisOptions{aoLabel, aoTick});
     chRap->SetYAxis(TAxisOptions{aoLabel, aoTick, aoGrid});
     chRap->SetShowHint(true);
     chRap->OnGetHint = [this](int s, int p, int l, QString& hint) { PodpowiedzWykresu(*chRap, s, p, l, hint); };
