@@ -11,6 +11,7 @@
 #include "base/QmvError.h"
 #include "base/QmvWarning.h"
 #include "controls/QmvColorButton.h"
+#include "costmeter/KontrolkiKosztomierza.h"
 #include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
@@ -27,45 +28,11 @@ namespace kosztomierz {
 
 namespace {
 
-constexpr TColor kKolorFormy = 14938864;
-constexpr TColor kKolorPrzyciskow = 13560035;
-// The first frames of the "PAP" cursor, stepped while Remote Access is asked.
-constexpr int kKursorPap = 121;
-
-template <class W>
-W* nazwany(W* w, const char* nazwa) {
-    w->setObjectName(QString::fromLatin1(nazwa));
-    return w;
-}
-
 TqmvColorButton* przycisk(const char* nazwa, const QString& tekst, QWidget* rodzic) {
-    auto* b = nazwany(new TqmvColorButton(tekst, rodzic), nazwa);
-    b->SetColor(kKolorPrzyciskow);
+    auto* b = Nazwany(new TqmvColorButton(tekst, rodzic), nazwa);
+    b->SetColor(kKolorPrzyciskowKosztomierza);
     b->setMinimumSize(b->fontMetrics().horizontalAdvance(tekst) + 24, 25);
     return b;
-}
-
-QLabel* pogrubiony(QWidget* rodzic, const char* nazwa) {
-    auto* l = nazwany(new QLabel(rodzic), nazwa);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
-// A raised error becomes the message; nothing leaves the handler.
-template <class F>
-bool bezpiecznie(F&& f) {
-    try {
-        f();
-        return true;
-    } catch (const QmvError& e) {
-        ShowWarning(e.message());
-    } catch (const std::exception& e) {
-        ShowWarning(QString::fromUtf8(e.what()));
-    }
-    return false;
 }
 
 }  // namespace
@@ -80,47 +47,47 @@ TeParametryLacza::TeParametryLacza(TDialupItem* Item, std::shared_ptr<ras::IRasB
 
     auto* zewn = new QVBoxLayout(this);
     zewn->setContentsMargins(0, 0, 0, 0);
-    qmvPanel1 = nazwany(new TqmvPanel(this), "qmvPanel1");
-    qmvPanel1->SetColor(kKolorFormy);
+    qmvPanel1 = Nazwany(new TqmvPanel(this), "qmvPanel1");
+    qmvPanel1->SetColor(kKolorFormyKosztomierza);
     zewn->addWidget(qmvPanel1);
     auto* uklad = new QVBoxLayout(qmvPanel1);
     uklad->setContentsMargins(8, 8, 8, 8);
 
-    pc = nazwany(new QTabWidget(qmvPanel1), "pc");
+    pc = Nazwany(new QTabWidget(qmvPanel1), "pc");
     uklad->addWidget(pc, 1);
 
     // ---- tsTaryfy
-    tsTaryfy = nazwany(new QWidget, "tsTaryfy");
+    tsTaryfy = Nazwany(new QWidget, "tsTaryfy");
     auto* t = new QGridLayout(tsTaryfy);
     int w = 0;
     t->addWidget(new QLabel(QStringLiteral("Połączenie:"), tsTaryfy), w, 0);
-    lbNazwa = pogrubiony(tsTaryfy, "lbNazwa");
+    lbNazwa = PogrubionyNapis(tsTaryfy, "lbNazwa");
     t->addWidget(lbNazwa, w++, 1, 1, 2);
     t->addWidget(new QLabel(QStringLiteral("Taryfa:"), tsTaryfy), w, 0);
-    cbTaryfy = nazwany(new TqmvHTMLComboBox(tsTaryfy), "cbTaryfy");
+    cbTaryfy = Nazwany(new TqmvHTMLComboBox(tsTaryfy), "cbTaryfy");
     cbTaryfy->SetImages(ObrazkiOperatorow());
     cbTaryfy->SetEditHeight(18);
     t->addWidget(cbTaryfy, w, 1);
     bZmienTaryfy = przycisk("bZmienTaryfy", QStringLiteral("Taryfy..."), tsTaryfy);
     t->addWidget(bZmienTaryfy, w++, 2);
-    lbOpisTaryfy = nazwany(new TqmvHtmlLabel(tsTaryfy), "lbOpisTaryfy");
+    lbOpisTaryfy = Nazwany(new TqmvHtmlLabel(tsTaryfy), "lbOpisTaryfy");
     lbOpisTaryfy->SetImages(ObrazkiOperatorow());
     lbOpisTaryfy->SetColor(clWhite);
     lbOpisTaryfy->SetBorderWidth(4);
     lbOpisTaryfy->setMinimumHeight(110);
     t->addWidget(lbOpisTaryfy, w++, 0, 1, 3);
-    cbRyczaltPodstawowy = nazwany(new TqmvHtmlCheckBox(QStringLiteral("ryczałt podstawowy:"), tsTaryfy),
+    cbRyczaltPodstawowy = Nazwany(new TqmvHtmlCheckBox(QStringLiteral("ryczałt podstawowy:"), tsTaryfy),
                                   "cbRyczaltPodstawowy");
     t->addWidget(cbRyczaltPodstawowy, w, 0);
-    lbOpisRyczaltuPodstawowego = nazwany(new QLabel(tsTaryfy), "lbOpisRyczaltuPodstawowego");
+    lbOpisRyczaltuPodstawowego = Nazwany(new QLabel(tsTaryfy), "lbOpisRyczaltuPodstawowego");
     t->addWidget(lbOpisRyczaltuPodstawowego, w++, 1, 1, 2);
-    cbRyczaltSpecjalny = nazwany(new TqmvHtmlCheckBox(QStringLiteral("ryczałt specjalny:"), tsTaryfy),
+    cbRyczaltSpecjalny = Nazwany(new TqmvHtmlCheckBox(QStringLiteral("ryczałt specjalny:"), tsTaryfy),
                                  "cbRyczaltSpecjalny");
     t->addWidget(cbRyczaltSpecjalny, w, 0);
-    lbOpisRyczaltuSpecjalnego = nazwany(new QLabel(tsTaryfy), "lbOpisRyczaltuSpecjalnego");
+    lbOpisRyczaltuSpecjalnego = Nazwany(new QLabel(tsTaryfy), "lbOpisRyczaltuSpecjalnego");
     t->addWidget(lbOpisRyczaltuSpecjalnego, w++, 1, 1, 2);
     t->addWidget(new QLabel(QStringLiteral("Nowy rachunek zaczyna się dnia:"), tsTaryfy), w, 0);
-    ceDzienRozliczenia = nazwany(new TCurrencyEdit(tsTaryfy), "ceDzienRozliczenia");
+    ceDzienRozliczenia = Nazwany(new TCurrencyEdit(tsTaryfy), "ceDzienRozliczenia");
     ceDzienRozliczenia->SetDisplayFormat(QStringLiteral("0"));
     ceDzienRozliczenia->SetDecimalPlaces(0);
     ceDzienRozliczenia->SetRange(int64_t(kNajwczesniejszyDzienRozliczenia) * 10000,
@@ -132,21 +99,21 @@ TeParametryLacza::TeParametryLacza(TDialupItem* Item, std::shared_ptr<ras::IRasB
     pc->addTab(tsTaryfy, QStringLiteral("Taryfa"));
 
     // ---- tsLaczenie
-    tsLaczenie = nazwany(new QWidget, "tsLaczenie");
+    tsLaczenie = Nazwany(new QWidget, "tsLaczenie");
     auto* l = new QGridLayout(tsLaczenie);
     w = 0;
     l->addWidget(new QLabel(QStringLiteral("Telefon:"), tsLaczenie), w, 0);
-    lbTelefon = pogrubiony(tsLaczenie, "lbTelefon");
+    lbTelefon = PogrubionyNapis(tsLaczenie, "lbTelefon");
     l->addWidget(lbTelefon, w++, 1);
     l->addWidget(new QLabel(QStringLiteral("Użytkownik:"), tsLaczenie), w, 0);
-    lbUser = pogrubiony(tsLaczenie, "lbUser");
+    lbUser = PogrubionyNapis(tsLaczenie, "lbUser");
     l->addWidget(lbUser, w++, 1);
     l->addWidget(new QLabel(QStringLiteral("Hasło:"), tsLaczenie), w, 0);
-    lbHaslo = pogrubiony(tsLaczenie, "lbHaslo");
+    lbHaslo = PogrubionyNapis(tsLaczenie, "lbHaslo");
     l->addWidget(lbHaslo, w, 1);
     bUstawNazweHaslo = przycisk("bUstawNazweHaslo", QStringLiteral("Ustaw login i hasło..."), tsLaczenie);
     l->addWidget(bUstawNazweHaslo, w++, 2);
-    lbUwagaOHasle = nazwany(new TqmvHtmlLabel(tsLaczenie), "lbUwagaOHasle");
+    lbUwagaOHasle = Nazwany(new TqmvHtmlLabel(tsLaczenie), "lbUwagaOHasle");
     lbUwagaOHasle->SetBorderWidth(4);
     lbUwagaOHasle->SetColor(clInfoBk);
     {
@@ -157,21 +124,21 @@ TeParametryLacza::TeParametryLacza(TDialupItem* Item, std::shared_ptr<ras::IRasB
     l->addWidget(lbUwagaOHasle, w++, 0, 1, 3);
     bUstawNrTelefonu = przycisk("bUstawNrTelefonu", QStringLiteral("Zmień numer i ustawienia połączenia..."), tsLaczenie);
     l->addWidget(bUstawNrTelefonu, w++, 0, 1, 3, Qt::AlignLeft);
-    cbDomyslne = nazwany(new TqmvHtmlCheckBox(QStringLiteral("połączenie domyślne"), tsLaczenie), "cbDomyslne");
+    cbDomyslne = Nazwany(new TqmvHtmlCheckBox(QStringLiteral("połączenie domyślne"), tsLaczenie), "cbDomyslne");
     cbDomyslne->setEnabled(false);
     l->addWidget(cbDomyslne, w, 0, 1, 2);
     bUstawDomyslne = przycisk("bUstawDomyslne", QStringLiteral("Ustaw jako domyślne"), tsLaczenie);
     l->addWidget(bUstawDomyslne, w++, 2);
-    cbAutoConnect = nazwany(
+    cbAutoConnect = Nazwany(
         new TqmvHtmlCheckBox(QStringLiteral("łącz automatycznie, gdy program potrzebuje internetu"), tsLaczenie),
         "cbAutoConnect");
     l->addWidget(cbAutoConnect, w, 0, 1, 2);
     qmvColorButton2 = przycisk("qmvColorButton2", QStringLiteral("Zapisz"), tsLaczenie);
     l->addWidget(qmvColorButton2, w++, 2);
-    cbAutoDisconnect = nazwany(
+    cbAutoDisconnect = Nazwany(
         new TqmvHtmlCheckBox(QStringLiteral("rozłączaj, gdy połączenie nie jest używane"), tsLaczenie), "cbAutoDisconnect");
     l->addWidget(cbAutoDisconnect, w++, 0, 1, 2);
-    cbExitDisconnect = nazwany(
+    cbExitDisconnect = Nazwany(
         new TqmvHtmlCheckBox(QStringLiteral("rozłączaj przy zamykaniu programów"), tsLaczenie), "cbExitDisconnect");
     l->addWidget(cbExitDisconnect, w, 0, 1, 2);
     qmvColorButton1 = przycisk("qmvColorButton1", QStringLiteral("Zapisz"), tsLaczenie);
@@ -180,14 +147,14 @@ TeParametryLacza::TeParametryLacza(TDialupItem* Item, std::shared_ptr<ras::IRasB
     l->setColumnStretch(1, 1);
     pc->addTab(tsLaczenie, QStringLiteral("Łączenie"));
 
-    qmvPanel2 = nazwany(new TqmvPanel(qmvPanel1), "qmvPanel2");
+    qmvPanel2 = Nazwany(new TqmvPanel(qmvPanel1), "qmvPanel2");
     auto* dol = new QHBoxLayout(qmvPanel2);
     dol->setContentsMargins(0, 6, 0, 0);
     dol->addStretch();
-    bkOK = nazwany(new TqmvColorButton(::bkOK, qmvPanel2), "bkOK");
-    bAnuluj = nazwany(new TqmvColorButton(bkCancel, qmvPanel2), "bAnuluj");
+    bkOK = Nazwany(new TqmvColorButton(::bkOK, qmvPanel2), "bkOK");
+    bAnuluj = Nazwany(new TqmvColorButton(bkCancel, qmvPanel2), "bAnuluj");
     for (TqmvColorButton* b : {bkOK, bAnuluj}) {
-        b->SetColor(kKolorPrzyciskow);
+        b->SetColor(kKolorPrzyciskowKosztomierza);
         b->setMinimumSize(86, 27);
         dol->addWidget(b);
     }
@@ -195,7 +162,7 @@ TeParametryLacza::TeParametryLacza(TDialupItem* Item, std::shared_ptr<ras::IRasB
 
     connect(cbTaryfy, &QComboBox::currentIndexChanged, this, [this](int i) {
         m_m->WybierzTaryfe(i);
-        bezpiecznie([this] { cbTaryfyClick(); });
+        ObsluzZdarzenie([this] { cbTaryfyClick(); });
     });
     connect(cbRyczaltPodstawowy, &QAbstractButton::toggled, this, [this](bool on) { m_m->cbRyczaltPodstawowy = on; });
     connect(cbRyczaltSpecjalny, &QAbstractButton::toggled, this, [this](bool on) { m_m->cbRyczaltSpecjalny = on; });
@@ -205,17 +172,17 @@ TeParametryLacza::TeParametryLacza(TDialupItem* Item, std::shared_ptr<ras::IRasB
     connect(cbAutoDisconnect, &QAbstractButton::toggled, this, [this](bool on) { m_m->cbAutoDisconnect = on; });
     connect(cbExitDisconnect, &QAbstractButton::toggled, this, [this](bool on) { m_m->cbExitDisconnect = on; });
     connect(bkOK, &TqmvCustomColorButton::OnClick, this, [this] { bkOKClick(); });
-    connect(bZmienTaryfy, &TqmvCustomColorButton::OnClick, this, [this] { bezpiecznie([this] { bZmienTaryfyClick(); }); });
+    connect(bZmienTaryfy, &TqmvCustomColorButton::OnClick, this, [this] { ObsluzZdarzenie([this] { bZmienTaryfyClick(); }); });
     connect(bUstawNazweHaslo, &TqmvCustomColorButton::OnClick, this,
-            [this] { bezpiecznie([this] { bUstawNazweHasloClick(); }); });
+            [this] { ObsluzZdarzenie([this] { bUstawNazweHasloClick(); }); });
     connect(bUstawDomyslne, &TqmvCustomColorButton::OnClick, this,
-            [this] { bezpiecznie([this] { bUstawDomyslneClick(); }); });
+            [this] { ObsluzZdarzenie([this] { bUstawDomyslneClick(); }); });
     connect(bUstawNrTelefonu, &TqmvCustomColorButton::OnClick, this,
-            [this] { bezpiecznie([this] { bUstawNrTelefonuClick(); }); });
+            [this] { ObsluzZdarzenie([this] { bUstawNrTelefonuClick(); }); });
     connect(qmvColorButton1, &TqmvCustomColorButton::OnClick, this,
-            [this] { bezpiecznie([this] { qmvColorButton1Click(); }); });
+            [this] { ObsluzZdarzenie([this] { qmvColorButton1Click(); }); });
     connect(qmvColorButton2, &TqmvCustomColorButton::OnClick, this,
-            [this] { bezpiecznie([this] { qmvColorButton2Click(); }); });
+            [this] { ObsluzZdarzenie([this] { qmvColorButton2Click(); }); });
 }
 
 TeParametryLacza::~TeParametryLacza() = default;
@@ -224,7 +191,7 @@ void TeParametryLacza::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (m_pokazane) return;
     m_pokazane = true;
-    bezpiecznie([this] { FormShow(); });
+    ObsluzZdarzenie([this] { FormShow(); });
 }
 
 void TeParametryLacza::FormShow() {
@@ -286,7 +253,7 @@ void TeParametryLacza::pokazLaczenie() {
 void TeParametryLacza::bkOKClick() {
     // The edit being typed in gives its value first.
     m_m->ceDzienRozliczenia = int(ceDzienRozliczenia->AsInteger());
-    if (bezpiecznie([this] { m_m->Zatwierdz(); })) return;
+    if (ObsluzZdarzenie([this] { m_m->Zatwierdz(); })) return;
     // The window stays open for a tariff to be chosen.
     SetPendingModalResult(bkOK, mrNone);
     cbTaryfy->setFocus();

@@ -9,6 +9,7 @@
 #include "base/QmvError.h"
 #include "base/QmvWarning.h"
 #include "controls/QmvColorButton.h"
+#include "costmeter/KontrolkiKosztomierza.h"
 #include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvModal.h"
@@ -21,44 +22,15 @@ namespace kosztomierz {
 
 namespace {
 
-constexpr TColor kKolorFormy = 14938864;
-constexpr TColor kKolorPrzyciskow = 13560035;
-constexpr int kKursorPap = 121;
 // Packed times: 260304 shows as "26:03:04".
 const QString kFormatCzasu = QStringLiteral("0:00:00");
 
-template <class W>
-W* nazwany(W* w, const char* nazwa) {
-    w->setObjectName(QString::fromLatin1(nazwa));
-    return w;
-}
-
 TCurrencyEdit* edycja(QWidget* rodzic, const char* nazwa, const QString& format, int miejsc) {
-    auto* e = nazwany(new TCurrencyEdit(rodzic), nazwa);
+    auto* e = Nazwany(new TCurrencyEdit(rodzic), nazwa);
     e->SetDisplayFormat(format);
     e->SetDecimalPlaces(miejsc);
     e->setFixedWidth(100);
     return e;
-}
-
-QLabel* pogrubiony(QWidget* rodzic, const char* nazwa) {
-    auto* l = nazwany(new QLabel(rodzic), nazwa);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
-template <class F>
-void bezpiecznie(F&& f) {
-    try {
-        f();
-    } catch (const QmvError& e) {
-        ShowWarning(e.message());
-    } catch (const std::exception& e) {
-        ShowWarning(QString::fromUtf8(e.what()));
-    }
 }
 
 }  // namespace
@@ -72,23 +44,23 @@ TeRachunek::TeRachunek(TDialupItem* Item, std::shared_ptr<ras::IRasBackend> back
     auto* zewn = new QVBoxLayout(this);
     zewn->setContentsMargins(0, 0, 0, 0);
     auto* tlo = new TqmvPanel(this);
-    tlo->SetColor(kKolorFormy);
+    tlo->SetColor(kKolorFormyKosztomierza);
     zewn->addWidget(tlo);
     auto* u = new QVBoxLayout(tlo);
     u->setContentsMargins(10, 10, 10, 8);
 
     auto* gora = new QGridLayout;
     gora->addWidget(new QLabel(QStringLiteral("Połączenie:"), tlo), 0, 0);
-    lbNazwa = pogrubiony(tlo, "lbNazwa");
+    lbNazwa = PogrubionyNapis(tlo, "lbNazwa");
     gora->addWidget(lbNazwa, 0, 1);
     gora->addWidget(new QLabel(QStringLiteral("Telefon:"), tlo), 1, 0);
-    lbTelefon = pogrubiony(tlo, "lbTelefon");
+    lbTelefon = PogrubionyNapis(tlo, "lbTelefon");
     gora->addWidget(lbTelefon, 1, 1);
     gora->addWidget(new QLabel(QStringLiteral("Użytkownik:"), tlo), 2, 0);
-    lbUser = pogrubiony(tlo, "lbUser");
+    lbUser = PogrubionyNapis(tlo, "lbUser");
     gora->addWidget(lbUser, 2, 1);
     gora->addWidget(new QLabel(QStringLiteral("Taryfa:"), tlo), 3, 0);
-    lbTaryfa = nazwany(new TqmvHtmlLabel(tlo), "lbTaryfa");
+    lbTaryfa = Nazwany(new TqmvHtmlLabel(tlo), "lbTaryfa");
     lbTaryfa->SetImages(ObrazkiOperatorow());
     lbTaryfa->setMinimumHeight(18);
     gora->addWidget(lbTaryfa, 3, 1);
@@ -124,7 +96,7 @@ TeRachunek::TeRachunek(TDialupItem* Item, std::shared_ptr<ras::IRasBackend> back
 
     auto ryczalt = [&](const char* nazwa, const QString& tytul, TCurrencyEdit*& zostalo, const char* nZostalo,
                        TCurrencyEdit*& razem, const char* nRazem) {
-        auto* p = nazwany(new TqmvPanel(tlo), nazwa);
+        auto* p = Nazwany(new TqmvPanel(tlo), nazwa);
         auto* g = new QHBoxLayout(p);
         g->setContentsMargins(0, 2, 0, 2);
         g->addWidget(new QLabel(tytul, p));
@@ -144,23 +116,23 @@ TeRachunek::TeRachunek(TDialupItem* Item, std::shared_ptr<ras::IRasBackend> back
 
     auto* prognoza = new QHBoxLayout;
     prognoza->addWidget(new QLabel(QStringLiteral("Prognoza rachunku za ten miesiąc:"), tlo));
-    lbPrognoza = pogrubiony(tlo, "lbPrognoza");
+    lbPrognoza = PogrubionyNapis(tlo, "lbPrognoza");
     prognoza->addWidget(lbPrognoza, 1);
     u->addLayout(prognoza);
     u->addStretch();
 
     auto* dol = new QHBoxLayout;
     dol->addStretch();
-    bZastosuj = nazwany(new TqmvColorButton(QStringLiteral("&Zastosuj"), tlo), "bZastosuj");
-    bAnuluj = nazwany(new TqmvColorButton(bkCancel, tlo), "bAnuluj");
+    bZastosuj = Nazwany(new TqmvColorButton(QStringLiteral("&Zastosuj"), tlo), "bZastosuj");
+    bAnuluj = Nazwany(new TqmvColorButton(bkCancel, tlo), "bAnuluj");
     for (TqmvColorButton* b : {bZastosuj, bAnuluj}) {
-        b->SetColor(kKolorPrzyciskow);
+        b->SetColor(kKolorPrzyciskowKosztomierza);
         b->setMinimumSize(86, 27);
         dol->addWidget(b);
     }
     u->addLayout(dol);
 
-    connect(bZastosuj, &TqmvCustomColorButton::OnClick, this, [this] { bezpiecznie([this] { bZastosujClick(); }); });
+    connect(bZastosuj, &TqmvCustomColorButton::OnClick, this, [this] { ObsluzZdarzenie([this] { bZastosujClick(); }); });
 }
 
 TeRachunek::~TeRachunek() = default;
@@ -169,7 +141,7 @@ void TeRachunek::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (m_pokazane) return;
     m_pokazane = true;
-    bezpiecznie([this] { FormShow(); });
+    ObsluzZdarzenie([this] { FormShow(); });
 }
 
 void TeRachunek::FormShow() {

@@ -24,6 +24,7 @@
 #include "controls/QmvModal.h"
 #include "controls/QmvPanel.h"
 #include "costmeter/DialupItems.h"
+#include "costmeter/KontrolkiKosztomierza.h"
 #include "costmeter/dm_kosztomat.h"
 #include "costmeter/chart/SChart.h"
 #include "platform/QmvFonts.h"
@@ -32,32 +33,14 @@ namespace kosztomierz {
 
 namespace {
 
-constexpr TColor kKolorFormy = 14938864;
 constexpr TColor kKolorSerii = 6399962;
 const QString kSekcja = QStringLiteral("Raporty");
 
-template <class W>
-W* nazwany(W* w, const char* nazwa) {
-    w->setObjectName(QString::fromLatin1(nazwa));
-    return w;
-}
-
 TqmvHTMLComboBox* lista(QWidget* rodzic, const char* nazwa, const QStringList& linie) {
-    auto* c = nazwany(new TqmvHTMLComboBox(rodzic), nazwa);
+    auto* c = Nazwany(new TqmvHTMLComboBox(rodzic), nazwa);
     c->SetEditHeight(18);
     for (const QString& l : linie) c->AddItem(l);
     return c;
-}
-
-template <class F>
-void bezpiecznie(F&& f) {
-    try {
-        f();
-    } catch (const QmvError& e) {
-        ShowWarning(e.message());
-    } catch (const std::exception& e) {
-        ShowWarning(QString::fromUtf8(e.what()));
-    }
 }
 
 }  // namespace
@@ -121,13 +104,13 @@ TeRaporty::TeRaporty(QWidget* parent) : QDialog(parent) {
 
     auto* zewn = new QVBoxLayout(this);
     zewn->setContentsMargins(0, 0, 0, 0);
-    auto* Panel1 = nazwany(new TqmvPanel(this), "Panel1");
-    Panel1->SetColor(kKolorFormy);
+    auto* Panel1 = Nazwany(new TqmvPanel(this), "Panel1");
+    Panel1->SetColor(kKolorFormyKosztomierza);
     zewn->addWidget(Panel1);
     auto* u = new QVBoxLayout(Panel1);
     u->setContentsMargins(8, 8, 8, 8);
 
-    auto* qmvPanel1 = nazwany(new TqmvPanel(Panel1), "qmvPanel1");
+    auto* qmvPanel1 = Nazwany(new TqmvPanel(Panel1), "qmvPanel1");
     auto* gora = new QHBoxLayout(qmvPanel1);
     gora->setContentsMargins(0, 0, 0, 0);
     cbJakiOkres = lista(qmvPanel1, "cbJakiOkres", NazwyOkresowRaportow());
@@ -135,9 +118,9 @@ TeRaporty::TeRaporty(QWidget* parent) : QDialog(parent) {
     cbKompresuj = lista(qmvPanel1, "cbKompresuj",
                         {QStringLiteral("każde połączenie osobno"), QStringLiteral("scalaj w grupy")});
     cbJakiWykres = lista(qmvPanel1, "cbJakiWykres", NazwyWykresow());
-    ccRap = nazwany(new TElColorCombo(qmvPanel1), "ccRap");
+    ccRap = Nazwany(new TElColorCombo(qmvPanel1), "ccRap");
     ccRap->setToolTip(QStringLiteral("kolor wykresu"));
-    qmvClickableLabel1 = nazwany(new TqmvClickableLabel(QStringLiteral("menu"), qmvPanel1), "qmvClickableLabel1");
+    qmvClickableLabel1 = Nazwany(new TqmvClickableLabel(QStringLiteral("menu"), qmvPanel1), "qmvClickableLabel1");
     gora->addWidget(new QLabel(QStringLiteral("Okres:"), qmvPanel1));
     gora->addWidget(cbJakiOkres, 2);
     gora->addWidget(cbJakiRaport, 2);
@@ -147,8 +130,8 @@ TeRaporty::TeRaporty(QWidget* parent) : QDialog(parent) {
     gora->addWidget(qmvClickableLabel1);
     u->addWidget(qmvPanel1);
 
-    Splitter2 = nazwany(new QSplitter(Qt::Vertical, Panel1), "Splitter2");
-    sgRap = nazwany(new QTableView(Splitter2), "sgRap");
+    Splitter2 = Nazwany(new QSplitter(Qt::Vertical, Panel1), "Splitter2");
+    sgRap = Nazwany(new QTableView(Splitter2), "sgRap");
     m_model = new TModelRaportow(m_widok, this);
     sgRap->setModel(m_model);
     sgRap->verticalHeader()->hide();
@@ -175,13 +158,13 @@ TeRaporty::TeRaporty(QWidget* parent) : QDialog(parent) {
     Splitter2->setStretchFactor(1, 2);
     u->addWidget(Splitter2, 1);
 
-    lbPodsumowanie = nazwany(new TqmvHtmlLabel(Panel1), "lbPodsumowanie");
+    lbPodsumowanie = Nazwany(new TqmvHtmlLabel(Panel1), "lbPodsumowanie");
     lbPodsumowanie->SetBorderWidth(4);
     lbPodsumowanie->SetColor(clWhite);
     lbPodsumowanie->setMinimumHeight(24);
     u->addWidget(lbPodsumowanie);
 
-    pmRaporty = nazwany(new QMenu(this), "pmRaporty");
+    pmRaporty = Nazwany(new QMenu(this), "pmRaporty");
     Odwie1 = pmRaporty->addAction(QStringLiteral("&Odśwież"));
     Kompresujraporty1 = pmRaporty->addAction(QStringLiteral("&Scalaj raporty"));
     Kompresujraporty1->setCheckable(true);
@@ -210,18 +193,18 @@ TeRaporty::TeRaporty(QWidget* parent) : QDialog(parent) {
     ccRap->SetSelectedColor(TColor(ReadSettingInt(kSekcja, QStringLiteral("ccRap.SelectedColor"), int(kKolorSerii))));
 
     for (TqmvHTMLComboBox* c : {cbJakiOkres, cbJakiRaport, cbKompresuj})
-        connect(c, &QComboBox::currentIndexChanged, this, [this] { bezpiecznie([this] { Odswiez(); }); });
-    connect(cbJakiWykres, &QComboBox::currentIndexChanged, this, [this] { bezpiecznie([this] { cbJakiWykresClick(); }); });
-    connect(ccRap, &TElColorCombo::OnChange, this, [this] { bezpiecznie([this] { cbJakiWykresClick(); }); });
-    connect(Odwie1, &QAction::triggered, this, [this] { bezpiecznie([this] { Odswiez(); }); });
-    connect(Kompresujraporty1, &QAction::triggered, this, [this] { bezpiecznie([this] { Kompresujraporty1Click(); }); });
-    connect(Usuzaznaczonyraport1, &QAction::triggered, this, [this] { bezpiecznie([this] { bUsunRaportClick(); }); });
-    connect(Usuwszystkie1, &QAction::triggered, this, [this] { bezpiecznie([this] { bUsunWszystkieRaportyClick(); }); });
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { ObsluzZdarzenie([this] { Odswiez(); }); });
+    connect(cbJakiWykres, &QComboBox::currentIndexChanged, this, [this] { ObsluzZdarzenie([this] { cbJakiWykresClick(); }); });
+    connect(ccRap, &TElColorCombo::OnChange, this, [this] { ObsluzZdarzenie([this] { cbJakiWykresClick(); }); });
+    connect(Odwie1, &QAction::triggered, this, [this] { ObsluzZdarzenie([this] { Odswiez(); }); });
+    connect(Kompresujraporty1, &QAction::triggered, this, [this] { ObsluzZdarzenie([this] { Kompresujraporty1Click(); }); });
+    connect(Usuzaznaczonyraport1, &QAction::triggered, this, [this] { ObsluzZdarzenie([this] { bUsunRaportClick(); }); });
+    connect(Usuwszystkie1, &QAction::triggered, this, [this] { ObsluzZdarzenie([this] { bUsunWszystkieRaportyClick(); }); });
     connect(Zmieokresrachunku1, &QAction::triggered, this,
-            [this] { bezpiecznie([this] { Zmieokresrachunku1Click(); }); });
-    connect(Drukujraport1, &QAction::triggered, this, [this] { bezpiecznie([this] { Drukujraport1Click(); }); });
+            [this] { ObsluzZdarzenie([this] { Zmieokresrachunku1Click(); }); });
+    connect(Drukujraport1, &QAction::triggered, this, [this] { ObsluzZdarzenie([this] { Drukujraport1Click(); }); });
 
-    bezpiecznie([this] { Odswiez(); });
+    ObsluzZdarzenie([this] { Odswiez(); });
 }
 
 TeRaporty::~TeRaporty() = default;
@@ -291,7 +274,7 @@ void TeRaporty::Kompresujraporty1Click() { cbKompresuj->SetItemIndex(Kompresujra
 bool TeRaporty::eventFilter(QObject* watched, QEvent* event) {
     if (watched == sgRap && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        bezpiecznie([this] { bUsunRaportClick(); });
+        ObsluzZdarzenie([this] { bUsunRaportClick(); });
         return true;
     }
     return QDialog::eventFilter(watched, event);

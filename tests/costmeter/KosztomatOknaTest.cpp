@@ -210,6 +210,30 @@ TEST_F(OknaKosztomierzaTest, UserNameAndPasswordThroughTheInputBox) {
     EXPECT_TRUE(s.wszystkie());
 }
 
+// A system that keeps the user names and passwords where the program may not write.
+class RasBezHasel : public ras::SimulatedRas {
+public:
+    bool canSetDialParams() const override { return false; }
+};
+
+TEST_F(OknaKosztomierzaTest, PasswordKeptByTheSystemIsSaidSo) {
+    auto bez = std::make_shared<RasBezHasel>();
+    ASSERT_TRUE(bez->parseScript(QStringLiteral("entry Dom phone=0202122 user=jan password=yes\n")));
+    TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QString());
+    Scenariusz s;
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeParametryLacza>(d);
+        EXPECT_TRUE(f.lbUwagaOHasle->isVisible());
+        EXPECT_EQ(f.lbUwagaOHasle->Text(), kHasloTylkoAdministrator);
+        EXPECT_FALSE(f.bUstawNazweHaslo->isEnabled());
+        EXPECT_EQ(f.lbHaslo->text(), QStringLiteral("********"));
+        zdjecie(f, QStringLiteral("link-parameters-system-secrets.png"));
+        return int(mrCancel);
+    });
+    EXPECT_FALSE(PokazParametryLacza(dom, 1, bez));
+    EXPECT_TRUE(s.wszystkie());
+}
+
 TEST_F(OknaKosztomierzaTest, PhoneBillShowsAndAppliesByHand) {
     dodajTaryfe(QStringLiteral("tp sa Internet"));
     TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("tp sa Internet"));
