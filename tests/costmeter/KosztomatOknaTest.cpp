@@ -16,6 +16,7 @@
 #include <deque>
 
 #include "KosztomierzFixture.h"
+#include "Klawiatura.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlLabel.h"
@@ -34,16 +35,6 @@
 using namespace kosztomierz;
 
 namespace {
-
-// One key event per character (Polish letters included).
-void wpisz(QWidget* w, const QString& tekst) {
-    for (QChar c : tekst) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
 
 void zdjecie(QWidget& w, const QString& nazwa) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
