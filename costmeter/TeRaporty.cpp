@@ -141,7 +141,7 @@ TeRaporty::TeRaporty(QWidget* parent) : QDialog(parent) {
     sgRap->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgRap->setWordWrap(false);
     // Columns fit their content, measured on a bounded sample of rows.
-    sgRap->horizontalHeader()->setResizeContentsPrecision(200);
+    sgRap->horizontalHeader()->setResizeContentsPrecision(100);
     sgRap->horizontalHeader()->setStretchLastSection(true);
     sgRap->installEventFilter(this);
     chRap = new TSChart(Splitter2);
@@ -219,7 +219,12 @@ void TeRaporty::Odswiez() {
     m_model->Przeladuj();
     lbPodsumowanie->SetText(m_widok.Podsumowanie);
     sgRap->resizeColumnsToContents();
-    m_widok.WypelnijWykres(*chRap, ccRap->SelectedColor());
+    // Another grouping of the same period leaves the chart's days as they were.
+    if (m_widok.PierwszyDzienWykresu != m_pierwszyDzienWykresu || m_widok.KosztyDni != m_kosztyDni) {
+        m_widok.WypelnijWykres(*chRap, ccRap->SelectedColor());
+        m_pierwszyDzienWykresu = m_widok.PierwszyDzienWykresu;
+        m_kosztyDni = m_widok.KosztyDni;
+    }
     chRap->setVisible(m_widok.WykresWidoczny());
     cbJakiWykresClick();
 }

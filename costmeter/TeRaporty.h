@@ -85,6 +85,9 @@ private:
 
     TWidokRaportow m_widok;
     TModelRaportow* m_model = nullptr;
+    // The days the chart shows.
+    TDateTime m_pierwszyDzienWykresu = -1;
+    std::vector<double> m_kosztyDni;
 };
 
 // The reports window, modal.
