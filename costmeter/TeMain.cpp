@@ -31,10 +31,15 @@
 #include "controls/Splash.h"
 #include "costmeter/ObrazkiKosztomierza.h"
 #include "costmeter/ObrazkiOperatorow.h"
+#include "costmeter/TeParametryLacza.h"
+#include "costmeter/TeRachunek.h"
+#include "costmeter/TeRaporty.h"
 #include "costmeter/TeTaryfyInternetowe.h"
+#include "costmeter/TekstyPowitania.h"
 #include "costmeter/chart/SChart.h"
 #include "platform/QmvColors.h"
 #include "platform/QmvFonts.h"
+#include "platform/RasBackend.h"
 
 namespace kosztomierz {
 
@@ -86,8 +91,15 @@ TeMain::TeMain(std::shared_ptr<ras::IRasBackend> backend, QWidget* parent) : QMa
     tray = new QSystemTrayIcon(this);
     tray->setObjectName(QStringLiteral("tray"));
 
-    m_c = std::make_unique<TeMainController>(this, this, ch, std::move(backend));
+    if (!backend) backend = ras::DefaultBackend();
+    m_c = std::make_unique<TeMainController>(this, this, ch, backend);
     m_c->Okna.PokazTaryfy = [this] { PokazTaryfy(this); };
+    m_c->Okna.PokazParametryLacza = [this, backend](TDialupItem* item, int strona) {
+        return PokazParametryLacza(item, strona, backend, this);
+    };
+    m_c->Okna.PokazRachunek = [this, backend](TDialupItem* item) { PokazRachunek(item, backend, this); };
+    m_c->Okna.PokazRaporty = [this] { PokazRaporty(this); };
+    m_c->Okna.ZadaniaNaDzis = [] { return ZadaniaNaDzis(); };
     m_c->Okna.ShowAboutBox = [] { ::ShowAboutBox(); };
 
     zbudujMenu();

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "TaryfyFixture.h"
+#include "Klawiatura.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlLabel.h"
@@ -19,16 +20,6 @@
 using namespace kosztomierz;
 
 namespace {
-
-// One key event per character (Polish letters included).
-void wpisz(QWidget* w, const QString& tekst) {
-    for (QChar c : tekst) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
 
 // Types over the whole text of an edit.
 void zastap(QLineEdit* e, const QString& tekst) {
