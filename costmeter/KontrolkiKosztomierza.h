@@ -1,7 +1,6 @@
 #pragma once
-// What the cost meter's side windows share when they build their controls: the maker's
-// colours, a control named as the form names it, a bold plain-text label, and a handler whose
-// error goes to the message dialog.
+// What the cost meter's windows share when they build their controls: a control named as the
+// form names it, a bold plain-text label, and a handler whose error goes to the message dialog.
 #include <QLabel>
 #include <QString>
 #include <exception>
@@ -11,8 +10,6 @@
 
 namespace kosztomierz {
 
-inline constexpr TColor kKolorFormyKosztomierza = 14938864;    // the maker's cream
-inline constexpr TColor kKolorPrzyciskowKosztomierza = 13560035;
 // The first frame of the "PAP" cursor, stepped while Remote Access is asked.
 inline constexpr int kKursorPap = 121;
 

@@ -10,8 +10,8 @@
 #include "base/QmvCursors.h"
 #include "base/QmvError.h"
 #include "base/QmvWarning.h"
+#include "controls/HouseColours.h"
 #include "controls/QmvColorButton.h"
-#include "costmeter/KontrolkiKosztomierza.h"
 #include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
@@ -19,6 +19,7 @@
 #include "controls/QmvModal.h"
 #include "controls/QmvPanel.h"
 #include "costmeter/DialupItems.h"
+#include "costmeter/KontrolkiKosztomierza.h"
 #include "costmeter/ObrazkiOperatorow.h"
 #include "costmeter/TeTaryfyInternetowe.h"
 #include "platform/QmvColors.h"
@@ -30,7 +31,7 @@ namespace {
 
 TqmvColorButton* przycisk(const char* nazwa, const QString& tekst, QWidget* rodzic) {
     auto* b = Nazwany(new TqmvColorButton(tekst, rodzic), nazwa);
-    b->SetColor(kKolorPrzyciskowKosztomierza);
+    b->SetColor(kHouseGreen);
     b->setMinimumSize(b->fontMetrics().horizontalAdvance(tekst) + 24, 25);
     return b;
 }
@@ -48,7 +49,7 @@ TeParametryLacza::TeParametryLacza(TDialupItem* Item, std::shared_ptr<ras::IRasB
     auto* zewn = new QVBoxLayout(this);
     zewn->setContentsMargins(0, 0, 0, 0);
     qmvPanel1 = Nazwany(new TqmvPanel(this), "qmvPanel1");
-    qmvPanel1->SetColor(kKolorFormyKosztomierza);
+    qmvPanel1->SetColor(kHouseCream);
     zewn->addWidget(qmvPanel1);
     auto* uklad = new QVBoxLayout(qmvPanel1);
     uklad->setContentsMargins(8, 8, 8, 8);
@@ -154,7 +155,7 @@ TeParametryLacza::TeParametryLacza(TDialupItem* Item, std::shared_ptr<ras::IRasB
     bkOK = Nazwany(new TqmvColorButton(::bkOK, qmvPanel2), "bkOK");
     bAnuluj = Nazwany(new TqmvColorButton(bkCancel, qmvPanel2), "bAnuluj");
     for (TqmvColorButton* b : {bkOK, bAnuluj}) {
-        b->SetColor(kKolorPrzyciskowKosztomierza);
+        b->SetColor(kHouseGreen);
         b->setMinimumSize(86, 27);
         dol->addWidget(b);
     }

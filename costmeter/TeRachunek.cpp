@@ -8,12 +8,13 @@
 #include "base/QmvCursors.h"
 #include "base/QmvError.h"
 #include "base/QmvWarning.h"
+#include "controls/HouseColours.h"
 #include "controls/QmvColorButton.h"
-#include "costmeter/KontrolkiKosztomierza.h"
 #include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvModal.h"
 #include "controls/QmvPanel.h"
+#include "costmeter/KontrolkiKosztomierza.h"
 #include "costmeter/ObrazkiOperatorow.h"
 #include "platform/QmvColors.h"
 #include "platform/QmvFonts.h"
@@ -44,7 +45,7 @@ TeRachunek::TeRachunek(TDialupItem* Item, std::shared_ptr<ras::IRasBackend> back
     auto* zewn = new QVBoxLayout(this);
     zewn->setContentsMargins(0, 0, 0, 0);
     auto* tlo = new TqmvPanel(this);
-    tlo->SetColor(kKolorFormyKosztomierza);
+    tlo->SetColor(kHouseCream);
     zewn->addWidget(tlo);
     auto* u = new QVBoxLayout(tlo);
     u->setContentsMargins(10, 10, 10, 8);
@@ -126,7 +127,7 @@ TeRachunek::TeRachunek(TDialupItem* Item, std::shared_ptr<ras::IRasBackend> back
     bZastosuj = Nazwany(new TqmvColorButton(QStringLiteral("&Zastosuj"), tlo), "bZastosuj");
     bAnuluj = Nazwany(new TqmvColorButton(bkCancel, tlo), "bAnuluj");
     for (TqmvColorButton* b : {bZastosuj, bAnuluj}) {
-        b->SetColor(kKolorPrzyciskowKosztomierza);
+        b->SetColor(kHouseGreen);
         b->setMinimumSize(86, 27);
         dol->addWidget(b);
     }

@@ -16,6 +16,7 @@
 #include "base/QmvError.h"
 #include "base/QmvRegistry.h"
 #include "base/QmvWarning.h"
+#include "controls/HouseColours.h"
 #include "controls/QmvClickableLabel.h"
 #include "controls/QmvColorCombo.h"
 #include "controls/QmvHtmlLabel.h"
@@ -105,7 +106,7 @@ TeRaporty::TeRaporty(QWidget* parent) : QDialog(parent) {
     auto* zewn = new QVBoxLayout(this);
     zewn->setContentsMargins(0, 0, 0, 0);
     auto* Panel1 = Nazwany(new TqmvPanel(this), "Panel1");
-    Panel1->SetColor(kKolorFormyKosztomierza);
+    Panel1->SetColor(kHouseCream);
     zewn->addWidget(Panel1);
     auto* u = new QVBoxLayout(Panel1);
     u->setContentsMargins(8, 8, 8, 8);
