@@ -3,6 +3,7 @@
 #include "base/QmvGenericList.h"
 #include "base/QmvList.h"
 #include "common/QmvTestEnv.h"
+#include "scheduler/Newdefi98.h"
 #include "scheduler/waluty.h"
 
 using namespace zapamietak;
@@ -15,6 +16,7 @@ protected:
         RegisterQmvListTypes();
         RegisterQmvGenericListTypes();
         RegisterWalutyTypes();
+        RegisterNewdefi98Types();
     }
     void TearDown() override {
         ZwolnijWaluty();
