@@ -4,6 +4,7 @@
 #include "base/QmvList.h"
 #include "common/QmvTestEnv.h"
 #include "scheduler/Newdefi98.h"
+#include "scheduler/qmv_dm_Groszownik.h"
 #include "scheduler/waluty.h"
 
 using namespace zapamietak;
@@ -16,9 +17,11 @@ protected:
         RegisterQmvListTypes();
         RegisterQmvGenericListTypes();
         RegisterWalutyTypes();
+        RegisterGroszownikTypes();
         RegisterNewdefi98Types();
     }
     void TearDown() override {
+        ZwolnijGroszownik();
         ZwolnijWaluty();
         FreeTypeRegistry();
         QmvTest::TearDown();
