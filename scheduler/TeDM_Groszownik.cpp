@@ -6,7 +6,7 @@
 
 #include "controls/QmvModal.h"
 #include "controls/QmvPickDialog.h"
-#include "platform/QmvPaths.h"
+#include "base/QmvFiles.h"
 #include "scheduler/qmv_dm_Groszownik.h"
 
 namespace zapamietak {
@@ -68,7 +68,7 @@ QPixmap obrazek(int i) {
 }  // namespace
 
 TeDM_Groszownik::TeDM_Groszownik() {
-    const QString dokumenty = qmvpaths::documentsDir();
+    const QString dokumenty = GetMyDocumentsDir();
     OpenDialog = {FiltrPlikowGwk, QStringLiteral("gwk"), QString(), false, false, dokumenty};
     SaveDialog = {FiltrPlikowGwk, QStringLiteral("gwk"), QString(), true, true, dokumenty};
     ImportDialog = {FiltrPlikowGw, QString(), QStringLiteral("Wybierz rachunki..."), false, false, QString()};

@@ -2,13 +2,13 @@
 
 #include <QRandomGenerator>
 #include <algorithm>
-#include <cstring>
+#include <map>
 
 #include "base/DsystemDates.h"
 #include "base/DsystemText.h"
 #include "base/QmvClock.h"
 #include "base/QmvError.h"
-#include "platform/QmvPaths.h"
+#include "base/QmvFiles.h"
 #include "scheduler/DsystemPlanner.h"
 #include "scheduler/Newdefi98.h"
 #include "scheduler/TeDM_Groszownik.h"
@@ -774,7 +774,7 @@ void InicjujGroszownik(const std::function<void(const QString&)>& splashText) {
     RegisterGroszownikTypes();
     status(TekstPrzygotowujeBazy);
     DM_Groszownik = std::make_unique<TeDM_Groszownik>();
-    const QString dokumenty = qmvpaths::withSlash(qmvpaths::documentsDir());
+    const QString dokumenty = GetMyDocumentsDir();
     PlikGroszownika = LocateDataFile(tts_Groszownik, dokumenty + QStringLiteral("Domowa Kasa.gwk"));
     Konta = std::make_unique<TKonta>();
     TypoweKonta = CreateFromFile<tQmvList>(tts_Groszownik_typowe_konta, PlikTypowychKont);

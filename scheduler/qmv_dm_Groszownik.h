@@ -23,10 +23,8 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -77,7 +75,7 @@ bool KategoriaWGrupie(int k, int g);
 inline constexpr int SerwisyInternetoweCount = 7;
 QString SerwisInternetowy(int i);
 
-// The picture of a bank by its account number, or of the account kind (Part of ImageIdx).
+// The picture of a bank by its account number, or else of the account kind.
 int ObrazekBanku(const QString& Number, int Kind);
 
 // ---- records --------------------------------------------------------------------------------
@@ -225,12 +223,13 @@ class TKonto : public tQmvGenericItem {
     TMoney GetSaldo(int Kind, TDateTime Date);
     void GetPelneSaldo(TMoney& Kind0, TMoney& Kind1, TMoney& Kind2, TMoney& Kind3, TDateTime Date);
     // Up to today the balance; later BiezaceSaldo plus the planned entries due by Date (a
-    // repeating one on each period, as often as it is repeated).
+    // repeating one on each period, as often as it is repeated; those left out of sums aside).
     TMoney GetOczekiwaneSaldo(TDateTime Date);
     // The average of the day balances from From (not before the opening) to To; 0 when the
     // period is empty.
     TMoney GetSrednieDzienneSaldo(TDateTime From, TDateTime To);
-    // The average amount of the transactions dated From..To (0 when there are none).
+    // The average amount of the transactions dated From..To, those left out of sums aside (0
+    // when there are none).
     TMoney GetSredniaKwotaTransakcji(TDateTime From, TDateTime To) const;
     // A word on BiezaceSaldo for the account's kind ("dozwolony debet", "Skarbonka"...).
     void OcenaSalda(QString& S) const;

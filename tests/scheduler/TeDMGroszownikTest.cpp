@@ -7,7 +7,7 @@
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvModal.h"
 #include "controls/QmvPickDialog.h"
-#include "platform/QmvPaths.h"
+#include "base/QmvFiles.h"
 #include "scheduler/TeDM_Groszownik.h"
 
 namespace {
@@ -30,8 +30,8 @@ private:
 
 TEST_F(TeDMGroszownikTest, FileDialogsAskForTheFinanceFiles) {
     TeDM_Groszownik dm;
-    EXPECT_EQ(dm.OpenDialog.Katalog, qmvpaths::documentsDir());
-    EXPECT_EQ(dm.SaveDialog.Katalog, qmvpaths::documentsDir());
+    EXPECT_EQ(dm.OpenDialog.Katalog, GetMyDocumentsDir());
+    EXPECT_EQ(dm.SaveDialog.Katalog, GetMyDocumentsDir());
     EXPECT_EQ(dm.ImportDialog.Tytul, QStringLiteral("Wybierz rachunki..."));
     QStringList filtry;
     QString sufiks;
