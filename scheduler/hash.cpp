@@ -138,9 +138,11 @@ void TKonta::Load(tQmvStream& S) {
     if (S.ReadStr() != SygnaturaPlikuKont) RaiseWarning(TekstNiewlasciwyFormat);
     std::memcpy(Kod, plik.Kod, sizeof Kod);
     tQmvSortedList::Load(S);
-    std::memset(Podsumowanie, 0, sizeof Podsumowanie);
-    S.Read(Podsumowanie, sizeof Podsumowanie);
-    Uwaga = S.Position() < S.Size() ? S.ReadStr() : QString();
+    // Every file has the whole summary: a file that ends before it was cut short.
+    S.ReadBuffer(plik.Podsumowanie, sizeof plik.Podsumowanie);
+    plik.Uwaga = S.Position() < S.Size() ? S.ReadStr() : QString();
+    std::memcpy(Podsumowanie, plik.Podsumowanie, sizeof Podsumowanie);
+    Uwaga = plik.Uwaga;
 }
 
 void TKonta::Store(tQmvStream& S) {

@@ -316,7 +316,9 @@ class TKonta : public tQmvGenericLIst {
 
     // Reads the access code and, for a protected file, asks for the user and password
     // (TeHash): a wrong pair or a cancel raises "Podano błędne hasło!" and reads nothing more.
-    // A wrong signature raises "Niewłaściwy format pliku!".
+    // A wrong signature raises "Niewłaściwy format pliku!"; a file that ends before its
+    // summary, the stream read error. The code, summary and remark change only when the whole
+    // file was read (the accounts read before an error stay, as in any list).
     void Load(tQmvStream& S) override;
     // Writes the file's layout; a summary from a day before today is made anew first.
     void Store(tQmvStream& S) override;

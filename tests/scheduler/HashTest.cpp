@@ -209,6 +209,32 @@ TEST_F(HashTest, AProtectedFileIsScrambledAndOpensOnlyWithTheRightPair) {
     EXPECT_EQ(readFile(plik), b);
 }
 
+TEST_F(HashTest, ADamagedKeyFileIsReportedAndTheListKeepsWhatItHad) {
+    TKonta konta;
+    for (const char* nazwa : {"Pierwsze", "Drugie"}) {
+        auto* k = new TKonto;
+        k->SetNazwa(QString::fromLatin1(nazwa));
+        konta.Add(k);
+    }
+    konta.Uwaga = QStringLiteral("plik");
+    tQmvStream s;
+    konta.Store(s);
+    // Cut inside the second account.
+    const QString plik = writeFile(env->dataDir() + QStringLiteral("Domowa Kasa.gwk"), s.Bytes().left(s.Size() - 900));
+
+    TKonta lista;
+    lista.Uwaga = QStringLiteral("moja");
+    lista.SetDataPodsumowania(37000);
+    EXPECT_FALSE(lista.LoadFromFile(plik, false));
+    ASSERT_FALSE(warnings.texts().isEmpty());
+    EXPECT_TRUE(warnings.texts().first().startsWith(QStringLiteral("Plik istnieje, ale nie mogę go otworzyć!")));
+    EXPECT_EQ(lista.Uwaga, QStringLiteral("moja"));
+    EXPECT_EQ(lista.DataPodsumowania(), 37000);
+    // What was read before the damage stays, as a list's load keeps it.
+    ASSERT_GE(lista.Count(), 1);
+    EXPECT_EQ(lista.Konto(0)->Nazwa(), QStringLiteral("Pierwsze"));
+}
+
 TEST_F(HashTest, AFileOfAnotherKindHasTheWrongSignature) {
     tQmvStream s(QByteArray(256, '\0') + Hex("03 00 61 62 63") + QByteArray(20, '\0'));
     TKonta konta;
