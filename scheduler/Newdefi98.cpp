@@ -15,20 +15,77 @@ QMV_IMPLEMENT_CLASS(TKonto98, TqmvDataItem)
 
 namespace {
 
-// Raw blocks go with the stream's plain read and write.
-template <size_t N>
-void czytaj(tQmvStream& S, TBajty98<N>& b) {
-    S.Read(b.data(), qint64(N));
+// The fields of each record are listed once, in stream order; a reader or a writer walks them.
+// Raw blocks go with the stream's plain read and write; texts are the stream's strings, kept
+// as bytes.
+struct Czytaj {
+    tQmvStream& S;
+    template <size_t N>
+    void operator()(TBajty98<N>& b) {
+        S.Read(b.data(), qint64(N));
+    }
+    void operator()(int32_t& v) { S.Read(&v, sizeof v); }
+    void operator()(QByteArray& t) { t = S.StrRead().value_or(QByteArray()); }
+};
+
+struct Pisz {
+    tQmvStream& S;
+    template <size_t N>
+    void operator()(const TBajty98<N>& b) {
+        S.Write(b.data(), qint64(N));
+    }
+    void operator()(const int32_t& v) { S.Write(&v, sizeof v); }
+    void operator()(const QByteArray& t) { S.StrWrite(t.constData()); }
+};
+
+template <class Op>
+void polaBazy(TqmvDataItem& d, Op&& op) {
+    op(d.Identyfikator);
+    op(d.DrugaWartosc);
+    op(d.PierwszaWartosc);
+    op(d.NazwaKrotka);
 }
 
-template <size_t N>
-void pisz(tQmvStream& S, const TBajty98<N>& b) {
-    S.Write(b.data(), qint64(N));
+template <class Op>
+void polaZdarzenia(TZdarzenie98& z, Op&& op) {
+    op(z.Pole1);
+    op(z.Pole2);
+    op(z.Pole3);
+    op(z.Tekst1);
+    op(z.Tekst2);
+    op(z.Tekst3);
+    op(z.Pole7);
+    op(z.Pole8);
+    op(z.Pole9);
+    op(z.Pole10);
+    op(z.Pole11);
+    op(z.Pole12);
 }
 
-QByteArray czytajTekst(tQmvStream& S) { return S.StrRead().value_or(QByteArray()); }
+template <class Op>
+void polaZlecenia(TZlecenie98& z, Op&& op) {
+    op(z.Zlecenie1);
+    op(z.Zlecenie2);
+    op(z.Zlecenie3);
+    op(z.Zlecenie4);
+}
 
-void piszTekst(tQmvStream& S, const QByteArray& t) { S.StrWrite(t.constData()); }
+template <class Op>
+void polaKonta(TKonto98& k, Op&& op) {
+    op(k.Pole1);
+    for (QByteArray& t : k.Teksty) op(t);
+    for (auto& b : k.Bloki8) op(b);
+    for (QByteArray& t : k.Teksty2) op(t);
+    op(k.Pole19);
+    op(k.Pole20);
+    op(k.Pole21);
+    op(k.Pole22);
+    op(k.Pole23);
+    op(k.Tekst24);
+    op(k.Pole25);
+    op(k.Pole26);
+    op(k.Pole27);
+}
 
 std::unique_ptr<TqmvSortedDataList> czytajListe(tQmvStream& S) {
     std::unique_ptr<QmvPersistent> obj = S.Get();
@@ -46,18 +103,12 @@ std::unique_ptr<TqmvSortedDataList> czytajListe(tQmvStream& S) {
 
 void TqmvDataItem::Load(tQmvStream& S) {
     tQmvObject::Load(S);
-    S.Read(&Identyfikator, sizeof Identyfikator);
-    czytaj(S, DrugaWartosc);
-    czytaj(S, PierwszaWartosc);
-    czytaj(S, NazwaKrotka);
+    polaBazy(*this, Czytaj{S});
 }
 
 void TqmvDataItem::Store(tQmvStream& S) {
     tQmvObject::Store(S);
-    S.Write(&Identyfikator, sizeof Identyfikator);
-    pisz(S, DrugaWartosc);
-    pisz(S, PierwszaWartosc);
-    pisz(S, NazwaKrotka);
+    polaBazy(*this, Pisz{S});
 }
 
 QString TqmvDataItem::Nazwa() const {
@@ -76,69 +127,29 @@ void TqmvDataItem::SetNazwa(const QString& nazwa) {
 
 void TZdarzenie98::Load(tQmvStream& S) {
     TqmvDataItem::Load(S);
-    czytaj(S, Pole1);
-    czytaj(S, Pole2);
-    czytaj(S, Pole3);
-    Tekst1 = czytajTekst(S);
-    Tekst2 = czytajTekst(S);
-    Tekst3 = czytajTekst(S);
-    czytaj(S, Pole7);
-    czytaj(S, Pole8);
-    czytaj(S, Pole9);
-    czytaj(S, Pole10);
-    czytaj(S, Pole11);
-    czytaj(S, Pole12);
+    polaZdarzenia(*this, Czytaj{S});
 }
 
 void TZdarzenie98::Store(tQmvStream& S) {
     TqmvDataItem::Store(S);
-    pisz(S, Pole1);
-    pisz(S, Pole2);
-    pisz(S, Pole3);
-    piszTekst(S, Tekst1);
-    piszTekst(S, Tekst2);
-    piszTekst(S, Tekst3);
-    pisz(S, Pole7);
-    pisz(S, Pole8);
-    pisz(S, Pole9);
-    pisz(S, Pole10);
-    pisz(S, Pole11);
-    pisz(S, Pole12);
+    polaZdarzenia(*this, Pisz{S});
 }
 
 void TZlecenie98::Load(tQmvStream& S) {
     TZdarzenie98::Load(S);
-    czytaj(S, Zlecenie1);
-    czytaj(S, Zlecenie2);
-    czytaj(S, Zlecenie3);
-    czytaj(S, Zlecenie4);
+    polaZlecenia(*this, Czytaj{S});
 }
 
 void TZlecenie98::Store(tQmvStream& S) {
     TZdarzenie98::Store(S);
-    pisz(S, Zlecenie1);
-    pisz(S, Zlecenie2);
-    pisz(S, Zlecenie3);
-    pisz(S, Zlecenie4);
+    polaZlecenia(*this, Pisz{S});
 }
 
 // ---- an account ---------------------------------------------------------------------------------
 
 void TKonto98::Load(tQmvStream& S) {
     TqmvDataItem::Load(S);
-    czytaj(S, Pole1);
-    for (QByteArray& t : Teksty) t = czytajTekst(S);
-    for (auto& b : Bloki8) czytaj(S, b);
-    for (QByteArray& t : Teksty2) t = czytajTekst(S);
-    czytaj(S, Pole19);
-    czytaj(S, Pole20);
-    czytaj(S, Pole21);
-    czytaj(S, Pole22);
-    czytaj(S, Pole23);
-    Tekst24 = czytajTekst(S);
-    czytaj(S, Pole25);
-    czytaj(S, Pole26);
-    czytaj(S, Pole27);
+    polaKonta(*this, Czytaj{S});
     Lista1 = czytajListe(S);
     Lista2 = czytajListe(S);
 }
@@ -147,19 +158,7 @@ void TKonto98::Store(tQmvStream& S) {
     if (!Lista1) Lista1 = std::make_unique<TqmvSortedDataList>();
     if (!Lista2) Lista2 = std::make_unique<TqmvSortedDataList>();
     TqmvDataItem::Store(S);
-    pisz(S, Pole1);
-    for (const QByteArray& t : Teksty) piszTekst(S, t);
-    for (const auto& b : Bloki8) pisz(S, b);
-    for (const QByteArray& t : Teksty2) piszTekst(S, t);
-    pisz(S, Pole19);
-    pisz(S, Pole20);
-    pisz(S, Pole21);
-    pisz(S, Pole22);
-    pisz(S, Pole23);
-    piszTekst(S, Tekst24);
-    pisz(S, Pole25);
-    pisz(S, Pole26);
-    pisz(S, Pole27);
+    polaKonta(*this, Pisz{S});
     S.Put(Lista1.get());
     S.Put(Lista2.get());
 }

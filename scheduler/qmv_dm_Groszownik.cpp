@@ -173,53 +173,28 @@ TMoney TKonto::saldo(int Kind, TDateTime Date) const {
     // Date 0 refreshes the transactions' running balances; the account's own slots stay.
     const TMoney t = sumaZTransakcji(Date, Date == 0);
     const TMoney limit = LimitDlugu();
+    const bool rachunek = Rodzaj() == rkRachunek;
+    const bool kredytowe = Rodzaj() == rkKartaCharge || Rodzaj() == rkKartaKredytowa || Rodzaj() == rkKredyt;
     TMoney r = 0;
-    switch (Rodzaj()) {
-    case rkRachunek:
-        switch (Kind) {
-        case 0:
+    switch (Kind) {
+    case 0:  // what can be spent
+        if (rachunek)
             r = MaDebet() ? (t > limit ? t - limit : 0) : t;
-            break;
-        case 2:
-            r = t > 0 ? 0 : t;
-            break;
-        case 1:
-        case 3:
-            r = t;
-            break;
-        }
-        break;
-    case rkKartaCharge:
-    case rkKartaKredytowa:
-    case rkKredyt:
-        switch (Kind) {
-        case 0:
+        else if (kredytowe)
             r = limit >= t ? 0 : t - limit;
-            break;
-        case 1:
+        else
             r = t < 0 ? 0 : t;
-            break;
-        case 2:
-            r = t > 0 ? 0 : t;
-            break;
-        case 3:
-            r = t;
-            break;
-        }
+        break;
+    case 1:  // savings
+        r = rachunek ? t : (t < 0 ? 0 : t);
+        break;
+    case 2:  // debts
+        r = t > 0 ? 0 : t;
+        break;
+    case 3:
+        r = t;
         break;
     default:
-        switch (Kind) {
-        case 0:
-        case 1:
-            r = t < 0 ? 0 : t;
-            break;
-        case 2:
-            r = t > 0 ? 0 : t;
-            break;
-        case 3:
-            r = t;
-            break;
-        }
         break;
     }
     return saldoDoGroszy(r);
@@ -587,25 +562,21 @@ TTransakcja* TKonto::CZyJestPodobnaTransakcja(const TTransakcja& T, bool Exact) 
     return nullptr;
 }
 
-int TKonto::GetNajwiekszeNarzedzie() {
+int TKonto::najwiekszaGrupa(TGrupowanie g, int brak) {
     TZapytanieTransakcji q;
     q.Konto = this;
-    q.Grupowanie = TGrupowanie::Narzedzie;
+    q.Grupowanie = g;
     q.WedlugKwoty = true;
     TWynikTransakcji w;
     ZbierzTransakcje(q, w);
-    return w.Wiersze.empty() ? -1 : w.Wiersze.front()->Narzedzie();
+    if (w.Wiersze.empty()) return brak;
+    const TTransakcja* t = w.Wiersze.front();
+    return g == TGrupowanie::Narzedzie ? t->Narzedzie() : t->Kategoria();
 }
 
-int TKonto::GetNajwiekszaKategoria() {
-    TZapytanieTransakcji q;
-    q.Konto = this;
-    q.Grupowanie = TGrupowanie::Kategoria;
-    q.WedlugKwoty = true;
-    TWynikTransakcji w;
-    ZbierzTransakcje(q, w);
-    return w.Wiersze.empty() ? 0 : w.Wiersze.front()->Kategoria();
-}
+int TKonto::GetNajwiekszeNarzedzie() { return najwiekszaGrupa(TGrupowanie::Narzedzie, -1); }
+
+int TKonto::GetNajwiekszaKategoria() { return najwiekszaGrupa(TGrupowanie::Kategoria, 0); }
 
 // ---- the query ----------------------------------------------------------------------------------
 

@@ -125,6 +125,9 @@ int PorownajTransakcje(const TTransakcja* a, const TTransakcja* b);
 // The larger absolute amount first.
 int PorownajTransakcjeKwota(const TTransakcja* a, const TTransakcja* b);
 
+// How the transaction query folds its rows.
+enum class TGrupowanie { Brak, Kategoria, Narzedzie, Dzien, Tydzien, Miesiac, DataKsiegowania, Tytul, Strona };
+
 // Money blocks of an account beyond the generic slots.
 inline constexpr int BlokKontaCount = 11;
 
@@ -291,6 +294,9 @@ private:
     TMoney saldo(int Kind, TDateTime Date) const;
     TMoney sumaZTransakcji(TDateTime Date, bool zapiszSalda) const;
     void przypiszKonto(TTransakcje* lista);
+    // The means or category of this account's group with the largest absolute sum; brak when
+    // there is none.
+    int najwiekszaGrupa(TGrupowanie g, int brak);
 
     std::unique_ptr<TTransakcje> m_transakcje;
     std::unique_ptr<TTransakcje> m_buchalter;
@@ -348,7 +354,6 @@ class TKonta : public tQmvGenericLIst {
 
 // ---- the query behind the statistics ---------------------------------------------------------
 
-enum class TGrupowanie { Brak, Kategoria, Narzedzie, Dzien, Tydzien, Miesiac, DataKsiegowania, Tytul, Strona };
 
 struct TZapytanieTransakcji {
     // One account, or every account of Konta when nullptr.
