@@ -211,8 +211,8 @@ void UsunBloki(const QString& openMarker, const QString& closeMarker, QString& t
 
 void ZamienHtmlNaTekst(QString& text, bool keepCodes) {
     auto replace = [&text](const QString& a, const QString& b) { ZamienWszystko(a, b, text); };
-    // 1. line breaks and rules
-    replace(QStringLiteral("<hr>"), CRLF + u'-' + CRLF);
+    // 1. line breaks, and rules (kept as they are when codes are kept)
+    if (!keepCodes) replace(QStringLiteral("<hr>"), CRLF + u'-' + CRLF);
     replace(QStringLiteral("<BR>"), QStringLiteral("<br>"));
     replace(QStringLiteral("<br><br>"), CRLF + u'.' + CRLF);
     replace(QStringLiteral("<br>"), CRLF);

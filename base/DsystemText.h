@@ -66,7 +66,7 @@ QString TekstZewnetrznyNaHtml(const QString& text);
 // Plain text of a mini-HTML or HTML fragment (ZamienHtmlNaTekst without keeping codes).
 QString HtmlNaTekst(const QString& text);
 // HTML to plain text in place: line breaks and rules to lines, head, form and script blocks
-// and every tag removed (with keepCodes <b> <i> <u> and their ends stay), entities decoded,
+// and every tag removed (with keepCodes <b> <i> <u>, their ends and <hr> stay), entities decoded,
 // empty lines dropped, every line ended with CRLF, runs of blanks made one blank.
 void ZamienHtmlNaTekst(QString& text, bool keepCodes);
 // Removes every span from openMarker through the next closeMarker (ignoring case), at most
