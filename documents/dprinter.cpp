@@ -606,9 +606,11 @@ int RysujTekst(const QString& text, TRect& band, int format) {
         if (format & DT_BOTTOM) top = band.Bottom - lineH;
         else if (format & DT_VCENTER) top = band.Top + (band.Height() - lineH) / 2;
     }
+    const bool clip = !(format & DT_NOCLIP);
+    const bool hadClip = PlotnoDruku->hasClipping();
     PlotnoDruku->save();
     PlotnoDruku->setPen(KolorTekstu);
-    if (!(format & DT_NOCLIP)) PlotnoDruku->setClipRect(band.qrect(), Qt::IntersectClip);
+    if (clip) PlotnoDruku->setClipRect(band.qrect(), Qt::IntersectClip);
     for (int i = 0; i < lines.size(); ++i) {
         const double w = m.advance(font, lines[i]);
         double x = band.Left;
@@ -617,6 +619,12 @@ int RysujTekst(const QString& text, TRect& band, int format) {
         m.drawText(*PlotnoDruku, font, PlotnoDruku->font(), QPointF(x, top + i * lineH + ascent), lines[i]);
     }
     PlotnoDruku->restore();
+    if (clip && !hadClip) {
+        // A preview page (QPicture) replays a clip that held while something was drawn past
+        // the restore: it is lifted in so many words.
+        PlotnoDruku->setClipRect(QRect(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25));
+        PlotnoDruku->setClipping(false);
+    }
     return height;
 }
 
