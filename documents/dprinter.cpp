@@ -478,13 +478,13 @@ int MiernikDruku::addFont(const QFont& qfont) {
     QFont f = qfont;
     if (f.pixelSize() <= 0) f.setPixelSize(std::max(1, PunktyNaPiksele(f.pointSizeF(), m_dpiY)));
     f.setHintingPreference(QFont::PreferNoHinting);
-    for (size_t i = 0; i < m_fonts.size(); ++i)
-        if (m_fonts[i].key == f) return int(i);
+    const auto known = m_handles.constFind(f);
+    if (known != m_handles.cend()) return *known;
     Font entry;
-    entry.key = f;
     entry.font = m_device ? QFont(f, m_device) : f;
     entry.metrics = std::make_unique<QFontMetricsF>(entry.font, m_device);
     m_fonts.push_back(std::move(entry));
+    m_handles.insert(f, int(m_fonts.size()) - 1);
     return int(m_fonts.size()) - 1;
 }
 
@@ -493,7 +493,15 @@ double MiernikDruku::descent(int font) { return m_fonts[size_t(font)].metrics->d
 
 double MiernikDruku::advance(int font, QStringView text) {
     if (text.isEmpty()) return 0;
-    return m_fonts[size_t(font)].metrics->horizontalAdvance(QString::fromRawData(text.data(), text.size()));
+    Font& f = m_fonts[size_t(font)];
+    const QString run = QString::fromRawData(text.data(), text.size());
+    if (text.size() > 40) return f.metrics->horizontalAdvance(run);
+    const auto known = f.advances.constFind(run);
+    if (known != f.advances.cend()) return *known;
+    if (f.advances.size() >= 8192) f.advances.clear();
+    const double w = f.metrics->horizontalAdvance(run);
+    f.advances.insert(QString(run.constData(), run.size()), w);  // a copy: the run is borrowed
+    return w;
 }
 
 void MiernikDruku::drawText(QPainter& painter, int font, const QFont&, QPointF pos, QStringView text) {

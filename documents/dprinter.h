@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -180,13 +181,14 @@ protected:
 
 private:
     struct Font {
-        QFont key;   // as asked for, pixel-sized
         QFont font;  // for the device
         std::unique_ptr<QFontMetricsF> metrics;
+        QHash<QString, double> advances;  // of short runs (words, cells) met so far
     };
     QPaintDevice* m_device;
     int m_dpiY;
     std::vector<Font> m_fonts;
+    QHash<QFont, int> m_handles;  // by the font as asked for, pixel-sized
 };
 // The measurer each job makes (tests install one with fixed metrics).
 using TMiernikDruku = std::function<std::unique_ptr<MiernikDruku>(QPaintDevice* device, int dpiY)>;

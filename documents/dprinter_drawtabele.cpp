@@ -198,6 +198,7 @@ private:
                 y = area.Top;
                 stopkaStrony();
             }
+            linie.clear();
             for (int c = 0; c < kolumny; ++c) {
                 czcionkaWiersza(r);
                 const int w = szer[size_t(c)];
@@ -205,23 +206,45 @@ private:
                 liniaKomorki(r, c, n, TRect{x, y, x + w, y + h});
                 x += w;
             }
+            rysujLinie();
             y += h;
         }
         if (!t.closing.isEmpty())
             DrukujBlok(&y, QStringLiteral("<br>") + t.closing, area, &OpcjeDruku().OpisFont, 0, 0);
     }
 
-    void liniaKomorki(int r, int c, int n, const TRect& b) const {
+    // The lines of a cell, gathered for its row.
+    void liniaKomorki(int r, int c, int n, const TRect& b) {
         const LinieSiatki& l = t.linie;
-        bool lewa = l.wszystkiePionowe || (l.wewnetrznePionowe && c > 0);
-        bool prawa = l.wszystkiePionowe || (l.wewnetrznePionowe && c < kolumny - 1);
-        bool gora = l.wszystkiePoziome || (l.wewnetrznePoziome && (r > 0 || t.naglowek));
-        bool dol = l.wszystkiePoziome || (l.wewnetrznePoziome && (r < n - 1 || t.suma));
-        QPainter* p = PlotnoDruku;
-        if (lewa) p->drawLine(b.Left, b.Top, b.Left, b.Bottom);
-        if (prawa) p->drawLine(b.Right, b.Top, b.Right, b.Bottom);
-        if (gora) p->drawLine(b.Left, b.Top, b.Right, b.Top);
-        if (dol) p->drawLine(b.Left, b.Bottom, b.Right, b.Bottom);
+        const bool lewa = l.wszystkiePionowe || (l.wewnetrznePionowe && c > 0);
+        const bool prawa = l.wszystkiePionowe || (l.wewnetrznePionowe && c < kolumny - 1);
+        const bool gora = l.wszystkiePoziome || (l.wewnetrznePoziome && (r > 0 || t.naglowek));
+        const bool dol = l.wszystkiePoziome || (l.wewnetrznePoziome && (r < n - 1 || t.suma));
+        if (lewa) linie.emplace_back(b.Left, b.Top, b.Left, b.Bottom);
+        if (prawa) linie.emplace_back(b.Right, b.Top, b.Right, b.Bottom);
+        if (gora) linie.emplace_back(b.Left, b.Top, b.Right, b.Top);
+        if (dol) linie.emplace_back(b.Left, b.Bottom, b.Right, b.Bottom);
+    }
+
+    // A row's lines with the canvas's pen: an edge two cells share once, and the pieces of a
+    // horizontal line that meet as one line.
+    void rysujLinie() {
+        std::vector<QLine> out;
+        out.reserve(linie.size());
+        for (const QLine& l : linie) {
+            if (std::find(out.begin(), out.end(), l) != out.end()) continue;
+            if (l.y1() == l.y2()) {
+                const auto ciag = std::find_if(out.begin(), out.end(), [&](const QLine& o) {
+                    return o.y1() == o.y2() && o.y1() == l.y1() && o.x2() == l.x1();
+                });
+                if (ciag != out.end()) {
+                    ciag->setP2(l.p2());
+                    continue;
+                }
+            }
+            out.push_back(l);
+        }
+        PlotnoDruku->drawLines(out.data(), int(out.size()));
     }
 
     Tabela& t;
@@ -230,6 +253,7 @@ private:
     int kolumny = 0;
     std::vector<QStringList> komorki;
     std::vector<int> szer, wys;
+    std::vector<QLine> linie;  // of the row being drawn
 };
 
 }  // namespace

@@ -1,0 +1,139 @@
+// Printing to a PDF file: a day-plan text of up to 40 pages and a report table of up to 2,000
+// rows (goal: under 1 s each, time growing with the pages).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+
+#include "base/QmvApp.h"
+#include "common/QmvTestEnv.h"
+#include "documents/dprinter.h"
+#include "documents/dprinter_drawtabele.h"
+#include "documents/dprinter_opcje.h"
+#include "documents/dprinter_tekst.h"
+#include "platform/QmvFakePrinter.h"
+#include "platform/QmvPrinter.h"
+
+using namespace dokumenty;
+
+namespace {
+
+const char* const kDni[] = {"poniedziałek", "wtorek", "środa", "czwartek", "piątek", "sobota", "niedziela"};
+
+// A day plan's printed text (as the planner makes it): a rule and a heading per day, then its
+// entries.
+QString PlanText(int days) {
+    QString s;
+    for (int d = 0; d < days; ++d) {
+        s += QStringLiteral("<hr><b>%1 stycznia</b>, %2\r\n").arg(d % 28 + 1, 2, 10, QChar('0')).arg(kDni[d % 7]);
+        for (int e = 0; e < 4; ++e)
+            s += QStringLiteral(" <b>%1:30: Jan Kowalski</b>, spotkanie w sprawie umowy nr %2, Biuro, ul. Długa %3\r\n")
+                     .arg(8 + e)
+                     .arg(d * 4 + e)
+                     .arg(e + 1);
+    }
+    return s;
+}
+
+QStringList TableRows(int rows) {
+    QStringList out{"Data|Połączenie|Czas|Jednostki|Koszt|Opis|Transfer"};
+    for (int i = 1; i <= rows; ++i)
+        out << QStringLiteral("2002-01-%1 12:%2|Dom|00:%2:00|%3|%4,%5 zł|połączenie <b>nr %6</b>|%7 kB")
+                   .arg(1 + i % 28, 2, 10, QChar('0'))
+                   .arg(i % 60, 2, 10, QChar('0'))
+                   .arg(i % 9 + 1)
+                   .arg(i / 10)
+                   .arg(i % 100, 2, 10, QChar('0'))
+                   .arg(i)
+                   .arg(i * 37);
+    out << "Razem||40:00:00|600|123,45 zł||4 440 kB";
+    return out;
+}
+
+// The PDF-file target; the file is named again before each job.
+qmvprint::QtPrinter* PdfTarget() {
+    auto p = std::make_unique<qmvprint::QtPrinter>();
+    p->setPrinterIndex(int(p->printers().size()) - 1);
+    qmvprint::QtPrinter* raw = p.get();
+    qmvprint::SetPrinter(std::move(p));
+    return raw;
+}
+
+// The pages a job makes (printed once on a fake printer of the PDF target's geometry).
+int PagesOf(const std::function<void()>& job) {
+    qmvprint::FakePrinter* fake = nullptr;
+    {
+        auto p = std::make_unique<qmvprint::FakePrinter>(600, QPoint(0, 0), QSize(4958, 7016), QSize(4958, 7016));
+        fake = p.get();
+        qmvprint::SetPrinter(std::move(p));
+    }
+    job();
+    return fake->documents.empty() ? 0 : fake->documents.back().pages;
+}
+
+void BM_DayPlanToPdf(benchmark::State& state) {
+    TempHome home;
+    SetApplicationTitle("Zapamietak Plus");
+    const QString text = PlanText(int(state.range(0)));
+    const QString path = home.root() + "/plan.pdf";
+    const int pages = PagesOf([&] { DrukujPlanDnia(text); });
+    qmvprint::QtPrinter* pdf = PdfTarget();
+    for (auto _ : state) {
+        pdf->setOutputFileName(path);
+        DrukujPlanDnia(text);
+    }
+    state.counters["pages"] = pages;
+    state.counters["per_page"] =
+        benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    ZwolnijDrukowanie();
+}
+BENCHMARK(BM_DayPlanToPdf)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+
+void BM_TableToPdf(benchmark::State& state) {
+    TempHome home;
+    SetApplicationTitle("Kosztomierz Plus");
+    const QStringList rows = TableRows(int(state.range(0)));
+    const QString path = home.root() + "/tabela.pdf";
+    const auto job = [&] {
+        QStringList r = rows;
+        DrukujTabele(r, true, true, true, "Raport połączeń", "<b>Raport połączeń</b> za styczeń 2002", "", "", "", {0},
+                     5, {1, 2, 3, 6}, 5, 0);
+    };
+    const int pages = PagesOf(job);
+    qmvprint::QtPrinter* pdf = PdfTarget();
+    for (auto _ : state) {
+        pdf->setOutputFileName(path);
+        job();
+    }
+    state.counters["pages"] = pages;
+    state.counters["per_page"] =
+        benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    ZwolnijDrukowanie();
+}
+BENCHMARK(BM_TableToPdf)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The same table on the fake printer: the engine's own share, without the PDF writer.
+void BM_TableOnFakePrinter(benchmark::State& state) {
+    TempHome home;
+    const QStringList rows = TableRows(int(state.range(0)));
+    for (auto _ : state) {
+        qmvprint::SetPrinter(std::make_unique<qmvprint::FakePrinter>(600, QPoint(0, 0), QSize(4958, 7016), QSize(4958, 7016)));
+        QStringList r = rows;
+        DrukujTabele(r, true, true, true, "Raport połączeń", "<b>Raport połączeń</b> za styczeń 2002", "", "", "", {0},
+                     5, {1, 2, 3, 6}, 5, 0);
+    }
+    ZwolnijDrukowanie();
+}
+BENCHMARK(BM_TableOnFakePrinter)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    qmvprint::SetPrinter(nullptr);
+    return 0;
+}
