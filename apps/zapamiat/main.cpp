@@ -3,6 +3,7 @@
 #include "base/DsystemStartup.h"
 #include "controls/QmvProgramControls.h"
 #include "controls/Splash.h"
+#include "documents/dprinter_opcje.h"
 #include "documents/Qmv_dm.h"
 #include "scheduler/Terminarz_dm.h"
 #include "scheduler/ZapamietakMain.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("Terminarz_dm classes"), {}, &zapamietak::RegisterTerminarzTypes, {}},
     };
     program.dataUnits = {
+        {QStringLiteral("dprinter"), {}, &dokumenty::InicjujDrukowanie, &dokumenty::ZwolnijDrukowanie},
         {QStringLiteral("Terminarz_dm"), {}, [] { zapamietak::InicjujTerminarz(&SetSplashText); }, &zapamietak::ZwolnijTerminarz},
     };
     program.mainWindow = []() -> QWidget* { return new zapamietak::TeMain(); };
