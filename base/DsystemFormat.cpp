@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "base/BaseLog.h"
 #include "base/Dsystem_Strings.h"
 #include "base/QmvApp.h"
 #include "base/QmvError.h"
@@ -48,8 +49,10 @@ QString FormatujV(QStringView fmt, std::span<const FmtArg> args) {
     try {
         return formatShortened(fmt, args);
     } catch (const QmvError& e) {
+        qCDebug(lcBase) << "Formatting" << fmt << "failed:" << e.message();
         return e.message() + CRLF + fmt.toString();
     } catch (const std::exception& e) {
+        qCDebug(lcBase) << "Formatting" << fmt << "failed:" << e.what();
         return QString::fromUtf8(e.what()) + CRLF + fmt.toString();
     }
 }
@@ -63,7 +66,8 @@ QString OdmianaRzeczownika(const QString& fmt, const QString& form1, const QStri
     try {
         const FmtArg args[] = {n, chooseForm(form1, form2to4, form5plus, n)};
         return formatShortened(fmt, args);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCDebug(lcBase) << "Formatting" << fmt << "for" << n << "failed:" << e.what();
         return QStringLiteral("--- błąd ---");
     }
 }
@@ -73,7 +77,8 @@ QString OdmianaRzeczownikaSlownie(const QString& fmt, const QString& form1, cons
     try {
         const FmtArg args[] = {LiczbaSlownie(n), chooseForm(form1, form2to4, form5plus, n)};
         return formatShortened(fmt, args);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCDebug(lcBase) << "Formatting" << fmt << "for" << n << "in words failed:" << e.what();
         return QStringLiteral("--- błąd ---");
     }
 }
@@ -133,8 +138,9 @@ QString KwotaSlownie(TMoney amount) {
         const int64_t grosze = unitsToGrosze(value);
         result += Formatuj(u"%s %s/100",
                            {LiczbaSlownie(grosze / 100), Dopelnij(u'0', true, 2, IntToStr(grosze % 100))});
-    } catch (const std::exception&) {
-        // ends quietly with what was built
+    } catch (const std::exception& e) {
+        // ends with what was built
+        qCDebug(lcBase) << "The amount" << amount << "in words failed:" << e.what();
     }
     return result;
 }
@@ -154,7 +160,8 @@ TMoney ZaokraglijDoGroszy(TMoney amount) {
     if (amount > 999999 * JednostekNaZloty) return amount;
     try {
         return unitsToGrosze(amount) * JednostekNaGrosz;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCDebug(lcBase) << "Rounding" << amount << "to groszy failed:" << e.what();
         return amount;
     }
 }

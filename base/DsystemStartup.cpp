@@ -5,14 +5,15 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QScreen>
 #include <QTabBar>
 #include <QWidget>
-#include <cstdio>
 #include <memory>
 #include <optional>
 
+#include "base/BaseLog.h"
 #include "base/DsystemShell.h"
 #include "base/DsystemText.h"
 #include "base/KopieZapasowe.h"
@@ -319,13 +320,16 @@ void TQmvStartup::finish() {
         try {
             f();
         } catch (...) {
-            std::fprintf(stderr, "%s\n", qPrintable(ExceptionMessage(std::current_exception())));
+            qCWarning(lcBase) << "Finishing a start-up unit failed:" << ExceptionMessage(std::current_exception());
         }
     }
 }
 
 int QmvMain(int& argc, char** argv, TQmvProgram& program) {
     TQmvApplication app(argc, argv);
+    // What the routines that only format or describe log on every failure stays out of the log
+    // unless QT_LOGGING_RULES asks for it.
+    QLoggingCategory::setFilterRules(QStringLiteral("qmv.*.debug=false"));
     InstallPolishTranslations();
     InstallScreenCursorService();
     int rc = 0;

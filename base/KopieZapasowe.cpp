@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "base/BaseLog.h"
 #include "base/QmvApp.h"
+#include "base/QmvApplication.h"
 #include "base/QmvClock.h"
 #include "base/QmvFiles.h"
 #include "base/QmvRegistry.h"
@@ -141,6 +143,7 @@ bool MalaKopiaZapasowa(const QString& plik, bool przenies, bool porzadki) {
                 result = qmvfs::copyFile(source, kopia, true);
         }
     } catch (...) {
+        qCWarning(lcBase) << "The small backup copy of" << plik << "failed:" << ExceptionMessage(std::current_exception());
         result = false;
     }
     if (result && porzadki && !ApplicationClosingDown() && UstawieniaKopii.KasujMaleKopieAutomatycznie) {
@@ -148,6 +151,8 @@ bool MalaKopiaZapasowa(const QString& plik, bool przenies, bool porzadki) {
             usunStareMaleKopie(plik, kopia);
         } catch (...) {
             // The copy was made; a failing clean-up does not stop the save.
+            qCWarning(lcBase) << "Deleting the old small backup copies of" << plik
+                              << "failed:" << ExceptionMessage(std::current_exception());
         }
     }
     return result;
@@ -167,6 +172,8 @@ bool AwaryjnaKopiaZapasowa(const QString& plik) {
             PytajOkAnuluj(QStringLiteral("Nie udało się wykonać awaryjnej kopii zapasowej!") + CRLF + plik + CRLF +
                           kopia);
     } catch (...) {
+        qCWarning(lcBase) << "The emergency copy of" << plik << "to" << kopia
+                          << "failed:" << ExceptionMessage(std::current_exception());
     }
     return QFileInfo::exists(kopia);
 }

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "base/BaseLog.h"
+#include "base/QmvApplication.h"
 #include "platform/QmvFileLayer.h"
 
 QMV_IMPLEMENT_CLASS(tQmvGenericItem, tQmvObject)
@@ -113,6 +115,9 @@ bool ItemLoadFromFile(tQmvGenericItem* item, const QString& fileName) {
         item->Load(stream);
         result = true;
     } catch (...) {
+        // A missing file is no failure: it is made below.
+        if (QFileInfo::exists(qmvfs::resolveCase(fileName)))
+            qCWarning(lcBase) << "Reading" << fileName << "failed:" << ExceptionMessage(std::current_exception());
     }
     if (!result && !QFileInfo::exists(qmvfs::resolveCase(fileName))) ItemSaveToFile(item, fileName);
     return result;
@@ -128,6 +133,7 @@ bool ItemSaveToFile(tQmvGenericItem* item, const QString& fileName) {
         stream.SaveToFile(path);
         return true;
     } catch (...) {
+        qCWarning(lcBase) << "Writing" << fileName << "failed:" << ExceptionMessage(std::current_exception());
         return false;
     }
 }

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <new>
 
+#include "base/BaseLog.h"
 #include "base/Cp1250.h"
 #include "base/KopieZapasowe.h"
 #include "base/QmvApp.h"
+#include "base/QmvApplication.h"
 #include "base/QmvClock.h"
 #include "base/QmvCursors.h"
 #include "base/QmvEndpoints.h"
@@ -61,6 +63,7 @@ tQmvList::~tQmvList() {
     try {
         FreeAll();
     } catch (...) {
+        qCWarning(lcBase) << "Freeing the items of a list failed:" << ExceptionMessage(std::current_exception());
     }
 }
 
@@ -228,6 +231,8 @@ void tQmvList::OpenFromFile(TDataFileKind kind, QString& fileName) {
         try {
             LoadFromFile(fileName, false);
         } catch (...) {
+            qCWarning(lcBase) << "Opening the list file" << fileName
+                              << "failed:" << ExceptionMessage(std::current_exception());
         }
     } else if (!IsReferenceDataKind(kind)) {
         const QString text = fileName + QStringLiteral(": Nie powiodła się inicjalizacja ") +
@@ -251,6 +256,7 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
     } catch (const std::exception& e) {
         LastListError = exceptionText(e);
         m_unreadFile = path;
+        qCWarning(lcBase) << "Reading the list file" << path << "failed:" << LastListError;
         return false;
     }
     try {
@@ -350,10 +356,12 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
                                    "plik o tej samej nazwie. Czy mimo wszystko zapisać ten plik?") +
                     CRLF +
                     QStringLiteral("%1: plik ma %2, zapisywane dane %3 bajtów.").arg(fileName).arg(oldSize).arg(newSize);
+                const QString log = qmvpaths::logDir() + QStringLiteral("exce.txt");
                 try {
-                    AppendLineToFile(qmvpaths::logDir() + QStringLiteral("exce.txt"), text);
-                } catch (const std::exception&) {
+                    AppendLineToFile(log, text);
+                } catch (const std::exception& e) {
                     // The log is extra: the question still comes.
+                    qCWarning(lcBase) << "Writing to" << log << "failed:" << exceptionText(e);
                 }
                 if (!ShowWarningDestructive(text)) RaiseWarning(QStringLiteral("Nie zapisuję nowego pliku!"));
             }
@@ -631,6 +639,7 @@ std::unique_ptr<TStringList> LoadSortedStringList(TDataFileKind kind, QString& f
         try {
             list->LoadFromFile(path);
         } catch (...) {
+            qCWarning(lcBase) << "Reading the word file" << path << "failed:" << ExceptionMessage(std::current_exception());
         }
     }
     return list;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "base/BaseLog.h"
 #include "base/QmvApp.h"
 #include "base/QmvFiles.h"
 
@@ -49,7 +49,7 @@ bool TWarningDialogModel::Tick(int64_t nowMs) {
             LogToFile(LostMessagesLog, LogText());
         } catch (const std::exception& e) {
             // The log is extra: the dialog still closes.
-            std::fprintf(stderr, "%s\n", e.what());
+            qCWarning(lcBase) << "Writing to" << LostMessagesLog << "failed:" << e.what();
         }
         TimerEnabled = false;
         Result = Destructive ? mrCancel : mrOK;

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/DsystemDates.h"
 #include "base/DsystemFormat.h"
@@ -21,6 +22,7 @@
 #include "base/SysFormat.h"
 #include "costmeter/DialUp.h"
 #include "costmeter/DialupItems.h"
+#include "costmeter/KosztomierzLog.h"
 #include "costmeter/chart/ChartModel.h"
 #include "costmeter/dm_kosztomat.h"
 #include "costmeter/mjras.h"
@@ -30,17 +32,39 @@ namespace kosztomierz {
 
 namespace {
 
+// The transfer chart: points, and its series.
 constexpr int kLiczbaPunktow = 30;
+constexpr int kLiczbaSerii = 2;
+constexpr int kSeriaWyslano = 1;
+constexpr int kSeriaOdebrano = 2;
 constexpr int kNajwiecejLiniiLogu = 100;
+// The connection watcher polls every half second.
+constexpr int kOdstepSprawdzaniaMs = 500;
+// The clock: its first tick comes at once, from the start-up tick on every 2 s; the summary
+// and the limits at every sixth tick.
+constexpr int kPierwszeTykniecieMs = 1;
+constexpr int kOdstepZegaraMs = 2000;
+constexpr double kSekundProbki = kOdstepZegaraMs / 1000.0;
+constexpr int kTykniecNaPodsumowanie = 6;
+// Countdowns of the dialogs, in seconds.
+constexpr int kSekundPodsumowania = 90;         // the summaries at start and at closing
+constexpr int kSekundPodsumowaniaPolaczenia = 60;
+constexpr int kSekundPytaniaOLimit = 60;
+// Bits the line carries for each byte of data.
+constexpr int kBitowNaBajtLacza = 9;
 
-// Runs a step whose errors are swallowed (the start must go on).
+// Index 0 is the sample that drops out, 1 to kLiczbaPunktow the points of the chart.
+static_assert(std::tuple_size_v<decltype(TeMainController::PredkoscOdbierania)> == kLiczbaPunktow + 1);
+
+// Runs a step of the start whose errors are logged and dropped (the start must go on).
 template <class F>
-void cicho(F f) {
+void cicho(const char* krok, F f) {
     try {
         f();
     } catch (const EHalt&) {
         throw;
     } catch (...) {
+        qCWarning(lcKosztomierz) << "The start-up step" << krok << "failed:" << ExceptionMessage(std::current_exception());
     }
 }
 
@@ -51,14 +75,14 @@ struct PrzywrocPoWyjsciu {
 };
 
 int64_t roznicaLicznikow(int64_t teraz, int64_t przedtem) {
-    int64_t r;
-    if (__builtin_sub_overflow(teraz, przedtem, &r)) throw EIntOverflow(QStringLiteral("Integer overflow"));
-    return r;
+    int64_t roznica;
+    if (__builtin_sub_overflow(teraz, przedtem, &roznica)) throw EIntOverflow(QStringLiteral("Integer overflow"));
+    return roznica;
 }
 
-// Bytes per second of a 2 s sample, never below 0.
+// Bytes per second of a sample of one clock tick, never below 0.
 int64_t predkosc(int64_t teraz, int64_t przedtem) {
-    return std::max<int64_t>(0, Zaokraglij(double(roznicaLicznikow(teraz, przedtem)) * 0.5));
+    return std::max<int64_t>(0, Zaokraglij(double(roznicaLicznikow(teraz, przedtem)) / kSekundProbki));
 }
 
 }  // namespace
@@ -87,34 +111,42 @@ bool PoprawnyAdresIPv4(const QString& adres) {
 
 QString TekstPrognozy(TDateTime dzis) {
     dzis = std::floor(dzis);
-    QString P = Formatuj(u"<b>Kosztomierz Plus</b>     %s<br>", {DataDlugaZDniem(dzis)});
+    QString tekst = Formatuj(u"<b>Kosztomierz Plus</b>     %s<br>", {DataDlugaZDniem(dzis)});
     const TDateTime poczatek = PierwszyDzienMiesiaca(dzis);
-    const TStatystykaOkresu m = StatystykaOkresu(poczatek, dzis);
+    const TStatystykaOkresu tenMiesiac = StatystykaOkresu(poczatek, dzis);
     int rok, miesiac, dzien;
     DecodeDate(dzis, rok, miesiac, dzien);
-    const int n = std::max(1, dzien);
-    if (m.Polaczen == 0) return P + QStringLiteral("Żadnych połączeń w tym miesiącu.");
+    const int dni = std::max(1, dzien);
+    if (tenMiesiac.Polaczen == 0) return tekst + QStringLiteral("Żadnych połączeń w tym miesiącu.");
 
-    P += OdmianaRzeczownika(QStringLiteral("Przez %d %s "), QStringLiteral("dzień"), QStringLiteral("dni"),
-                            QStringLiteral("dni"), n) +
-         Formatuj(u"było %d połączeń – %m. ", {m.Polaczen, Curr(m.Koszt)});
+    tekst += OdmianaRzeczownika(QStringLiteral("Przez %d %s "), QStringLiteral("dzień"), QStringLiteral("dni"),
+                                QStringLiteral("dni"), dni) +
+             Formatuj(u"było %d połączeń – %m. ", {tenMiesiac.Polaczen, Curr(tenMiesiac.Koszt)});
     // The forecast in whole złoty.
-    const int64_t f = Zaokraglij(double(DaysInAMonth(rok, miesiac)) * double(m.Koszt) / JednostekNaZloty / n);
-    const TDateTime poprzedni = PierwszyDzienMiesiaca(poczatek - 1);
-    const TStatystykaOkresu p = StatystykaOkresu(poprzedni, poczatek - 1);
-    if (p.Koszt == 0)
-        return P + QStringLiteral("W poprzednim miesiącu nie było żadnych połączeń. ") +
+    const int64_t prognoza =
+        Zaokraglij(double(DaysInAMonth(rok, miesiac)) * double(tenMiesiac.Koszt) / JednostekNaZloty / dni);
+    const TDateTime poczatekPoprzedniego = PierwszyDzienMiesiaca(poczatek - 1);
+    const TStatystykaOkresu poprzedniMiesiac = StatystykaOkresu(poczatekPoprzedniego, poczatek - 1);
+    if (poprzedniMiesiac.Koszt == 0)
+        return tekst + QStringLiteral("W poprzednim miesiącu nie było żadnych połączeń. ") +
                QStringLiteral("Nie mam więc dla Ciebie żadnej prognozy.");
-    if (n <= 2)
-        return P + Formatuj(u"<b>%s zamknął się sumą %m.</b>", {FormatDateTime(u"mmmm yyyy", poprzedni), Curr(p.Koszt)});
+    if (dni <= 2)
+        return tekst + Formatuj(u"<b>%s zamknął się sumą %m.</b>",
+                                {FormatDateTime(u"mmmm yyyy", poczatekPoprzedniego), Curr(poprzedniMiesiac.Koszt)});
 
-    P += Formatuj(u"Do końca miesiąca twój rachunek wyniesie <b>około %m.</b> ", {Curr(f * JednostekNaZloty)});
-    const double pz = double(p.Koszt) / JednostekNaZloty;
-    const int64_t d = f != 0 ? Zaokraglij((double(f) - pz) / pz * 100) : 0;
-    if (d == 1) P += Formatuj(u"To mniej więcej tyle samo, co w zeszłym miesiącu. (%m)", {Curr(p.Koszt)});
-    else if (d >= 2) P += Formatuj(u"To <b>o %d%% więcej,</b> niż w zeszłym miesiącu! (%m)", {d, Curr(p.Koszt)});
-    else P += Formatuj(u"To <b>%d%%</b>  tego, co w zeszłym miesiącu. (%m)", {Zaokraglij(double(f) / pz * 100), Curr(p.Koszt)});
-    return P;
+    tekst += Formatuj(u"Do końca miesiąca twój rachunek wyniesie <b>około %m.</b> ", {Curr(prognoza * JednostekNaZloty)});
+    const double poprzedniKosztZl = double(poprzedniMiesiac.Koszt) / JednostekNaZloty;
+    const int64_t wzrostProcent =
+        prognoza != 0 ? Zaokraglij((double(prognoza) - poprzedniKosztZl) / poprzedniKosztZl * 100) : 0;
+    if (wzrostProcent == 1)
+        tekst += Formatuj(u"To mniej więcej tyle samo, co w zeszłym miesiącu. (%m)", {Curr(poprzedniMiesiac.Koszt)});
+    else if (wzrostProcent >= 2)
+        tekst += Formatuj(u"To <b>o %d%% więcej,</b> niż w zeszłym miesiącu! (%m)",
+                          {wzrostProcent, Curr(poprzedniMiesiac.Koszt)});
+    else
+        tekst += Formatuj(u"To <b>%d%%</b>  tego, co w zeszłym miesiącu. (%m)",
+                          {Zaokraglij(double(prognoza) / poprzedniKosztZl * 100), Curr(poprzedniMiesiac.Koszt)});
+    return tekst;
 }
 
 // ---- TeMainController
@@ -123,20 +155,21 @@ TeMainController::TeMainController(QWidget* form, IOknoKosztomierza* okno, Chart
                                    std::shared_ptr<ras::IRasBackend> backend)
     : QObject(nullptr), ch(wykres), m_form(form), m_okno(okno) {
     qmvRasControl = new tQmvRasControl(form, backend);
-    qmvRasControl->SetTimerInterval(500);
+    qmvRasControl->SetTimerInterval(kOdstepSprawdzaniaMs);
     qmvRasControl->OnQmvEntryChanged = [this](tQmvRasControl*, TqmvRasEntry* e) { qmvRasControlQmvEntryChanged(e); };
     DialUp1 = new TDialUp(this, backend ? backend : ras::DefaultBackend());
     DialUp1->DialMode = dmAsync;
     DialUp1->SetLanguage(ralgPolish);
     Timer1 = new QTimer(this);
-    Timer1->setInterval(1);
+    Timer1->setInterval(kPierwszeTykniecieMs);
     connect(Timer1, &QTimer::timeout, this, Guarded([this] { timerEvent1(); }));
 
     // FormCreate: the settings record, the "Start" page; the form storage brings the options.
     m_pierwszePokazanie = true;
     try {
         Settings = Ustawienia();
-    } catch (const QmvError&) {
+    } catch (const QmvError& e) {
+        qCWarning(lcKosztomierz) << "Reading the settings record failed:" << e.message();
         Settings = nullptr;
     }
     if (m_okno) m_okno->UstawAktywnaStrone(StronaStart);
@@ -145,7 +178,7 @@ TeMainController::TeMainController(QWidget* form, IOknoKosztomierza* okno, Chart
 
     if (ch) {
         ch->BeginUpdate();
-        ch->SetNSeries(2);
+        ch->SetNSeries(kLiczbaSerii);
         ch->SetNPoint(kLiczbaPunktow);
         ch->SetKind(ckSBar);
         ch->SetOptions(TCOptions{coBarNoGap});
@@ -153,8 +186,8 @@ TeMainController::TeMainController(QWidget* form, IOknoKosztomierza* okno, Chart
         ch->SetXAxis(TAxisOptions{});
         ch->SetYAxis(TAxisOptions{aoLabel, aoTick, aoGrid});
         ch->SetChart3D(false);
-        ch->SetSeriesName(1, QStringLiteral("wysłano"));
-        ch->SetSeriesName(2, QStringLiteral("odebrano"));
+        ch->SetSeriesName(kSeriaWyslano, QStringLiteral("wysłano"));
+        ch->SetSeriesName(kSeriaOdebrano, QStringLiteral("odebrano"));
         ch->EndUpdate();
     }
 }
@@ -186,15 +219,15 @@ void TeMainController::FormShow() {
     if (!m_pierwszePokazanie) return;
     m_pierwszePokazanie = false;
     if (m_okno) m_okno->TekstPowitalny(QStringLiteral("Ustawiam opcje programu..."));
-    cicho([this] { OdswiezPolaczenia(); });
-    cicho([this] { DialUp1->StartStatistics(true, true, QString(), 0); });
-    cicho([this] { Timer1Timer(Now()); });
-    cicho([this] { cbRasChange(); });
+    cicho("OdswiezPolaczenia", [this] { OdswiezPolaczenia(); });
+    cicho("StartStatistics", [this] { DialUp1->StartStatistics(true, true, QString(), 0); });
+    cicho("Timer1Timer", [this] { Timer1Timer(Now()); });
+    cicho("cbRasChange", [this] { cbRasChange(); });
     cbIkonkawTrayuClick();
     cc1Change();
     Podsumowanie();
     lbWybranaData = NaglowekDnia(Date());
-    Timer1Tag = 555;
+    Timer1Tag = kTagTykniecieStartowe;
     PokazRaport(Now());
     Timer1->start();
     odswiez();
@@ -268,32 +301,35 @@ void TeMainController::cbRasChange() {
         AktualnaTaryfa = ZnajdzTaryfe(item->Taryfa());
         lbTDIVisible = true;
         lbTDI = OpisPolaczenia(item);
-        QString T;
+        QString tekstTaryfy;
         if (AktualnaTaryfa) {
-            T = QStringLiteral("Aktualna taryfa: <a href=\"T\">") + OpisTaryfy(*AktualnaTaryfa, false) +
-                QStringLiteral("...&gt;</a>");
+            tekstTaryfy = QStringLiteral("Aktualna taryfa: <a href=\"T\">") +
+                          OpisTaryfy(*AktualnaTaryfa, false) + QStringLiteral("...&gt;</a>");
             if (item->RyczaltStd()) {
                 if (item->ZRyczaltuStdZostalo() > 0)
-                    T += Formatuj(u"<br>jest ryczałt internetowy, zostało %s (%d%%)",
-                                  {CzasSlownie(item->ZRyczaltuStdZostalo()), 100 - ProcentRyczaltuWykorzystany(item)});
+                    tekstTaryfy += Formatuj(u"<br>jest ryczałt internetowy, zostało %s (%d%%)",
+                                            {CzasSlownie(item->ZRyczaltuStdZostalo()),
+                                             100 - ProcentRyczaltuWykorzystany(item)});
                 else
-                    T += QStringLiteral("<br>wykorzystano cały ryczałt internetowy");
+                    tekstTaryfy += QStringLiteral("<br>wykorzystano cały ryczałt internetowy");
             }
             if (item->RyczaltUlg()) {
                 if (item->ZRyczaltuUlgZostalo() > 0)
-                    T += Formatuj(u"<br>jest ryczałt specjalny, zostało %s (%d%%)",
-                                  {CzasSlownie(item->ZRyczaltuUlgZostalo()), 100 - ProcentRyczaltuWykorzystany(item)});
+                    tekstTaryfy += Formatuj(u"<br>jest ryczałt specjalny, zostało %s (%d%%)",
+                                            {CzasSlownie(item->ZRyczaltuUlgZostalo()),
+                                             100 - ProcentRyczaltuWykorzystany(item)});
                 else
-                    T += QStringLiteral("<br>wykorzystano cały ryczałt specjalny");
+                    tekstTaryfy += QStringLiteral("<br>wykorzystano cały ryczałt specjalny");
             }
         } else {
-            T = QStringLiteral("<b>Brak taryfy dla tego połączenia!   <a href=\"T\">Ustaw taryfę...</A>");
+            tekstTaryfy =
+                QStringLiteral("<b>Brak taryfy dla tego połączenia!   <a href=\"T\">Ustaw taryfę...</A>");
         }
-        T += Formatuj(u"<br>w tym rachunku: %d poł., <b>%s</b>, %d impulsów -> <b>%s</b><br>prognoza rachunku za to "
-                      u"połączenie: %s",
-                      {item->TenRachPolaczen(), CzasSlownie(item->TenRachCzas()), item->TenRachImpulsow(),
-                       KwotaZl(item->TenRachKoszt()), KwotaZl(PrognozaRachunku(item))});
-        lbTaryfa = T;
+        tekstTaryfy += Formatuj(u"<br>w tym rachunku: %d poł., <b>%s</b>, %d impulsów -> <b>%s</b><br>prognoza "
+                                u"rachunku za to połączenie: %s",
+                                {item->TenRachPolaczen(), CzasSlownie(item->TenRachCzas()), item->TenRachImpulsow(),
+                                 KwotaZl(item->TenRachKoszt()), KwotaZl(PrognozaRachunku(item))});
+        lbTaryfa = tekstTaryfy;
     } else {
         lbTaryfa = QStringLiteral("Nie ma żadnych połączeń... <a href=\"N\">Dodaj nowe!</a>");
         lbTDIVisible = false;
@@ -351,12 +387,12 @@ void TeMainController::bLaczSystemowoClick() { qmvRasControl->DialWithSystemDial
 void TeMainController::qmvRasControlQmvEntryChanged(TqmvRasEntry* Entry) {
     if (!Entry) return;
     TDialupItem* item = ZnajdzDialupItem(Entry->EntryName);
-    TKosztPolaczenia K;
+    TKosztPolaczenia koszt;
     std::exception_ptr bladWyceny;
     const bool zmianaStatusu = Entry->PrevStatus != Entry->Status;
     lbInfoEnabled = false;
     {
-        PrzywrocPoWyjsciu wlacz{lbInfoEnabled};
+        PrzywrocPoWyjsciu wlaczInfo{lbInfoEnabled};
 
         // 1. The combo's texts follow a change of status; a connection made is counted.
         if (zmianaStatusu) {
@@ -365,35 +401,37 @@ void TeMainController::qmvRasControlQmvEntryChanged(TqmvRasEntry* Entry) {
         }
 
         // 2. The status text.
-        QString S;
+        QString tekstStanu;
         if (Entry->IsConnected())
-            S = Formatuj(u"%s: %s • %s • %s", {Entry->EntryName, Entry->PhoneNumber, Entry->PhaseText(), Entry->StateText()});
+            tekstStanu = Formatuj(u"%s: %s • %s • %s",
+                                  {Entry->EntryName, Entry->PhoneNumber, Entry->PhaseText(), Entry->StateText()});
         else if (Entry->IsDisconnected())
-            S = Formatuj(u"%s: %s", {Entry->EntryName, Entry->PhaseText()});
+            tekstStanu = Formatuj(u"%s: %s", {Entry->EntryName, Entry->PhaseText()});
         else
-            S = Formatuj(u"%s: %s • %s • %s", {Entry->EntryName, Entry->PhoneNumber, Entry->StateText(), Entry->PhaseText()});
+            tekstStanu = Formatuj(u"%s: %s • %s • %s",
+                                  {Entry->EntryName, Entry->PhoneNumber, Entry->StateText(), Entry->PhaseText()});
         if ((Entry->Status == swAutoryzacja || Entry->Status == swPolaczony) && DialUp1->ConnectionSpeed() != 0)
-            S += Formatuj(u" (%d bps)", {DialUp1->ConnectionSpeed()});
+            tekstStanu += Formatuj(u" (%d bps)", {DialUp1->ConnectionSpeed()});
 
         // 3. The summary at the end of a connection.
         if (Entry->PrevStatus == swPolaczony && Entry->Status == swRozlaczony && Opcje.cbRaportPoZakonczeniuPol)
             ShowWarningDialog(QStringLiteral("Zakończono połączenie"), QStringLiteral("Oto podsumowanie:<hr>"),
-                              Podsumowanie(), 60, false, QString());
+                              Podsumowanie(), kSekundPodsumowaniaPolaczenia, false, QString());
 
         // 4. The coloured square and the tray picture.
         if (!(Settings && Settings->NiePokazujKolorowychProstokatow())) {
-            int kwadrat = -1;
+            std::optional<TProstokatStatusu> prostokat;
             switch (Entry->Status) {
                 case swOtwieranie:
-                    kwadrat = 2;
+                    prostokat = psZolty;
                     trayIcon = TObrazekTraya::icoZolty;
                     break;
                 case swAutoryzacja:
-                    kwadrat = 5;
+                    prostokat = psPomaranczowy;
                     trayIcon = TObrazekTraya::icoPomar;
                     break;
                 case swPolaczony: {
-                    kwadrat = 1;
+                    prostokat = psZielony;
                     const bool odebrano = DialUp1->BytesRecv() != OstatnioOdebrano;
                     const bool wyslano = DialUp1->BytesXmit() != OstatnioWyslano;
                     trayIcon = odebrano && wyslano ? TObrazekTraya::przBoth
@@ -404,21 +442,22 @@ void TeMainController::qmvRasControlQmvEntryChanged(TqmvRasEntry* Entry) {
                 }
                 case swRozlaczony:
                     if (Entry->PrevStatus == swOtwieranie || Entry->PrevStatus == swAutoryzacja) {
-                        kwadrat = 3;
+                        prostokat = psCzerwony;
                         trayIcon = TObrazekTraya::icoCzerw;
                     } else if (Entry->PrevStatus == swPolaczony) {
-                        kwadrat = 0;
+                        prostokat = psBialy;
                         trayIcon = TObrazekTraya::icoBialy;
                     } else {
-                        kwadrat = 4;
+                        prostokat = psSzary;
                         trayIcon = TObrazekTraya::icoSzary;
                     }
                     break;
                 default: break;
             }
-            if (kwadrat >= 0) S = Formatuj(u"<IMG src=\"idx:%d\"> ", {kwadrat}) + S;
+            if (prostokat) tekstStanu = Formatuj(u"<IMG src=\"idx:%d\"> ", {int(*prostokat)}) + tekstStanu;
         }
-        const QString L = S;
+        // The log line and the tray hint: the status without the pricing.
+        const QString liniaLogu = tekstStanu;
 
         // 5. An ended connection: the next one opens a new report and books from zero.
         if (Entry->IsDisconnected() && item) ZakonczPolaczenie(item);
@@ -428,29 +467,34 @@ void TeMainController::qmvRasControlQmvEntryChanged(TqmvRasEntry* Entry) {
         if (Entry->Duration != 0 && Entry->StartTime != 0 && (Entry->Status == swPolaczony || Entry->PrevStatus == swPolaczony) && taryfa) {
             try {
                 DialUp1->UpdateStatistics();
-                K = ZaksiegujPolaczenie(item, *taryfa, *Entry, DialUp1->BytesRecv(), DialUp1->BytesXmit());
+                koszt = ZaksiegujPolaczenie(item, *taryfa, *Entry, DialUp1->BytesRecv(), DialUp1->BytesXmit());
                 if (item->KosztBiezacy.CzasTaryfowy != item->KosztPoprzedni.CzasTaryfowy) cbRasChange();
-                S += Formatuj(u" • <b>%s</b> • koszt <b>%s</b>, impulsów: <b>%d</b><br>czas taryfowy: %s<br>",
-                              {FormatDateTime(u"h:mm:ss", Entry->Duration), KwotaZl(K.Koszt), K.Impulsy,
-                               FormatDateTime(u"hh:mm:ss", K.CzasTaryfowy)});
-                if (K.CzasTaryfowy != Entry->Duration)
-                    S += Formatuj(u"<br>zostało <b>%s</b>", {SekundySlownie(CzasWSekundach(K.CzasTaryfowy - Entry->Duration))});
-                if (DialUp1->ConnectionSpeed() != 0) S += RozmiarSlownie(DialUp1->BytesRecv() + DialUp1->BytesXmit(), false);
+                tekstStanu += Formatuj(u" • <b>%s</b> • koszt <b>%s</b>, impulsów: <b>%d</b><br>czas taryfowy: %s<br>",
+                                       {FormatDateTime(u"h:mm:ss", Entry->Duration), KwotaZl(koszt.Koszt),
+                                        koszt.Impulsy, FormatDateTime(u"hh:mm:ss", koszt.CzasTaryfowy)});
+                if (koszt.CzasTaryfowy != Entry->Duration)
+                    tekstStanu += Formatuj(u"<br>zostało <b>%s</b>",
+                                           {SekundySlownie(CzasWSekundach(koszt.CzasTaryfowy - Entry->Duration))});
+                if (DialUp1->ConnectionSpeed() != 0)
+                    tekstStanu += RozmiarSlownie(DialUp1->BytesRecv() + DialUp1->BytesXmit(), false);
             } catch (...) {
                 // Told once per connection, not at every poll.
-                const QString klucz = Entry->EntryName + u'|' + QString::number(Entry->StartTime, 'g', 17);
-                if (!m_zgloszoneBledyWyceny.contains(klucz)) {
-                    m_zgloszoneBledyWyceny.insert(klucz);
+                const QString kluczPolaczenia = Entry->EntryName + u'|' + QString::number(Entry->StartTime, 'g', 17);
+                if (!m_zgloszoneBledyWyceny.contains(kluczPolaczenia)) {
+                    m_zgloszoneBledyWyceny.insert(kluczPolaczenia);
                     bladWyceny = std::current_exception();
+                } else {
+                    qCDebug(lcKosztomierz) << "Pricing the connection of" << Entry->EntryName
+                                           << "failed again:" << ExceptionMessage(std::current_exception());
                 }
             }
         }
 
         // 7-9. The log line on a change of status, at most 100 lines, the status line.
-        if (zmianaStatusu) lb.prepend(FormatDateTime(u"hh:mm", Now()) + QStringLiteral(": ") + L);
+        if (zmianaStatusu) lb.prepend(FormatDateTime(u"hh:mm", Now()) + QStringLiteral(": ") + liniaLogu);
         while (lb.size() > kNajwiecejLiniiLogu) lb.removeLast();
-        lbInfo = S;
-        trayHint = HtmlNaTekst(L);
+        lbInfo = tekstStanu;
+        trayHint = HtmlNaTekst(liniaLogu);
     }
     odswiez();
     if (bladWyceny) std::rethrow_exception(bladWyceny);
@@ -469,10 +513,11 @@ void TeMainController::lbTaryfaAnchorClick(const QString& Anchor) {
         bPolaczClick();
     } else if (Anchor.startsWith(QStringLiteral("R:"), Qt::CaseInsensitive)) {
         bRozlaczClick();
-    } else if (Anchor.startsWith(QStringLiteral("IP:"), Qt::CaseInsensitive)) {
+    } else if (const QString przedrostekIP = QStringLiteral("IP:");
+               Anchor.startsWith(przedrostekIP, Qt::CaseInsensitive)) {
         if (!qmvRasControl->IsAnyConnected())
             throw QmvError(QStringLiteral("Rozszyfrowywanie działa tylko wtedy, gdy jesteś podłączony do internetu"));
-        const QString adres = Anchor.mid(3).trimmed();
+        const QString adres = Anchor.mid(przedrostekIP.size()).trimmed();
         // Only a real address goes to the name look-up.
         if (Okna.RozszyfrujAdresIP && PoprawnyAdresIPv4(adres)) Okna.RozszyfrujAdresIP(adres);
     }
@@ -484,39 +529,39 @@ void TeMainController::lbTaryfaDblClick() { DoSchowka(lbTaryfa); }
 
 void TeMainController::Timer1Timer(TDateTime now) {
     lbCzas = FormatDateTime(u"h:mm\"</b>.\"ss", now);
-    if (Timer1Tag == 555) {
-        Timer1->setInterval(2000);
+    if (Timer1Tag == kTagTykniecieStartowe) {
+        Timer1->setInterval(kOdstepZegaraMs);
         Timer1Tag = 0;
         if (CommandLineHas(QStringLiteral("/auto"))) Schowajdoikonkikoozegara1Click();
         if (Opcje.cbRaportNaStarcie)
             ShowWarningDialog(QStringLiteral("Dzień dobry!"), QStringLiteral("Oto krótkie podsumowanie na początek:<hr>"),
-                              Podsumowanie(), 90, false, QString());
+                              Podsumowanie(), kSekundPodsumowania, false, QString());
     }
     PokazTransfer(now);
 
-    if (LicznikTykniec > 4) LicznikTykniec = 0;
+    if (LicznikTykniec >= kTykniecNaPodsumowanie - 1) LicznikTykniec = 0;
     else ++LicznikTykniec;
     if (LicznikTykniec != 0) {
         odswiez();
         return;
     }
 
-    const QString B = NaglowekSekcjiHtml(QStringLiteral("Podsumowanie"), Podsumowanie());
+    const QString podsumowanie = NaglowekSekcjiHtml(QStringLiteral("Podsumowanie"), Podsumowanie());
     if (m_okno && m_okno->AktywnaStrona() == StronaRaport) {
         lbRaport.erase(std::remove_if(lbRaport.begin(), lbRaport.end(), [](const TLiniaRaportu& l) { return l.odFormy; }),
                        lbRaport.end());
-        lbRaport.insert(lbRaport.begin(), {B, true});
+        lbRaport.insert(lbRaport.begin(), {podsumowanie, true});
     }
     odswiez();
 
     const TLimit limit = PrzekroczonyLimit(Opcje, StatystykaDzisiaj, StatystykaTydzien, StatystykaMiesiac);
     if (limit != TLimit::Brak && Opcje.cbPrzerywajGdyPrzekroczeLimit && cbPrzerywajGdyPrzekroczeLimitTag == 0 &&
         qmvRasControl->IsAnyConnected()) {
-        cbPrzerywajGdyPrzekroczeLimitTag = 555;
+        cbPrzerywajGdyPrzekroczeLimitTag = kTagLimitBezRozlaczenia;
         const int wynik = ShowWarningDialog(
             QStringLiteral("Przekroczono limit"),
             QStringLiteral("Przekraczasz limit połączeń.") + CRLF + QStringLiteral("Może spróbować rozłączyć połączenie?"),
-            B, 60, false, QString());
+            podsumowanie, kSekundPytaniaOLimit, false, QString());
         if (wynik == mrOK) {
             bRozlaczClick();
             cbPrzerywajGdyPrzekroczeLimitTag = 0;
@@ -532,23 +577,23 @@ void TeMainController::PokazTransfer(TDateTime now) {
         std::copy(PredkoscWysylania.begin() + 1, PredkoscWysylania.end(), PredkoscWysylania.begin());
         OstatniaPredkoscOdbierania = predkosc(DialUp1->BytesRecv(), OstatnioOdebrano);
         OstatniaPredkoscWysylania = predkosc(DialUp1->BytesXmit(), OstatnioWyslano);
-        PredkoscOdbierania[30] = float(OstatniaPredkoscOdbierania);
-        PredkoscWysylania[30] = float(OstatniaPredkoscWysylania);
+        PredkoscOdbierania[kLiczbaPunktow] = float(OstatniaPredkoscOdbierania);
+        PredkoscWysylania[kLiczbaPunktow] = float(OstatniaPredkoscWysylania);
         OstatnioOdebrano = DialUp1->BytesRecv();
         OstatnioWyslano = DialUp1->BytesXmit();
     }
-    const QString T = Formatuj(u"%s/%s", {RozmiarSlownie(OstatniaPredkoscOdbierania, false),
-                                          RozmiarSlownie(OstatniaPredkoscWysylania, false)});
+    const QString predkosci = Formatuj(u"%s/%s", {RozmiarSlownie(OstatniaPredkoscOdbierania, false),
+                                                  RozmiarSlownie(OstatniaPredkoscWysylania, false)});
     m_etykietyPunktow.removeFirst();
-    m_etykietyPunktow << FormatDateTime(u"h:mm:ss", now) + u' ' + T;
+    m_etykietyPunktow << FormatDateTime(u"h:mm:ss", now) + u' ' + predkosci;
     if (ch) {
         ch->BeginUpdate();
         for (int k = 1; k <= kLiczbaPunktow; ++k) ch->SetPointLabel(k, m_etykietyPunktow[k - 1]);
-        ch->SetSeriesName(1, QStringLiteral("wysłano"));
-        ch->SetSeriesName(2, QStringLiteral("odebrano"));
+        ch->SetSeriesName(kSeriaWyslano, QStringLiteral("wysłano"));
+        ch->SetSeriesName(kSeriaOdebrano, QStringLiteral("odebrano"));
         for (int k = 1; k <= kLiczbaPunktow; ++k) {
-            ch->SetValue(1, k, PredkoscWysylania[size_t(k)]);
-            ch->SetValue(2, k, PredkoscOdbierania[size_t(k)]);
+            ch->SetValue(kSeriaWyslano, k, PredkoscWysylania[size_t(k)]);
+            ch->SetValue(kSeriaOdebrano, k, PredkoscOdbierania[size_t(k)]);
         }
         ch->EndUpdate();
     }
@@ -558,7 +603,7 @@ void TeMainController::PokazTransfer(TDateTime now) {
         {OstatniaPredkoscWysylania, OstatniaPredkoscOdbierania, RozmiarSlownie(DialUp1->BytesXmit(), false),
          RozmiarSlownie(DialUp1->BytesRecv(), false),
          RozmiarSlownie(OstatniaPredkoscWysylania + OstatniaPredkoscOdbierania, false), predkoscLacza,
-         RozmiarSlownie(Zaokraglij(double(predkoscLacza) / 9), false)});
+         RozmiarSlownie(Zaokraglij(double(predkoscLacza) / kBitowNaBajtLacza), false)});
 }
 
 void TeMainController::PokazRaport(TDateTime now) {
@@ -584,8 +629,8 @@ void TeMainController::Resetujstatystyki1Click() {
 
 void TeMainController::cc1Change() {
     if (!ch) return;
-    ch->SetSeriesColor(1, Opcje.cc1);
-    ch->SetSeriesColor(2, Opcje.cc2);
+    ch->SetSeriesColor(kSeriaWyslano, Opcje.cc1);
+    ch->SetSeriesColor(kSeriaOdebrano, Opcje.cc2);
 }
 
 void TeMainController::pcChange(int page) {
@@ -599,7 +644,7 @@ void TeMainController::qmvClickableLabel2Click() { ShowWarning(Podsumowanie()); 
 bool TeMainController::FormCloseQuery() {
     if (Opcje.cbRaportPrzyZamykaniu)
         ShowWarningDialog(QStringLiteral("Do widzenia"), QStringLiteral("Krótkie podsumowanie na zakończenie:<hr>"),
-                          Podsumowanie(), 90, false, QString());
+                          Podsumowanie(), kSekundPodsumowania, false, QString());
     return true;
 }
 

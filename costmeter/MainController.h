@@ -117,12 +117,15 @@ public:
     tQmvRasControl* qmvRasControl = nullptr;
     TDialUp* DialUp1 = nullptr;
     QTimer* Timer1 = nullptr;
+    // Timer1Tag holds kTagTykniecieStartowe from FormShow until the start-up tick, then 0.
+    static constexpr int kTagTykniecieStartowe = 555;
     int Timer1Tag = 0;
     ChartModel* ch = nullptr;
     TOknaKosztomierza Okna;
     // The options page; the window writes every change here and runs its handler.
     TOpcjeKosztomierza Opcje;
-    // 555 after the limit question was answered no in this run, else 0.
+    // kTagLimitBezRozlaczenia after the limit question was answered no in this run, else 0.
+    static constexpr int kTagLimitBezRozlaczenia = 555;
     int cbPrzerywajGdyPrzekroczeLimitTag = 0;
     // The tariff of the entry selected in the combo (shown, not used for pricing).
     TTaryfaInternetowa* AktualnaTaryfa = nullptr;

@@ -8,9 +8,16 @@
 
 namespace kosztomierz {
 
-// Indexes of the status squares: 0 white (a connection ended), 1 green (connected), 2 yellow
-// (opening), 3 red (ended before it was connected), 4 grey (disconnected, nothing before),
-// 5 orange (authenticating).
+// Indexes of the status squares.
+enum TProstokatStatusu : int {
+    psBialy = 0,         // a connection ended
+    psZielony = 1,       // connected
+    psZolty = 2,         // opening
+    psCzerwony = 3,      // ended before it was connected
+    psSzary = 4,         // disconnected, nothing before
+    psPomaranczowy = 5,  // authenticating
+};
+// The status squares in the order of their indexes.
 QList<QPixmap> ProstokatyStatusu();
 
 // The tray pictures.

@@ -5,9 +5,11 @@
 #include <set>
 
 #include "base/DsystemFormat.h"
+#include "base/QmvApplication.h"
 #include "base/QmvClock.h"
 #include "base/QmvError.h"
 #include "base/QmvWarning.h"
+#include "costmeter/KosztomierzLog.h"
 
 namespace kosztomierz {
 
@@ -181,10 +183,13 @@ tQmvRasControl::tQmvRasControl(QWidget* owner, std::shared_ptr<ras::IRasBackend>
     : QObject(CheckOwner(owner)), m_backend(std::move(backend)), m_owner(owner) {
     if (!m_backend) m_backend = ras::DefaultBackend();
     g_entries = &m_entries;
+    // The program must start without a phone book; the entries stay empty.
     try {
-        RefreshEntries();
+        if (const int kod = RefreshEntries(); kod != ras::errNone)
+            qCWarning(lcKosztomierz) << "Listing the phone-book entries failed:" << kod << ras::ErrorText(kod);
     } catch (...) {
-        // The program must start without a phone book; the entries stay empty.
+        qCWarning(lcKosztomierz) << "Listing the phone-book entries failed:"
+                                 << ExceptionMessage(std::current_exception());
     }
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &tQmvRasControl::TimerEvent);
@@ -219,7 +224,11 @@ void tQmvRasControl::changed(TqmvRasEntry* e, std::exception_ptr& firstError) {
     try {
         OnQmvEntryChanged(this, e);
     } catch (...) {
+        // The first error of a pass is raised at its end; the others are only logged.
         if (!firstError) firstError = std::current_exception();
+        else
+            qCWarning(lcKosztomierz) << "Handling the change of" << e->EntryName
+                                     << "failed:" << ExceptionMessage(std::current_exception());
     }
 }
 
@@ -341,7 +350,8 @@ int tQmvRasControl::RefreshEntries() {
             e->EntryName = name.left(256);
             try {
                 GetPhoneNumber(name, e->PhoneNumber);
-            } catch (const QmvError&) {
+            } catch (const QmvError& blad) {
+                qCWarning(lcKosztomierz) << "Reading the phone number of" << name << "failed:" << blad.message();
                 e->PhoneNumber.clear();
             }
             m_entries.m_items.push_back(e.get());

@@ -172,8 +172,8 @@ bool PrzypomnijPrzyPokazaniu(const TOpcjeZapamietaka& o, const QString& argument
     return ZawieraBezWielkosci(QStringLiteral("auto"), argumenty) && o.PrzypomnienieGdyAutostartIkona;
 }
 
-TZamkniecie DecyzjaZamkniecia(bool tag555, bool zNadawca, bool widoczne, bool aktywne, const TOpcjeZapamietaka& o) {
-    if (!tag555 && o.AutoChowaj && zNadawca && widoczne && aktywne) return TZamkniecie::Ukryj;
+TZamkniecie DecyzjaZamkniecia(bool zMenu, bool zNadawca, bool widoczne, bool aktywne, const TOpcjeZapamietaka& o) {
+    if (!zMenu && o.AutoChowaj && zNadawca && widoczne && aktywne) return TZamkniecie::Ukryj;
     if (!widoczne && zNadawca && o.Autostart) return TZamkniecie::ZamknijIZapytaj;
     return TZamkniecie::Zamknij;
 }

@@ -68,9 +68,11 @@ enum class TZamkniecie {
     Zamknij,              // close for good
     ZamknijIZapytaj,      // close for good, after the autostart question
 };
-// What a close of the main window does. tag555: "Zamknij" from the menu; zNadawca: the close
-// came from the user (the frame, a menu), not from the system.
-TZamkniecie DecyzjaZamkniecia(bool tag555, bool zNadawca, bool widoczne, bool aktywne, const TOpcjeZapamietaka& opcje);
+// The window's tag that "Zamknij" of the menu sets before it closes the window.
+inline constexpr int TagZamknij = 555;
+// What a close of the main window does. zMenu: "Zamknij" from the menu (the tag TagZamknij);
+// zNadawca: the close came from the user (the frame, a menu), not from the system.
+TZamkniecie DecyzjaZamkniecia(bool zMenu, bool zNadawca, bool widoczne, bool aktywne, const TOpcjeZapamietaka& opcje);
 // The autostart question at a close from the tray.
 extern const QString PytanieAutostartu;
 

@@ -25,6 +25,7 @@ struct TOpcjePlanu {
     bool TerminyPodatkowe = true;       // "pokaż terminy podatkowe"
     bool PoPoludniuJuzJutro = true;     // "po 20:00 planuj już na następny dzień"
     bool MinioneWstecz = true;          // "wpisy za dni minione pokazuj w odwrotnej kolejności"
+    friend bool operator==(const TOpcjePlanu&, const TOpcjePlanu&) = default;
 };
 
 // One line of the plan: a day heading has no entry.

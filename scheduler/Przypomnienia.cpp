@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "base/DsystemText.h"
+#include "base/QmvApplication.h"
 #include "base/QmvWarning.h"
 #include "scheduler/DsystemPlanner.h"
 #include "scheduler/PlanDnia.h"
+#include "scheduler/ZapamietakLog.h"
 
 namespace zapamietak {
 
@@ -87,6 +89,9 @@ void TPrzypomnienia::tick(TDateTime now) {
             if (!wpis || !wpis->Przypomnij()) continue;
             if (now > wpis->PrzypomnijO) przypomnij(wpis, now, oprozniono);
         } catch (...) {
+            // One entry's failure does not stop the others: logged, not shown.
+            qCWarning(lcZapamietak).noquote()
+                << "reminder pass: slot" << i << "failed:" << ExceptionMessage(std::current_exception());
         }
     }
     if (oprozniono) m_lista.Pack();

@@ -24,34 +24,22 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cmath>
 
-#include "base/DsystemDates.h"
-#include "base/DsystemShell.h"
-#include "base/DsystemStartup.h"
-#include "base/DsystemText.h"
 #include "base/QmvApp.h"
 #include "base/QmvApplication.h"
 #include "base/QmvClock.h"
-#include "base/QmvCursors.h"
-#include "base/QmvWarning.h"
 #include "controls/QmvClickableLabel.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvPanel.h"
 #include "controls/Splash.h"
-#include "scheduler/DsystemPlanner.h"
 #include "scheduler/edycjanotatki.h"
 
 namespace zapamietak {
 
 const QString TekstNaglowka =
     QStringLiteral("<b>Zobacz przypomnienia na dziś.</b><br>Sprawdź, co jeszcze mamy ciekawego.");
-const QString TekstUstawiamPlany = QStringLiteral("Ustawiam plany na dziś");
-const QString TekstWybierzWpis = QStringLiteral("Wybierz i zaznacz jakiś wpis!");
-const QString TekstWybierzWpisTerminarza = QStringLiteral("Wybierz i zaznacz jakiś wpis Terminarza!");
-const QString TekstCzyUsunac = QStringLiteral("Czy usunąć ten wpis?");
 
 namespace {
 
@@ -140,20 +128,6 @@ std::function<QString(QWidget*, const QString&)> TeMain::WybierzPlikMuzyki = [](
                                         kFiltrMuzyki);
 };
 
-template <class F>
-void TeMain::komenda(F f) {
-    struct Koniec {
-        TeMain* self;
-        ~Koniec() {
-            --self->m_komendy;
-            self->sprobujPrzeladowac();
-        }
-    };
-    ++m_komendy;
-    Koniec koniec{this};
-    f();
-}
-
 TeMain::TeMain(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Zapamietak"));
     setWindowIcon(IkonaZapamietaka());
@@ -206,11 +180,12 @@ TeMain::TeMain(QWidget* parent) : QWidget(parent) {
                     if (s == Qt::ApplicationActive) AplikacjaAktywna();
                 }));
 
-    loadOptions();
+    m_c = std::make_unique<TeMainController>(this);
+    PokazOpcje();
     setFixedSize(sizeHint().expandedTo(QSize(600, 560)));
     // The stored place, when it is on a screen; else centred.
-    const QPoint miejsce(m_opcje.Left, m_opcje.Top);
-    QScreen* ekran = m_opcje.Left >= 0 ? QGuiApplication::screenAt(miejsce) : nullptr;
+    const QPoint miejsce(Opcje().Left, Opcje().Top);
+    QScreen* ekran = Opcje().Left >= 0 ? QGuiApplication::screenAt(miejsce) : nullptr;
     if (ekran) {
         move(miejsce);
     } else if (QScreen* s = QGuiApplication::primaryScreen()) {
@@ -222,7 +197,12 @@ TeMain::TeMain(QWidget* parent) : QWidget(parent) {
     TimerZapamietak->start();
 }
 
-TeMain::~TeMain() = default;
+TeMain::~TeMain() {
+    // Nothing reaches the controller once it is gone (it goes before the controls do).
+    Timer1->stop();
+    TimerZapamietak->stop();
+    if (QCoreApplication* app = QCoreApplication::instance()) QObject::disconnect(app, nullptr, this, nullptr);
+}
 
 void TeMain::buildHeader() {
     imgNaglowek = new QLabel(this);
@@ -332,13 +312,7 @@ QWidget* TeMain::buildOptionsPage() {
     ePrzypominajWAV->setAcceptDrops(true);
     auto* bWybierz = new QToolButton(page);
     bWybierz->setText(QStringLiteral("..."));
-    connect(bWybierz, &QToolButton::clicked, this, Guarded([this] {
-                const QString f = WybierzPlikMuzyki ? WybierzPlikMuzyki(this, ePrzypominajWAV->text()) : QString();
-                if (!f.isEmpty()) {
-                    ePrzypominajWAV->setText(f);
-                    optionsChanged();
-                }
-            }));
+    connect(bWybierz, &QToolButton::clicked, this, Guarded([this] { m_c->WybierzPlikMuzyki(); }));
     bZapisz = new TqmvColorButton(QStringLiteral("►"), page);
     bZapisz->setToolTip(QStringLiteral("zapisz wszystko"));
     bZapisz->setFixedWidth(36);
@@ -424,42 +398,39 @@ void TeMain::buildMenu() {
 
 // ---- options ----
 
-void TeMain::loadOptions() {
+void TeMain::PokazOpcje() {
+    const TOpcjeZapamietaka& o = Opcje();
     m_ladowanie = true;
-    m_opcje = WczytajOpcjeZapamietaka();
-    m_zapisane = m_opcje;
-    cbAutoChowaj->setChecked(m_opcje.AutoChowaj);
-    cbAutostart->setChecked(m_opcje.Autostart);
-    cbIkonkawTrayu->setChecked(m_opcje.IkonkawTrayu);
-    cbJakoIkonke->setChecked(m_opcje.JakoIkonke);
-    cbImieniny->setChecked(m_opcje.Imieniny);
-    cbOpisySwiat->setChecked(m_opcje.OpisySwiat);
-    cbTerminyPodatkowe->setChecked(m_opcje.TerminyPodatkowe);
-    cbPoPoludniuJuzJutro->setChecked(m_opcje.PoPoludniuJuzJutro);
-    cbTYlkoGdyCosSieDzieje->setChecked(m_opcje.TylkoGdyCosSieDzieje);
-    cbPrzypominajKomunikatem->setChecked(m_opcje.PrzypominajKomunikatem);
-    ePrzypominajWAV->setText(m_opcje.PlikMuzyki);
-    cePrzypomnijKiedy->setValue(std::max(0, m_opcje.PrzypomnijKiedy));
-    cbPrzypominajWAV->setChecked(m_opcje.PrzypominajWAV);
-    cbPrzypomnienieGdyAutostartIkona->setChecked(m_opcje.PrzypomnienieGdyAutostartIkona);
-    cbPrzypomnienieJuzNaStarcie->setChecked(m_opcje.PrzypomnienieJuzNaStarcie);
-    cbMinioneWstecz->setChecked(m_opcje.MinioneWstecz);
+    cbAutoChowaj->setChecked(o.AutoChowaj);
+    cbAutostart->setChecked(o.Autostart);
+    cbIkonkawTrayu->setChecked(o.IkonkawTrayu);
+    cbJakoIkonke->setChecked(o.JakoIkonke);
+    cbImieniny->setChecked(o.Imieniny);
+    cbOpisySwiat->setChecked(o.OpisySwiat);
+    cbTerminyPodatkowe->setChecked(o.TerminyPodatkowe);
+    cbPoPoludniuJuzJutro->setChecked(o.PoPoludniuJuzJutro);
+    cbTYlkoGdyCosSieDzieje->setChecked(o.TylkoGdyCosSieDzieje);
+    cbPrzypominajKomunikatem->setChecked(o.PrzypominajKomunikatem);
+    ePrzypominajWAV->setText(o.PlikMuzyki);
+    cePrzypomnijKiedy->setValue(std::max(0, o.PrzypomnijKiedy));
+    cbPrzypominajWAV->setChecked(o.PrzypominajWAV);
+    cbPrzypomnienieGdyAutostartIkona->setChecked(o.PrzypomnienieGdyAutostartIkona);
+    cbPrzypomnienieJuzNaStarcie->setChecked(o.PrzypomnienieJuzNaStarcie);
+    cbMinioneWstecz->setChecked(o.MinioneWstecz);
     const std::pair<TOkresPlanu, QRadioButton*> okresy[] = {
         {TOkresPlanu::Dzis, rbDzis},         {TOkresPlanu::Jutro, rbJutro},     {TOkresPlanu::Tydzien, rbTydzien},
         {TOkresPlanu::Miesiac, rbMiesiac},   {TOkresPlanu::Pojutrze, rbPojutrze}, {TOkresPlanu::Wczoraj, rbWczoraj}};
-    for (auto [o, r] : okresy) r->setChecked(o == m_opcje.Okres);
+    for (auto [okres, r] : okresy) r->setChecked(okres == o.Okres);
     const std::pair<TRodzajePlanu, QRadioButton*> rodzaje[] = {{TRodzajePlanu::NieZrobione, rbNieZrobione},
                                                                {TRodzajePlanu::Wazne, rbWazne},
                                                                {TRodzajePlanu::Pilne, rbPilne},
                                                                {TRodzajePlanu::Wszystkie, rbWszystkie}};
-    for (auto [o, r] : rodzaje) r->setChecked(o == m_opcje.Rodzaje);
+    for (auto [rodzaj, r] : rodzaje) r->setChecked(rodzaj == o.Rodzaje);
     m_ladowanie = false;
-    m_przypomnienia.SetOpcje(OpcjePrzypomnien(m_opcje));
 }
 
-void TeMain::optionsChanged() {
-    if (m_ladowanie) return;
-    TOpcjeZapamietaka o = m_opcje;
+TOpcjeZapamietaka TeMain::opcjeZKontrolek() const {
+    TOpcjeZapamietaka o = Opcje();
     o.AutoChowaj = cbAutoChowaj->isChecked();
     o.Autostart = cbAutostart->isChecked();
     o.IkonkawTrayu = cbIkonkawTrayu->isChecked();
@@ -488,37 +459,23 @@ void TeMain::optionsChanged() {
                 : rbPilne->isChecked()     ? TRodzajePlanu::Pilne
                 : rbWszystkie->isChecked() ? TRodzajePlanu::Wszystkie
                                            : TRodzajePlanu::Brak;
-    const bool ikonka = o.IkonkawTrayu != m_opcje.IkonkawTrayu;
-    const bool plan = o.Imieniny != m_opcje.Imieniny || o.OpisySwiat != m_opcje.OpisySwiat ||
-                      o.TerminyPodatkowe != m_opcje.TerminyPodatkowe ||
-                      o.PoPoludniuJuzJutro != m_opcje.PoPoludniuJuzJutro || o.MinioneWstecz != m_opcje.MinioneWstecz;
-    m_opcje = o;
-    ZapiszOpcjeZapamietaka(m_opcje, &m_zapisane);
-    m_zapisane = m_opcje;
-    m_przypomnienia.SetOpcje(OpcjePrzypomnien(m_opcje));
-    if (ikonka && !m_wIkonce) ustawIkonke(m_opcje.IkonkawTrayu);
-    if (plan) PokazPlan();
+    return o;
+}
+
+void TeMain::optionsChanged() {
+    if (!m_ladowanie) m_c->ZmienOpcje(opcjeZKontrolek());
 }
 
 void TeMain::radioClicked() {
-    optionsChanged();
-    PokazPlan();
+    if (!m_ladowanie) m_c->ZmienWyborPlanu(opcjeZKontrolek());
 }
 
-void TeMain::cbAutostartClick() { UstawAutostart(AutostartZapamietaka, cbAutostart->isChecked(), ProgramFilePath()); }
+void TeMain::cbAutostartClick() { m_c->cbAutostartClick(); }
 
-void TeMain::bZapiszClick() {
-    QString plik = ePrzypominajWAV->text();
-    plik.remove(u'"');
-    if (!plik.isEmpty() && QFileInfo(plik).isFile()) {
-        GrajDzwiek(plik);
-        return;
-    }
-    const QString f = WybierzPlikMuzyki ? WybierzPlikMuzyki(this, ePrzypominajWAV->text()) : QString();
-    if (!f.isEmpty()) {
-        ePrzypominajWAV->setText(f);
-        optionsChanged();
-    }
+void TeMain::bZapiszClick() { m_c->bZapiszClick(); }
+
+QString TeMain::ZnajdzPlikMuzyki(const QString& biezacy) {
+    return WybierzPlikMuzyki ? WybierzPlikMuzyki(this, biezacy) : QString();
 }
 
 bool TeMain::eventFilter(QObject* watched, QEvent* event) {
@@ -535,20 +492,22 @@ bool TeMain::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+
+// The first dropped file, as a local path (empty for none).
+QString upuszczonyPlik(const QMimeData* dane) {
+    const QList<QUrl> urls = dane->urls();
+    return !urls.isEmpty() && urls.first().isLocalFile() ? urls.first().toLocalFile() : QString();
+}
+
+}  // namespace
+
 void TeMain::dragEnterEvent(QDragEnterEvent* e) {
-    const QList<QUrl> urls = e->mimeData()->urls();
-    if (!urls.isEmpty() && urls.first().isLocalFile() && QFileInfo(urls.first().toLocalFile()).isFile())
-        e->acceptProposedAction();
+    if (PlikMuzykiDoPrzyjecia(upuszczonyPlik(e->mimeData()))) e->acceptProposedAction();
 }
 
 void TeMain::dropEvent(QDropEvent* e) {
-    const QList<QUrl> urls = e->mimeData()->urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
-    const QString f = urls.first().toLocalFile();
-    if (!QFileInfo(f).isFile()) return;
-    ePrzypominajWAV->setText(f);
-    optionsChanged();
-    e->acceptProposedAction();
+    if (m_c->UpuszczonyPlikMuzyki(upuszczonyPlik(e->mimeData()))) e->acceptProposedAction();
 }
 
 // ---- showing, clock, reminders ----
@@ -558,182 +517,105 @@ void TeMain::showEvent(QShowEvent* e) {
     if (!e->spontaneous()) FormShow();
 }
 
-void TeMain::FormShow() {
-    m_wIkonce = false;
-    ustawIkonke(m_opcje.IkonkawTrayu);
-    lbDzis->SetText(NaglowekDnia(::Date()));
-    // Only while the start-up's splash window is up (a showing from the tray makes none).
-    if (SplashWindow() && SplashWindow()->isVisible()) SetSplashText(TekstUstawiamPlany);
-    PokazPlan();
-    try {
-        UstawPrzypomnienia();
-    } catch (...) {
-        HandleException(std::current_exception());
-    }
+void TeMain::FormShow() { m_c->FormShow(Now()); }
+
+void TeMain::Timer1Timer() { m_c->Timer1Timer(Now()); }
+
+void TeMain::TimerZapamietakTimer() { m_c->TimerZapamietakTimer(Now()); }
+
+void TeMain::UstawPrzypomnienia() { m_c->UstawPrzypomnienia(Now()); }
+
+void TeMain::PokazStroneTerminarza() {
     pcStrony->setCurrentIndex(0);
     SplashPreparing();
-    if (PrzypomnijPrzyPokazaniu(m_opcje, CommandLineText()))
-        QTimer::singleShot(0, this, Guarded([this] { TimerZapamietakTimer(); }));
 }
 
-void TeMain::Timer1Timer() {
-    lbCzas->setText(TekstZegara(Now(), m_tag1));
-    m_tag1 = 1 - m_tag1;
-    sprobujPrzeladowac();
+void TeMain::TekstPowitalny(const QString& tekst) {
+    // Only while the start-up's splash window is up (a showing from the tray makes none).
+    if (SplashWindow() && SplashWindow()->isVisible()) SetSplashText(tekst);
 }
 
-void TeMain::UstawPrzypomnienia() { m_przypomnienia.UstawPrzypomnienia(Now()); }
+void TeMain::PrzypomnijZaChwile() { QTimer::singleShot(0, this, Guarded([this] { TimerZapamietakTimer(); })); }
 
-void TeMain::TimerZapamietakTimer() {
-    m_przypomnienia.tick(Now());
-    sprobujPrzeladowac();
+void TeMain::Odswiez() {
+    const TeMainController& c = *m_c;
+    if (lbCzas->text() != c.lbCzas) lbCzas->setText(c.lbCzas);
+    if (lbDzis->Text() != c.lbDzis) lbDzis->SetText(c.lbDzis);
+    if (TrayDostepny() && tray->isVisible() != c.trayVisible) tray->setVisible(c.trayVisible);
 }
 
 // ---- the plan ----
 
-void TeMain::PokazPlan() {
-    const std::vector<TWierszPlanu> wiersze = PlanOkresu(Now(), OpcjePlanu(m_opcje));
+void TeMain::PokazPlan() { m_c->PokazPlan(Now()); }
+
+void TeMain::OdswiezPlan() {
     lbTerminarz->setUpdatesEnabled(false);
     lbTerminarz->Clear();
-    for (const TWierszPlanu& w : wiersze) lbTerminarz->AddItem(w.Html, w.Wpis);
+    for (const TWierszPlanu& w : m_c->lbTerminarz) lbTerminarz->AddItem(w.Html, w.Wpis);
     lbTerminarz->setUpdatesEnabled(true);
-    cbTYlkoGdyCosSieDzieje->setEnabled(TylkoGdyCosSieDziejeDostepne(m_opcje.Okres));
+    cbTYlkoGdyCosSieDzieje->setEnabled(m_c->cbTYlkoGdyCosSieDziejeEnabled);
 }
 
 TTerminarzItem* TeMain::WybranyWpis() const { return static_cast<TTerminarzItem*>(lbTerminarz->SelectedObject()); }
 
-void TeMain::bNowyWpisClick() {
-    komenda([this] {
-        TDateTime dzien = ::Date();
-        if (TTerminarzItem* w = WybranyWpis()) dzien = std::floor(w->DataCzas());
-        NowyWpis(rwZadanie, dzien, this);
-        ZapiszTerminarz();
-        PokazPlan();
-        UstawPrzypomnienia();
-    });
-}
+void TeMain::NowyWpis(int rodzaj, TDateTime dzien) { zapamietak::NowyWpis(rodzaj, dzien, this); }
 
-void TeMain::bZmienWpisClick() {
-    komenda([this] {
-        TTerminarzItem* w = WybranyWpis();
-        if (!w) RaiseWarning(TekstWybierzWpis);
-        EdytujWpis(w, this);
-        PokazPlan();
-        UstawPrzypomnienia();
-        ZapiszTerminarz();
-    });
-}
+void TeMain::EdytujWpis(TTerminarzItem* wpis) { zapamietak::EdytujWpis(wpis, this); }
 
-void TeMain::bUsunWpisClick() {
-    komenda([this] {
-        TTerminarzItem* w = WybranyWpis();
-        if (!w) RaiseWarning(TekstWybierzWpisTerminarza);
-        if (ShowWarningDestructive(TekstCzyUsunac + CRLF + HtmlNaTekst(OpisWpisuHtml(*w, 150))))
-            UsunWpisZTerminarza(m_przypomnienia, w);
-        ZapiszTerminarz();
-        PokazPlan();
-        UstawPrzypomnienia();
-    });
-}
+void TeMain::bNowyWpisClick() { m_c->bNowyWpisClick(); }
 
-void TeMain::lbTerminarzDblClick() {
-    if (WybranyWpis())
-        bZmienWpisClick();
-    else
-        bNowyWpisClick();
-}
+void TeMain::bZmienWpisClick() { m_c->bZmienWpisClick(); }
+
+void TeMain::bUsunWpisClick() { m_c->bUsunWpisClick(); }
+
+void TeMain::lbTerminarzDblClick() { m_c->lbTerminarzDblClick(); }
 
 // ---- activation ----
 
-void TeMain::AplikacjaAktywna() {
-    m_przeladuj = true;
-    sprobujPrzeladowac();
-}
+void TeMain::AplikacjaAktywna() { m_c->AplikacjaAktywna(); }
 
-void TeMain::sprobujPrzeladowac() {
-    if (!m_przeladuj) return;
-    // An open editor or question, a running command or reminder: their entries stay as they
-    // are until they end.
-    if (m_komendy > 0 || m_przypomnienia.WPrzebiegu() || QApplication::activeModalWidget()) return;
-    m_przeladuj = false;
-    przeladuj();
-}
-
-void TeMain::przeladuj() {
-    CursorGuard kursor(crREAD);
-    WczytajTerminarzPonownie(m_przypomnienia);
-    PokazPlan();
-}
+bool TeMain::OknoModalneOtwarte() const { return QApplication::activeModalWidget() != nullptr; }
 
 // ---- tray and closing ----
 
-void TeMain::ustawIkonke(bool on) {
-    m_ikonka = on;
-    if (QSystemTrayIcon::isSystemTrayAvailable()) tray->setVisible(on);
-}
+bool TeMain::TrayDostepny() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
-void TeMain::Schowajdoikonkikoozegara1Click() {
-    ustawIkonke(true);
-    m_wIkonce = true;
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        hide();
-    } else {
-        // No tray on this desktop: the window only goes to the task bar.
-        showMinimized();
-    }
-}
+bool TeMain::Widoczne() const { return isVisible(); }
 
-void TeMain::Pokaoknoprogramu1Click() {
-    m_wIkonce = false;
-    ustawIkonke(m_opcje.IkonkawTrayu);
-    if (isMinimized()) {
-        // Back from the task bar (a desktop without a tray): shown as from the tray.
+bool TeMain::Zminimalizowane() const { return isMinimized(); }
+
+bool TeMain::Aktywne() const { return isActiveWindow(); }
+
+QPoint TeMain::Polozenie() const { return pos(); }
+
+void TeMain::PokazOkno() {
+    if (isMinimized())
         showNormal();
-        FormShow();
-    } else {
+    else
         show();
-    }
     raise();
     activateWindow();
 }
 
-void TeMain::trayDblClick() {
-    if (isVisible() && !isMinimized())
-        Schowajdoikonkikoozegara1Click();
-    else
-        Pokaoknoprogramu1Click();
-}
+void TeMain::UkryjOkno() { hide(); }
 
-void TeMain::Zamknij1Click() {
-    m_tag = 555;
-    close();
-}
+void TeMain::MinimalizujOkno() { showMinimized(); }
+
+void TeMain::Zamknij() { close(); }
+
+void TeMain::Schowajdoikonkikoozegara1Click() { m_c->Schowajdoikonkikoozegara1Click(); }
+
+void TeMain::Pokaoknoprogramu1Click() { m_c->Pokaoknoprogramu1Click(); }
+
+void TeMain::trayDblClick() { m_c->trayDblClick(); }
+
+void TeMain::Zamknij1Click() { m_c->Zamknij1Click(); }
 
 void TeMain::closeEvent(QCloseEvent* e) {
-    const bool tag555 = m_tag == 555;
-    m_tag = 0;
-    const bool widoczne = isVisible() && !isMinimized();
-    const bool aktywne = isActiveWindow();
-    const bool zNadawca = tag555 || e->spontaneous();
-    switch (DecyzjaZamkniecia(tag555, zNadawca, widoczne, aktywne, m_opcje)) {
-    case TZamkniecie::Ukryj:
+    if (!m_c->FormCloseQuery(e->spontaneous())) {
         e->ignore();
-        Schowajdoikonkikoozegara1Click();
         return;
-    case TZamkniecie::ZamknijIZapytaj:
-        if (!ShowWarning(PytanieAutostartu)) {
-            cbAutostart->setChecked(false);
-            optionsChanged();
-            cbAutostartClick();
-        }
-        break;
-    case TZamkniecie::Zamknij:
-        break;
     }
-    m_opcje.Left = pos().x();
-    m_opcje.Top = pos().y();
-    ZapiszOpcjeZapamietaka(m_opcje, &m_zapisane);
-    m_zapisane = m_opcje;
     e->accept();
     tray->hide();
     Timer1->stop();

@@ -1,20 +1,18 @@
 #pragma once
 // The planner's one window: the header with the clock, today's heading, the page of the plan
 // with its period and kind choices and the entry commands, the options page, the tray icon,
-// the two timers (the 1 s clock and the 20 s reminder pass) and reading the entries file
-// again whenever the application is activated.
-//
-// What the window computes lives in PlanDnia.h, Przypomnienia.h and OpcjeZapamietaka.h.
+// the two timers (the 1 s clock and the 20 s reminder pass) and the application's activation.
+// Everything it does runs in TeMainController (ZapamietakController.h); the window shows the
+// controller's texts and states and hands its events over.
 #include <QIcon>
 #include <QList>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
-#include "scheduler/OpcjeZapamietaka.h"
-#include "scheduler/PlanDnia.h"
-#include "scheduler/Przypomnienia.h"
+#include "scheduler/ZapamietakController.h"
 
 class QAction;
 class QCheckBox;
@@ -39,12 +37,8 @@ QList<QPixmap> ObrazkiTerminarza();
 QIcon IkonaZapamietaka();
 
 extern const QString TekstNaglowka;  // the header's text
-extern const QString TekstUstawiamPlany;  // "Ustawiam plany na dziś"
-extern const QString TekstWybierzWpis;  // "Wybierz i zaznacz jakiś wpis!"
-extern const QString TekstWybierzWpisTerminarza;  // "Wybierz i zaznacz jakiś wpis Terminarza!"
-extern const QString TekstCzyUsunac;  // "Czy usunąć ten wpis?"
 
-class TeMain : public QWidget {
+class TeMain : public QWidget, public IOknoZapamietaka {
     Q_OBJECT
 public:
     explicit TeMain(QWidget* parent = nullptr);
@@ -77,16 +71,16 @@ public:
     QTimer* Timer1;
     QTimer* TimerZapamietak;
 
-    // ---- what the window does (also called by tests) ----
+    TeMainController& Kontroler() { return *m_c; }
+
+    // ---- what the window does (also called by tests): the controller's handlers at now ----
     void Timer1Timer();
     void TimerZapamietakTimer();
     void UstawPrzypomnienia();
     void PokazPlan();
     void FormShow();
-    // The application became active: the entries file is read again, or as soon as no modal
-    // window is open and no command runs.
     void AplikacjaAktywna();
-    bool PrzeladowanieOdlozone() const { return m_przeladuj; }
+    bool PrzeladowanieOdlozone() const { return m_c->PrzeladowanieOdlozone(); }
     void bNowyWpisClick();
     void bZmienWpisClick();
     void bUsunWpisClick();
@@ -97,19 +91,40 @@ public:
     void Zamknij1Click();
     void cbAutostartClick();
     void bZapiszClick();
-    // The entry of the selected line (nullptr for a heading or no selection).
-    TTerminarzItem* WybranyWpis() const;
 
-    TPrzypomnienia& Przypomnienia() { return m_przypomnienia; }
-    const TOpcjeZapamietaka& Opcje() const { return m_opcje; }
+    TPrzypomnienia& Przypomnienia() { return m_c->Przypomnienia(); }
+    const TOpcjeZapamietaka& Opcje() const { return m_c->Opcje(); }
     // Whether the window is hidden to the tray (the icon is then on when a tray exists).
-    bool WIkonce() const { return m_wIkonce; }
-    bool IkonkaWidoczna() const { return m_ikonka; }
+    bool WIkonce() const { return m_c->WIkonce(); }
+    bool IkonkaWidoczna() const { return m_c->trayVisible; }
     // The clock's tag: 0 or 1.
-    int Tag1() const { return m_tag1; }
+    int Tag1() const { return m_c->Timer1Tag; }
 
     // Picks the sound file (the file dialog unless a test sets another); empty: none.
     static std::function<QString(QWidget*, const QString& current)> WybierzPlikMuzyki;
+
+    // ---- IOknoZapamietaka ----
+    void Odswiez() override;
+    void OdswiezPlan() override;
+    void PokazOpcje() override;
+    // The entry of the selected line (nullptr for a heading or no selection).
+    TTerminarzItem* WybranyWpis() const override;
+    void NowyWpis(int rodzaj, TDateTime dzien) override;
+    void EdytujWpis(TTerminarzItem* wpis) override;
+    QString ZnajdzPlikMuzyki(const QString& biezacy) override;
+    bool TrayDostepny() const override;
+    bool Widoczne() const override;
+    bool Zminimalizowane() const override;
+    bool Aktywne() const override;
+    bool OknoModalneOtwarte() const override;
+    QPoint Polozenie() const override;
+    void PokazOkno() override;
+    void UkryjOkno() override;
+    void MinimalizujOkno() override;
+    void Zamknij() override;
+    void PokazStroneTerminarza() override;
+    void TekstPowitalny(const QString& tekst) override;
+    void PrzypomnijZaChwile() override;
 
 protected:
     void showEvent(QShowEvent*) override;
@@ -123,26 +138,13 @@ private:
     QWidget* buildPlanPage();
     QWidget* buildOptionsPage();
     void buildMenu();
-    void loadOptions();
+    // The options as the controls show them.
+    TOpcjeZapamietaka opcjeZKontrolek() const;
     void optionsChanged();
     void radioClicked();
-    void ustawIkonke(bool on);
-    void sprobujPrzeladowac();
-    void przeladuj();
-    // Runs a command: the reload waits while it runs.
-    template <class F>
-    void komenda(F f);
 
-    TPrzypomnienia m_przypomnienia;
-    TOpcjeZapamietaka m_opcje;
-    TOpcjeZapamietaka m_zapisane;
-    int m_tag1 = 0;
-    int m_tag = 0;
-    int m_komendy = 0;
-    bool m_przeladuj = false;
-    bool m_wIkonce = false;
-    bool m_ikonka = false;
-    bool m_ladowanie = false;
+    std::unique_ptr<TeMainController> m_c;
+    bool m_ladowanie = false;  // the controls are being filled: their signals change nothing
 };
 
 }  // namespace zapamietak

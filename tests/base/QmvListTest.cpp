@@ -8,6 +8,7 @@
 #include "base/Cp1250.h"
 #include "base/QmvCursors.h"
 #include "base/QmvFiles.h"
+#include "common/LogCapture.h"
 #include "platform/QmvFileLayer.h"
 
 namespace {
@@ -327,6 +328,25 @@ TEST_F(QmvListTest, ShrinkGuardAsksBelowHalfAndLogs) {
         EXPECT_EQ(readFile(path), QByteArray(c.oldSize, 'x'));
         EXPECT_EQ(LastListError, QStringLiteral("!Nie zapisuję nowego pliku!"));
     }
+}
+
+// The log of the shrink guard cannot be written (a folder stands in its place): the question
+// still comes, and the failure is logged with the file and the error.
+TEST_F(QmvListTest, ShrinkGuardLogsAFailingLog) {
+    const QString exce = env->programDir() + "exce.txt";
+    ASSERT_TRUE(QDir().mkpath(exce));
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), QByteArray(655, 'x'));
+    auto l = genericList(1);
+    warnings.answerNo();
+    LogCapture log;
+    EXPECT_FALSE(l->SaveToFile(path, false));
+    ASSERT_EQ(warnings.count(), 2);
+    EXPECT_TRUE(warnings.texts()[0].startsWith(QStringLiteral("Plik, który chcesz zapisać")));
+    const auto logged = log.of(QStringLiteral("qmv.base"), QtWarningMsg);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_TRUE(logged[0].text.startsWith(QStringLiteral("Writing to \"%1\" failed: \"").arg(exce)))
+        << logged[0].text.toStdString();
+    EXPECT_EQ(readFile(path), QByteArray(655, 'x'));
 }
 
 TEST_F(QmvListTest, ConcurrentWriteAsksAndKeepsTheOtherProgramsData) {

@@ -2,8 +2,10 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 #include "base/QmvError.h"
+#include "common/LogCapture.h"
 #include "common/QmvTestEnv.h"
 #include "costmeter/DialUp.h"
 #include "costmeter/mjras.h"
@@ -324,6 +326,36 @@ TEST_F(RasWatcherTest, CreationNeverFailsOnTheBackend) {
     make();
     EXPECT_EQ(watcher->Entries().Count(), 0);
     EXPECT_EQ(watcher->RefreshEntries(), ras::errBufferTooSmall);
+}
+
+// What the watcher drops to start without a phone book is logged with what failed.
+TEST_F(RasWatcherTest, BackendFailuresAtCreationAreLogged) {
+    struct Case {
+        const char* what;
+        std::function<void(ras::SimulatedRas&)> fail;
+        QStringList logged;
+    } cases[] = {
+        {"phone number",
+         [](ras::SimulatedRas& s) { s.addEntry(QStringLiteral("Zepsute")).phoneError = ras::errCannotFindPhonebookEntry; },
+         {QStringLiteral("Reading the phone number of \"Zepsute\" failed: \"!Zepsute: Nie mogę pobrać ustawień "
+                         "połączenia!\"")}},
+        {"entries",
+         [](ras::SimulatedRas& s) { s.failEnumEntries(ras::errBufferTooSmall); },
+         {QStringLiteral("Listing the phone-book entries failed: %1 \"%2\"")
+              .arg(ras::errBufferTooSmall)
+              .arg(ras::ErrorText(ras::errBufferTooSmall))}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        watcher.reset();
+        sim = std::make_shared<ras::SimulatedRas>([this] { return clock.monotonicMs(); });
+        c.fail(*sim);
+        LogCapture log;
+        make();
+        QStringList logged;
+        for (const LogCapture::Message& m : log.of(QStringLiteral("qmv.kosztomierz"), QtWarningMsg)) logged << m.text;
+        EXPECT_EQ(logged, c.logged);
+    }
 }
 
 TEST_F(RasWatcherTest, OneWatcherPerForm) {

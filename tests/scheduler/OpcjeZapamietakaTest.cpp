@@ -122,7 +122,7 @@ TEST_F(OpcjeZapamietakaTest, WhatACloseDoes) {
     off.AutoChowaj = false;
     autostart.Autostart = true;
     struct Case {
-        bool tag555, sender, visible, active;
+        bool zMenu, sender, visible, active;
         const TOpcjeZapamietaka& o;
         TZamkniecie expected;
     } cases[] = {
@@ -137,8 +137,8 @@ TEST_F(OpcjeZapamietakaTest, WhatACloseDoes) {
         {true, true, true, true, autostart, TZamkniecie::Zamknij},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DecyzjaZamkniecia(c.tag555, c.sender, c.visible, c.active, c.o), c.expected)
-            << c.tag555 << c.sender << c.visible << c.active;
+        EXPECT_EQ(DecyzjaZamkniecia(c.zMenu, c.sender, c.visible, c.active, c.o), c.expected)
+            << c.zMenu << c.sender << c.visible << c.active;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // recording sound.
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <deque>
 #include <functional>
 
@@ -9,7 +10,9 @@
 #include "base/DsystemText.h"
 #include "base/QmvError.h"
 #include "base/SysFormat.h"
+#include "common/LogCapture.h"
 #include "scheduler/Przypomnienia.h"
+#include "scheduler/ZapamietakLog.h"
 
 using namespace zapamietak;
 
@@ -243,8 +246,13 @@ TEST_F(PrzypomnieniaTest, AnErrorInOneReminderLeavesTheOthersAndTheFlagUp) {
     r.UstawPrzypomnienia(at(8, 0));
     dialog.answers = {Odp::OK, Odp::OK};
     dialog.during = {[] { throw QmvError(QStringLiteral("zepsuty dialog")); }};
+    LogCapture log;
     EXPECT_NO_THROW(r.tick(at(9, 5)));
     EXPECT_EQ(shown(), 2);
+    // Not shown, but written down.
+    const auto warnings = log.of(QString::fromLatin1(lcZapamietak().categoryName()), QtWarningMsg);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].text.contains(QStringLiteral("zepsuty dialog"))) << warnings[0].text.toStdString();
     EXPECT_TRUE(a->Przypomnij());
     EXPECT_FALSE(b->Przypomnij());
 }
