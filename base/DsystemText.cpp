@@ -303,11 +303,7 @@ namespace {
 
 struct CanvasSlot {
     int textAlignment = 0;
-    QBrush background;
-    Qt::BGMode backgroundMode = Qt::TransparentMode;
-    QBrush brush;
-    QPen pen;
-    QFont font;
+    TStanPlotna state;
 };
 
 std::optional<CanvasSlot>& canvasSlot() {
@@ -317,20 +313,27 @@ std::optional<CanvasSlot>& canvasSlot() {
 
 }  // namespace
 
+TStanPlotna TStanPlotna::Z(const QPainter& canvas) {
+    return TStanPlotna{canvas.background(), canvas.backgroundMode(), canvas.brush(), canvas.pen(), canvas.font()};
+}
+
+void TStanPlotna::NaPlotno(QPainter& canvas) const {
+    canvas.setBackground(background);
+    canvas.setBackgroundMode(backgroundMode);
+    canvas.setBrush(brush);
+    canvas.setPen(pen);
+    canvas.setFont(font);
+}
+
 void ZapamietajCanvas(const QPainter* canvas, int textAlignment) {
     if (!canvas) return;
-    canvasSlot() = CanvasSlot{textAlignment,    canvas->background(), canvas->backgroundMode(),
-                              canvas->brush(), canvas->pen(),        canvas->font()};
+    canvasSlot() = CanvasSlot{textAlignment, TStanPlotna::Z(*canvas)};
 }
 
 int PrzywrocCanvas(QPainter* canvas) {
     auto& slot = canvasSlot();
     if (!canvas || !slot) return 0;
-    canvas->setBackground(slot->background);
-    canvas->setBackgroundMode(slot->backgroundMode);
-    canvas->setBrush(slot->brush);
-    canvas->setPen(slot->pen);
-    canvas->setFont(slot->font);
+    slot->state.NaPlotno(*canvas);
     const int align = slot->textAlignment;
     slot.reset();
     return align;

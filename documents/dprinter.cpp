@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "base/DsystemText.h"
 #include "base/QmvApp.h"
 #include "base/QmvCursors.h"
 #include "base/QmvError.h"
@@ -155,11 +156,7 @@ void NowyMiernik(QPaintDevice* device) {
 }
 
 struct StanCanvas {
-    QBrush background;
-    Qt::BGMode backgroundMode;
-    QBrush brush;
-    QPen pen;
-    QFont font;
+    TStanPlotna plotno;
     QColor kolorTekstu;
 };
 std::optional<StanCanvas>& SlotCanvas() {
@@ -443,18 +440,13 @@ bool DrukarkaKolorowa() { return qmvprint::Printer().isColor(); }
 
 void ZapamietajStanCanvas(QPainter* Canvas) {
     if (!Canvas) return;
-    SlotCanvas() = StanCanvas{Canvas->background(), Canvas->backgroundMode(), Canvas->brush(),
-                              Canvas->pen(),        Canvas->font(),           KolorTekstu};
+    SlotCanvas() = StanCanvas{TStanPlotna::Z(*Canvas), KolorTekstu};
 }
 
 void PrzywrocStanCanvas(QPainter* Canvas) {
     auto& slot = SlotCanvas();
     if (!Canvas || !slot) return;
-    Canvas->setBackground(slot->background);
-    Canvas->setBackgroundMode(slot->backgroundMode);
-    Canvas->setBrush(slot->brush);
-    Canvas->setPen(slot->pen);
-    Canvas->setFont(slot->font);
+    slot->plotno.NaPlotno(*Canvas);
     KolorTekstu = slot->kolorTekstu;
     slot.reset();
 }
