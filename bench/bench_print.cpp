@@ -6,6 +6,8 @@
 #include <QDir>
 
 #include "base/QmvApp.h"
+#include "common/PdfTools.h"
+#include "common/PrintSamples.h"
 #include "common/QmvTestEnv.h"
 #include "documents/dprinter.h"
 #include "documents/dprinter_drawtabele.h"
@@ -17,47 +19,6 @@
 using namespace dokumenty;
 
 namespace {
-
-const char* const kDni[] = {"poniedziałek", "wtorek", "środa", "czwartek", "piątek", "sobota", "niedziela"};
-
-// A day plan's printed text (as the planner makes it): a rule and a heading per day, then its
-// entries.
-QString PlanText(int days) {
-    QString s;
-    for (int d = 0; d < days; ++d) {
-        s += QStringLiteral("<hr><b>%1 stycznia</b>, %2\r\n").arg(d % 28 + 1, 2, 10, QChar('0')).arg(kDni[d % 7]);
-        for (int e = 0; e < 4; ++e)
-            s += QStringLiteral(" <b>%1:30: Jan Kowalski</b>, spotkanie w sprawie umowy nr %2, Biuro, ul. Długa %3\r\n")
-                     .arg(8 + e)
-                     .arg(d * 4 + e)
-                     .arg(e + 1);
-    }
-    return s;
-}
-
-QStringList TableRows(int rows) {
-    QStringList out{"Data|Połączenie|Czas|Jednostki|Koszt|Opis|Transfer"};
-    for (int i = 1; i <= rows; ++i)
-        out << QStringLiteral("2002-01-%1 12:%2|Dom|00:%2:00|%3|%4,%5 zł|połączenie <b>nr %6</b>|%7 kB")
-                   .arg(1 + i % 28, 2, 10, QChar('0'))
-                   .arg(i % 60, 2, 10, QChar('0'))
-                   .arg(i % 9 + 1)
-                   .arg(i / 10)
-                   .arg(i % 100, 2, 10, QChar('0'))
-                   .arg(i)
-                   .arg(i * 37);
-    out << "Razem||40:00:00|600|123,45 zł||4 440 kB";
-    return out;
-}
-
-// The PDF-file target; the file is named again before each job.
-qmvprint::QtPrinter* PdfTarget() {
-    auto p = std::make_unique<qmvprint::QtPrinter>();
-    p->setPrinterIndex(int(p->printers().size()) - 1);
-    qmvprint::QtPrinter* raw = p.get();
-    qmvprint::SetPrinter(std::move(p));
-    return raw;
-}
 
 // The pages a job makes (printed once on a fake printer of the PDF target's geometry).
 int PagesOf(const std::function<void()>& job) {
@@ -74,10 +35,10 @@ int PagesOf(const std::function<void()>& job) {
 void BM_DayPlanToPdf(benchmark::State& state) {
     TempHome home;
     SetApplicationTitle("Zapamietak Plus");
-    const QString text = PlanText(int(state.range(0)));
+    const QString text = DayPlanText(int(state.range(0)));
     const QString path = home.root() + "/plan.pdf";
     const int pages = PagesOf([&] { DrukujPlanDnia(text); });
-    qmvprint::QtPrinter* pdf = PdfTarget();
+    qmvprint::QtPrinter* pdf = UsePdfPrinter(path, nullptr);
     for (auto _ : state) {
         pdf->setOutputFileName(path);
         DrukujPlanDnia(text);
@@ -92,7 +53,7 @@ BENCHMARK(BM_DayPlanToPdf)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMilli
 void BM_TableToPdf(benchmark::State& state) {
     TempHome home;
     SetApplicationTitle("Kosztomierz Plus");
-    const QStringList rows = TableRows(int(state.range(0)));
+    const QStringList rows = ReportTableRows(int(state.range(0)));
     const QString path = home.root() + "/tabela.pdf";
     const auto job = [&] {
         QStringList r = rows;
@@ -100,7 +61,7 @@ void BM_TableToPdf(benchmark::State& state) {
                      5, {1, 2, 3, 6}, 5, 0);
     };
     const int pages = PagesOf(job);
-    qmvprint::QtPrinter* pdf = PdfTarget();
+    qmvprint::QtPrinter* pdf = UsePdfPrinter(path, nullptr);
     for (auto _ : state) {
         pdf->setOutputFileName(path);
         job();
@@ -115,7 +76,7 @@ BENCHMARK(BM_TableToPdf)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMilli
 // The same table on the fake printer: the engine's own share, without the PDF writer.
 void BM_TableOnFakePrinter(benchmark::State& state) {
     TempHome home;
-    const QStringList rows = TableRows(int(state.range(0)));
+    const QStringList rows = ReportTableRows(int(state.range(0)));
     for (auto _ : state) {
         qmvprint::SetPrinter(std::make_unique<qmvprint::FakePrinter>(600, QPoint(0, 0), QSize(4958, 7016), QSize(4958, 7016)));
         QStringList r = rows;

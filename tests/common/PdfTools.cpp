@@ -1,6 +1,7 @@
 #include "common/PdfTools.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -34,4 +35,15 @@ QStringList PdfToPng(const QString& pdf, const QString& prefix, int dpi) {
     for (const QString& f : QDir(fi.absolutePath()).entryList({fi.fileName() + QStringLiteral("-*.png")}, QDir::Files, QDir::Name))
         out << fi.absolutePath() + u'/' + f;
     return out;
+}
+
+qmvprint::QtPrinter* UsePdfPrinter(const QString& path, std::unique_ptr<qmvprint::IPrinter>* previous) {
+    QFile::remove(path);
+    auto p = std::make_unique<qmvprint::QtPrinter>();
+    p->setPrinterIndex(int(p->printers().size()) - 1);
+    p->setOutputFileName(path);
+    qmvprint::QtPrinter* raw = p.get();
+    std::unique_ptr<qmvprint::IPrinter> old = qmvprint::SetPrinter(std::move(p));
+    if (previous && !*previous) *previous = std::move(old);
+    return raw;
 }

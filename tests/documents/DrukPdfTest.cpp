@@ -7,6 +7,7 @@
 
 #include "base/QmvApp.h"
 #include "common/PdfTools.h"
+#include "common/PrintSamples.h"
 #include "common/QmvTestEnv.h"
 #include "documents/dprinter.h"
 #include "documents/dprinter_drawtabele.h"
@@ -34,12 +35,7 @@ protected:
     }
     QString printToPdf(const QString& name) {
         const QString path = TestOutputDir() + u'/' + name + ".pdf";
-        QFile::remove(path);
-        auto p = std::make_unique<qmvprint::QtPrinter>();
-        p->setPrinterIndex(int(p->printers().size()) - 1);
-        p->setOutputFileName(path);
-        auto old = qmvprint::SetPrinter(std::move(p));
-        if (!m_old) m_old = std::move(old);
+        UsePdfPrinter(path, &m_old);
         return path;
     }
     static bool LineWith(const QString& page, const QString& what) {
@@ -52,17 +48,7 @@ private:
 };
 
 TEST_F(DrukPdfTest, AReportTablePrintsToPdfOverPagesWithItsDecoration) {
-    QStringList rows{"Data|Połączenie|Czas|Jednostki|Koszt|Opis|Transfer"};
-    for (int i = 1; i <= 120; ++i)
-        rows << QStringLiteral("2002-01-%1|Dom|00:%2:00|%3|%4,%5 zł|połączenie <b>nr %6</b>|%7 kB")
-                    .arg(1 + i % 28, 2, 10, QChar('0'))
-                    .arg(i % 60, 2, 10, QChar('0'))
-                    .arg(i % 9 + 1)
-                    .arg(i / 10)
-                    .arg(i % 100, 2, 10, QChar('0'))
-                    .arg(i)
-                    .arg(i * 37);
-    rows << "Razem||40:00:00|600|123,45 zł||4 440 kB";
+    QStringList rows = ReportTableRows(120);
     const QString pdf = printToPdf("tabela");
     DrukujTabele(rows, true, true, true, "Raport połączeń", "<b>Raport połączeń</b> za styczeń 2002",
                  "", "", "", {0}, 5, {1, 2, 3, 6}, 5, 0);

@@ -25,13 +25,7 @@ protected:
         qmvprint::SetPrinter(std::move(m_old));
         TerminarzTest::TearDown();
     }
-    // The PDF-file target, writing into the file.
-    void printToPdf(const QString& path) {
-        auto p = std::make_unique<qmvprint::QtPrinter>();
-        p->setPrinterIndex(int(p->printers().size()) - 1);
-        p->setOutputFileName(path);
-        m_old = qmvprint::SetPrinter(std::move(p));
-    }
+    void printToPdf(const QString& path) { UsePdfPrinter(path, &m_old); }
 
 private:
     std::unique_ptr<qmvprint::IPrinter> m_old;
@@ -54,7 +48,6 @@ TEST_F(PlanDniaDrukTest, AMonthsPlanPrintsToPdfWithItsRulesNumbersAndFooter) {
     QStringList lines;
     for (const TWierszPlanu& w : PlanOkresu(first + 0.5, o)) lines << w.Html;
     const QString pdf = TestOutputDir() + "/plan-dnia.pdf";
-    QFile::remove(pdf);
     printToPdf(pdf);
     ASSERT_TRUE(DrukujPlanDnia(TekstPlanuDoDruku(lines)));
     EXPECT_TRUE(Wydrukowano);
