@@ -43,75 +43,103 @@ NazwyCzcionki Nazwy(const QString& font, const char* size = ".Size", const char*
     return {font + QStringLiteral(".Name"), font + QLatin1String(size), font + QLatin1String(color)};
 }
 
-void CzytajCzcionke(const QString& sekcja, const NazwyCzcionki& n, TCzcionka& c) {
-    c.Nazwa = ReadSettingString(sekcja, n.nazwa, c.Nazwa);
-    c.Rozmiar = ReadSettingInt(sekcja, n.rozmiar, c.Rozmiar);
-    c.Kolor = ReadSettingInt(sekcja, n.kolor, c.Kolor);
+// Reads the stored fields of a section: a missing value keeps the field's value, a missing
+// shift reads 0.
+struct Czytnik {
+    const QString& s;
+    void flaga(const char* n, bool& v) { v = ReadSettingBool(s, QString::fromUtf8(n), v); }
+    void liczba(const QString& n, int& v) { v = ReadSettingInt(s, n, v); }
+    void przesuniecie(const QString& n, int& v) { v = ReadSettingInt(s, n, 0); }
+    void tekst(const char* n, QString& v) { v = ReadSettingString(s, QString::fromUtf8(n), v); }
+    void czcionka(const NazwyCzcionki& n, TCzcionka& c) {
+        c.Nazwa = ReadSettingString(s, n.nazwa, c.Nazwa);
+        liczba(n.rozmiar, c.Rozmiar);
+        liczba(n.kolor, c.Kolor);
+    }
+};
+
+// Writes them.
+struct Pisarz {
+    const QString& s;
+    void flaga(const char* n, bool& v) { WriteSettingBool(s, QString::fromUtf8(n), v); }
+    void liczba(const QString& n, int& v) { WriteSettingInt(s, n, v); }
+    void przesuniecie(const QString& n, int& v) { WriteSettingInt(s, n, v); }
+    void tekst(const char* n, QString& v) { WriteSettingString(s, QString::fromUtf8(n), v); }
+    void czcionka(const NazwyCzcionki& n, TCzcionka& c) {
+        WriteSettingString(s, n.nazwa, c.Nazwa);
+        liczba(n.rozmiar, c.Rozmiar);
+        liczba(n.kolor, c.Kolor);
+    }
+};
+
+// The stored fields of TOpcjeDruku in their order, with their value names.
+template <class V>
+void PolaDruku(TOpcjeDruku& o, V&& v) {
+    v.flaga("Elixir", o.Elixir);
+    v.flaga("Inteligentny", o.Inteligentny);
+    v.flaga("Dziurki Dziurkacza", o.DziurkiDziurkacza);
+    v.flaga("KP3", o.KP3);
+    v.flaga("ZusLogo", o.ZusLogo);
+    v.czcionka(Nazwy("TitleFont"), o.TitleFont);
+    v.czcionka({"OpisFont.Name", "OpisFont.Size", "opisfont.Color"}, o.OpisFont);
+    v.czcionka(Nazwy("TextFont"), o.TextFont);
+    v.czcionka(Nazwy("KopertaFont"), o.KopertaFont);
+    v.czcionka(Nazwy("OkienkoFont"), o.OkienkoFont);
+    v.liczba("CzerwoneTlo", o.CzerwoneTlo);
+    v.liczba("Czerwonelinie", o.Czerwonelinie);
+    v.czcionka(Nazwy("CzerwoneDruki"), o.CzerwoneDruki);
+    v.czcionka({"CzerwoneDrukiOpis.Name", "CzerwoneDrukiOpis.Size", "CzerwoneDrukiOPis.Color"}, o.CzerwoneDrukiOpis);
+    v.flaga("CzerwoneWielkieLitery", o.CzerwoneWielkieLitery);
+    v.flaga("CzerwoneGwiazdki", o.CzerwoneGwiazdki);
+    v.flaga("NIPzNazwa", o.NIPzNazwa);
+    v.flaga("CzerwoneMaszynowo", o.CzerwoneMaszynowo);
+    for (auto [grupa, p] : {std::pair{"Przesuniecie", &o.Przesuniecie}, std::pair{"PrzesunieciePN", &o.PrzesunieciePN},
+                            std::pair{"PrzesuniecieWPpodatki", &o.PrzesuniecieWPpodatki}}) {
+        const QString g = QString::fromUtf8(grupa);
+        for (auto [czesc, q] : {std::pair{".LG", &p->LG}, std::pair{".LD", &p->LD}, std::pair{".PG", &p->PG},
+                                std::pair{".PD", &p->PD}}) {
+            v.przesuniecie(g + QLatin1String(czesc) + QStringLiteral(".x"), q->x);
+            v.przesuniecie(g + QLatin1String(czesc) + QStringLiteral(".y"), q->y);
+        }
+    }
+    v.przesuniecie("PrzesuniecieSkladanka.x", o.PrzesuniecieSkladanka.x);
+    v.przesuniecie("PrzesuniecieSkladanka.y", o.PrzesuniecieSkladanka.y);
+    v.flaga("DrukujX", o.DrukujX);
+    v.flaga("DrukujPolaNaSile", o.DrukujPolaNaSile);
+    v.flaga("DrukujZnaczniki", o.DrukujZnaczniki);
+    v.tekst("FormatNumeru", o.FormatNumeru);
+    v.liczba("GornyMargines", o.GornyMargines);
+    v.liczba("DolnyMargines", o.DolnyMargines);
+    v.liczba("LewyMargines", o.LewyMargines);
+    v.liczba("PrawyMargines", o.PrawyMargines);
 }
 
-void PiszCzcionke(const QString& sekcja, const NazwyCzcionki& n, const TCzcionka& c) {
-    WriteSettingString(sekcja, n.nazwa, c.Nazwa);
-    WriteSettingInt(sekcja, n.rozmiar, c.Rozmiar);
-    WriteSettingInt(sekcja, n.kolor, c.Kolor);
+// The stored fields of TOpcjeFaktur in their order.
+template <class V>
+void PolaFaktur(TOpcjeFaktur& f, V&& v) {
+    v.flaga("NieDrukujPlatnosciGotowkowejNatychmiast", f.NieDrukujPlatnosciGotowkowejNatychmiast);
+    v.flaga("NaFakturzeWszystkieDostepneDane", f.NaFakturzeWszystkieDostepneDane);
+    v.flaga("DziurkiDziurkacza", f.DziurkiDziurkacza);
+    v.flaga("PytajONazwiskoOdbiorcy", f.PytajONazwiskoOdbiorcy);
+    v.flaga("KopiaDoOdeslania", f.KopiaDoOdeslania);
+    v.liczba("IleKopii", f.IleKopii);
+    v.flaga("BezNapisuOryginalKopia", f.BezNapisuOryginalKopia);
+    v.flaga("ZawszeNaCalejStronie", f.ZawszeNaCalejStronie);
+    v.flaga("Pouczenia", f.Pouczenia);
+    v.flaga("NabywcaOdGory", f.NabywcaOdGory);
+    v.flaga("KopiaPierwsza", f.KopiaPierwsza);
+    v.flaga("PodpisNaRachunku", f.PodpisNaRachunku);
+    v.flaga("PlatnoscNaDole", f.PlatnoscNaDole);
+    v.tekst("FormatNumeru", f.FormatNumeru);
+    v.tekst("NazwaSWW", f.NazwaSWW);
+    v.czcionka(Nazwy("TitleFont", ".size", ".color"), f.TitleFont);
+    v.czcionka(Nazwy("OpisFont", ".Size", ".color"), f.OpisFont);
+    v.czcionka(Nazwy("TextFont", ".Size", ".color"), f.TextFont);
+    v.liczba("2GornyMarginesFaktury", f.GornyMargines);
+    v.liczba("DolnyMarginesFaktury", f.DolnyMargines);
+    v.liczba("LewyMarginesFaktury", f.LewyMargines);
+    v.liczba("PrawyMarginesFaktury", f.PrawyMargines);
 }
-
-// The three groups of eight shifts and the two of the continuous forms.
-struct GrupaPrzesuniec {
-    const char* nazwa;
-    TPrzesuniecia TOpcjeDruku::*pole;
-};
-constexpr GrupaPrzesuniec Grupy[] = {
-    {"Przesuniecie", &TOpcjeDruku::Przesuniecie},
-    {"PrzesunieciePN", &TOpcjeDruku::PrzesunieciePN},
-    {"PrzesuniecieWPpodatki", &TOpcjeDruku::PrzesuniecieWPpodatki},
-};
-std::array<std::pair<const char*, int*>, 8> Pola(TPrzesuniecia& p) {
-    return {{{".LG.x", &p.LG.x}, {".LG.y", &p.LG.y}, {".LD.x", &p.LD.x}, {".LD.y", &p.LD.y},
-             {".PG.x", &p.PG.x}, {".PG.y", &p.PG.y}, {".PD.x", &p.PD.x}, {".PD.y", &p.PD.y}}};
-}
-
-// Booleans of TOpcjeDruku in stored order, around the fonts and colours.
-struct Flaga {
-    const char* nazwa;
-    bool TOpcjeDruku::*pole;
-};
-constexpr Flaga FlagiPrzed[] = {
-    {"Elixir", &TOpcjeDruku::Elixir},       {"Inteligentny", &TOpcjeDruku::Inteligentny},
-    {"Dziurki Dziurkacza", &TOpcjeDruku::DziurkiDziurkacza}, {"KP3", &TOpcjeDruku::KP3},
-    {"ZusLogo", &TOpcjeDruku::ZusLogo},
-};
-constexpr Flaga FlagiPo[] = {
-    {"CzerwoneWielkieLitery", &TOpcjeDruku::CzerwoneWielkieLitery},
-    {"CzerwoneGwiazdki", &TOpcjeDruku::CzerwoneGwiazdki},
-    {"NIPzNazwa", &TOpcjeDruku::NIPzNazwa},
-    {"CzerwoneMaszynowo", &TOpcjeDruku::CzerwoneMaszynowo},
-};
-constexpr Flaga FlagiKoncowe[] = {
-    {"DrukujX", &TOpcjeDruku::DrukujX},
-    {"DrukujPolaNaSile", &TOpcjeDruku::DrukujPolaNaSile},
-    {"DrukujZnaczniki", &TOpcjeDruku::DrukujZnaczniki},
-};
-
-struct FlagaFaktur {
-    const char* nazwa;
-    bool TOpcjeFaktur::*pole;
-};
-constexpr FlagaFaktur FlagiFaktur[] = {
-    {"NieDrukujPlatnosciGotowkowejNatychmiast", &TOpcjeFaktur::NieDrukujPlatnosciGotowkowejNatychmiast},
-    {"NaFakturzeWszystkieDostepneDane", &TOpcjeFaktur::NaFakturzeWszystkieDostepneDane},
-    {"DziurkiDziurkacza", &TOpcjeFaktur::DziurkiDziurkacza},
-    {"PytajONazwiskoOdbiorcy", &TOpcjeFaktur::PytajONazwiskoOdbiorcy},
-    {"KopiaDoOdeslania", &TOpcjeFaktur::KopiaDoOdeslania},
-};
-constexpr FlagaFaktur FlagiFakturPoKopiach[] = {
-    {"BezNapisuOryginalKopia", &TOpcjeFaktur::BezNapisuOryginalKopia},
-    {"ZawszeNaCalejStronie", &TOpcjeFaktur::ZawszeNaCalejStronie},
-    {"Pouczenia", &TOpcjeFaktur::Pouczenia},
-    {"NabywcaOdGory", &TOpcjeFaktur::NabywcaOdGory},
-    {"KopiaPierwsza", &TOpcjeFaktur::KopiaPierwsza},
-    {"PodpisNaRachunku", &TOpcjeFaktur::PodpisNaRachunku},
-    {"PlatnoscNaDole", &TOpcjeFaktur::PlatnoscNaDole},
-};
 
 const QStringList TwarzeTytulu{"Tahoma", "Verdana", "Arial CE", "Arial"};
 const QStringList TwarzeOpisu{"Goudy Old Style CE ATT", "Times New Roman CE", "Times New Roman"};
@@ -169,97 +197,25 @@ TOpcjeFaktur& OpcjeFaktur() {
 }
 
 void WczytajOpcjeDruku() {
-    TOpcjeDruku& o = M().druki;
-    const QString& s = SekcjaDruki;
-    for (const Flaga& fl : FlagiPrzed) o.*fl.pole = ReadSettingBool(s, QLatin1String(fl.nazwa), o.*fl.pole);
-    CzytajCzcionke(s, Nazwy("TitleFont"), o.TitleFont);
-    CzytajCzcionke(s, {"OpisFont.Name", "OpisFont.Size", "opisfont.Color"}, o.OpisFont);
-    CzytajCzcionke(s, Nazwy("TextFont"), o.TextFont);
-    CzytajCzcionke(s, Nazwy("KopertaFont"), o.KopertaFont);
-    CzytajCzcionke(s, Nazwy("OkienkoFont"), o.OkienkoFont);
-    o.CzerwoneTlo = ReadSettingInt(s, QStringLiteral("CzerwoneTlo"), o.CzerwoneTlo);
-    o.Czerwonelinie = ReadSettingInt(s, QStringLiteral("Czerwonelinie"), o.Czerwonelinie);
-    CzytajCzcionke(s, Nazwy("CzerwoneDruki"), o.CzerwoneDruki);
-    CzytajCzcionke(s, {"CzerwoneDrukiOpis.Name", "CzerwoneDrukiOpis.Size", "CzerwoneDrukiOPis.Color"},
-                   o.CzerwoneDrukiOpis);
-    for (const Flaga& fl : FlagiPo) o.*fl.pole = ReadSettingBool(s, QLatin1String(fl.nazwa), o.*fl.pole);
-    for (const GrupaPrzesuniec& g : Grupy)
-        for (auto& [pole, v] : Pola(o.*g.pole)) *v = ReadSettingInt(s, QLatin1String(g.nazwa) + QLatin1String(pole), 0);
-    o.PrzesuniecieSkladanka.x = ReadSettingInt(s, QStringLiteral("PrzesuniecieSkladanka.x"), 0);
-    o.PrzesuniecieSkladanka.y = ReadSettingInt(s, QStringLiteral("PrzesuniecieSkladanka.y"), 0);
-    for (const Flaga& fl : FlagiKoncowe) o.*fl.pole = ReadSettingBool(s, QLatin1String(fl.nazwa), o.*fl.pole);
-    o.FormatNumeru = ReadSettingString(s, QStringLiteral("FormatNumeru"), o.FormatNumeru);
-    o.GornyMargines = ReadSettingInt(s, QStringLiteral("GornyMargines"), o.GornyMargines);
-    o.DolnyMargines = ReadSettingInt(s, QStringLiteral("DolnyMargines"), o.DolnyMargines);
-    o.LewyMargines = ReadSettingInt(s, QStringLiteral("LewyMargines"), o.LewyMargines);
-    o.PrawyMargines = ReadSettingInt(s, QStringLiteral("PrawyMargines"), o.PrawyMargines);
-    M().drukiZapisane = o;
+    PolaDruku(M().druki, Czytnik{SekcjaDruki});
+    M().drukiZapisane = M().druki;
 }
 
 void ZapiszOpcjeDruku() {
-    TOpcjeDruku& o = M().druki;
-    const QString& s = SekcjaDruki;
-    for (const Flaga& fl : FlagiPrzed) WriteSettingBool(s, QLatin1String(fl.nazwa), o.*fl.pole);
-    PiszCzcionke(s, Nazwy("TitleFont"), o.TitleFont);
-    PiszCzcionke(s, {"OpisFont.Name", "OpisFont.Size", "opisfont.Color"}, o.OpisFont);
-    PiszCzcionke(s, Nazwy("TextFont"), o.TextFont);
-    PiszCzcionke(s, Nazwy("KopertaFont"), o.KopertaFont);
-    PiszCzcionke(s, Nazwy("OkienkoFont"), o.OkienkoFont);
-    WriteSettingInt(s, QStringLiteral("CzerwoneTlo"), o.CzerwoneTlo);
-    WriteSettingInt(s, QStringLiteral("Czerwonelinie"), o.Czerwonelinie);
-    PiszCzcionke(s, Nazwy("CzerwoneDruki"), o.CzerwoneDruki);
-    PiszCzcionke(s, {"CzerwoneDrukiOpis.Name", "CzerwoneDrukiOpis.Size", "CzerwoneDrukiOPis.Color"},
-                 o.CzerwoneDrukiOpis);
-    for (const Flaga& fl : FlagiPo) WriteSettingBool(s, QLatin1String(fl.nazwa), o.*fl.pole);
-    for (const GrupaPrzesuniec& g : Grupy)
-        for (auto& [pole, v] : Pola(o.*g.pole)) WriteSettingInt(s, QLatin1String(g.nazwa) + QLatin1String(pole), *v);
-    WriteSettingInt(s, QStringLiteral("PrzesuniecieSkladanka.x"), o.PrzesuniecieSkladanka.x);
-    WriteSettingInt(s, QStringLiteral("PrzesuniecieSkladanka.y"), o.PrzesuniecieSkladanka.y);
-    for (const Flaga& fl : FlagiKoncowe) WriteSettingBool(s, QLatin1String(fl.nazwa), o.*fl.pole);
-    WriteSettingString(s, QStringLiteral("FormatNumeru"), o.FormatNumeru);
-    WriteSettingInt(s, QStringLiteral("GornyMargines"), o.GornyMargines);
-    WriteSettingInt(s, QStringLiteral("DolnyMargines"), o.DolnyMargines);
-    WriteSettingInt(s, QStringLiteral("LewyMargines"), o.LewyMargines);
-    WriteSettingInt(s, QStringLiteral("PrawyMargines"), o.PrawyMargines);
-    M().drukiZapisane = o;
+    PolaDruku(M().druki, Pisarz{SekcjaDruki});
+    M().drukiZapisane = M().druki;
 }
 
 void WczytajOpcjeFaktur() {
     TOpcjeFaktur& f = M().faktury;
-    const QString& s = SekcjaFaktury;
-    for (const FlagaFaktur& fl : FlagiFaktur) f.*fl.pole = ReadSettingBool(s, QLatin1String(fl.nazwa), f.*fl.pole);
-    f.IleKopii = ReadSettingInt(s, QStringLiteral("IleKopii"), f.IleKopii);
-    for (const FlagaFaktur& fl : FlagiFakturPoKopiach)
-        f.*fl.pole = ReadSettingBool(s, QLatin1String(fl.nazwa), f.*fl.pole);
-    f.FormatNumeru = ReadSettingString(s, QStringLiteral("FormatNumeru"), f.FormatNumeru);
-    f.NazwaSWW = ReadSettingString(s, QStringLiteral("NazwaSWW"), f.NazwaSWW);
+    PolaFaktur(f, Czytnik{SekcjaFaktury});
     if (f.NazwaSWW.isEmpty()) f.NazwaSWW = DomyslnaNazwaSWW;
-    CzytajCzcionke(s, Nazwy("TitleFont", ".size", ".color"), f.TitleFont);
-    CzytajCzcionke(s, Nazwy("OpisFont", ".Size", ".color"), f.OpisFont);
-    CzytajCzcionke(s, Nazwy("TextFont", ".Size", ".color"), f.TextFont);
-    f.GornyMargines = ReadSettingInt(s, QStringLiteral("2GornyMarginesFaktury"), f.GornyMargines);
-    f.DolnyMargines = ReadSettingInt(s, QStringLiteral("DolnyMarginesFaktury"), f.DolnyMargines);
-    f.LewyMargines = ReadSettingInt(s, QStringLiteral("LewyMarginesFaktury"), f.LewyMargines);
-    f.PrawyMargines = ReadSettingInt(s, QStringLiteral("PrawyMarginesFaktury"), f.PrawyMargines);
     M().fakturyZapisane = f;
 }
 
 void ZapiszOpcjeFaktur() {
-    TOpcjeFaktur& f = M().faktury;
-    const QString& s = SekcjaFaktury;
-    for (const FlagaFaktur& fl : FlagiFaktur) WriteSettingBool(s, QLatin1String(fl.nazwa), f.*fl.pole);
-    WriteSettingInt(s, QStringLiteral("IleKopii"), f.IleKopii);
-    for (const FlagaFaktur& fl : FlagiFakturPoKopiach) WriteSettingBool(s, QLatin1String(fl.nazwa), f.*fl.pole);
-    WriteSettingString(s, QStringLiteral("FormatNumeru"), f.FormatNumeru);
-    WriteSettingString(s, QStringLiteral("NazwaSWW"), f.NazwaSWW);
-    PiszCzcionke(s, Nazwy("TitleFont", ".size", ".color"), f.TitleFont);
-    PiszCzcionke(s, Nazwy("OpisFont", ".Size", ".color"), f.OpisFont);
-    PiszCzcionke(s, Nazwy("TextFont", ".Size", ".color"), f.TextFont);
-    WriteSettingInt(s, QStringLiteral("2GornyMarginesFaktury"), f.GornyMargines);
-    WriteSettingInt(s, QStringLiteral("DolnyMarginesFaktury"), f.DolnyMargines);
-    WriteSettingInt(s, QStringLiteral("LewyMarginesFaktury"), f.LewyMargines);
-    WriteSettingInt(s, QStringLiteral("PrawyMarginesFaktury"), f.PrawyMargines);
-    M().fakturyZapisane = f;
+    PolaFaktur(M().faktury, Pisarz{SekcjaFaktury});
+    M().fakturyZapisane = M().faktury;
 }
 
 void OdswiezOpcjeFaktur() {
