@@ -32,35 +32,12 @@ int PagesOf(const std::function<void()>& job) {
     return fake->documents.empty() ? 0 : fake->documents.back().pages;
 }
 
-void BM_DayPlanToPdf(benchmark::State& state) {
+// Runs the job into a PDF file once per iteration; counts its pages and the time per page.
+void JobToPdf(benchmark::State& state, const QString& title, const std::function<void()>& job) {
     TempHome home;
-    SetApplicationTitle("Zapamietak Plus");
-    const QString text = DayPlanText(int(state.range(0)));
-    const QString path = home.root() + "/plan.pdf";
-    const int pages = PagesOf([&] { DrukujPlanDnia(text); });
-    qmvprint::QtPrinter* pdf = UsePdfPrinter(path, nullptr);
-    for (auto _ : state) {
-        pdf->setOutputFileName(path);
-        DrukujPlanDnia(text);
-    }
-    state.counters["pages"] = pages;
-    state.counters["per_page"] =
-        benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    ZwolnijDrukowanie();
-}
-BENCHMARK(BM_DayPlanToPdf)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
-
-void BM_TableToPdf(benchmark::State& state) {
-    TempHome home;
-    SetApplicationTitle("Kosztomierz Plus");
-    const QStringList rows = ReportTableRows(int(state.range(0)));
-    const QString path = home.root() + "/tabela.pdf";
-    const auto job = [&] {
-        QStringList r = rows;
-        DrukujTabele(r, true, true, true, "Raport połączeń", "<b>Raport połączeń</b> za styczeń 2002", "", "", "", {0},
-                     5, {1, 2, 3, 6}, 5, 0);
-    };
+    SetApplicationTitle(title);
     const int pages = PagesOf(job);
+    const QString path = home.root() + "/wydruk.pdf";
     qmvprint::QtPrinter* pdf = UsePdfPrinter(path, nullptr);
     for (auto _ : state) {
         pdf->setOutputFileName(path);
@@ -70,6 +47,21 @@ void BM_TableToPdf(benchmark::State& state) {
     state.counters["per_page"] =
         benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     ZwolnijDrukowanie();
+}
+
+void BM_DayPlanToPdf(benchmark::State& state) {
+    const QString text = DayPlanText(int(state.range(0)));
+    JobToPdf(state, "Zapamietak Plus", [&] { DrukujPlanDnia(text); });
+}
+BENCHMARK(BM_DayPlanToPdf)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+
+void BM_TableToPdf(benchmark::State& state) {
+    const QStringList rows = ReportTableRows(int(state.range(0)));
+    JobToPdf(state, "Kosztomierz Plus", [&] {
+        QStringList r = rows;
+        DrukujTabele(r, true, true, true, "Raport połączeń", "<b>Raport połączeń</b> za styczeń 2002", "", "", "", {0},
+                     5, {1, 2, 3, 6}, 5, 0);
+    });
 }
 BENCHMARK(BM_TableToPdf)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
