@@ -175,6 +175,13 @@ QString WartoscZ(const QString& text) {
     return text.mid(a + 3, qMax<qsizetype>(0, b - a - 3));
 }
 
+QString LfLineBreaks(const QString& text) {
+    QString s = text;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(u'\r', u'\n');
+    return s;
+}
+
 QString TekstNaHtml(const QString& text) {
     QString s = text;
     ZamienWszystko(CRLF, QStringLiteral("<br>"), s);

@@ -60,6 +60,9 @@ QString PoprawAdres(const QString& text);
 // markers are missing or reversed.
 QString WartoscZ(const QString& text);
 
+// The text with every line break (CR LF, CR or LF) written as LF.
+QString LfLineBreaks(const QString& text);
+
 // Program text for one mini-HTML line: CRLF becomes "<br>", other control characters blanks.
 // Markup in the text stays markup.
 QString TekstNaHtml(const QString& text);

@@ -20,6 +20,7 @@
 
 #include "base/QmvApplication.h"
 #include "base/QmvApp.h"
+#include "controls/HouseColours.h"
 #include "controls/QmvClickableLabel.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvColorCombo.h"
@@ -38,23 +39,6 @@
 namespace kosztomierz {
 
 namespace {
-
-constexpr TColor kKolorFormy = 14938864;   // the maker's cream
-constexpr TColor kKolorGory = 8868381;     // the maker's blue
-constexpr TColor kKolorPrzyciskow = 13560035;
-
-void tlo(QWidget* w, TColor kolor) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, ColorToQColor(kolor));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-void bialyTekst(QWidget* w) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, Qt::white);
-    w->setPalette(p);
-}
 
 // A label whose height follows its text at the width the layout gives it.
 void wysokoscWgTekstu(QWidget* w) {
@@ -76,7 +60,7 @@ TeMain::TeMain(std::shared_ptr<ras::IRasBackend> backend, QWidget* parent) : QMa
     setWindowTitle(QStringLiteral("Kosztomierz Plus"));
     setWindowIcon(IkonaProgramu());
     setFont(DefaultFormFont());
-    tlo(this, kKolorFormy);
+    FillBackground(this, kHouseCream);
 
     auto* srodek = new QWidget(this);
     auto* uklad = new QVBoxLayout(srodek);
@@ -177,7 +161,7 @@ TeMain::~TeMain() {
 // ---- building
 
 void TeMain::zbudujGore(QWidget* gora) {
-    tlo(gora, kKolorGory);
+    FillBackground(gora, kHouseBlue);
     gora->setMinimumHeight(50);
     auto* u = new QHBoxLayout(gora);
     u->setContentsMargins(6, 2, 6, 2);
@@ -185,23 +169,23 @@ void TeMain::zbudujGore(QWidget* gora) {
     obrazek->setPixmap(ObrazekProgramu(32));
     u->addWidget(obrazek);
     lbWybranaData = nazwany(new TqmvHtmlLabel(gora), "lbWybranaData");
-    bialyTekst(lbWybranaData);
+    SetTextColour(lbWybranaData, clWhite);
     lbWybranaData->SetURLColor(clWhite);
     wysokoscWgTekstu(lbWybranaData);
     u->addWidget(lbWybranaData, 1);
     qmvClickableLabel2 = nazwany(new TqmvClickableLabel(QStringLiteral("  i  "), gora), "qmvClickableLabel2");
-    qmvClickableLabel2->SetColor(kKolorGory);
-    bialyTekst(qmvClickableLabel2);
+    qmvClickableLabel2->SetColor(kHouseBlue);
+    SetTextColour(qmvClickableLabel2, clWhite);
     qmvClickableLabel2->setToolTip(QStringLiteral("Krótkie podsumowanie"));
     u->addWidget(qmvClickableLabel2);
     lbCzas = nazwany(new TqmvHtmlLabel(gora), "lbCzas");
     lbCzas->setFont(WindowsFont(QStringLiteral("Tahoma"), 12, true));
-    bialyTekst(lbCzas);
+    SetTextColour(lbCzas, clWhite);
     lbCzas->setMinimumWidth(80);
     u->addWidget(lbCzas);
     qmvClickableLabel1 = nazwany(new TqmvClickableLabel(QStringLiteral("menu"), gora), "qmvClickableLabel1");
-    qmvClickableLabel1->SetColor(kKolorGory);
-    bialyTekst(qmvClickableLabel1);
+    qmvClickableLabel1->SetColor(kHouseBlue);
+    SetTextColour(qmvClickableLabel1, clWhite);
     u->addWidget(qmvClickableLabel1);
     connect(qmvClickableLabel2, &TqmvClickableLabel::OnClick, this, Guarded([this] { m_c->qmvClickableLabel2Click(); }));
 }
@@ -226,7 +210,7 @@ QWidget* TeMain::zbudujLewy() {
     bRozlacz = nazwany(new TqmvColorButton(QStringLiteral("Rozłącz"), lewy), "bRozlacz");
     bLaczSystemowo = nazwany(new TqmvColorButton(QStringLiteral("System"), lewy), "bLaczSystemowo");
     for (TqmvColorButton* b : {bPolacz, bRozlacz, bLaczSystemowo}) {
-        b->SetColor(kKolorPrzyciskow);
+        b->SetColor(kHouseGreen);
         b->setMinimumHeight(25);
         przyciski->addWidget(b);
     }

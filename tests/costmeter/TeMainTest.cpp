@@ -44,8 +44,7 @@ protected:
     void zdjecie(const char* nazwa) {
         // The layouts take the new texts (without running the timers).
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QDir().mkpath(TestOutputDir());
-        ASSERT_TRUE(okno->grab().save(TestOutputDir() + u'/' + QString::fromLatin1(nazwa)));
+        SavePicture(*okno, QString::fromLatin1(nazwa));
     }
 
     std::unique_ptr<TeMain> okno;
