@@ -280,6 +280,8 @@ bool SprawdzDrukarke() {
 
 bool RozpocznijDrukowanie(const QString& Title, bool PunchHoles, bool InvoiceMode, bool UserMargins) {
     OpcjeDruku();  // the settings are read before the first job
+    // A job begun while another draws would take its canvas and pages from under it.
+    if (Biezace().trwa) RaiseWarning(TekstDrukarkaDrukuje);
     Wydrukowano = false;
     SprawdzDrukarke();
     const auto flagi = [&] {

@@ -153,6 +153,22 @@ TEST_F(DprinterTest, ABusyPrinterIsEndedAndReported) {
     ZakonczDrukowanie();
 }
 
+TEST_F(DprinterTest, AJobBegunWhileAnotherDrawsIsRefusedAndTheFirstGoesOn) {
+    int shown = 0, destroyed = 0, pages = 0;
+    UstawOknoPodgladu([&] { return std::make_unique<FakePreview>(shown, destroyed, pages); });
+    UstawWyborDrukarki([](const QString&) { return Podglad = true; });
+    RozpocznijDrukowanie("pierwszy", false, false, false);
+    QPainter* canvas = PlotnoDruku;
+    EXPECT_THROW(RozpocznijDrukowanie("drugi", false, false, false), QmvError);
+    EXPECT_EQ(PlotnoDruku, canvas);
+    EXPECT_EQ(RozdzielczoscX, 96);
+    PlotnoDruku->drawLine(0, 0, 10, 10);
+    NowaStrona();
+    ZakonczDrukowanie();
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(destroyed, 1);
+}
+
 TEST_F(DprinterTest, APrinterThatRefusesTheDocumentIsReportedAndLeavesNoJob) {
     printer->refuseBegin = true;
     EXPECT_THROW(RozpocznijDrukowanie("x", false, false, false), QmvError);
@@ -261,7 +277,9 @@ TEST_F(DprinterTest, AJobRunFromInsideTheDialogLeavesTheOuterJobAsItWas) {
         const size_t docs = innerPreview ? 1 : 2;
         ASSERT_EQ(printer->documents.size(), docs);
         EXPECT_EQ(printer->documents.back().title, "Plan dnia");
-        if (!innerPreview) EXPECT_EQ(printer->documents[0].title, "Linijka i pasery");
+        if (!innerPreview) {
+            EXPECT_EQ(printer->documents[0].title, "Linijka i pasery");
+        }
     }
     EXPECT_EQ(shown, 1);
 }
