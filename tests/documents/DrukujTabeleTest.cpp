@@ -121,7 +121,9 @@ TEST_F(DrukujTabeleTest, RowsRunOverPagesWithTheirDecoration) {
     }
     // the header row and the totals row in the description font
     for (const auto& t : printer->calls)
-        if (t.kind == DrawCall::Text && (t.text == "Data" || t.text == "Razem")) EXPECT_TRUE(t.font.italic()) << t.text.toStdString();
+        if (t.kind == DrawCall::Text && (t.text == "Data" || t.text == "Razem")) {
+            EXPECT_TRUE(t.font.italic()) << t.text.toStdString();
+        }
     EXPECT_EQ(printer->textsOn(1).filter("dzień").size(), perPage - 1);
 }
 

@@ -173,7 +173,9 @@ TEST_F(DrukujTekstTest, NewPageFirstGivesAnEmptyFirstPage) {
     EXPECT_TRUE(printer->textsOn(2).contains("Zapamietak Plus"));
     // the marker line itself takes one line's height
     for (const auto& t : callsOf(DrawCall::Text, 2))
-        if (t.text.startsWith("linia")) EXPECT_DOUBLE_EQ(t.pos.y(), ProstokatDruku.Top + 93 + 74);
+        if (t.text.startsWith("linia")) {
+            EXPECT_DOUBLE_EQ(t.pos.y(), ProstokatDruku.Top + 93 + 74);
+        }
 }
 
 // A line taller than the page starts on the page it is on (not after a blank page), runs
