@@ -45,11 +45,9 @@ TEST_F(PlanDniaDrukTest, AMonthsPlanPrintsToPdfWithItsRulesNumbersAndFooter) {
     TOpcjePlanu o;
     o.Okres = TOkresPlanu::Miesiac;
     o.Imieniny = o.OpisySwiat = o.TerminyPodatkowe = false;
-    QStringList lines;
-    for (const TWierszPlanu& w : PlanOkresu(first + 0.5, o)) lines << w.Html;
     const QString pdf = TestOutputDir() + "/plan-dnia.pdf";
     printToPdf(pdf);
-    ASSERT_TRUE(DrukujPlanDnia(TekstPlanuDoDruku(lines)));
+    ASSERT_TRUE(DrukujPlan(PlanOkresu(first + 0.5, o)));
     EXPECT_TRUE(Wydrukowano);
     EXPECT_EQ(warnings.count(), 0);  // the dialog named the file: nothing to announce
 
