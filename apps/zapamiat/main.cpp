@@ -3,6 +3,7 @@
 #include "base/DsystemStartup.h"
 #include "controls/QmvProgramControls.h"
 #include "controls/Splash.h"
+#include "documents/dprinter_opcje.h"
 #include "documents/Qmv_dm.h"
 #include "scheduler/Newdefi98.h"
 #include "scheduler/Terminarz_dm.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("qmv_dm_Groszownik classes"), {}, &zapamietak::RegisterGroszownikTypes, {}},
     };
     program.dataUnits = {
+        {QStringLiteral("dprinter"), {}, &dokumenty::InicjujDrukowanie, &dokumenty::ZwolnijDrukowanie},
         {QStringLiteral("Terminarz_dm"), {}, [] { zapamietak::InicjujTerminarz(&SetSplashText); }, &zapamietak::ZwolnijTerminarz},
         {QStringLiteral("waluty"), {}, [] { zapamietak::InicjujWaluty(&SetSplashText); }, &zapamietak::ZwolnijWaluty},
         {QStringLiteral("qmv_dm_Groszownik"), {},
