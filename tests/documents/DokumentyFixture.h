@@ -5,25 +5,19 @@
 
 #include <memory>
 
-#include "base/QmvGenericList.h"
-#include "base/QmvList.h"
-#include "common/QmvTestEnv.h"
+#include "common/QmvObjectsFixture.h"
 #include "documents/JednostkiDokumentow.h"
 #include "documents/Qmv_dm.h"
 
-class DokumentyTest : public QmvTest {
+class DokumentyTest : public QmvObjectsTest {
 protected:
     void SetUp() override {
-        QmvTest::SetUp();
-        FreeTypeRegistry();
-        RegisterQmvListTypes();
-        RegisterQmvGenericListTypes();
+        QmvObjectsTest::SetUp();
         dokumenty::RegisterDokumentyTypes();
     }
     void TearDown() override {
         dokumenty::ZwolnijQmvDm();
-        FreeTypeRegistry();
-        QmvTest::TearDown();
+        QmvObjectsTest::TearDown();
     }
 };
 

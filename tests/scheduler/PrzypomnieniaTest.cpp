@@ -10,6 +10,7 @@
 #include "base/DsystemText.h"
 #include "base/QmvError.h"
 #include "base/SysFormat.h"
+#include "common/LogCapture.h"
 #include "scheduler/Przypomnienia.h"
 #include "scheduler/ZapamietakLog.h"
 
@@ -45,22 +46,6 @@ public:
     std::deque<Odp> answers;
     // Run while the dialog of that call is up (an empty function for none).
     std::deque<std::function<void()>> during;
-};
-
-// The warnings of the planner's logging category while it lives.
-class ZapamietakLogCapture {
-public:
-    ZapamietakLogCapture() : m_old(qInstallMessageHandler(&handler)) { s_lines.clear(); }
-    ~ZapamietakLogCapture() { qInstallMessageHandler(m_old); }
-    const QStringList& lines() const { return s_lines; }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
-        if (type == QtWarningMsg && ctx.category && QByteArray(ctx.category) == lcZapamietak().categoryName())
-            s_lines << msg;
-    }
-    static inline QStringList s_lines;
-    QtMessageHandler m_old;
 };
 
 class PrzypomnieniaTest : public TerminarzTest {
@@ -261,12 +246,13 @@ TEST_F(PrzypomnieniaTest, AnErrorInOneReminderLeavesTheOthersAndTheFlagUp) {
     r.UstawPrzypomnienia(at(8, 0));
     dialog.answers = {Odp::OK, Odp::OK};
     dialog.during = {[] { throw QmvError(QStringLiteral("zepsuty dialog")); }};
-    ZapamietakLogCapture log;
+    LogCapture log;
     EXPECT_NO_THROW(r.tick(at(9, 5)));
     EXPECT_EQ(shown(), 2);
     // Not shown, but written down.
-    ASSERT_EQ(log.lines().size(), 1);
-    EXPECT_TRUE(log.lines()[0].contains(QStringLiteral("zepsuty dialog"))) << log.lines()[0].toStdString();
+    const auto warnings = log.of(QString::fromLatin1(lcZapamietak().categoryName()), QtWarningMsg);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].text.contains(QStringLiteral("zepsuty dialog"))) << warnings[0].text.toStdString();
     EXPECT_TRUE(a->Przypomnij());
     EXPECT_FALSE(b->Przypomnij());
 }
