@@ -15,6 +15,7 @@
 #include "base/DsystemShell.h"
 #include "base/DsystemText.h"
 #include "base/QmvClock.h"
+#include "documents/dprinter_tekst.h"
 
 namespace dokumenty {
 
@@ -171,6 +172,7 @@ void WypelnijWzorzec(const TDane* Uzytkownik, const TDane* Kontrahent, QString& 
             {QStringLiteral("*DATADŁUGA"), DataDlugaZDniem(dzis)},
             {QStringLiteral("*PATH"), ProgramFilePath()}},
            Text);
+    RozwinZnaczniki(Text);
 }
 
 void WstawPolaFormy(const QWidget* Form, QString& Text) {

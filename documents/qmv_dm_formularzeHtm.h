@@ -72,7 +72,8 @@ QString WartoscKlucza(const TDane& D, QStringView klucz);
 // party is not given), "*f7", "*f8", "*f10", "*f12" for font sizes, "*DATA" and "DATA" for
 // today ("5 marca 2001"), "*DATADŁUGA" for today with its weekday, "*PATH" for the program's
 // path. A "#" name that begins a longer one ("#UKOD", "#UKODW") is taken as the longer name
-// first. Anything else in brackets or after a "#" stays as written.
+// first. Anything else in brackets or after a "#" stays as written. Then the print engine's
+// own tags are expanded.
 void WypelnijWzorzec(const TDane* Uzytkownik, const TDane* Kontrahent, QString& Text);
 // Replaces "[name]" (in any letter case) by the text of each field of the form (edits, text
 // boxes, combo boxes, buttons, labels; another widget gives the empty text), at most 32,768

@@ -50,6 +50,7 @@ TEST_F(FormularzeTest, PlaceholdersAreFilled) {
         {"[*PATH]", "/opt/qmv/zapamiat"},
         {"[NIEZNANE] #XNAZWA [U] #", "[NIEZNANE] #XNAZWA [U] #"},
         {"#database", "31 grudnia 2001base"},
+        {"[UNAZWA]<hr>_<center>#KKOD", "Jan Kowalski<hr>\r\n_<p align=\"alCenter\">90-001"},
     };
     for (const Case& c : cases) {
         QString t = QString::fromUtf8(c.text);
