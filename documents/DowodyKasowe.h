@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "documents/Qmv_dm.h"
+#include "documents/dprinter.h"
 
 namespace dokumenty {
 
@@ -75,5 +76,15 @@ TTekstyKP TekstyKP(int Rodzaj);
 // The bookkeeping block of a copy: "Raport kasowy: " and its number, position and the
 // document's number.
 QString RaportKasowyKP(const TParametryKP& p);
+
+// ---- printing
+
+// Prints the voucher: one portrait job titled TytulWydrukuKPKW, its copies one below another
+// in their bands, in the print settings' fonts. False (nothing printed) for a kind other than
+// KP and KW. A busy printer and a cancelled printer choice raise; a failure while drawing
+// ends the job and goes on to the caller; the cursor is the default one afterwards.
+bool DrukujKPKW(const TParametryKP& p);
+// One copy from the top of Rect.
+void DrukujBlankietKP(const TRect& Rect, const TEgzemplarzKP& egzemplarz, const TParametryKP& p);
 
 }  // namespace dokumenty

@@ -1,11 +1,21 @@
 #include "documents/DrukujFakture.h"
 
+#include <QPainter>
+#include <algorithm>
+#include <functional>
+
 #include "base/DsystemDates.h"
 #include "base/DsystemFormat.h"
 #include "base/DsystemText.h"
 #include "base/QmvApp.h"
 #include "base/QmvClock.h"
+#include "base/QmvCursors.h"
+#include "controls/QmvInputBox.h"
 #include "documents/DokumentyLog.h"
+#include "documents/KursorDruku.h"
+#include "documents/dprinter_elementy.h"
+#include "documents/dprinter_opcje.h"
+#include "platform/QmvPrinter.h"
 
 namespace dokumenty {
 
@@ -293,6 +303,400 @@ TPodpisyFaktury PodpisyFaktury(const TCustomFaktura& doc, bool podpisNaRachunku)
     }
     if (p.Odbiorca) p.NazwiskoOdbiorcy = doc.Nabywca.ImieNazwisko;
     return p;
+}
+
+}  // namespace dokumenty
+
+// ---------------------------------------------------------------- printing
+
+namespace dokumenty {
+
+namespace {
+
+enum : int {
+    kKursorStrona = 130,
+    kKursorRysuje = 131,
+    kKursorTowar = 134,
+    kKursorPodsumowanie = 135,
+    kKursorStawki = 136,
+    kKursorPodpisy = 138,
+    kKursorKoniec = 139,
+};
+
+
+// Width of a one-line text in a font.
+int szerokosc(const QString& text, const TCzcionka& font) {
+    UstawCzcionke(font);
+    TRect r{0, 0, 100 * RozdzielczoscX, 2 * RozdzielczoscY};
+    RysujTekst(text.isEmpty() ? QStringLiteral(" ") : text, r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    return r.Width();
+}
+
+// One copy being printed.
+class Egzemplarz {
+public:
+    Egzemplarz(TCustomFaktura& doc, bool duplikat, const TEgzemplarzFaktury& e)
+        : m_doc(doc), m_duplikat(duplikat), m_e(e), m_o(OpcjeFaktur()), m_bold(m_o.TextFont) {
+        m_bold.Pogrubiona = true;
+        m_pouczenie = PouczenieEgzemplarza(doc, m_o.Pouczenia, e);
+    }
+
+    void Drukuj();
+
+private:
+    int g() const { return MmNaX(10); }
+    int L() const { return ProstokatDruku.Left; }
+    int P() const { return ProstokatDruku.Right; }
+    void linia(int przed, int po, int grubosc = 1, int od = -1) {
+        Y += MmNaY(przed);
+        DrukujLinie(nullptr, od < 0 ? L() : od, 0, Y, 0, P(), grubosc);
+        Y += MmNaY(po);
+    }
+    void naglowek();
+    void platnosc();
+    void kolumny();
+    void towar(const TTowaryItem& t, int lp);
+    void przeniesienie();
+    void podsumowanie();
+
+    TCustomFaktura& m_doc;
+    bool m_duplikat;
+    TEgzemplarzFaktury m_e;
+    const TOpcjeFaktur& m_o;
+    TCzcionka m_bold;
+    QString m_pouczenie;
+    int Y = 0;
+    int m_strona = 1;
+    TMoney m_suma = 0;
+    TKolumnyTowarow m_k;
+    // Left and right edges of the table's columns.
+    int lpL = 0, lpP = 0, nazwaL = 0, nazwaP = 0, iloscL = 0, iloscP = 0, jmL = 0, jmP = 0, cenaL = 0, cenaP = 0,
+        vatL = 0, vatP = 0, wartoscL = 0, wartoscP = 0;
+};
+
+void Egzemplarz::platnosc() {
+    const TPlatnoscFaktury p = PlatnoscFaktury(m_doc, m_o.NieDrukujPlatnosciGotowkowejNatychmiast);
+    if (!p.Drukuj) return;
+    if (!p.Pary.isEmpty())
+        Y += DrukujPary(TRect{L(), Y, P(), ProstokatDruku.Bottom}, p.Pary, DT_LEFT | DT_WORDBREAK, &m_o.OpisFont,
+                        &m_o.TextFont, 50)
+                 .height();
+    Y += MmNaY(25);
+}
+
+void Egzemplarz::naglowek() {
+    const int srodek = (L() + P()) / 2;
+    const int polowa = (P() - L()) / 2;
+    int yNumer = Y;
+    const QString napis = NapisNumeruStrony(m_doc, m_strona);
+    if (!napis.isEmpty())
+        DrukujNapisCzcionka(&yNumer, srodek - polowa / 2, yNumer, srodek + polowa / 2, napis, DT_CENTER | DT_SINGLELINE,
+                            &m_o.OpisFont);
+    if (!m_doc.Numer().isEmpty())
+        DrukujNapisCzcionka(&yNumer, srodek - polowa / 2, yNumer, srodek + polowa / 2, m_doc.Numer(),
+                            DT_CENTER | DT_SINGLELINE, &m_o.TitleFont);
+    int yNapis = Y, yNazwa = Y;
+    DrukujNapisCzcionka(&yNapis, srodek + polowa / 2, yNapis, P(), m_e.Napis, DT_RIGHT | DT_SINGLELINE, &m_o.TitleFont);
+    DrukujNapisCzcionka(&yNazwa, L(), yNazwa, srodek - polowa / 2, m_doc.NazwaDokumentu(), DT_LEFT | DT_WORDBREAK,
+                        &m_o.TitleFont);
+    Y = std::max({yNumer, yNapis, yNazwa});
+    linia(5, 5);
+    if (m_duplikat) DrukujNapisCzcionka(&Y, L(), Y, P(), NapisDuplikatu(), DT_RIGHT | DT_SINGLELINE, &m_o.TextFont);
+    if (!m_pouczenie.isEmpty())
+        DrukujNapisCzcionka(&Y, L(), Y, P(), m_pouczenie, DT_RIGHT | DT_WORDBREAK,
+                            m_e.Oryginal ? &m_o.TextFont : &m_o.OpisFont);
+    Y += MmNaY(35);
+    if (!m_o.PlatnoscNaDole) {
+        platnosc();
+        linia(40, 5, 2);
+    }
+
+    // The place and date at the top right, the first party left of it, the second below.
+    const QSize data = DrukujWiersz(TRect{L() + (P() - L()) / 2, Y, P(), ProstokatDruku.Bottom},
+                                    MiejsceIDataFaktury(m_doc), DT_RIGHT | DT_WORDBREAK, &m_o.OpisFont, &m_o.TextFont);
+    const int yData = Y + data.height();
+    const std::vector<TStronaFaktury> strony =
+        StronyFaktury(m_doc, m_o.NabywcaOdGory, m_o.NaFakturzeWszystkieDostepneDane);
+    for (size_t i = 0; i < strony.size(); ++i) {
+        const TRect r{L(), Y, i == 0 ? P() - data.width() - 2 * g() : P(), ProstokatDruku.Bottom};
+        DrukujNapisCzcionka(&Y, r.Left, Y, r.Right, strony[i].Etykieta, DT_LEFT | DT_SINGLELINE, &m_o.OpisFont);
+        DrukujBlok(&Y, strony[i].Opis, r, nullptr, 0, 0);
+        if (!strony[i].Dopisek.isEmpty()) DrukujBlok(&Y, strony[i].Dopisek, r, &m_o.TextFont, 0, 0);
+        if (i == 0) Y = std::max(Y, yData);
+        Y += MmNaY(i == 0 ? 50 : 70);
+    }
+    if (strony.empty()) Y = yData + MmNaY(50);
+}
+
+void Egzemplarz::kolumny() {
+    m_k = KolumnyTowarow(m_doc);
+    const std::vector<TTowaryItem*> pozycje = m_doc.Pozycje();
+    const auto kolumna = [&](const QString& naglowek, const std::function<QString(const TWierszTowaru&)>& komorka) {
+        int w = szerokosc(naglowek, m_o.OpisFont);
+        for (size_t i = 0; i < pozycje.size(); ++i)
+            w = std::max(w, szerokosc(komorka(WierszTowaru(m_doc, *pozycje[i], int(i) + 1, m_o.NazwaSWW)), m_o.TextFont));
+        return w;
+    };
+    wartoscP = P() - g();
+    wartoscL = wartoscP - kolumna(m_k.NaglowekWartosci, [](const TWierszTowaru& w) { return w.Wartosc; });
+    int prawa = wartoscL - 2 * g();
+    if (m_k.VAT) {
+        vatP = prawa;
+        vatL = vatP - kolumna(m_k.NaglowekVAT, [](const TWierszTowaru& w) { return w.VAT; });
+        prawa = vatL - 2 * g();
+    }
+    if (m_k.Cena) {
+        cenaP = prawa;
+        cenaL = cenaP - kolumna(m_k.NaglowekCeny, [](const TWierszTowaru& w) { return w.Cena; });
+        prawa = cenaL - 2 * g();
+    }
+    if (m_k.Ilosci) {
+        jmP = prawa;
+        jmL = jmP - kolumna(QStringLiteral("jedn.m."), [](const TWierszTowaru& w) { return w.Jednostka; });
+        iloscP = jmL - 2 * g();
+        iloscL = iloscP - kolumna(QStringLiteral("ilość"), [](const TWierszTowaru& w) { return w.Ilosc; });
+        prawa = iloscL - 2 * g();
+    }
+    lpL = L();
+    lpP = lpL + kolumna(QStringLiteral("lp"), [](const TWierszTowaru& w) { return w.Lp; });
+    nazwaL = lpP + 2 * g();
+    nazwaP = prawa;
+}
+
+void Egzemplarz::towar(const TTowaryItem& t, int lp) {
+    const TWierszTowaru w = WierszTowaru(m_doc, t, lp, m_o.NazwaSWW);
+    const int y = Y;
+    const int f = DT_SINGLELINE;
+    DrukujNapisCzcionka(nullptr, lpL, y, lpP, w.Lp, DT_RIGHT | f, &m_o.TextFont);
+    DrukujNapisCzcionka(&Y, nazwaL, Y, nazwaP, w.Nazwa, DT_LEFT | DT_WORDBREAK, &m_o.TextFont);
+    if (m_k.Ilosci) {
+        DrukujNapisCzcionka(nullptr, iloscL, y, iloscP, w.Ilosc, DT_RIGHT | f, &m_o.TextFont);
+        DrukujNapisCzcionka(nullptr, jmL, y, jmP, w.Jednostka, DT_CENTER | f, &m_o.TextFont);
+    }
+    if (m_k.Cena) DrukujNapisCzcionka(nullptr, cenaL, y, cenaP, w.Cena, DT_RIGHT | f, &m_o.TextFont);
+    if (m_k.VAT) DrukujNapisCzcionka(nullptr, vatL, y, vatP, w.VAT, DT_RIGHT | f, &m_o.TextFont);
+    DrukujNapisCzcionka(nullptr, wartoscL, y, wartoscP, w.Wartosc, DT_RIGHT | f, &m_o.TextFont);
+    if (!w.Opis.isEmpty())
+        DrukujNapisCzcionka(&Y, L() + MmNaX(50), Y, P() - MmNaX(500), w.Opis, DT_LEFT | DT_WORDBREAK, &m_o.OpisFont);
+    if (!w.PrzedKorekta.isEmpty())
+        DrukujNapisCzcionka(&Y, L() + MmNaX(50), Y, P() - MmNaX(500), w.PrzedKorekta, DT_LEFT | DT_WORDBREAK,
+                            &m_o.OpisFont);
+    Y += MmNaY(10);
+    m_suma += WartoscPozycji(t);
+}
+
+void Egzemplarz::przeniesienie() {
+    SetScreenCursor(kKursorStrona);
+    linia(0, 5);
+    DrukujNapisCzcionka(nullptr, L(), Y, P(), TekstCiagDalszyNaNastepnej, DT_LEFT | DT_SINGLELINE, &m_o.OpisFont);
+    DrukujNapisCzcionka(nullptr, L(), Y, P(), DoPrzeniesienia(m_suma), DT_RIGHT | DT_SINGLELINE, &m_o.TextFont);
+    ++m_strona;
+    ZapamietajStanCanvas(PlotnoDruku);
+    NowaStrona();
+    PrzywrocStanCanvas(PlotnoDruku);
+    Y = ProstokatDruku.Top;
+    naglowek();
+    const int h = DrukujNapisCzcionka(nullptr, L(), Y, P(), TekstCiagDalszyZPoprzedniej, DT_LEFT | DT_SINGLELINE,
+                                      &m_o.OpisFont)
+                      .height();
+    DrukujNapisCzcionka(nullptr, L(), Y, P(), ZPrzeniesienia(m_suma), DT_RIGHT | DT_SINGLELINE, &m_o.TextFont);
+    Y += h;
+    linia(5, 5);
+}
+
+void Egzemplarz::podsumowanie() {
+    SetScreenCursor(kKursorPodsumowanie);
+    linia(0, 5, 1, nazwaL);
+    const QString rabat = ZdanieORabacie(m_doc);
+    if (!rabat.isEmpty()) DrukujNapisCzcionka(&Y, L(), Y, P(), rabat, DT_RIGHT | DT_WORDBREAK, &m_o.TextFont);
+    const TRazemFaktury razem = RazemFaktury(m_doc);
+    DrukujNapisCzcionka(&Y, L(), Y, wartoscP, razem.Tekst, DT_RIGHT | DT_SINGLELINE,
+                        razem.Pogrubiony ? &m_bold : &m_o.TextFont);
+    Y += MmNaY(10);
+
+    // The VAT summary under the right-hand columns; the sums beside it on the left.
+    int lewaKrawedz = P();
+    int yKoniec = Y;
+    const TTabelaStawek t = TabelaStawek(m_doc);
+    if (t.Drukuj) {
+        SetScreenCursor(kKursorStawki);
+        int w[4];
+        for (int c = 0; c < 4; ++c) {
+            w[c] = std::max({szerokosc(t.Naglowki.value(c), m_o.OpisFont), szerokosc(t.Razem.value(c), m_bold)});
+            for (const QStringList& r : t.Wiersze) w[c] = std::max(w[c], szerokosc(r.value(c), m_o.TextFont));
+        }
+        int prawe[4], lewe[4];
+        prawe[3] = wartoscP;
+        for (int c = 3; c >= 0; --c) {
+            lewe[c] = prawe[c] - w[c];
+            if (c > 0) prawe[c - 1] = lewe[c] - 2 * g();
+        }
+        lewaKrawedz = lewe[0];
+        const auto wiersz = [&](const QStringList& teksty, const TCzcionka* pierwsza, const TCzcionka* srodek,
+                                const TCzcionka* ostatnia) {
+            int h = 0;
+            for (int c = 0; c < 4; ++c)
+                h = std::max(h, DrukujNapisCzcionka(nullptr, lewe[c], Y, prawe[c], teksty.value(c),
+                                                    DT_RIGHT | DT_SINGLELINE,
+                                                    c == 0 ? pierwsza : c == 3 ? ostatnia : srodek)
+                                    .height());
+            Y += h;
+        };
+        wiersz(t.Naglowki, &m_o.OpisFont, &m_o.OpisFont, &m_o.OpisFont);
+        linia(5, 5, 1, lewaKrawedz);
+        for (const QStringList& r : t.Wiersze) wiersz(r, &m_o.TextFont, &m_o.TextFont, &m_o.TextFont);
+        linia(5, 5, 1, lewaKrawedz);
+        wiersz(t.Razem, &m_bold, &m_o.TextFont, &m_bold);
+        yKoniec = Y;
+        Y -= MmNaY(100);
+    }
+    const QStringList suma = SumaSlownie(m_doc);
+    const int prawaSum = t.Drukuj ? lewaKrawedz - 4 * g() : P();
+    DrukujNapisCzcionka(&Y, L(), Y, prawaSum, suma[0], DT_LEFT | DT_WORDBREAK, &m_o.OpisFont);
+    DrukujNapisCzcionka(&Y, L(), Y, prawaSum, suma[1], DT_LEFT | DT_WORDBREAK, &m_o.TitleFont);
+    DrukujNapisCzcionka(&Y, L(), Y, prawaSum, suma[2], DT_LEFT | DT_WORDBREAK, &m_o.OpisFont);
+    DrukujNapisCzcionka(&Y, L(), Y, prawaSum, suma[3], DT_LEFT | DT_WORDBREAK, &m_o.TextFont);
+    Y = std::max(Y, yKoniec);
+}
+
+void Egzemplarz::Drukuj() {
+    Y = ProstokatDruku.Top;
+    DrukujStopke();
+    SetScreenCursor(kKursorRysuje);
+    m_strona = 1;
+    m_suma = 0;
+    naglowek();
+
+    const QStringList korekta = DaneKorekty(m_doc);
+    if (!korekta.isEmpty()) {
+        DrukujNapisCzcionka(&Y, L(), Y, P(), korekta[0], DT_LEFT | DT_WORDBREAK, &m_o.OpisFont);
+        DrukujNapisCzcionka(&Y, L(), Y, P(), korekta[1], DT_LEFT | DT_WORDBREAK, &m_o.TextFont);
+        DrukujNapisCzcionka(&Y, L(), Y, P(), korekta[2], DT_LEFT | DT_SINGLELINE, &m_o.OpisFont);
+        DrukujNapisCzcionka(&Y, L(), Y, P(), korekta[3], DT_LEFT | DT_SINGLELINE, &m_o.TextFont);
+        Y += MmNaY(15);
+    }
+    if (!m_doc.TekstPodNaglowkiem().isEmpty()) {
+        Y += MmNaY(50);
+        DrukujBlok(&Y, m_doc.TekstPodNaglowkiem(), TRect{L(), Y, P(), ProstokatDruku.Bottom}, &m_o.TextFont, 0, 0);
+        Y += MmNaY(50);
+    }
+
+    // The goods table.
+    kolumny();
+    int h = 0;
+    const auto naglowekKolumny = [&](int l, int p, const QString& t, int f) {
+        h = std::max(h, DrukujNapisCzcionka(nullptr, l, Y, p, t, f | DT_SINGLELINE, &m_o.OpisFont).height());
+    };
+    naglowekKolumny(lpL, lpP, QStringLiteral("lp"), DT_RIGHT);
+    naglowekKolumny(nazwaL, nazwaP, QStringLiteral("nazwa"), DT_LEFT);
+    if (m_k.Ilosci) {
+        naglowekKolumny(iloscL, iloscP, QStringLiteral("ilość"), DT_RIGHT);
+        naglowekKolumny(jmL, jmP, QStringLiteral("jedn.m."), DT_CENTER);
+    }
+    if (m_k.Cena) naglowekKolumny(cenaL, cenaP, m_k.NaglowekCeny, DT_RIGHT);
+    if (m_k.VAT) naglowekKolumny(vatL, vatP, m_k.NaglowekVATRysowany, DT_RIGHT);
+    naglowekKolumny(wartoscL, wartoscP, m_k.NaglowekWartosci, DT_RIGHT);
+    Y += h;
+    linia(5, 5);
+    const std::vector<TTowaryItem*> pozycje = m_doc.Pozycje();
+    for (size_t i = 0; i < pozycje.size(); ++i) {
+        SetScreenCursor(kKursorTowar);
+        towar(*pozycje[i], int(i) + 1);
+        if (Y > ProstokatDruku.Bottom - 2 * RozdzielczoscY) przeniesienie();
+    }
+
+    podsumowanie();
+    if (m_o.PlatnoscNaDole) {
+        linia(25, 5);
+        platnosc();
+    }
+    const QStringList korektaSuma = PodsumowanieKorekty(m_doc);
+    if (!korektaSuma.isEmpty()) {
+        Y += MmNaY(15);
+        DrukujNapisCzcionka(&Y, L(), Y, P(), korektaSuma[0], DT_LEFT | DT_WORDBREAK, &m_o.TextFont);
+        Y += DrukujPary(TRect{L(), Y, P(), ProstokatDruku.Bottom}, korektaSuma.mid(1), DT_LEFT | DT_WORDBREAK,
+                        &m_o.OpisFont, &m_o.TextFont, 50)
+                 .height();
+    }
+    if (!m_doc.Uwagi().isEmpty()) {
+        Y += MmNaY(60);
+        DrukujBlok(&Y, m_doc.Uwagi(), TRect{L(), Y, P(), ProstokatDruku.Bottom}, &m_o.TextFont, 0, 0);
+    }
+    if (m_doc.FakturaRR()) {
+        Y += MmNaY(60);
+        DrukujBlok(&Y, m_doc.TekstRR(), TRect{L(), Y, P(), ProstokatDruku.Bottom}, &m_o.TextFont, 0, 0);
+    }
+
+    // The signatures.
+    linia(30, 10);
+    SetScreenCursor(kKursorPodpisy);
+    const TPodpisyFaktury podpisy = PodpisyFaktury(m_doc, m_o.PodpisNaRachunku);
+    const int srodek = (L() + P()) / 2;
+    const int trzecia = (P() - L()) / 3;
+    int yLewy = Y, yPrawy = Y;
+    DrukujNapisCzcionka(&yLewy, L(), yLewy, L() + trzecia, podpisy.Wystawca, DT_LEFT | DT_WORDBREAK, &m_o.OpisFont);
+    yLewy += MmNaY(50);
+    DrukujNapisCzcionka(&yLewy, L(), yLewy, L() + trzecia, podpisy.NazwiskoWystawcy, DT_LEFT | DT_WORDBREAK,
+                        &m_o.TextFont);
+    DrukujNapisCzcionka(nullptr, srodek - trzecia / 2, Y, srodek + trzecia / 2, QStringLiteral("Pieczęć"),
+                        DT_CENTER | DT_SINGLELINE, &m_o.TextFont);
+    if (podpisy.Odbiorca) {
+        DrukujNapisCzcionka(&yPrawy, P() - trzecia, yPrawy, P(), podpisy.OdbiorcaEtykieta, DT_RIGHT | DT_WORDBREAK,
+                            &m_o.OpisFont);
+        yPrawy += MmNaY(50);
+        DrukujNapisCzcionka(&yPrawy, P() - trzecia, yPrawy, P(), podpisy.NazwiskoOdbiorcy, DT_RIGHT | DT_WORDBREAK,
+                            &m_o.TextFont);
+    }
+    Y = std::max(yLewy, yPrawy);
+    if (!m_doc.TekstKoncowy().isEmpty()) {
+        Y += MmNaY(30);
+        DrukujBlok(&Y, m_doc.TekstKoncowy(), TRect{L(), Y, P(), ProstokatDruku.Bottom}, &m_o.OpisFont, 0, 2);
+    }
+}
+
+}  // namespace
+
+bool DrukujDokumentSprzedazy(TCustomFaktura& Doc, bool Duplikat) {
+    const KursorDomyslnyNaKoniec kursor;
+    const TOpcjeFaktur& o = OpcjeFaktur();
+    SprawdzDrukarke();
+    qmvprint::Printer().setOrientation(QPageLayout::Portrait);
+    RozpocznijDrukowanie(TytulWydrukuFaktury(Doc), o.DziurkiDziurkacza, true, false);
+    try {
+        PlotnoDruku->setBackgroundMode(Qt::TransparentMode);
+        QPen pen = PlotnoDruku->pen();
+        pen.setStyle(Qt::SolidLine);
+        PlotnoDruku->setPen(pen);
+        // The invoice's top margin from the sheet's edge, at least the unprintable border.
+        ProstokatDruku.Top = std::max(MmNaY(o.GornyMargines * 10), MarginesyFizyczne.Gorny);
+        const std::vector<TEgzemplarzFaktury> egzemplarze =
+            EgzemplarzeFaktury(Doc.ProForma(), o.IleKopii, o.KopiaPierwsza, o.KopiaDoOdeslania, o.BezNapisuOryginalKopia);
+        for (size_t i = 0; i < egzemplarze.size(); ++i) {
+            if (i > 0) {
+                ZapamietajStanCanvas(PlotnoDruku);
+                NowaStrona();
+                PrzywrocStanCanvas(PlotnoDruku);
+            }
+            Egzemplarz e(Doc, Duplikat, egzemplarze[i]);
+            e.Drukuj();
+        }
+    } catch (...) {
+        ZakonczDrukowaniePoBledzie();
+        throw;
+    }
+    SetScreenCursor(kKursorKoniec);
+    SetScreenCursor(crDefault);
+    SetScreenCursor(kKursorPodpisy);
+    ZakonczDrukowanie();
+    return Wydrukowano;
+}
+
+bool TCustomFaktura::Drukuj(bool Duplikat) {
+    OdswiezOpcjeFaktur();
+    if (PytacONazwiskoOdbiorcy(*this, OpcjeFaktur().PytajONazwiskoOdbiorcy))
+        Nabywca.ImieNazwisko = InputText(QStringLiteral("Kto odbiera fakturę?"),
+                                         QStringLiteral("Podaj imię i nazwisko osoby odbierającej fakturę"), QString());
+    return DrukujDokumentSprzedazy(*this, Duplikat);
 }
 
 }  // namespace dokumenty

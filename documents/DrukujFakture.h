@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "documents/Qmv_dm.h"
+#include "documents/dprinter.h"
 
 namespace dokumenty {
 
@@ -145,5 +146,13 @@ struct TPodpisyFaktury {
     QString NazwiskoOdbiorcy;
 };
 TPodpisyFaktury PodpisyFaktury(const TCustomFaktura& doc, bool podpisNaRachunku);
+
+// ---- printing
+
+// The whole job: portrait, the invoice margins and punch holes, the first sheet and the
+// copies (TCustomFaktura::Drukuj asks for the receiving person first). True when the job
+// reached the printer or its preview was printed. A busy printer and a cancelled printer
+// choice raise; a failure while drawing ends the job and goes on to the caller.
+bool DrukujDokumentSprzedazy(TCustomFaktura& Doc, bool Duplikat);
 
 }  // namespace dokumenty

@@ -9,6 +9,9 @@
 #include "base/QmvApp.h"
 #include "base/QmvClock.h"
 #include "documents/DokumentyLog.h"
+#include "documents/dprinter.h"
+#include "documents/dprinter_elementy.h"
+#include "documents/dprinter_opcje.h"
 
 namespace dokumenty {
 
@@ -160,6 +163,14 @@ QString OpisDanych(const TDane& D, bool Faktura, bool Korespondencja, bool Dosta
     S += T;
     if (!D.Bank.isEmpty() || !D.Konto.isEmpty()) S += Formatuj(u"<br>konto: %s (%s)", {D.Konto, D.Bank});
     return S;
+}
+
+QString OpisDanych(const TDane& D, bool Faktura, bool Korespondencja, bool Dostawa) {
+    return OpisDanych(D, Faktura, Korespondencja, Dostawa, OpcjeFaktur().NaFakturzeWszystkieDostepneDane);
+}
+
+void DrukujDane(int& Y, const TRect& Rect, const TDane& D, bool Faktura, bool Korespondencja, bool Dostawa) {
+    DrukujBlok(&Y, OpisDanych(D, Faktura, Korespondencja, Dostawa), Rect, nullptr, 0, 0);
 }
 
 void tQmvItem::Load(tQmvStream& S) {

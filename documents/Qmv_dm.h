@@ -31,6 +31,8 @@
 
 namespace dokumenty {
 
+struct TRect;
+
 struct TDane {
     QString Skrot;
     QString Nazwa;
@@ -82,6 +84,10 @@ bool MaAdresKorespondencyjny(const TDane& D);
 // invoice option "NaFakturzeWszystkieDostepneDane"), account and bank. Faktura chooses the
 // invoice fonts.
 QString OpisDanych(const TDane& D, bool Faktura, bool Korespondencja, bool Dostawa, bool daneKontaktoweNaFakturze);
+// The same with the invoice option as the invoice settings have it.
+QString OpisDanych(const TDane& D, bool Faktura, bool Korespondencja, bool Dostawa);
+// Draws OpisDanych as a left-aligned block in Rect from Y, and moves Y below it.
+void DrukujDane(int& Y, const TRect& Rect, const TDane& D, bool Faktura, bool Korespondencja, bool Dostawa);
 
 // An item that carries a party's data.
 class tQmvItem : public tQmvGenericItem {
@@ -220,6 +226,12 @@ class TCustomFaktura : public tQmvGenericItem {
     // After writing, Zamowienie := the document is in the orders list and not in the
     // invoices list (so the flag written is the one from before).
     void Store(tQmvStream& S) override;
+
+    // Prints the document with its copies (DrukujFakture); true when it reached the printer or
+    // its preview was printed. A busy printer and a cancelled printer choice raise.
+    virtual bool Drukuj(bool Duplikat);
+    // Prints the KP of the gross sum (DowodyKasowe).
+    virtual bool DrukujKP();
 
     // Descriptions; they never raise.
     virtual QString OpisHTML();

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "base/SysDate.h"
 #include "common/QmvObjectsFixture.h"
 #include "documents/JednostkiDokumentow.h"
 #include "documents/Qmv_dm.h"
@@ -65,4 +66,39 @@ inline dokumenty::TDane PrzykladowaStrona() {
     d.DowodWystawca = QStringLiteral("Prezydent");
     d.DowodDataW = QStringLiteral("2001");
     return d;
+}
+
+// A goods line.
+inline dokumenty::TTowaryItem* NowyTowar(const QString& nazwa, TMoney cena, TMoney stawka, TMoney ilosc,
+                                          const QString& jednostka = QStringLiteral("szt.")) {
+    auto* t = new dokumenty::TTowaryItem;
+    t->SetNazwa(nazwa);
+    t->SetCena(cena);
+    t->SetStawka(stawka);
+    t->SetIlosc(ilosc);
+    t->SetJednostka(jednostka);
+    return t;
+}
+
+// A VAT invoice FV 7/2001 of 1 December 2001, due on the 15th, by transfer, from a firm in
+// Łódź (signed by Anna Nowak) to PrzykladowaStrona; no goods yet.
+inline std::unique_ptr<dokumenty::TFaktura> PrzykladowaFaktura() {
+    auto doc = std::make_unique<dokumenty::TFaktura>();
+    doc->SetFakturaVAT(true);
+    doc->SetNumer(QStringLiteral("FV 7/2001"));
+    doc->SetDataWystawienia(EncodeDate(2001, 12, 1));
+    doc->SetDataSprzedazy(EncodeDate(2001, 12, 1));
+    doc->SetTerminPlatnosci(EncodeDate(2001, 12, 15));
+    doc->SetFormaPlatnosci(QStringLiteral("przelew"));
+    dokumenty::TDane& s = doc->Sprzedawca;
+    s.Nazwa = s.Firma = QStringLiteral("Bud-Pol Sp. z o.o.");
+    s.ImieNazwisko = QStringLiteral("Anna Nowak");
+    s.Adres = s.AdresW = QStringLiteral("ul. Piotrkowska 100");
+    s.Kod = s.KodW = QStringLiteral("90-001");
+    s.Miasto = s.MiastoW = QStringLiteral("Łódź");
+    s.NIP = QStringLiteral("725-000-11-22");
+    s.Konto = QStringLiteral("61 1090 1014 0000 0712 1981 2874");
+    s.Bank = QStringLiteral("BZ WBK");
+    doc->Nabywca = PrzykladowaStrona();
+    return doc;
 }

@@ -10,32 +10,10 @@ namespace {
 
 constexpr TMoney zl = 10000;
 
-TTowaryItem* towar(const QString& nazwa, TMoney cena, TMoney stawka, TMoney ilosc, const QString& jm = QStringLiteral("szt.")) {
-    auto* t = new TTowaryItem;
-    t->SetNazwa(nazwa);
-    t->SetCena(cena);
-    t->SetStawka(stawka);
-    t->SetIlosc(ilosc);
-    t->SetJednostka(jm);
-    return t;
-}
-
 std::unique_ptr<TFaktura> fakturaVAT() {
-    auto doc = std::make_unique<TFaktura>();
-    doc->SetFakturaVAT(true);
-    doc->SetNumer(QStringLiteral("FV 7/2001"));
-    doc->SetDataWystawienia(EncodeDate(2001, 12, 1));
-    doc->SetDataSprzedazy(EncodeDate(2001, 12, 1));
-    doc->SetTerminPlatnosci(EncodeDate(2001, 12, 15));
-    doc->SetFormaPlatnosci(QStringLiteral("przelew"));
-    doc->Sprzedawca.Nazwa = doc->Sprzedawca.Firma = QStringLiteral("Bud-Pol");
-    doc->Sprzedawca.ImieNazwisko = QStringLiteral("Anna Nowak");
-    doc->Sprzedawca.Miasto = doc->Sprzedawca.MiastoW = QStringLiteral("Łódź");
-    doc->Sprzedawca.Konto = QStringLiteral("61 1090 1014 0000 0712 1981 2874");
-    doc->Sprzedawca.Bank = QStringLiteral("BZ WBK");
-    doc->Nabywca = PrzykladowaStrona();
-    doc->Towary->Add(towar(QStringLiteral("Cement"), 20 * zl, 22 * zl, 5 * zl, QStringLiteral("worek")));
-    doc->Towary->Add(towar(QStringLiteral("Piasek"), 50 * zl, 7 * zl, 2 * zl, QStringLiteral("t")));
+    auto doc = PrzykladowaFaktura();
+    doc->Towary->Add(NowyTowar(QStringLiteral("Cement"), 20 * zl, 22 * zl, 5 * zl, QStringLiteral("worek")));
+    doc->Towary->Add(NowyTowar(QStringLiteral("Piasek"), 50 * zl, 7 * zl, 2 * zl, QStringLiteral("t")));
     return doc;
 }
 
@@ -171,7 +149,7 @@ TEST_F(DokumentyTest, ColumnsAndLinesOfTheGoodsTable) {
     // Without VAT and single pieces of "-": no quantity, no price.
     TFaktura rachunek;
     rachunek.SetBezVAT(true);
-    rachunek.Towary->Add(towar(QStringLiteral("Usługa"), 100 * zl, 22 * zl, 1 * zl, QStringLiteral("-")));
+    rachunek.Towary->Add(NowyTowar(QStringLiteral("Usługa"), 100 * zl, 22 * zl, 1 * zl, QStringLiteral("-")));
     const TKolumnyTowarow k = KolumnyTowarow(rachunek);
     EXPECT_FALSE(k.Ilosci || k.Cena || k.VAT);
     const TWierszTowaru w = WierszTowaru(rachunek, *rachunek.Pozycje()[0], 1, QStringLiteral("PKWiU"));
@@ -237,7 +215,7 @@ TEST_F(DokumentyTest, TotalsVatSummaryAndWords) {
     doc->SetRabat(10 * zl);
     doc->SetKorekta(true);
     doc->SetRabatPrzedKorekta(5 * zl);
-    doc->Towary->Add(towar(QStringLiteral("Usługa"), 10 * zl, -1 * zl, 1 * zl));
+    doc->Towary->Add(NowyTowar(QStringLiteral("Usługa"), 10 * zl, -1 * zl, 1 * zl));
     EXPECT_EQ(ZdanieORabacie(*doc), QStringLiteral("Udzielono 10% rabatu od całości sprzedaży. Rabat przed korektą: 5%"));
     t = TabelaStawek(*doc);
     ASSERT_EQ(t.Wiersze.size(), 3u);

@@ -18,13 +18,7 @@ struct Linia {
 };
 
 TTowaryItem* towar(const Linia& l, const QString& nazwa = QStringLiteral("towar")) {
-    auto* t = new TTowaryItem;
-    t->SetNazwa(nazwa);
-    t->SetJednostka(QStringLiteral("szt."));
-    t->SetCena(l.cena);
-    t->SetStawka(l.stawka);
-    t->SetIlosc(l.ilosc);
-    return t;
+    return NowyTowar(nazwa, l.cena, l.stawka, l.ilosc);
 }
 
 }  // namespace
