@@ -27,6 +27,7 @@
 #include "scheduler/DsystemPlanner.h"
 #include "scheduler/MonthCal.h"
 #include "scheduler/Telefonia.h"
+#include "scheduler/qmv_dm_Groszownik.h"
 
 namespace zapamietak {
 
@@ -104,6 +105,16 @@ bool PolaRodzaju(int rodzaj, TPolaRodzaju& p) {
 TZrodlaNotatki& ZrodlaNotatki() {
     static TZrodlaNotatki zrodla;
     return zrodla;
+}
+
+TZrodlaNotatki ZrodlaZapamietaka() {
+    TZrodlaNotatki z;
+    z.Slownik = [](TDataFileKind kind) -> const TStringList* {
+        if (const TStringList* s = SlownikGroszownika(kind)) return s;
+        return dokumenty::SlownikDokumentow(kind);
+    };
+    z.ListaStron = [](TDataFileKind kind) -> const tQmvList* { return dokumenty::ListaDokumentow(kind); };
+    return z;
 }
 
 namespace {

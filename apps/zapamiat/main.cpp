@@ -1,10 +1,11 @@
-// Zapamietak Plus: the units start in order, the planner's entries and contacts, the currency
-// rates and the finance program's dictionaries are read, the main window runs until "Zamknij".
+// Zapamietak Plus: the units start in order, the document lists and directories, the planner's
+// entries and contacts, the currency rates and the finance program's dictionaries are read, the
+// main window runs until "Zamknij".
 #include "base/DsystemStartup.h"
 #include "controls/QmvProgramControls.h"
 #include "controls/Splash.h"
+#include "documents/JednostkiDokumentow.h"
 #include "documents/dprinter_opcje.h"
-#include "documents/Qmv_dm.h"
 #include "scheduler/Newdefi98.h"
 #include "scheduler/Terminarz_dm.h"
 #include "scheduler/ZapamietakMain.h"
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     // The message dialog, the splash window and the colour rules of the controls.
     UseQmvControls(program);
     program.registrations = {
-        {QStringLiteral("Qmv_dm classes"), {}, &dokumenty::RegisterQmvDmTypes, {}},
+        {QStringLiteral("dokumenty classes"), {}, &dokumenty::RegisterDokumentyTypes, {}},
         {QStringLiteral("Terminarz_dm classes"), {}, &zapamietak::RegisterTerminarzTypes, {}},
         {QStringLiteral("Newdefi98 classes"), {}, &zapamietak::RegisterNewdefi98Types, {}},
         {QStringLiteral("waluty classes"), {}, &zapamietak::RegisterWalutyTypes, {}},
@@ -26,18 +27,24 @@ int main(int argc, char** argv) {
     };
     program.dataUnits = {
         {QStringLiteral("dprinter"), {}, &dokumenty::InicjujDrukowanie, &dokumenty::ZwolnijDrukowanie},
+    };
+    // The document lists (users and contractors for the entry editor), the bank, tax-office and
+    // postal-code directories and the form templates.
+    for (TStartupUnit& u : dokumenty::JednostkiDokumentow(&SetSplashText)) program.dataUnits.push_back(std::move(u));
+    program.dataUnits.insert(program.dataUnits.end(), {
         {QStringLiteral("Terminarz_dm"), {}, [] { zapamietak::InicjujTerminarz(&SetSplashText); }, &zapamietak::ZwolnijTerminarz},
         {QStringLiteral("waluty"), {}, [] { zapamietak::InicjujWaluty(&SetSplashText); }, &zapamietak::ZwolnijWaluty},
         {QStringLiteral("qmv_dm_Groszownik"), {},
          [] {
              zapamietak::InicjujGroszownik(&SetSplashText);
-             zapamietak::ZrodlaNotatki().Slownik = &zapamietak::SlownikGroszownika;
+             // The entry editor offers the dictionaries and parties loaded so far.
+             zapamietak::ZrodlaNotatki() = zapamietak::ZrodlaZapamietaka();
          },
          [] {
-             zapamietak::ZrodlaNotatki().Slownik = nullptr;
+             zapamietak::ZrodlaNotatki() = {};
              zapamietak::ZwolnijGroszownik();
          }},
-    };
+    });
     program.mainWindow = []() -> QWidget* { return new zapamietak::TeMain(); };
     return QmvMain(argc, argv, program);
 }

@@ -1,5 +1,6 @@
-// The entry editor offers the finance dictionaries the planner loads at start: the names of
-// "Kto:" and the fixed texts of "Co:", "Gdzie:" and "Komentarz:". Driven offscreen.
+// The entry editor offers what the planner loads at start: the finance dictionaries, the
+// payment titles, users and contractors of the document lists, for the names of "Kto:" and the
+// fixed texts of "Co:", "Gdzie:" and "Komentarz:". Driven offscreen.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -11,6 +12,7 @@
 #include "controls/QmvModal.h"
 #include "controls/QmvPanel.h"
 #include "controls/QmvPickDialog.h"
+#include "documents/JednostkiDokumentow.h"
 #include "scheduler/edycjanotatki.h"
 #include "scheduler/qmv_dm_Groszownik.h"
 
@@ -30,8 +32,8 @@ protected:
         warnings.clear();
         ListaTerminarza = std::make_unique<tQmvGenericLIst>();
         PlikTerminarza = dane + QStringLiteral("Dane Terminarza.dat");
-        // The wiring of the program: the editor's dictionaries are the finance unit's.
-        ZrodlaNotatki().Slownik = &SlownikGroszownika;
+        // The wiring of the program.
+        ZrodlaNotatki() = ZrodlaZapamietaka();
         m_old = SetModalRunner([this](QDialog& d) {
             d.show();
             int r = mrCancel;
@@ -45,6 +47,7 @@ protected:
     }
     void TearDown() override {
         SetModalRunner(m_old);
+        for (const TStartupUnit& u : m_dokumenty) u.fini();
         ZrodlaNotatki() = {};
         ZwolnijGroszownik();
         TerminarzTest::TearDown();
@@ -53,7 +56,34 @@ protected:
     std::function<int(TeNotatka&)> onEditor;
     std::function<int(TqmvSelectForm&)> onPick;
 
+    // The documents' units as the program starts them; missing lists are not made.
+    void startDocuments() {
+        warnings.defaultAnswer = mrCancel;
+        m_dokumenty = JednostkiDokumentow({});
+        for (const TStartupUnit& u : m_dokumenty) u.init();
+        warnings.clear();
+    }
+    void stopDocuments() {
+        for (const TStartupUnit& u : m_dokumenty) u.fini();
+        m_dokumenty.clear();
+    }
+
+    static tQmvItem* party(const QString& nazwa, const QString& miasto) {
+        auto* p = new tQmvItem;
+        p->Dane.Nazwa = nazwa;
+        p->Dane.Miasto = miasto;
+        return p;
+    }
+    void writeParties(const QString& file, std::vector<tQmvItem*> parties) {
+        tQmvList lista;
+        for (tQmvItem* p : parties) lista.Add(p);
+        tQmvStream s;
+        lista.Store(s);
+        writeFile(env->dataDir() + file, s.Bytes());
+    }
+
 private:
+    std::vector<TStartupUnit> m_dokumenty;
     ModalRunner m_old;
 };
 
@@ -90,6 +120,68 @@ TEST_F(SlownikiNotatkiTest, TheEditorOffersTheDictionariesLoadedAtStart) {
     EdytujWpis(w);
     EXPECT_EQ(pick, (QStringList{QStringLiteral("chleb"), QStringLiteral("czynsz"), QStringLiteral("masło")}));
     EXPECT_EQ(warnings.count(), 0);
+}
+
+TEST_F(SlownikiNotatkiTest, TheEditorOffersTheUsersAndContractorsLoadedAtStart) {
+    auto* hurtownia = party(QStringLiteral("Hurtownia Zbyszko"), QStringLiteral("Łódź"));
+    hurtownia->Dane.Email = QStringLiteral("biuro@zbyszko.example.pl");
+    hurtownia->Dane.Telefon = QStringLiteral("42 123 45 67");
+    hurtownia->Dane.Faks = QStringLiteral("42 123 45 68");
+    hurtownia->Dane.WWW = QStringLiteral("zbyszko.example.pl");
+    writeParties(QStringLiteral("Kontrahenci.dat"),
+                 {hurtownia, party(QStringLiteral("ŻABKA"), QStringLiteral("Kutno")),
+                  party(QStringLiteral("anna nowak"), QStringLiteral("Radom"))});
+    writeParties(QStringLiteral("Użytkownicy.dat"), {party(QStringLiteral("Anna Nowak"), QStringLiteral("Opole"))});
+    writeFile(env->dataDir() + QStringLiteral("Tytuły płatności.dat"),
+              cp1250::encode(QStringLiteral("abonament\r\n")));
+    KontaktyTerminarza = std::make_unique<tQmvGenericLIst>();
+    KontaktyTerminarza->Add(party(QStringLiteral("Jan Kowalski"), QStringLiteral("Kraków")));
+    startDocuments();
+
+    // Dictionary lines and parties sorted together; of names equal without regard to case the
+    // first met stays: a dictionary line before a contractor, a user before a contractor.
+    std::vector<std::pair<QString, QmvPersistent*>> nazwy = NazwyKto();
+    QStringList kto;
+    for (const auto& [nazwa, obiekt] : nazwy) kto << nazwa;
+    EXPECT_EQ(kto, (QStringList{QStringLiteral("Anna Nowak"), QStringLiteral("Apteka"), QStringLiteral("Bankomat Rynek"),
+                                QStringLiteral("Elektrownia"), QStringLiteral("Hurtownia Zbyszko"),
+                                QStringLiteral("Jan Kowalski"), QStringLiteral("Żabka")}));
+    EXPECT_EQ(dynamic_cast<tQmvItem*>(nazwy[0].second)->Dane.Miasto, QStringLiteral("Opole"));
+    EXPECT_EQ(nazwy[4].second, ListaDokumentow(tts_Kontrahenci)->Items(0));
+    EXPECT_EQ(nazwy[6].second, nullptr);
+    // The payment titles of the document lists join the fixed texts.
+    EXPECT_EQ(StaleTeksty(), (QStringList{QStringLiteral("abonament"), QStringLiteral("chleb"), QStringLiteral("czynsz"),
+                                          QStringLiteral("masło")}));
+
+    // Choosing the contractor fills the contact boxes from its data.
+    auto* w = add(rwZadanie, EncodeDate(2002, 1, 3));
+    onEditor = [&](TeNotatka& f) {
+        const int i = f.cbKto->findText(QStringLiteral("Hurtownia Zbyszko"));
+        EXPECT_EQ(i, 4);
+        f.cbKto->setCurrentIndex(i);
+        EXPECT_EQ(f.cbGdzie->currentText(), QStringLiteral("Łódź"));
+        EXPECT_EQ(f.eEmail->text(), QStringLiteral("biuro@zbyszko.example.pl"));
+        EXPECT_EQ(f.eTelefon->text(), QStringLiteral("42 123 45 67"));
+        EXPECT_EQ(f.eFaks->text(), QStringLiteral("42 123 45 68"));
+        EXPECT_EQ(f.eWWW->text(), QStringLiteral("zbyszko.example.pl"));
+        f.grab().save(TestOutputDir() + QStringLiteral("/notatka-kontrahent.png"));
+        f.cbKto->showPopup();
+        f.cbKto->view()->window()->grab().save(TestOutputDir() + QStringLiteral("/notatka-kto-kontrahenci.png"));
+        f.cbKto->hidePopup();
+        f.bOKClick();
+        return f.result();
+    };
+    ASSERT_TRUE(EdytujWpis(w));
+    EXPECT_EQ(w->Kto(), QStringLiteral("Hurtownia Zbyszko"));
+    EXPECT_EQ(w->Gdzie(), QStringLiteral("Łódź"));
+    EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'\n').toStdString();
+
+    // Once the lists are freed at the end, only the dictionaries and the contacts are offered.
+    stopDocuments();
+    kto.clear();
+    for (const auto& [nazwa, obiekt] : NazwyKto()) kto << nazwa;
+    EXPECT_EQ(kto, (QStringList{QStringLiteral("Apteka"), QStringLiteral("Bankomat Rynek"), QStringLiteral("Elektrownia"),
+                                QStringLiteral("Jan Kowalski"), QStringLiteral("Żabka")}));
 }
 
 }  // namespace
