@@ -341,6 +341,28 @@ TEST_F(ZapamietakMainTest, ClockOptionsTrayAndAutostart) {
     EXPECT_TRUE(w->isVisible());
 }
 
+TEST_F(ZapamietakMainTest, TheSelectedDayHeadingStaysReadable) {
+    entry(rwZadanie, kDzien + EncodeTime(12, 0, 0, 0), QStringLiteral("Obiad z klientem"))->SetKto(QStringLiteral("Jan"));
+    save();
+    open();
+    w->lbTerminarz->setFocus();
+    w->lbTerminarz->SetItemIndex(0);  // today's heading
+    QApplication::processEvents();
+    grab(*w, QStringLiteral("zapamietak-naglowek-zaznaczony.png"));
+    const QRect r = w->lbTerminarz->visualItemRect(w->lbTerminarz->item(0));
+    ASSERT_GT(r.height(), 20);  // the empty line and the band
+    const QImage obraz = w->lbTerminarz->viewport()->grab(r).toImage();
+    const QColor zaznaczenie = ColorToQColor(w->lbTerminarz->SelectionColor());
+    const QColor tekst = ColorToQColor(w->lbTerminarz->SelectionFontColor());
+    // The selection covers the band too, and the heading's text shows on it.
+    EXPECT_EQ(obraz.pixelColor(obraz.width() - 6, 5), zaznaczenie);
+    EXPECT_EQ(obraz.pixelColor(obraz.width() - 6, obraz.height() - 6), zaznaczenie);
+    int wTekscie = 0;
+    for (int y = obraz.height() / 2; y < obraz.height(); ++y)
+        for (int x = 0; x < obraz.width(); ++x) wTekscie += obraz.pixelColor(x, y) == tekst ? 1 : 0;
+    EXPECT_GT(wTekscie, 20);
+}
+
 TEST_F(ZapamietakMainTest, ClosingFromTheTrayWithAutostartAsksAndNoTurnsItOff) {
     SetProgramFilePath(QStringLiteral("/opt/qmv/zapamiat"));
     open();
