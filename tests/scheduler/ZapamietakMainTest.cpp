@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -21,6 +20,7 @@
 #include "base/SysFormat.h"
 #include "base/QmvRegistry.h"
 #include "controls/QmvColorButton.h"
+#include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvModal.h"
 #include "controls/QmvPanel.h"
@@ -324,10 +324,24 @@ TEST_F(ZapamietakMainTest, ClockOptionsTrayAndAutostart) {
     EXPECT_EQ(ReadRegValue(HKCU, KluczAutostartu, QStringLiteral("Zapamietak Auto"), QString()),
               QStringLiteral("/opt/qmv/zapamiat /auto"));
     EXPECT_TRUE(QFile::exists(PlikAutostartu(AutostartZapamietaka)));
-    w->cePrzypomnijKiedy->setValue(15);
+    w->cePrzypomnijKiedy->SetAsInteger(15);
     EXPECT_EQ(w->Przypomnienia().Opcje().MinutyWczesniej, 15);
     EXPECT_EQ(WczytajOpcjeZapamietaka().PrzypomnijKiedy, 15);
     SetProgramFilePath(QString());
+    EXPECT_EQ(w->cbAutostart->text(), QStringLiteral("uruchom na starcie systemu"));
+
+    // A negative lead typed by hand is told, and the lead stays as it was.
+    w->cePrzypomnijKiedy->setFocus();
+    QTest::keyClick(w->cePrzypomnijKiedy, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w->cePrzypomnijKiedy, QStringLiteral("-5"));
+    EXPECT_NE(w->Przypomnienia().Opcje().MinutyWczesniej, -5);  // not even while typed
+    w->cbImieniny->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!Wpisz wartość od 0 do 1 440.")});
+    EXPECT_EQ(w->cePrzypomnijKiedy->AsInteger(), 15);
+    EXPECT_TRUE(w->cePrzypomnijKiedy->hasFocus());  // back to be mended
+    EXPECT_EQ(w->Przypomnienia().Opcje().MinutyWczesniej, 15);
+    EXPECT_EQ(WczytajOpcjeZapamietaka().PrzypomnijKiedy, 15);
 
     // Hiding goes to the tray, or to the task bar where there is no tray; the icon is on
     // whatever the option says.
