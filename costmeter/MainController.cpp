@@ -122,7 +122,10 @@ QString TekstPrognozy(TDateTime dzis) {
 
     tekst += OdmianaRzeczownika(QStringLiteral("Przez %d %s "), QStringLiteral("dzień"), QStringLiteral("dni"),
                                 QStringLiteral("dni"), dni) +
-             Formatuj(u"było %d połączeń – %m. ", {tenMiesiac.Polaczen, Curr(tenMiesiac.Koszt)});
+             Formatuj(u"%s %d %s – %m. ",
+                      {FormaRzeczownika(QStringLiteral("było"), QStringLiteral("były"), QStringLiteral("było"),
+                                        tenMiesiac.Polaczen),
+                       tenMiesiac.Polaczen, SlowoPolaczen(tenMiesiac.Polaczen), Curr(tenMiesiac.Koszt)});
     // The forecast in whole złoty.
     const int64_t prognoza =
         Zaokraglij(double(DaysInAMonth(rok, miesiac)) * double(tenMiesiac.Koszt) / JednostekNaZloty / dni);
@@ -363,9 +366,10 @@ void TeMainController::cbRasChange() {
             tekstTaryfy =
                 QStringLiteral("<b>Brak taryfy dla tego połączenia!   <a href=\"T\">Ustaw taryfę...</A>");
         }
-        tekstTaryfy += Formatuj(u"<br>w tym rachunku: %d poł., <b>%s</b>, %d impulsów -> <b>%s</b><br>prognoza "
+        tekstTaryfy += Formatuj(u"<br>w tym rachunku: %d poł., <b>%s</b>, %s -> <b>%s</b><br>prognoza "
                                 u"rachunku za to połączenie: %s",
-                                {item->TenRachPolaczen(), CzasSlownie(item->TenRachCzas()), item->TenRachImpulsow(),
+                                {item->TenRachPolaczen(), CzasSlownie(item->TenRachCzas()),
+                                 LiczbaImpulsow(item->TenRachImpulsow()),
                                  KwotaZl(item->TenRachKoszt()), KwotaZl(PrognozaRachunku(item))});
         lbTaryfa = tekstTaryfy;
     } else {
@@ -402,7 +406,7 @@ void TeMainController::bPolaczClick() {
         return;
     }
     const bool tradycyjnie = ShowWarningOnce(
-        QStringLiteral("Uwaga: Windows dla tego połączenia nie pamięta hasła! Automatyczne połączenie nie będzie "
+        QStringLiteral("Uwaga: System nie pamięta hasła dla tego połączenia! Automatyczne połączenie nie będzie "
                        "możliwe. Czy połączyć tradycyjnie?") +
             CRLF + QStringLiteral("Będziesz mógł podać hasło ręcznie."),
         KluczLaczeniaBezHasla(Date()), true);

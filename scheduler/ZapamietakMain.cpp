@@ -130,7 +130,7 @@ std::function<QString(QWidget*, const QString&)> TeMain::WybierzPlikMuzyki = [](
 };
 
 TeMain::TeMain(QWidget* parent) : QWidget(parent) {
-    setWindowTitle(QStringLiteral("Zapamietak"));
+    setWindowTitle(QStringLiteral("Zapamiętak Plus"));
     setWindowIcon(IkonaZapamietaka());
     setAcceptDrops(false);
     QPalette pal = palette();

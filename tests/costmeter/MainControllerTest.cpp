@@ -74,6 +74,7 @@ TEST_F(KosztomierzTest, RoadOfOneConnectionFromDialToSavedReport) {
     EXPECT_EQ(dom->TenRachKoszt(), 6000);
     EXPECT_GT(r->Odebrano(), 0);
     EXPECT_TRUE(c->lbTaryfa.contains(QStringLiteral("w tym rachunku: 1 poł.")));
+    EXPECT_TRUE(c->lbTaryfa.contains(QStringLiteral(", 2 impulsy -> <b>0,60 zł</b>"))) << c->lbTaryfa.toStdString();
 
     // Hung up from the window: asked first, everything written.
     warnings.clear();
@@ -324,7 +325,7 @@ TEST_F(KosztomierzTest, DialingWithoutStoredPasswordAsksOnceAPeriodAndUsesTheSys
     EXPECT_TRUE(warnings.shown[0].useDontShowAgain);
     EXPECT_EQ(warnings.shown[0].key, KluczLaczeniaBezHasla(clock.now()));
     EXPECT_EQ(warnings.shown[0].key, QStringLiteral("KmzLaczAutom372"));  // day 37256
-    EXPECT_TRUE(warnings.shown[0].header.startsWith(QStringLiteral("Uwaga: Windows dla tego połączenia nie pamięta hasła!")));
+    EXPECT_TRUE(warnings.shown[0].header.startsWith(QStringLiteral("Uwaga: System nie pamięta hasła dla tego połączenia!")));
     EXPECT_EQ(sim->calls, QStringList{QStringLiteral("startSystemDialer(Praca)")});
 
     warnings.answerNo();
@@ -643,7 +644,7 @@ TEST_F(PrognozaTest, ForecastBranches) {
     EXPECT_EQ(TekstPrognozy(dzien15), naglowek + DataDlugaZDniem(dzien15) + QStringLiteral("<br>Żadnych połączeń w tym miesiącu."));
 
     raport(2001, 11, 3, 100000);  // 10 zł so far in November: 20 zł by the month's end
-    const QString poczatek = QStringLiteral("Przez 15 dni było 1 połączeń – 10,00 zł. ");
+    const QString poczatek = QStringLiteral("Przez 15 dni było 1 połączenie – 10,00 zł. ");
     EXPECT_TRUE(TekstPrognozy(dzien15).endsWith(poczatek + QStringLiteral(
         "W poprzednim miesiącu nie było żadnych połączeń. Nie mam więc dla Ciebie żadnej prognozy.")));
 
@@ -662,9 +663,14 @@ TEST_F(PrognozaTest, ForecastBranches) {
     // On the first two days the previous month's total.
     raport(2001, 11, 1, 10000);
     EXPECT_TRUE(TekstPrognozy(EncodeDate(2001, 11, 2))
-                    .endsWith(QStringLiteral("Przez 2 dni było 1 połączeń – 1,00 zł. <b>październik 2001 zamknął się sumą 40,00 zł.</b>")))
+                    .endsWith(QStringLiteral("Przez 2 dni było 1 połączenie – 1,00 zł. <b>październik 2001 zamknął się sumą 40,00 zł.</b>")))
         << (TekstPrognozy(EncodeDate(2001, 11, 2))).toStdString();
     EXPECT_TRUE(TekstPrognozy(EncodeDate(2001, 11, 1)).contains(QStringLiteral("Przez 1 dzień było")));
+    // The counts in their number forms.
+    raport(2001, 11, 2, 10000);
+    EXPECT_TRUE(TekstPrognozy(EncodeDate(2001, 11, 2)).contains(QStringLiteral("Przez 2 dni były 2 połączenia – 2,00 zł.")));
+    for (int i = 0; i < 3; ++i) raport(2001, 11, 2, 10000);
+    EXPECT_TRUE(TekstPrognozy(EncodeDate(2001, 11, 2)).contains(QStringLiteral("Przez 2 dni było 5 połączeń – 5,00 zł.")));
 }
 
 TEST_F(KosztomierzTest, ClosingTellsTheSummaryWhenAskedNeverRefusesAndSavesEverything) {

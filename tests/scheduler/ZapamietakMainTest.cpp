@@ -113,7 +113,7 @@ TEST_F(ZapamietakMainTest, ShowsTodayAndTomorrowWithTheirEntriesAndFollowsThePer
     entry(rwZadanie, kDzien + 6, QStringLiteral("Za tydzień"));
     save();
     open();
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zapamietak"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zapamiętak Plus"));
     EXPECT_TRUE(w->rbJutro->isChecked());
     EXPECT_TRUE(w->rbWszystkie->isChecked());
     EXPECT_FALSE(w->cbTYlkoGdyCosSieDzieje->isEnabled());
