@@ -126,7 +126,11 @@ void LogToFile(const QString& fileName, const QString& msg) {
 TDateTime GetFileDate(const QString& fileName) {
     const QFileInfo fi(fileName);
     if (!fi.exists()) return 0;
-    const QDateTime t = fi.lastModified();
+    return FileTimeMsToDateTime(fi.lastModified().toMSecsSinceEpoch());
+}
+
+TDateTime FileTimeMsToDateTime(int64_t msSinceEpoch) {
+    const QDateTime t = QDateTime::fromMSecsSinceEpoch(msSinceEpoch);
     const QDate d = t.date();
     const QTime tm = t.time();
     return EncodeDate(d.year(), d.month(), d.day()) + EncodeTime(tm.hour(), tm.minute(), tm.second(), tm.msec());

@@ -37,6 +37,8 @@ bool AppendLineToFile(const QString& fileName, const QString& line);
 void LogToFile(const QString& fileName, const QString& msg);
 // The file's modification time; 0 when it is missing or anything fails.
 TDateTime GetFileDate(const QString& fileName);
+// A file time in milliseconds since 1970-01-01 UTC as a local date-time.
+TDateTime FileTimeMsToDateTime(int64_t msSinceEpoch);
 // The size in bytes; -1 when the file cannot be opened.
 qint64 FileSizeByName(const QString& fileName);
 

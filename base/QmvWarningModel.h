@@ -15,9 +15,6 @@ inline const QString WarningPressOkText = QStringLiteral("Naciśnij OK lub Anulu
 inline const QString WarningPressYesText = QStringLiteral("Naciśnij Tak lub Nie, aby zakończyć.");
 inline const QString WarningCountdownFormat = QStringLiteral("okienko zniknie za %1 sek.\r\n(możesz zamknąć je sam)");
 
-// CR LF becomes "<br>", then every other character below 32 a blank.
-QString CleanWarningText(const QString& text);
-
 class TWarningDialogModel {
 public:
     static constexpr int TimerInterval = 200;  // ms

@@ -2,9 +2,10 @@
 // The number edit of the forms: it holds an exact value in 1/10000 (the money type), shows it
 // through a display format ("00:00" shows 800 as "08:00", `0.00" zł"` shows 0,3 as "0,30 zł")
 // and, while it has the focus, as a plain number to type over. Typing takes digits, a minus
-// and one decimal comma (a point becomes a comma) with at most DecimalPlaces decimals. A value
-// typed outside the edit's range, or an hour that is none, is not taken: leaving the edit
-// tells why, and the edit goes back to the value it had.
+// and one decimal comma (a point becomes a comma) with at most DecimalPlaces decimals, or
+// with any number of them, rounded, when RoundTypedDecimals is on. A value typed outside the
+// edit's range, or an hour that is none, is not taken: leaving the edit tells why, and the
+// edit goes back to the value it had.
 #include <QLineEdit>
 #include <QStringList>
 #include <cstdint>
@@ -27,6 +28,10 @@ public:
     // Decimals that can be typed (0 to 4).
     int DecimalPlaces() const { return m_decimals; }
     void SetDecimalPlaces(int decimals);
+    // Off: a decimal past DecimalPlaces cannot be typed. On: it can, and the typed number is
+    // rounded to DecimalPlaces, halves to the even neighbour.
+    bool RoundTypedDecimals() const { return m_round; }
+    void SetRoundTypedDecimals(bool on) { m_round = on; }
     // The range a typed value must keep; both 0: no range.
     void SetRange(int64_t minUnits, int64_t maxUnits);
     int64_t MinValue() const { return m_min; }
@@ -65,6 +70,7 @@ private:
     QString m_displayFormat;
     QStringList m_unitForms;
     int m_decimals = 2;
+    bool m_round = false;
     bool m_editing = false;
     bool m_timeOfDay = false;
 };

@@ -80,10 +80,14 @@ int errnoToWindows(int err) {
 int getAttributes(const QString& path) {
     struct stat st;
     if (path.isEmpty() || !statPath(path, st)) return -1;
+    return attributesOf(st.st_mode, QFileInfo(path).fileName().startsWith(u'.'));
+}
+
+int attributesOf(unsigned mode, bool dotName) {
     int a = 0;
-    if (S_ISDIR(st.st_mode)) a |= faDirectory;
-    if (!(st.st_mode & S_IWUSR)) a |= faReadOnly;
-    if (QFileInfo(path).fileName().startsWith(u'.')) a |= faHidden;
+    if (S_ISDIR(mode)) a |= faDirectory;
+    if (!(mode & S_IWUSR)) a |= faReadOnly;
+    if (dotName) a |= faHidden;
     return a == 0 ? faNormal : a;
 }
 

@@ -60,6 +60,8 @@ int errnoToWindows(int err);
 
 // The attribute bits, or -1 when the path does not exist.
 int getAttributes(const QString& path);
+// The attribute bits of a status mode (st_mode) and whether the name starts with a dot.
+int attributesOf(unsigned mode, bool dotName);
 // Sets what Linux can keep: the read-only bit (owner write permission). Other bits are
 // accepted and ignored. False when the path does not exist or the change fails.
 bool setAttributes(const QString& path, int attrs);
