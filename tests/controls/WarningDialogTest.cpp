@@ -159,7 +159,7 @@ TEST_F(WarningDialog, StoppedCountdownWaitsForTheUser) {
         QTest::mouseClick(d.lbCzas, Qt::LeftButton);
         EXPECT_EQ(d.lbCzas->text(), QStringLiteral("Naciśnij Tak lub Nie, aby zakończyć."));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        grab(d, "warning-question-stopped");
+        SavePicture(d, "warning-question-stopped.png");
         d.bAnuluj->click();
     };
     EXPECT_FALSE(ShowWarning(QStringLiteral("Zapisać zmiany?\r\nTaryfa TP Internet")));

@@ -212,7 +212,7 @@ TEST_F(TaryfyOknaTest, EditorWarnsOnceOfHoursWithoutAPriceAndOfAnHourThatIsNone)
                              "do 8:00 ani w soboty, niedziele i święta przez całą dobę. Połączenia w tym czasie nie "
                              "zostaną wycenione. Uzupełnij strefy, jeśli to pomyłka."));
     EXPECT_EQ(t->Do(PonPtDzien), 18000000);
-    EXPECT_EQ(nazwyWPliku(), QStringList{QStringLiteral("Tylko w dzień")});
+    EXPECT_EQ(nazwyTaryfWPliku(), QStringList{QStringLiteral("Tylko w dzień")});
 }
 
 TEST_F(TaryfyOknaTest, NewTariffCancelledIsNotAdded) {

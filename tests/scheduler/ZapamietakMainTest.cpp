@@ -358,7 +358,7 @@ TEST_F(ZapamietakMainTest, TheSelectedDayHeadingStaysReadable) {
     w->lbTerminarz->setFocus();
     w->lbTerminarz->SetItemIndex(0);  // today's heading
     QApplication::processEvents();
-    grab(*w, QStringLiteral("zapamietak-naglowek-zaznaczony.png"));
+    SavePicture(*w, QStringLiteral("zapamietak-naglowek-zaznaczony.png"));
     const QRect r = w->lbTerminarz->visualItemRect(w->lbTerminarz->item(0));
     ASSERT_GT(r.height(), 20);  // the empty line and the band
     const QImage obraz = w->lbTerminarz->viewport()->grab(r).toImage();
