@@ -164,9 +164,9 @@ TEST_F(SlownikiNotatkiTest, TheEditorOffersTheUsersAndContractorsLoadedAtStart) 
         EXPECT_EQ(f.eTelefon->text(), QStringLiteral("42 123 45 67"));
         EXPECT_EQ(f.eFaks->text(), QStringLiteral("42 123 45 68"));
         EXPECT_EQ(f.eWWW->text(), QStringLiteral("zbyszko.example.pl"));
-        f.grab().save(TestOutputDir() + QStringLiteral("/notatka-kontrahent.png"));
+        SavePicture(f, QStringLiteral("notatka-kontrahent.png"));
         f.cbKto->showPopup();
-        f.cbKto->view()->window()->grab().save(TestOutputDir() + QStringLiteral("/notatka-kto-kontrahenci.png"));
+        SavePicture(*f.cbKto->view()->window(), QStringLiteral("notatka-kto-kontrahenci.png"));
         f.cbKto->hidePopup();
         f.bOKClick();
         return f.result();
