@@ -204,7 +204,7 @@ TeOpcjeKopiiZapasowych::TeOpcjeKopiiZapasowych(QWidget* parent) : QDialog(parent
     tsOdtwarzanie = nazwany(new QWidget, "tsOdtwarzanie");
     auto* o = new QVBoxLayout(tsOdtwarzanie);
     lbDostepneKopie = nazwany(new TqmvHtmlLabel(tsOdtwarzanie), "lbDostepneKopie");
-    lbDostepneKopie->SetAutoSizeHeight(true);
+    lbDostepneKopie->setFixedHeight(2 * lbDostepneKopie->fontMetrics().height() + 4);
     o->addWidget(lbDostepneKopie);
     lbKopieZapasowe = nazwany(new TqmvHTMListbox(tsOdtwarzanie), "lbKopieZapasowe");
     lbKopieZapasowe->SetItemHeight(16);

@@ -4,6 +4,8 @@
 #include "controls/QmvProgramControls.h"
 #include "controls/Splash.h"
 #include "documents/dprinter_opcje.h"
+#include "maintenance/DuzaKopiaZapasowa.h"
+#include "maintenance/OpcjeKopiiZapasowych.h"
 #include "documents/Qmv_dm.h"
 #include "scheduler/Newdefi98.h"
 #include "scheduler/Terminarz_dm.h"
@@ -25,6 +27,8 @@ int main(int argc, char** argv) {
         {QStringLiteral("qmv_dm_Groszownik classes"), {}, &zapamietak::RegisterGroszownikTypes, {}},
     };
     program.dataUnits = {
+        // A data file restored from a backup takes its place before any list is read.
+        {QStringLiteral("odtwarzanie"), {}, &konserwacja::DokonczOdtwarzanie, {}},
         {QStringLiteral("dprinter"), {}, &dokumenty::InicjujDrukowanie, &dokumenty::ZwolnijDrukowanie},
         {QStringLiteral("Terminarz_dm"), {}, [] { zapamietak::InicjujTerminarz(&SetSplashText); }, &zapamietak::ZwolnijTerminarz},
         {QStringLiteral("waluty"), {}, [] { zapamietak::InicjujWaluty(&SetSplashText); }, &zapamietak::ZwolnijWaluty},
@@ -38,6 +42,7 @@ int main(int argc, char** argv) {
              zapamietak::ZwolnijGroszownik();
          }},
     };
+    zapamietak::TeMain::OpcjeKopiiZapasowych = [](QWidget* parent) { konserwacja::PokazOpcjeKopii(parent); };
     program.mainWindow = []() -> QWidget* { return new zapamietak::TeMain(); };
     return QmvMain(argc, argv, program);
 }
