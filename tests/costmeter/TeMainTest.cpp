@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
