@@ -139,8 +139,9 @@ minihtml::Options TqmvHtmlCheckBox::TextOptions() const {
 QRect TqmvHtmlCheckBox::BoxRect() const {
     QStyleOptionButton o;
     o.initFrom(this);
-    const int w = style()->pixelMetric(QStyle::PM_IndicatorWidth, &o, this);
-    const int h = style()->pixelMetric(QStyle::PM_IndicatorHeight, &o, this);
+    const int w = style()->pixelMetric(m_radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, &o, this);
+    const int h =
+        style()->pixelMetric(m_radio ? QStyle::PM_ExclusiveIndicatorHeight : QStyle::PM_IndicatorHeight, &o, this);
     const int line = QFontMetrics(font()).height();
     return QRect(0, std::max(0, (std::min(height(), line) - h) / 2), w, h);
 }
@@ -162,7 +163,7 @@ void TqmvHtmlCheckBox::paintEvent(QPaintEvent*) {
     o.rect = BoxRect();
     o.state |= isChecked() ? QStyle::State_On : QStyle::State_Off;
     if (isDown()) o.state |= QStyle::State_Sunken;
-    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &o, &p, this);
+    style()->drawPrimitive(m_radio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, &o, &p, this);
     p.setFont(font());
     const QRect tr = TextRect();
     const QSize extent = DrawHtml(p, text(), tr, TextOptions());
@@ -194,4 +195,13 @@ void TqmvHtmlCheckBox::mouseMoveEvent(QMouseEvent* e) {
     if (AnchorAt(e->position().toPoint()).isEmpty()) unsetCursor();
     else setCursor(Qt::PointingHandCursor);
     QAbstractButton::mouseMoveEvent(e);
+}
+
+TqmvHtmlRadioButton::TqmvHtmlRadioButton(QWidget* parent) : TqmvHtmlCheckBox(parent) {
+    m_radio = true;
+    setAutoExclusive(true);
+}
+
+TqmvHtmlRadioButton::TqmvHtmlRadioButton(const QString& html, QWidget* parent) : TqmvHtmlRadioButton(parent) {
+    setText(html);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A label and a check box whose captions are mini-HTML. Links behave as in the mini-HTML
+// A label, a check box and a radio button whose captions are mini-HTML. Links behave as in the mini-HTML
 // lists: web and mail addresses open through the allowed-address opener on a click, any
 // other link comes back through AnchorClick.
 #include <QAbstractButton>
@@ -87,8 +87,19 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
+    // Drawn as a radio button.
+    bool m_radio = false;
+
 private:
     minihtml::Options TextOptions() const;
 
     TColor m_urlColor = clBlue;
+};
+
+// The radio button: one of the radio buttons of its parent is checked at a time.
+class TqmvHtmlRadioButton : public TqmvHtmlCheckBox {
+    Q_OBJECT
+public:
+    explicit TqmvHtmlRadioButton(QWidget* parent = nullptr);
+    explicit TqmvHtmlRadioButton(const QString& html, QWidget* parent = nullptr);
 };

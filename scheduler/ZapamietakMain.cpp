@@ -123,6 +123,7 @@ QIcon IkonaZapamietaka() {
     return QIcon(p);
 }
 
+std::function<void(QWidget*)> TeMain::OpcjeKopiiZapasowych;
 std::function<QString(QWidget*, const QString&)> TeMain::WybierzPlikMuzyki = [](QWidget* parent,
                                                                                  const QString& biezacy) {
     return QFileDialog::getOpenFileName(parent, QStringLiteral("Znajdź plik muzyki"), folderMuzyki(biezacy),
@@ -391,8 +392,12 @@ void TeMain::buildMenu() {
     aPokaz = pmMenu->addAction(QStringLiteral("Pokaż okno programu"));
     aZamknij = pmMenu->addAction(QStringLiteral("Zamknij"));
     // Printing, mail and the shared windows come with their own units.
-    for (QAction* a : {aMailem, aOpcjeDrukowania, aOpcjeKopii, aAktualizacja, aKontakt})
+    for (QAction* a : {aMailem, aOpcjeDrukowania, aAktualizacja, aKontakt})
         a->setEnabled(false);
+    aOpcjeKopii->setEnabled(bool(OpcjeKopiiZapasowych));
+    connect(aOpcjeKopii, &QAction::triggered, this, Guarded([this] {
+                if (OpcjeKopiiZapasowych) OpcjeKopiiZapasowych(this);
+            }));
     connect(aDrukuj, &QAction::triggered, this, Guarded([this] { m_c->Drukujplandnia1Click(); }));
     connect(aOProgramie, &QAction::triggered, this, Guarded([] { ShowAboutBox(); }));
     connect(aSchowaj, &QAction::triggered, this, Guarded([this] { Schowajdoikonkikoozegara1Click(); }));

@@ -102,6 +102,9 @@ public:
 
     // Picks the sound file (the file dialog unless a test sets another); empty: none.
     static std::function<QString(QWidget*, const QString& current)> WybierzPlikMuzyki;
+    // "Opcje kopii zapasowych...": the backup options window, set by the program; the command
+    // is disabled while it is not set.
+    static std::function<void(QWidget* parent)> OpcjeKopiiZapasowych;
 
     // ---- IOknoZapamietaka ----
     void Odswiez() override;

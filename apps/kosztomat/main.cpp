@@ -7,6 +7,8 @@
 #include "controls/QmvProgramControls.h"
 #include "controls/Splash.h"
 #include "documents/dprinter_opcje.h"
+#include "maintenance/DuzaKopiaZapasowa.h"
+#include "maintenance/OpcjeKopiiZapasowych.h"
 #include "costmeter/TeMain.h"
 #include "costmeter/dm_kosztomat.h"
 #include "costmeter/mjras.h"
@@ -21,6 +23,8 @@ int main(int argc, char** argv) {
         {QStringLiteral("dm_kosztomat classes"), {}, &kosztomierz::RegisterDmKosztomatTypes, {}},
     };
     program.dataUnits = {
+        // A data file restored from a backup takes its place before any list is read.
+        {QStringLiteral("odtwarzanie"), {}, &konserwacja::DokonczOdtwarzanie, {}},
         {QStringLiteral("dprinter"), {}, &dokumenty::InicjujDrukowanie, &dokumenty::ZwolnijDrukowanie},
         {QStringLiteral("dm_kosztomat"), {}, [] { kosztomierz::InicjujDaneKosztomierza(&SetSplashText); }, &kosztomierz::ZamknijDaneKosztomierza},
         {QStringLiteral("mjras"), {}, [] {
@@ -34,6 +38,7 @@ int main(int argc, char** argv) {
         QApplication::setQuitOnLastWindowClosed(false);
         auto* w = new kosztomierz::TeMain();
         w->SplashText = &SetSplashText;
+        w->Kontroler().Okna.OpcjeKopiiZapasowych = [w] { konserwacja::PokazOpcjeKopii(w); };
         return w;
     };
     return QmvMain(argc, argv, program);

@@ -6,6 +6,9 @@
 #include "controls/Splash.h"
 #include "documents/JednostkiDokumentow.h"
 #include "documents/dprinter_opcje.h"
+#include "documents/Qmv_dm.h"
+#include "maintenance/DuzaKopiaZapasowa.h"
+#include "maintenance/OpcjeKopiiZapasowych.h"
 #include "scheduler/Newdefi98.h"
 #include "scheduler/Terminarz_dm.h"
 #include "scheduler/ZapamietakMain.h"
@@ -27,6 +30,8 @@ int main(int argc, char** argv) {
         {QStringLiteral("qmv_dm_Groszownik classes"), {}, &zapamietak::RegisterGroszownikTypes, {}},
     };
     program.dataUnits = {
+        // A data file restored from a backup takes its place before any list is read.
+        {QStringLiteral("odtwarzanie"), {}, &konserwacja::DokonczOdtwarzanie, {}},
         {QStringLiteral("dprinter"), {}, &dokumenty::InicjujDrukowanie, &dokumenty::ZwolnijDrukowanie},
     };
     // The document lists (users and contractors for the entry editor), the bank, tax-office and
@@ -46,6 +51,7 @@ int main(int argc, char** argv) {
              zapamietak::ZwolnijGroszownik();
          }},
     });
+    zapamietak::TeMain::OpcjeKopiiZapasowych = [](QWidget* parent) { konserwacja::PokazOpcjeKopii(parent); };
     program.mainWindow = []() -> QWidget* { return new zapamietak::TeMain(); };
     return QmvMain(argc, argv, program);
 }

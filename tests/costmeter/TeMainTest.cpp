@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -193,3 +194,14 @@ TEST_F(TeMainTest, BadValuesTypedInTheOptionsAreToldAndNotTaken) {
 }
 
 }  // namespace
+
+TEST_F(TeMainTest, TheBackupOptionsCommandOpensWhatTheProgramSets) {
+    otworz(SkryptDomPraca);
+    int otwarte = 0;
+    okno->Kontroler().Okna.OpcjeKopiiZapasowych = [&] { ++otwarte; };
+    for (QMenu* m : okno->menuBar()->findChildren<QMenu*>()) emit m->aboutToShow();
+    QAction* a = okno->Akcje.at(QStringLiteral("Ustawieniakopiizapasowych1Click"));
+    ASSERT_TRUE(a->isEnabled());
+    a->trigger();
+    EXPECT_EQ(otwarte, 1);
+}

@@ -392,3 +392,17 @@ TEST_F(ZapamietakMainTest, ClosingFromTheTrayWithAutostartAsksAndNoTurnsItOff) {
 }
 
 }  // namespace
+
+TEST_F(ZapamietakMainTest, TheBackupOptionsCommandOpensWhatTheProgramSets) {
+    const auto stary = TeMain::OpcjeKopiiZapasowych;
+    TeMain::OpcjeKopiiZapasowych = {};
+    open();
+    EXPECT_FALSE(w->aOpcjeKopii->isEnabled());
+    QWidget* rodzic = nullptr;
+    TeMain::OpcjeKopiiZapasowych = [&](QWidget* p) { rodzic = p; };
+    open();
+    ASSERT_TRUE(w->aOpcjeKopii->isEnabled());
+    w->aOpcjeKopii->trigger();
+    EXPECT_EQ(rodzic, w.get());
+    TeMain::OpcjeKopiiZapasowych = stary;
+}

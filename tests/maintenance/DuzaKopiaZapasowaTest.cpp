@@ -1,0 +1,302 @@
+#include "maintenance/DuzaKopiaZapasowa.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "base/DataFileKinds.h"
+#include "base/KopieZapasowe.h"
+#include "base/QmvFiles.h"
+#include "base/QmvRegistry.h"
+#include "common/QmvTestEnv.h"
+#include "controls/QmvColorButton.h"
+#include "controls/QmvHtmlList.h"
+#include "controls/QmvModal.h"
+#include "controls/QmvPickDialog.h"
+#include "maintenance/cabfiles.h"
+
+using namespace konserwacja;
+
+namespace {
+
+struct ModalScript {
+    explicit ModalScript(ModalRunner r) { old = SetModalRunner(std::move(r)); }
+    ~ModalScript() { SetModalRunner(old); }
+    ModalRunner old;
+};
+
+class DuzaKopia : public QmvTest {
+protected:
+    void SetUp() override {
+        QmvTest::SetUp();
+        QDir().mkpath(kopie());
+        WczytajUstawieniaKopii();
+        UstawieniaKopii.SciezkaKopiiZapasowych = kopie();
+        UstawLosowanie({});
+    }
+    void TearDown() override {
+        UstawLosowanie({});
+        UstawieniaKopii = TUstawieniaKopii();
+        QmvTest::TearDown();
+    }
+    QString kopie() const { return env->root() + QStringLiteral("/kopie/"); }
+    QString dane(TDataFileKind k) const { return env->dataDir() + DataFileDefaultName(k); }
+    QString daneZ(TDataFileKind k, const QByteArray& bytes) { return writeFile(dane(k), bytes); }
+    QStringList kabiny() const {
+        return QDir(kopie()).entryList({QStringLiteral("*.cab")}, QDir::Files, QDir::Name);
+    }
+    static QStringList nazwy(const QString& kabina) {
+        TCABFile c;
+        c.CABFile = kabina;
+        c.ReadContents();
+        QStringList n;
+        for (int i = 0; i < c.CABFileContents.Count(); ++i) n << c.CABFileContents[i].Name;
+        return n;
+    }
+    void dataPliku(const QString& path, TDateTime kiedy) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(DateTimeToQDateTime(kiedy), QFileDevice::FileModificationTime));
+    }
+    static QDateTime DateTimeToQDateTime(TDateTime t) {
+        int y, mo, d, h, mi, se, ms;
+        DecodeDateTime(t, y, mo, d, h, mi, se, ms);
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, se), Qt::LocalTime);
+    }
+};
+
+}  // namespace
+
+TEST(NazwaDuzejKopii, ProgramBackupAndTheBackupAroundAFile) {
+    const TDateTime t = EncodeDate(2001, 3, 5) + EncodeTime(7, 8, 9, 0);
+    EXPECT_EQ(NazwaDuzejKopii(QStringLiteral("Zapamiętak"), QStringLiteral("/p/zapamiat"), t),
+              "qmvKopiaZapasowa_20010305_070809.cab");
+    EXPECT_EQ(NazwaDuzejKopii(QString(), QStringLiteral("/p/zapamiat"), t), "_qmvKopiaZap_zapamiat_20010305_070809.cab");
+    EXPECT_EQ(NazwaDuzejKopii(QString(), QString(), t), "_qmvKopiaZap__20010305_070809.cab");
+}
+
+TEST_F(DuzaKopia, SwitchedOffWritesOnlyTheDate) {
+    daneZ(tts_Dane_Terminarza, "terminarz");
+    UstawieniaKopii.WykonujDuzeKopie = false;
+    EXPECT_FALSE(DuzaKopiaZapasowa(QStringLiteral("Zapamiętak"), QString(), false, true, false, true));
+    EXPECT_TRUE(kabiny().isEmpty());
+    EXPECT_EQ(ReadSettingInt(SekcjaOstatniejKopii, WartoscDataKopii, 0), int(clock.now()));
+    EXPECT_EQ(warnings.count(), 0);
+    // Declining the question does the same.
+    UstawieniaKopii.WykonujDuzeKopie = true;
+    warnings.answerNo();
+    EXPECT_FALSE(DuzaKopiaZapasowa(QStringLiteral("Zapamiętak"), QString(), true, true, false, true));
+    EXPECT_TRUE(warnings.lastText().startsWith("Pora wykonać kopię zapasową. Czy mam ją zrobić teraz?\r\n"));
+    EXPECT_TRUE(kabiny().isEmpty());
+}
+
+TEST_F(DuzaKopia, AProgramBackupHoldsTheFileThenTheDataReadBackByCabextract) {
+    const QString program = writeFile(env->programDir() + QStringLiteral("zapamiat"), "program file");
+    daneZ(tts_Dane_Terminarza, QByteArray(30000, 't'));
+    daneZ(tts_Kontakty_Terminarza, "kontakty");
+    daneZ(tts_Uzytkownicy, "użytkownicy");
+    daneZ(tts_Banki, "banki");  // reference data
+    ASSERT_TRUE(DuzaKopiaZapasowa(QStringLiteral("Zapamiętak"), program, false, true, false, true));
+    const QString kabina = kopie() + QStringLiteral("qmvKopiaZapasowa_20011231_120000.cab");
+    EXPECT_EQ(kabiny(), QStringList{QFileInfo(kabina).fileName()});
+    EXPECT_EQ(nazwy(kabina), (QStringList{"zapamiat", "Użytkownicy.dat", "Dane Terminarza.dat",
+                                          "Kontakty Terminarza.dat", "banki.dat"}));
+    EXPECT_EQ(OstatniaDuzaKopia(), kabina);
+    EXPECT_EQ(ReadSettingString(SekcjaOstatniejKopii, WartoscKopiaZapasowa, QString()), kabina);
+    EXPECT_EQ(ReadSettingInt(SekcjaOstatniejKopii, WartoscDataKopii, 0), int(clock.now()));
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_EQ(warnings.lastText(), "Kopia zapasowa została wykonana pomyślnie.\r\n" + kabina + "\r\n- zajmuje: " +
+                                       QString::number(QFileInfo(kabina).size() / 1000) + " kB");
+
+    // Read back by another implementation, byte for byte.
+    const QString out = env->root() + QStringLiteral("/cabextract");
+    QProcess p;
+    p.start(QStringLiteral("cabextract"), {QStringLiteral("-q"), QStringLiteral("-d"), out, kabina});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    EXPECT_EQ(readFile(out + QStringLiteral("/zapamiat")), "program file");
+    EXPECT_EQ(readFile(out + QStringLiteral("/Dane Terminarza.dat")), QByteArray(30000, 't'));
+    EXPECT_EQ(readFile(out + QStringLiteral("/Użytkownicy.dat")), "użytkownicy");
+
+    // The log, line after line.
+    const QStringList log = QString::fromUtf8(readFile(env->programDir() + PlikRaportuKopii))
+                                .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[0], "31-12-2001 12:00:00 - Diruri: " + kabina);
+    EXPECT_EQ(log[1], "31-12-2001 12:00:00 - Diruri: START");
+    EXPECT_EQ(log[2], "31-12-2001 12:00:00 - Diruri: CREATED");
+}
+
+TEST_F(DuzaKopia, ASecondBackupInTheSameSecondGetsARandomNumber) {
+    daneZ(tts_Dane_Terminarza, "x");
+    std::deque<int> liczby = {7, 42};
+    UstawLosowanie([&] {
+        const int l = liczby.front();
+        liczby.pop_front();
+        return l;
+    });
+    ASSERT_TRUE(DuzaKopiaZapasowa(QStringLiteral("P"), QString(), false, false, false, false));
+    ASSERT_TRUE(DuzaKopiaZapasowa(QStringLiteral("P"), QString(), false, false, false, false));
+    ASSERT_TRUE(DuzaKopiaZapasowa(QStringLiteral("P"), QString(), false, false, false, false));
+    EXPECT_EQ(kabiny(), (QStringList{"qmvKopiaZapasowa_20011231_120000.cab", "qmvKopiaZapasowa_20011231_12000042.cab",
+                                     "qmvKopiaZapasowa_20011231_1200007.cab"}));
+    // The backup of the data alone leaves the reference data out.
+    daneZ(tts_Kody_Pocztowe, "kody");
+    ASSERT_TRUE(DuzaKopiaZapasowa(QString(), QString(), false, false, false, false));
+    const QString sama = kopie() + QStringLiteral("_qmvKopiaZap__20011231_120000.cab");
+    EXPECT_EQ(nazwy(sama), QStringList{"Dane Terminarza.dat"});
+}
+
+TEST_F(DuzaKopia, TheCleanUpRemovesOldProgramBackupsOnly) {
+    daneZ(tts_Dane_Terminarza, "x");
+    // Ages count from today's midnight.
+    const TDateTime dzis = int(clock.now());
+    const QString stara = writeFile(kopie() + QStringLiteral("qmvKopiaZapasowa_20011201_120000.cab"), QByteArray(3000, 'a'));
+    const QString mloda = writeFile(kopie() + QStringLiteral("qmvKopiaZapasowa_20011215_120000.cab"), "b");
+    const QString wokol = writeFile(kopie() + QStringLiteral("_qmvKopiaZap__20011101_120000.cab"), "c");
+    const QString duza = writeFile(kopie() + QStringLiteral("QMVKOPIA_inna.CAB"), QByteArray(2500, 'd'));
+    dataPliku(stara, dzis - 21);
+    dataPliku(mloda, dzis - 20);
+    dataPliku(wokol, dzis - 60);
+    dataPliku(duza, dzis - 30);
+    UstawieniaKopii.KasujDuzeKopiePoDniach = 21;
+
+    // Asked about each: keep the first, remove the second.
+    UstawieniaKopii.KasujDuzeKopieAutomatycznie = false;
+    UstawieniaKopii.KasujDuzeKopieZapytaj = true;
+    warnings.answerYes();  // the success message
+    warnings.answerNo();
+    warnings.answerYes();
+    ASSERT_TRUE(DuzaKopiaZapasowa(QStringLiteral("P"), QString(), false, true, true, false));
+    ASSERT_EQ(warnings.count(), 4) << warnings.texts().join("\n").toStdString();
+    EXPECT_TRUE(warnings.texts()[1].startsWith("Czy mam usunąć starą, zapewne zbędną kopię zapasową?\r\nnazwa pliku: "));
+    const int usunieto = QFileInfo::exists(stara) ? 1 : 0;
+    EXPECT_EQ(QFileInfo::exists(stara) + QFileInfo::exists(duza), 1);
+    EXPECT_EQ(warnings.texts()[3], QStringLiteral("Usunąłem stare, niepotrzebne kopie zapasowe.\r\nLiczba usuniętych "
+                                                  "plików: 1\r\nZaoszczędziłem ogółem: %1 kB")
+                                       .arg(usunieto ? 2 : 3));
+    EXPECT_TRUE(QFileInfo::exists(mloda));
+    EXPECT_TRUE(QFileInfo::exists(wokol));
+
+    // Automatic: no question, the one just written stays.
+    UstawieniaKopii.KasujDuzeKopieAutomatycznie = true;
+    warnings.clear();
+    clock.advanceMs(1000);
+    ASSERT_TRUE(DuzaKopiaZapasowa(QStringLiteral("P"), QString(), false, false, true, false));
+    EXPECT_FALSE(QFileInfo::exists(stara));
+    EXPECT_FALSE(QFileInfo::exists(duza));
+    EXPECT_TRUE(QFileInfo::exists(mloda));
+    EXPECT_TRUE(QFileInfo::exists(wokol));
+    EXPECT_TRUE(QFileInfo::exists(OstatniaDuzaKopia()));
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.lastText().contains("Liczba usuniętych plików: 1"));
+}
+
+TEST_F(DuzaKopia, TheRestoreListInMaskOrderWithEscapedPaths) {
+    writeFile(kopie() + QStringLiteral("_qmvKopiaZap__20011101_120000.cab"), "a");
+    writeFile(kopie() + QStringLiteral(" qmvKopiaZapasowa_x.cab"), "b");
+    writeFile(kopie() + QStringLiteral("qmvKopiaZapasowa_<b>.cab"), "c");
+    writeFile(kopie() + QStringLiteral("inna.cab"), "d");
+    QDir().mkpath(kopie() + QStringLiteral("qmvKopiaFolder.cab"));
+    for (const QString& n : QDir(kopie()).entryList(QDir::Files)) dataPliku(kopie() + n, clock.now());
+    const auto lista = ListaKopii(kopie());
+    ASSERT_EQ(lista.size(), 3u);
+    EXPECT_EQ(lista[0].sciezka, kopie() + "qmvKopiaZapasowa_<b>.cab");
+    EXPECT_EQ(lista[1].sciezka, kopie() + " qmvKopiaZapasowa_x.cab");
+    EXPECT_EQ(lista[2].sciezka, kopie() + "_qmvKopiaZap__20011101_120000.cab");
+    const QString s = kopie() + "qmvKopiaZapasowa_&lt;b&gt;.cab";
+    EXPECT_EQ(lista[0].linia, s + "<br><b>dzisiaj, 1 B</b><z>" + s + "</z> <a href=\"" + s +
+                                  "\">Odtwórz z tej kopii</a>");
+    EXPECT_EQ(NaglowekListyKopii(kopie()), "Kopie zapasowe dostępne w <b>" + kopie());
+}
+
+TEST_F(DuzaKopia, ARestoreKeepsTheCurrentFileAndPutsTheChosenOneBackAtTheNextStart) {
+    const QString plik = daneZ(tts_Dane_Terminarza, "stan z kopii");
+    daneZ(tts_Kontakty_Terminarza, "kontakty z kopii");
+    ASSERT_TRUE(DuzaKopiaZapasowa(QStringLiteral("P"), QString(), false, false, false, false));
+    const QString kabina = OstatniaDuzaKopia();
+    writeFile(plik, "stan obecny");
+    clock.advanceMs(60000);
+
+    QStringList pokazane;
+    ModalScript s([&](QDialog& d) {
+        auto& f = dynamic_cast<TqmvSelectForm&>(d);
+        for (int i = 0; i < f.SelectList->Count(); ++i) pokazane << f.SelectList->ItemText(i);
+        f.SelectList->SetItemIndex(1);
+        f.okbtn->click();
+        return f.result();
+    });
+    warnings.answerYes();  // "Czy spróbować odtworzyć..."
+    ASSERT_TRUE(OdtworzZKopii(kabina));
+    ASSERT_EQ(pokazane.size(), 2);
+    EXPECT_TRUE(pokazane[1].startsWith("<b>Kontakty Terminarza.dat</b><br>    "));
+    EXPECT_TRUE(pokazane[1].endsWith(" - 16 B<br>     <a href=\"Kontakty Terminarza.dat\">Odtwórz...</a>"));
+    // The question, the safety backup of the data as they are, the notice to start again.
+    ASSERT_EQ(warnings.count(), 3);
+    EXPECT_TRUE(warnings.texts()[0].startsWith("Czy spróbować odtworzyć dane z kopii zapasowej?"));
+    EXPECT_TRUE(warnings.texts()[1].startsWith("Kopia zapasowa została wykonana pomyślnie.\r\n" + kopie() +
+                                               "_qmvKopiaZap__20011231_120100.cab"));
+    EXPECT_TRUE(warnings.texts()[2].contains("przy następnym uruchomieniu"));
+    EXPECT_EQ(nazwy(kopie() + "_qmvKopiaZap__20011231_120100.cab"),
+              (QStringList{"Dane Terminarza.dat", "Kontakty Terminarza.dat"}));
+    // Nothing the running program holds is touched yet.
+    EXPECT_EQ(readFile(plik), "stan obecny");
+    writeFile(dane(tts_Kontakty_Terminarza), "kontakty zapisane przy zamykaniu");
+
+    warnings.clear();
+    DokonczOdtwarzanie();
+    EXPECT_EQ(readFile(dane(tts_Kontakty_Terminarza)), "kontakty z kopii");
+    EXPECT_EQ(readFile(env->dataDir() + "Kopia Kontakty Terminarza.dat"), "kontakty zapisane przy zamykaniu");
+    EXPECT_EQ(readFile(plik), "stan obecny");
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.lastText().startsWith("Dane zostały odtworzone z kopii zapasowej:"));
+    // Done once only.
+    warnings.clear();
+    DokonczOdtwarzanie();
+    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_TRUE(OczekujaceOdtworzenia().empty());
+}
+
+TEST_F(DuzaKopia, ADamagedOrHostileBackupRestoresNothing) {
+    const QString plik = daneZ(tts_Dane_Terminarza, "stan obecny");
+    // Not a cabinet at all.
+    const QString zla = writeFile(kopie() + QStringLiteral("qmvKopiaZapasowa_zla.cab"), "to nie jest kabina");
+    warnings.defaultAnswer = mrOK;
+    EXPECT_FALSE(OdtworzZKopii(zla));
+    EXPECT_TRUE(warnings.lastText().startsWith("Nie mogę odczytać tej kopii zapasowej"));
+
+    // A cabinet whose data were damaged after it was written.
+    TCABFile c;
+    c.CABFile = kopie() + QStringLiteral("qmvKopiaZapasowa_uszkodzona.cab");
+    QByteArray duzo;
+    for (int i = 0; i < 50000; ++i) duzo += char('a' + (i * 31) % 26);
+    c.CABFileContents.Add().Name = writeFile(env->root() + QStringLiteral("/src/Dane Terminarza.dat"), duzo);
+    ASSERT_TRUE(c.CreateCAB());
+    QByteArray b = readFile(c.CABFile);
+    b[b.size() - 30] = char(b[b.size() - 30] ^ 0x40);
+    writeFile(c.CABFile, b);
+    ModalScript s([&](QDialog& d) {
+        auto& f = dynamic_cast<TqmvSelectForm&>(d);
+        f.SelectList->SetItemIndex(0);
+        f.okbtn->click();
+        return f.result();
+    });
+    warnings.clear();
+    EXPECT_FALSE(OdtworzZKopii(c.CABFile));
+    EXPECT_TRUE(warnings.lastText().startsWith("Nie udało się odtworzyć danych z kopii zapasowej!"));
+    EXPECT_TRUE(OczekujaceOdtworzenia().empty());
+
+    // A name with a folder in it is no data file of ours.
+    c.CABFile = kopie() + QStringLiteral("qmvKopiaZapasowa_obca.cab");
+    c.CABFileContents[0].RelPath = QStringLiteral("..");
+    ASSERT_TRUE(c.CreateCAB());
+    warnings.clear();
+    EXPECT_FALSE(OdtworzZKopii(c.CABFile));
+    EXPECT_TRUE(warnings.lastText().contains("nie jest plikiem danych naszych programów"));
+    EXPECT_TRUE(OczekujaceOdtworzenia().empty());
+    EXPECT_EQ(readFile(plik), "stan obecny");
+    EXPECT_FALSE(QFileInfo::exists(kopie() + QStringLiteral("../Dane Terminarza.dat")));
+}

@@ -1,0 +1,153 @@
+#include "maintenance/OpcjeKopiiZapasowych.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include "base/KopieZapasowe.h"
+#include "base/QmvRegistry.h"
+#include "common/QmvTestEnv.h"
+#include "controls/QmvClickableLabel.h"
+#include "controls/QmvColorButton.h"
+#include "controls/QmvHtmlLabel.h"
+#include "controls/QmvHtmlList.h"
+#include "controls/QmvModal.h"
+#include "maintenance/DuzaKopiaZapasowa.h"
+
+using namespace konserwacja;
+
+namespace {
+
+class OpcjeKopii : public QmvTest {
+protected:
+    void SetUp() override {
+        QmvTest::SetUp();
+        QDir().mkpath(kopie());
+        UstawieniaKopii = TUstawieniaKopii();
+        UstawieniaKopii.SciezkaKopiiZapasowych = kopie();
+        ZapiszUstawieniaKopii();
+    }
+    void TearDown() override {
+        UstawieniaKopii = TUstawieniaKopii();
+        QmvTest::TearDown();
+    }
+    QString kopie() const { return env->root() + QStringLiteral("/kopie/"); }
+};
+
+}  // namespace
+
+TEST(UsuwanieDuzychKopii, ThreeRadioButtonsOverTwoSettings) {
+    TUstawieniaKopii u;
+    for (auto w : {TUsuwanieDuzychKopii::Automatycznie, TUsuwanieDuzychKopii::Zapytaj, TUsuwanieDuzychKopii::NieUsuwaj}) {
+        UstawUsuwanieDuzychKopii(u, w);
+        EXPECT_EQ(UsuwanieDuzychKopii(u), w);
+    }
+    u.KasujDuzeKopieAutomatycznie = u.KasujDuzeKopieZapytaj = true;
+    EXPECT_EQ(UsuwanieDuzychKopii(u), TUsuwanieDuzychKopii::Automatycznie);
+}
+
+TEST_F(OpcjeKopii, ShowsTheSettingsAndWritesThemBackHoweverItCloses) {
+    WriteSettingString(SekcjaKopii, QStringLiteral("Kasuj duże kopie automatycznie"), QStringLiteral("NIE"));
+    WriteSettingString(SekcjaKopii, QStringLiteral("Kasuj duże kopie zapytaj"), QStringLiteral("NIE"));
+    WriteSettingInt(SekcjaKopii, QStringLiteral("Duże kopie co dni"), 9);
+    WriteSettingString(SekcjaKopii, QStringLiteral("Kasuj małe kopie automatycznie"), QStringLiteral("TAK"));
+    const auto staryWybor = TeOpcjeKopiiZapasowych::WybierzFolder;
+    const auto stareOtwieranie = TeOpcjeKopiiZapasowych::OtworzFolder;
+    const QString inny = env->root() + QStringLiteral("/inny");
+    QDir().mkpath(inny);
+    {
+        TeOpcjeKopiiZapasowych okno;
+        okno.resize(520, 560);
+        EXPECT_EQ(okno.windowTitle(), "Opcje kopii zapasowych");
+        EXPECT_EQ(okno.deLokalizacja->text(), kopie());
+        EXPECT_TRUE(okno.cbDuzeKopie->isChecked());
+        EXPECT_EQ(okno.ceDuzeKopieCoDni->value(), 9);
+        EXPECT_TRUE(okno.cbUsuwajDuzeKopieNieUsuwaj->isChecked());
+        EXPECT_FALSE(okno.cbUsuwajDuzeKopieZapytaj->isChecked());
+        EXPECT_EQ(okno.ceUsuwajDuzeKopieStarszeNiz->value(), 21);
+        EXPECT_TRUE(okno.cbUsuwajMaleKopieAutomatycznie->isChecked());
+        EXPECT_EQ(okno.pc->currentWidget(), okno.tsDuzeKopie);
+        okno.show();
+        SavePicture(okno, QStringLiteral("OpcjeKopiiZapasowych-duze.png"));
+        okno.pc->setCurrentWidget(okno.tsMaleKopie);
+        SavePicture(okno, QStringLiteral("OpcjeKopiiZapasowych-male.png"));
+
+        // The folder picker puts its folder (no trailing "/") in the edit.
+        TeOpcjeKopiiZapasowych::WybierzFolder = [&](QWidget*, const QString&) { return inny; };
+        okno.bWybierzFolder->click();
+        EXPECT_EQ(okno.deLokalizacja->text(), inny);
+        QString otwarty;
+        TeOpcjeKopiiZapasowych::OtworzFolder = [&](const QString& f) { otwarty = f; };
+        okno.bAnuluj->click();
+        EXPECT_EQ(otwarty, inny);
+        EXPECT_TRUE(okno.isVisible());
+        okno.cbDuzeKopie->setChecked(false);
+        okno.cbUsuwajDuzeKopieAutomaytcznie->setChecked(true);
+        EXPECT_FALSE(okno.cbUsuwajDuzeKopieNieUsuwaj->isChecked());
+        okno.ceUsuwajDuzeKopieStarszeNiz->setValue(30);
+        okno.cbUsuwajMaleKopieNieUsuwaj->setChecked(true);
+        EXPECT_FALSE(okno.cbUsuwajMaleKopieAutomatycznie->isChecked());
+    }
+    TeOpcjeKopiiZapasowych::WybierzFolder = staryWybor;
+    TeOpcjeKopiiZapasowych::OtworzFolder = stareOtwieranie;
+    UstawieniaKopii = TUstawieniaKopii();
+    WczytajUstawieniaKopii();
+    EXPECT_EQ(UstawieniaKopii.SciezkaKopiiZapasowych, inny + u'/');
+    EXPECT_FALSE(UstawieniaKopii.WykonujDuzeKopie);
+    EXPECT_TRUE(UstawieniaKopii.KasujDuzeKopieAutomatycznie);
+    EXPECT_FALSE(UstawieniaKopii.KasujDuzeKopieZapytaj);
+    EXPECT_EQ(UstawieniaKopii.KasujDuzeKopiePoDniach, 30);
+    EXPECT_EQ(UstawieniaKopii.DuzeKopieCoDni, 9);
+    EXPECT_FALSE(UstawieniaKopii.KasujMaleKopieAutomatycznie);
+    EXPECT_EQ(ReadSettingString(SekcjaKopii, QStringLiteral("Wykonuj duże kopie"), QString()), "NIE");
+}
+
+TEST_F(OpcjeKopii, TheLocationMenuOffersTheUsualFolders) {
+    TeOpcjeKopiiZapasowych okno;
+    const QList<QAction*> a = okno.pmLokalizacja->actions();
+    ASSERT_EQ(a.size(), 5);
+    EXPECT_TRUE(a[1]->isSeparator());
+    EXPECT_EQ(a[2]->text(), kopie());
+    EXPECT_EQ(okno.pmLokalizacja->defaultAction(), a[2]);
+    okno.lbLokalizacja->MenuItemClick(a[3]);
+    EXPECT_EQ(okno.deLokalizacja->text(), a[3]->text());
+}
+
+TEST_F(OpcjeKopii, TheRestorePageListsTheBackupsAndTakesOnlyTheirLinks) {
+    writeFile(env->dataDir() + QStringLiteral("Dane Terminarza.dat"), "dane");
+    ASSERT_TRUE(DuzaKopiaZapasowa(QStringLiteral("P"), QString(), false, false, false, false));
+    const QString kabina = OstatniaDuzaKopia();
+    TeOpcjeKopiiZapasowych okno;
+    okno.resize(520, 560);
+    okno.show();
+    okno.pc->setCurrentWidget(okno.tsOdtwarzanie);
+    ASSERT_EQ(okno.lbKopieZapasowe->Count(), 1);
+    EXPECT_EQ(okno.lbDostepneKopie->Text(), "Kopie zapasowe dostępne w <b>" + kopie());
+    SavePicture(okno, QStringLiteral("OpcjeKopiiZapasowych-odtwarzanie.png"));
+
+    // A link that names no listed backup does nothing.
+    warnings.clear();
+    okno.lbKopieZapasoweAnchorClick(QStringLiteral("/etc/passwd"));
+    EXPECT_EQ(warnings.count(), 0);
+    // A listed one asks first; declined, nothing happens.
+    warnings.answerNo();
+    okno.lbKopieZapasoweAnchorClick(kabina);
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.lastText().startsWith("Czy spróbować odtworzyć dane z kopii zapasowej?"));
+}
+
+TEST_F(OpcjeKopii, TheCloseButtonEndsWithOk) {
+    ModalRunner old = SetModalRunner([](QDialog& d) {
+        auto& okno = dynamic_cast<TeOpcjeKopiiZapasowych&>(d);
+        okno.bZamknij->click();
+        return okno.result();
+    });
+    EXPECT_TRUE(PokazOpcjeKopii());
+    SetModalRunner([](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(PokazOpcjeKopii());
+    SetModalRunner(old);
+}
