@@ -6,6 +6,7 @@
 #include "base/QmvWarning.h"
 #include "controls/QmvProgramControls.h"
 #include "controls/Splash.h"
+#include "maintenance/InstalujSiebieSamego.h"
 #include "documents/dprinter_opcje.h"
 #include "costmeter/TeMain.h"
 #include "costmeter/dm_kosztomat.h"
@@ -35,5 +36,7 @@ int main(int argc, char** argv) {
         w->SplashText = &SetSplashText;
         return w;
     };
+    // "/instaluj" and "/sprzatator" run the installer and the uninstaller.
+    konserwacja::ZarejestrujInstalator();
     return QmvMain(argc, argv, program);
 }

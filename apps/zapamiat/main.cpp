@@ -3,6 +3,7 @@
 #include "base/DsystemStartup.h"
 #include "controls/QmvProgramControls.h"
 #include "controls/Splash.h"
+#include "maintenance/InstalujSiebieSamego.h"
 #include "documents/dprinter_opcje.h"
 #include "documents/Qmv_dm.h"
 #include "scheduler/Newdefi98.h"
@@ -39,5 +40,7 @@ int main(int argc, char** argv) {
          }},
     };
     program.mainWindow = []() -> QWidget* { return new zapamietak::TeMain(); };
+    // "/instaluj" and "/sprzatator" run the installer and the uninstaller.
+    konserwacja::ZarejestrujInstalator();
     return QmvMain(argc, argv, program);
 }
