@@ -60,18 +60,6 @@ std::function<void(QWidget*)>& formularze() {
     return f;
 }
 
-// A radio button with a mini-HTML caption beside it.
-QRadioButton* radioHtml(const QString& html, QWidget* page, QVBoxLayout* layout) {
-    auto* row = new QHBoxLayout;
-    auto* rb = new QRadioButton(page);
-    auto* text = new TqmvHtmlLabel(html, page);
-    text->SetAutoSizeHeight(true);
-    row->addWidget(rb, 0, Qt::AlignTop);
-    row->addWidget(text, 1);
-    layout->addLayout(row);
-    return rb;
-}
-
 QLabel* note(const QString& text, QWidget* page) {
     auto* l = new QLabel(text, page);
     l->setWordWrap(true);
@@ -138,10 +126,10 @@ TeInstaluj_MainForm::TeInstaluj_MainForm(const QString& firstArgument, QWidget* 
         l->addWidget(note(QStringLiteral("Ten program przeniesie programy Studia QMV do wybranego katalogu, utworzy do nich "
                                          "skróty i przygotuje je do pracy. Co chcesz zrobić?"),
                           page));
-        rbZainstaluj = radioHtml(QStringLiteral("<b>zainstaluj</b>   programy i przygotuj bazy danych, uaktualniając "
+        rbZainstaluj = PrzyciskRadiowyHtml(QStringLiteral("<b>zainstaluj</b>   programy i przygotuj bazy danych, uaktualniając "
                                                 "ewentualne starsze wersje"),
                                  page, l);
-        rbOdinstaluj = radioHtml(QStringLiteral("<b>odinstaluj</b>   czyli usuń wcześniej zainstalowane komponenty"),
+        rbOdinstaluj = PrzyciskRadiowyHtml(QStringLiteral("<b>odinstaluj</b>   czyli usuń wcześniej zainstalowane komponenty"),
                                  page, l);
         rbZainstaluj->setChecked(true);
         l->addStretch(1);

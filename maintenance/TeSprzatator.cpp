@@ -25,7 +25,9 @@ namespace {
 const QString CRLF = QStringLiteral("\r\n");
 constexpr int kPodsumowanie = 5;
 
-QRadioButton* radioHtml(const QString& html, QWidget* page, QVBoxLayout* layout) {
+}  // namespace
+
+QRadioButton* PrzyciskRadiowyHtml(const QString& html, QWidget* page, QVBoxLayout* layout) {
     auto* row = new QHBoxLayout;
     auto* rb = new QRadioButton(page);
     auto* text = new TqmvHtmlLabel(html, page);
@@ -35,8 +37,6 @@ QRadioButton* radioHtml(const QString& html, QWidget* page, QVBoxLayout* layout)
     layout->addLayout(row);
     return rb;
 }
-
-}  // namespace
 
 QStringList TeSprzatator_MainForm::PageNames() {
     return {QStringLiteral(" Dzień dobry "), QStringLiteral(" Pliki programów "), QStringLiteral(" Skróty "),
@@ -63,13 +63,13 @@ TeSprzatator_MainForm::TeSprzatator_MainForm(QWidget* parent)
                                    page);
         welcome->setWordWrap(true);
         l->addWidget(welcome);
-        rbWywalWszystko = radioHtml(QStringLiteral("<b>wywal wszystko</b>     czyli usuń programy, bazy danych, skróty, "
+        rbWywalWszystko = PrzyciskRadiowyHtml(QStringLiteral("<b>wywal wszystko</b>     czyli usuń programy, bazy danych, skróty, "
                                                    "wpisy w Rejestrze i wszystko inne, co kojarzy się z QMV"),
                                     page, l);
-        rbWywalNiektore = radioHtml(QStringLiteral("<b>usuń niektóre komponenty</b>     sam wybiorę, które programy "
+        rbWywalNiektore = PrzyciskRadiowyHtml(QStringLiteral("<b>usuń niektóre komponenty</b>     sam wybiorę, które programy "
                                                    "i bazy danych chcę usunąć "),
                                     page, l);
-        rbWywalZbedne = radioHtml(QStringLiteral("<b>usuń zbędne elementy</b>   usuń wszystko, co można bezpiecznie "
+        rbWywalZbedne = PrzyciskRadiowyHtml(QStringLiteral("<b>usuń zbędne elementy</b>   usuń wszystko, co można bezpiecznie "
                                                  "usunąć - pliki kopii zapasowych, duplikaty baz danych etc."),
                                   page, l);
         rbWywalZbedne->setChecked(true);

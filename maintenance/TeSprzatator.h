@@ -10,6 +10,7 @@
 class QCheckBox;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 class TqmvHtmlCheckBox;
 class TqmvHtmlCheckListBox;
 class TqmvHtmlLabel;
@@ -18,6 +19,9 @@ class TqmvWizardFrame;
 namespace konserwacja {
 
 class TAppEraser;
+
+// A radio button with a mini-HTML caption beside it, added to the page's layout.
+QRadioButton* PrzyciskRadiowyHtml(const QString& html, QWidget* page, QVBoxLayout* layout);
 
 class TeSprzatator_MainForm : public QDialog {
     Q_OBJECT
