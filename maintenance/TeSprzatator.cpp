@@ -116,6 +116,7 @@ TeSprzatator_MainForm::TeSprzatator_MainForm(QWidget* parent)
         auto* l = new QVBoxLayout(page);
         m_counts[kPodsumowanie] = new TqmvHtmlLabel(page);
         m_counts[kPodsumowanie]->SetAutoSizeHeight(true);
+        m_counts[kPodsumowanie]->setMinimumHeight(m_counts[kPodsumowanie]->fontMetrics().height() + 6);
         l->addWidget(m_counts[kPodsumowanie]);
         lbPodsumowanie = new TqmvHtmlCheckListBox(page);
         l->addWidget(lbPodsumowanie, 1);
