@@ -160,7 +160,7 @@ void SprawdzSkrotyProgramu() {
     GetAppNameInfo(program, info);
     QString product = info.ProductName;
     if (product.isEmpty()) product = QFileInfo(program).completeBaseName();
-    const QString name = safeFileName(product) + qmvlink::kLinkExt;
+    const QString name = NazwaSkrotuProgramu(product);
     if (!program.contains(QStringLiteral("sprzatator"), Qt::CaseInsensitive))
         SprawdzSkrot(TShellFolder::sfDesktop, name, product);
     SprawdzSkrot(TShellFolder::sfStartMenu, name, product);
@@ -195,6 +195,19 @@ void SprawdzSkrot(TShellFolder folder, const QString& nazwaSkrotu, const QString
         if (!qmvlink::save(path, link)) throw EPBShellLink(qmvlink::errorText(qmvlink::LinkError::Write));
     }
     WriteRegString(HKCU, LnkRegKey, nazwaProduktu, path);
+}
+
+QString NazwaSkrotuProgramu(const QString& nazwaProduktu) {
+    return safeFileName(nazwaProduktu) + qmvlink::kLinkExt;
+}
+
+QString ZapiszSkrotProgramu(TShellFolder folder, const QString& nazwaProduktu, const QString& program) {
+    const QString path = ShellLinkFileName(folder, NazwaSkrotuProgramu(nazwaProduktu));
+    if (path.isEmpty()) return QString();
+    qmvlink::LinkData link;
+    link.description = nazwaProduktu;
+    link.target = program;
+    return qmvlink::save(path, link) ? path : QString();
 }
 
 // ---- autostart ----

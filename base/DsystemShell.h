@@ -86,6 +86,13 @@ void SprawdzSkrotyProgramu();
 // Checks one shortcut: offers to create a missing one and to repair one that points to
 // another file, then records its path under LnkRegKey. A failing save raises EPBShellLink.
 void SprawdzSkrot(TShellFolder folder, const QString& nazwaSkrotu, const QString& nazwaProduktu);
+// The file name of a program's shortcut: the product name (folder separators made "-") with
+// the link extension.
+QString NazwaSkrotuProgramu(const QString& nazwaProduktu);
+// Writes the shortcut of that name in the folder, pointing at the program (its path quoted
+// in Exec) and described by the product name; returns the shortcut's path, empty when it
+// cannot be written.
+QString ZapiszSkrotProgramu(TShellFolder folder, const QString& nazwaProduktu, const QString& program);
 
 // ---- autostart ----------------------------------------------------------------------------
 

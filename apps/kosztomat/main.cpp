@@ -6,6 +6,7 @@
 #include "base/QmvWarning.h"
 #include "controls/QmvProgramControls.h"
 #include "controls/Splash.h"
+#include "maintenance/InstalujSiebieSamego.h"
 #include "documents/dprinter_opcje.h"
 #include "maintenance/DuzaKopiaZapasowa.h"
 #include "maintenance/OpcjeKopiiZapasowych.h"
@@ -41,5 +42,7 @@ int main(int argc, char** argv) {
         w->Kontroler().Okna.OpcjeKopiiZapasowych = [w] { konserwacja::PokazOpcjeKopii(w); };
         return w;
     };
+    // "/instaluj" and "/sprzatator" run the installer and the uninstaller.
+    konserwacja::ZarejestrujInstalator();
     return QmvMain(argc, argv, program);
 }

@@ -8,6 +8,7 @@
 #include "documents/dprinter_opcje.h"
 #include "documents/Qmv_dm.h"
 #include "maintenance/DuzaKopiaZapasowa.h"
+#include "maintenance/InstalujSiebieSamego.h"
 #include "maintenance/OpcjeKopiiZapasowych.h"
 #include "scheduler/Newdefi98.h"
 #include "scheduler/Terminarz_dm.h"
@@ -53,5 +54,7 @@ int main(int argc, char** argv) {
     });
     zapamietak::TeMain::OpcjeKopiiZapasowych = [](QWidget* parent) { konserwacja::PokazOpcjeKopii(parent); };
     program.mainWindow = []() -> QWidget* { return new zapamietak::TeMain(); };
+    // "/instaluj" and "/sprzatator" run the installer and the uninstaller.
+    konserwacja::ZarejestrujInstalator();
     return QmvMain(argc, argv, program);
 }

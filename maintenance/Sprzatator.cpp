@@ -1,0 +1,333 @@
+#include "maintenance/Sprzatator.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "base/DataFileKinds.h"
+#include "base/DsystemDates.h"
+#include "base/DsystemFormat.h"
+#include "base/DsystemShell.h"
+#include "base/DsystemText.h"
+#include "base/NazwaAplikacji.h"
+#include "base/QmvClock.h"
+#include "base/QmvFiles.h"
+#include "base/QmvList.h"
+#include "base/QmvRegistry.h"
+#include "controls/FileFind.h"
+#include "maintenance/Instalator.h"
+#include "maintenance/KonserwacjaLog.h"
+#include "platform/QmvFileLayer.h"
+#include "platform/QmvPaths.h"
+#include "platform/QmvShellLink.h"
+
+namespace konserwacja {
+
+namespace {
+
+QString html(const QString& text) { return TekstZewnetrznyNaHtml(text); }
+
+QString kanoniczna(const QString& path) {
+    const QFileInfo fi(path);
+    const QString c = fi.canonicalFilePath();
+    return c.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : c;
+}
+
+QString folderOf(const QString& path) { return QFileInfo(path).absolutePath() + u'/'; }
+
+bool jestDanymi(const QString& name) { return name.contains(QStringLiteral("tts"), Qt::CaseInsensitive); }
+
+bool listed(const TListaSprzatania& lista, const QString& path) {
+    return std::any_of(lista.begin(), lista.end(), [&](const TPozycjaSprzatania& p) { return p.sciezka == path; });
+}
+
+// More than 7 days before today.
+bool starszyNizTydzien(TDateTime data) { return data > 0 && data < Date() - 7; }
+
+bool istnieje(const QString& path) { return QFileInfo(path).isFile(); }
+
+// Inside a folder (the folder itself or below it); both canonical.
+bool wewnatrz(const QString& path, const QString& folder) {
+    const QString f = kanoniczna(folder);
+    return !f.isEmpty() && (path.startsWith(f + u'/') || (f == u"/" && path.startsWith(f)));
+}
+
+}  // namespace
+
+TSprzatator::TSprzatator() {
+    ProgramBiezacy = ProgramFilePath();
+    FolderySkrotow = {ShellFolderPath(TShellFolder::sfDesktop), ShellFolderPath(TShellFolder::sfStartMenu)};
+}
+
+bool TSprzatator::ZnanaNazwaDanych(const QString& fileName) {
+    for (int k = 0; k < DataFileKindCount; ++k)
+        if (fileName.compare(QString::fromUtf16(DataFileDefaultNames[k]), Qt::CaseInsensitive) == 0) return true;
+    return qmvfs::matchesMask(QStringLiteral("kopia*.dat"), fileName);
+}
+
+QStringList TSprzatator::NazwyZarejestrowane() const {
+    QStringList names;
+    GetRegValueNames(HKLM, QmvPathsRegKey, names);
+    if (names.isEmpty()) GetRegValueNames(HKCU, QmvPathsRegKey, names);
+    return names;
+}
+
+QString TSprzatator::Zarejestrowana(const QString& name) const {
+    const QString v = ReadRegValue(HKLM, QmvPathsRegKey, name, QString());
+    return v.isEmpty() ? ReadRegValue(HKCU, QmvPathsRegKey, name, QString()) : v;
+}
+
+void TSprzatator::SzukajProgramow() {
+    Programy.clear();
+    const QString self = ProgramBiezacy.isEmpty() ? QString() : kanoniczna(ProgramBiezacy);
+    for (const QString& name : NazwyZarejestrowane()) {
+        try {
+            const QString path = Zarejestrowana(name);
+            if (path.isEmpty() || !JestPlikiemProgramu(path) || kanoniczna(path) == self || listed(Programy, path))
+                continue;
+            TNazwaAplikacji info;
+            GetAppNameInfo(path, info);
+            TPozycjaSprzatania p;
+            p.sciezka = path;
+            p.rozmiar = FileSizeByName(path);
+            p.data = GetFileDate(path);
+            p.linia = Formatuj(u"<b>%s</b> z %s w %s<br>%s <b>(%s)</b><br>ostatnio instalowany: %s<z>%s</z>",
+                               {html(info.Nazwa), html(info.Comments), html(path), html(info.FileDescription),
+                                RozmiarSlownie(std::max<qint64>(p.rozmiar, 0), false), DataWzgledna(p.data), path});
+            Programy.push_back(std::move(p));
+        } catch (const std::exception& e) {
+            qCWarning(lcKonserwacja) << "uninstaller skipped the program value" << name << e.what();
+        }
+    }
+}
+
+void TSprzatator::SzukajSkrotow() {
+    Skroty.clear();
+    for (const QString& folder : FolderySkrotow) {
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) continue;
+        TFileSearch search;
+        search.SearchFile = qmvpaths::withSlash(folder) + QStringLiteral("*") + qmvlink::kLinkExt;
+        search.RecurseSubFolders = true;
+        search.OnChangeFolder = [this](const QString& f, const TSearchRec&) {
+            if (SplashText) SplashText(QStringLiteral("Wyszukuję skróty... ") + f);
+        };
+        search.OnFileFind = [this](const QString& f, const TSearchRec& rec) {
+            if (f.contains(QStringLiteral("recycle"), Qt::CaseInsensitive) ||
+                f.contains(QStringLiteral("trash"), Qt::CaseInsensitive))
+                return;
+            const QString path = f + rec.Name;
+            if (!istnieje(path) || listed(Skroty, path)) return;
+            qmvlink::LinkData link;
+            if (!qmvlink::load(path, link)) return;
+            if (!link.target.contains(QStringLiteral("qmv"), Qt::CaseInsensitive)) return;
+            TNazwaAplikacji info;
+            GetAppNameInfo(link.target, info);
+            if (!info.CompanyName.contains(QStringLiteral("qmv"), Qt::CaseInsensitive)) return;
+            TPozycjaSprzatania p;
+            p.sciezka = path;
+            p.cel = link.target;
+            p.rozmiar = FileSizeByName(path);
+            p.data = GetFileDate(path);
+            p.linia = Formatuj(u"<b>%s</b>  w %s<br>wskazuje na: %s<br>%s %s z %s<z>%s</z>",
+                               {html(info.ProductName), html(f), html(link.target), html(info.ProductName),
+                                html(info.Wersja), html(info.Comments), path});
+            Skroty.push_back(std::move(p));
+        };
+        search.StartSearch();
+    }
+}
+
+void TSprzatator::SzukajKopii() {
+    Kopie.clear();
+    for (const QString& name : NazwyZarejestrowane()) {
+        if (!jestDanymi(name)) continue;
+        const QString value = Zarejestrowana(name);
+        if (value.isEmpty()) continue;
+        const QString folder = folderOf(value);
+        for (const QString& file : qmvfs::listFolder(folder, QStringLiteral("kopia*.dat"), qmvfs::listFiles)) {
+            const QString path = folder + file;
+            if (listed(Kopie, path)) continue;
+            TPozycjaSprzatania p;
+            p.sciezka = path;
+            p.rozmiar = FileSizeByName(path);
+            p.data = GetFileDate(path);
+            if (p.rozmiar < 0) continue;
+            p.linia = Formatuj(u"%s<br>%s, %s<z>%s</z>",
+                               {html(path), DataWzgledna(p.data), RozmiarSlownie(p.rozmiar, false), path});
+            Kopie.push_back(std::move(p));
+        }
+    }
+}
+
+void TSprzatator::SzukajBazDanych() {
+    Bazy.clear();
+    struct Found {
+        QString path;
+        bool registered;
+    };
+    std::vector<Found> found;
+    auto add = [&](const QString& path, bool registered) {
+        for (const Found& f : found)
+            if (f.path == path) return;
+        found.push_back({path, registered});
+    };
+    const QStringList names = NazwyZarejestrowane();
+    for (const QString& name : names)
+        if (jestDanymi(name)) {
+            const QString value = Zarejestrowana(name);
+            if (!value.isEmpty()) add(QDir::cleanPath(value), true);
+        }
+    for (const QString& name : names) {
+        const QString value = Zarejestrowana(name);
+        if (value.isEmpty()) continue;
+        const QString folder = folderOf(value);
+        for (const QString& file : qmvfs::listFolder(folder, QStringLiteral("*.dat"), qmvfs::listFiles))
+            if (!file.contains(QStringLiteral("kopia"), Qt::CaseInsensitive)) add(QDir::cleanPath(folder + file), false);
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        const int c = a.path.compare(b.path, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.path < b.path;
+    });
+    for (const Found& f : found) {
+        const QFileInfo fi(f.path);
+        TPozycjaSprzatania p;
+        p.sciezka = f.path;
+        p.zarejestrowana = f.registered;
+        p.znanaNazwa = ZnanaNazwaDanych(fi.fileName());
+        p.rozmiar = FileSizeByName(f.path);
+        p.data = GetFileDate(f.path);
+        p.linia = (f.registered ? QStringLiteral("*") : QString()) +
+                  Formatuj(u"<b>%s</b> %s w %s<br>%s, %s <b>(%s)</b><z>%s</z>",
+                           {html(fi.fileName()), QString(), html(fi.absolutePath() + u'/'),
+                            RozmiarSlownie(std::max<qint64>(p.rozmiar, 0), false), DataDlugaZDniem(p.data),
+                            DataWzgledna(p.data), f.path});
+        Bazy.push_back(std::move(p));
+    }
+}
+
+void TSprzatator::Szukaj(int strona) {
+    switch (strona) {
+        case stronaProgramy: SzukajProgramow(); break;
+        case stronaSkroty: SzukajSkrotow(); break;
+        case stronaKopie: SzukajKopii(); break;
+        case stronaBazy: SzukajBazDanych(); break;
+        default: break;
+    }
+}
+
+TListaSprzatania& TSprzatator::Lista(int strona) {
+    switch (strona) {
+        case stronaProgramy: return Programy;
+        case stronaSkroty: return Skroty;
+        case stronaKopie: return Kopie;
+        default: return Bazy;
+    }
+}
+
+void TSprzatator::ZaznaczWszystkie(int strona) {
+    for (TPozycjaSprzatania& p : Lista(strona))
+        p.zaznaczona = strona != stronaBazy || p.zarejestrowana || p.znanaNazwa;
+}
+
+void TSprzatator::ZaznaczZbedne(int strona) {
+    switch (strona) {
+        case stronaProgramy:
+        case stronaKopie:
+            for (TPozycjaSprzatania& p : Lista(strona)) {
+                p.data = GetFileDate(p.sciezka);
+                p.zaznaczona = istnieje(p.sciezka) && starszyNizTydzien(p.data);
+            }
+            break;
+        case stronaSkroty:
+            for (TPozycjaSprzatania& s : Skroty) {
+                qmvlink::LinkData link;
+                s.wczytany = qmvlink::load(s.sciezka, link);
+                if (s.wczytany) s.cel = link.target;
+                bool naUsuwanyProgram = false;
+                for (const TPozycjaSprzatania& p : Programy)
+                    if (p.zaznaczona && p.sciezka.compare(s.cel, Qt::CaseInsensitive) == 0) naUsuwanyProgram = true;
+                s.zaznaczona = !s.wczytany || naUsuwanyProgram;
+            }
+            break;
+        case stronaBazy:
+            for (TPozycjaSprzatania& p : Bazy) p.zaznaczona = !p.zarejestrowana && p.znanaNazwa;
+            break;
+        default: break;
+    }
+}
+
+void TSprzatator::Preselekcja(int strona, TWyborSprzatania wybor) {
+    if (wybor == wywalWszystko) ZaznaczWszystkie(strona);
+    else if (wybor == wywalZbedne) ZaznaczZbedne(strona);
+}
+
+QString TSprzatator::LiniaIle(const TListaSprzatania& lista) {
+    int n = 0;
+    qint64 bytes = 0;
+    for (const TPozycjaSprzatania& p : lista) {
+        if (!p.zaznaczona || !istnieje(p.sciezka)) continue;
+        ++n;
+        bytes += std::max<qint64>(FileSizeByName(p.sciezka), 0);
+    }
+    return Formatuj(u"<b>%d</b> plików, <b>%s</b>", {n, RozmiarSlownie(bytes, false)});
+}
+
+QStringList TSprzatator::Podsumowanie() const {
+    QStringList paths;
+    for (const TListaSprzatania* l : {&Programy, &Skroty, &Bazy, &Kopie})
+        for (const TPozycjaSprzatania& p : *l)
+            if (p.zaznaczona) paths << p.sciezka;
+    return paths;
+}
+
+QString TSprzatator::LiniaPodsumowania(const QStringList& sciezki) {
+    int n = 0;
+    qint64 bytes = 0;
+    for (const QString& path : sciezki) {
+        if (!istnieje(path)) continue;
+        ++n;
+        bytes += std::max<qint64>(FileSizeByName(path), 0);
+    }
+    return Formatuj(u"<b>Czy na pewno usunąć %d plików, %s</b>", {n, RozmiarSlownie(bytes, false)});
+}
+
+bool TSprzatator::MoznaUsunac(const QString& sciezka) const {
+    const QFileInfo fi(sciezka);
+    if (sciezka.isEmpty() || fi.isDir() || (!fi.isFile() && !fi.isSymLink())) return false;
+    // The folder, resolved, with the file's own name: a link is judged by where it lies.
+    const QString path = kanoniczna(fi.absolutePath()) + u'/' + fi.fileName();
+    if (fi.fileName().endsWith(qmvlink::kLinkExt, Qt::CaseInsensitive))
+        for (const QString& folder : FolderySkrotow)
+            if (!folder.isEmpty() && wewnatrz(path, folder)) return true;
+    for (const QString& name : NazwyZarejestrowane()) {
+        const QString value = Zarejestrowana(name);
+        if (!value.isEmpty() && kanoniczna(QFileInfo(value).absolutePath()) == kanoniczna(fi.absolutePath()))
+            return true;
+    }
+    return false;
+}
+
+TSprzatator::TWynikUsuwania TSprzatator::Usun(const QStringList& sciezki) const {
+    TWynikUsuwania w;
+    for (const QString& path : sciezki) {
+        if (!MoznaUsunac(path)) {
+            if (QFileInfo::exists(path)) qCWarning(lcKonserwacja) << "uninstaller left a path outside its folders:" << path;
+            continue;
+        }
+        if (qmvfs::isReadOnly(path) && !MakeFileWritable(path)) continue;
+        const qint64 size = std::max<qint64>(FileSizeByName(path), 0);
+        if (!qmvfs::removeFile(path)) {
+            qCWarning(lcKonserwacja) << "uninstaller could not delete" << path << qmvfs::lastError();
+            continue;
+        }
+        ++w.pliki;
+        w.bajty += size;
+    }
+    return w;
+}
+
+QString TSprzatator::LiniaUsunietych(const TWynikUsuwania& w) {
+    return Formatuj(u"Usunąłem łącznie %d plików, %s.", {w.pliki, RozmiarSlownie(w.bajty, false)});
+}
+
+}  // namespace konserwacja

@@ -1,0 +1,95 @@
+#pragma once
+// What the uninstaller computes: the maker's program files, their shortcuts, the small
+// backup copies and the data files, all found through the registered paths
+// ("Software\QMV\ścieżki"); the selections its buttons make; the summary and the deletion.
+// Only files in the folders of registered paths (and shortcuts in the desktop and menu
+// folders) can be deleted; folders never are.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "base/SysDate.h"
+
+namespace konserwacja {
+
+struct TPozycjaSprzatania {
+    QString sciezka;
+    QString linia;
+    qint64 rozmiar = -1;   // -1: the file is missing
+    TDateTime data = 0;    // last write
+    bool zarejestrowana = false;  // a data file registered by a program
+    bool znanaNazwa = false;      // a data file under one of the maker's file names
+    bool wczytany = true;         // a shortcut that loads
+    QString cel;                  // a shortcut's target
+    bool zaznaczona = false;
+};
+
+using TListaSprzatania = std::vector<TPozycjaSprzatania>;
+
+// The choice of the first page.
+enum TWyborSprzatania { wywalWszystko, wywalNiektore, wywalZbedne };
+
+// The pages with lists.
+enum TStronaSprzatania { stronaProgramy = 1, stronaSkroty = 2, stronaKopie = 3, stronaBazy = 4 };
+
+class TSprzatator {
+public:
+    TSprzatator();
+
+    // The running program (never listed, removed only by the self-eraser).
+    QString ProgramBiezacy;
+    // Where shortcuts are searched: the desktop folder, then the applications menu folder.
+    QStringList FolderySkrotow;
+    // Receives "Wyszukuję skróty... " + folder while the shortcut search runs.
+    std::function<void(const QString&)> SplashText;
+
+    TListaSprzatania Programy, Skroty, Kopie, Bazy;
+
+    // The registered names: those of the local machine, or the current user's when the
+    // local machine has none; a value from the local machine, else the current user.
+    QStringList NazwyZarejestrowane() const;
+    QString Zarejestrowana(const QString& name) const;
+
+    void SzukajProgramow();
+    void SzukajSkrotow();
+    void SzukajKopii();
+    void SzukajBazDanych();
+    // Fills the list of a page.
+    void Szukaj(int strona);
+
+    TListaSprzatania& Lista(int strona);
+    // "Zaznacz wszystkie": every line; of the data files only those registered or under the
+    // maker's file names.
+    void ZaznaczWszystkie(int strona);
+    // The page's second button: "Tylko instalowane dawniej niż tydzień", "Zbędne skróty",
+    // "Tylko starsze niż tydzień", "Tylko nie używane" (unregistered files under the maker's
+    // file names).
+    void ZaznaczZbedne(int strona);
+    // What the choice of the first page selects on arrival at a page.
+    void Preselekcja(int strona, TWyborSprzatania wybor);
+
+    // "<b>%d</b> plików, <b>%s</b>" of the checked lines whose files exist.
+    static QString LiniaIle(const TListaSprzatania& lista);
+    // The checked paths of programs, shortcuts, data files and backup copies, in that order.
+    QStringList Podsumowanie() const;
+    // "<b>Czy na pewno usunąć %d plików, %s</b>"
+    static QString LiniaPodsumowania(const QStringList& sciezki);
+
+    // Whether a path may be deleted: a file (not a folder) in the folder of a registered
+    // path, or a shortcut in a shortcut folder.
+    bool MoznaUsunac(const QString& sciezka) const;
+    struct TWynikUsuwania {
+        int pliki = 0;
+        qint64 bajty = 0;
+    };
+    // Deletes each path that may be deleted; failures and missing files only lower the count.
+    TWynikUsuwania Usun(const QStringList& sciezki) const;
+    // "Usunąłem łącznie %d plików, %s."
+    static QString LiniaUsunietych(const TWynikUsuwania& w);
+
+    // The maker's data file names (and the "Kopia *.dat" copies).
+    static bool ZnanaNazwaDanych(const QString& fileName);
+};
+
+}  // namespace konserwacja

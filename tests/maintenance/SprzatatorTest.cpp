@@ -1,0 +1,177 @@
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include "KonserwacjaTestEnv.h"
+#include "base/DsystemDates.h"
+#include "base/QmvRegistry.h"
+#include "maintenance/Sprzatator.h"
+#include "platform/QmvShellLink.h"
+
+using namespace konserwacja;
+
+class SprzatatorTest : public KonserwacjaTest {
+protected:
+    void SetUp() override {
+        KonserwacjaTest::SetUp();
+        data = env->dataDir();
+        programs = env->root() + QStringLiteral("/QMV/");
+        kosztomat = makeProgram(programs + QStringLiteral("kosztomat"), QStringLiteral("Kosztomierz Plus"),
+                                QStringLiteral("2001-12-01"));
+        zapamiat = makeProgram(programs + QStringLiteral("zapamiat"), QStringLiteral("Zapamietak Plus"),
+                               QStringLiteral("2001-11-02"));
+        SetProgramFilePath(zapamiat);  // the uninstaller runs as the planner
+        registerPath(QStringLiteral("Kosztomierz Plus"), kosztomat);
+        registerPath(QStringLiteral("Zapamietak Plus"), zapamiat);
+        registerPath(QStringLiteral("ttsFaktury"), writeFile(data + QStringLiteral("Faktury.dat"), "faktury"));
+        registerPath(QStringLiteral("ttsKontrahenci"), writeFile(data + QStringLiteral("Kontrahenci.dat"), "k"));
+        writeFile(data + QStringLiteral("Kopia Faktury.dat"), "stara kopia");
+        setDate(data + QStringLiteral("Kopia Faktury.dat"), EncodeDate(2001, 12, 21));
+        writeFile(data + QStringLiteral("kopia2.dat"), "nowa kopia");
+        setDate(data + QStringLiteral("kopia2.dat"), EncodeDate(2001, 12, 30));
+        writeFile(data + QStringLiteral("Towary.dat"), "towary");
+        writeFile(data + QStringLiteral("obcy.dat"), "cudze dane");
+        writeFile(data + QStringLiteral("notatka.txt"), "cudza notatka");
+        desktop = ShellFolderPath(TShellFolder::sfDesktop);
+        menu = ShellFolderPath(TShellFolder::sfStartMenu);
+        link(desktop + QStringLiteral("Kosztomierz Plus.desktop"), kosztomat);
+        link(menu + QStringLiteral("Zapamietak Plus.desktop"), zapamiat);
+        link(desktop + QStringLiteral("Trash/kosz.desktop"), kosztomat);
+        link(desktop + QStringLiteral("Recycle Bin/kosz.desktop"), kosztomat);
+        link(desktop + QStringLiteral("edytor.desktop"), QStringLiteral("/usr/bin/env"));
+    }
+
+    static void registerPath(const QString& name, const QString& path) { WriteRegString(HKLM, QmvPathsRegKey, name, path); }
+    static void link(const QString& path, const QString& target) {
+        qmvlink::LinkData d;
+        d.target = target;
+        ASSERT_TRUE(qmvlink::save(path, d));
+    }
+    static void setDate(const QString& path, TDateTime date) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(qint64(date * 86400000.0)),
+                      QFileDevice::FileModificationTime);
+    }
+    static QStringList names(const TListaSprzatania& list) {
+        QStringList out;
+        for (const TPozycjaSprzatania& p : list) out << QFileInfo(p.sciezka).fileName();
+        return out;
+    }
+    static QStringList checked(const TListaSprzatania& list) {
+        QStringList out;
+        for (const TPozycjaSprzatania& p : list)
+            if (p.zaznaczona) out << QFileInfo(p.sciezka).fileName();
+        return out;
+    }
+
+    QString data, programs, kosztomat, zapamiat, desktop, menu;
+};
+
+TEST_F(SprzatatorTest, FindsWhatTheRegisteredPathsLeadTo) {
+    TSprzatator s;
+    for (int page : {stronaProgramy, stronaSkroty, stronaKopie, stronaBazy}) s.Szukaj(page);
+    EXPECT_EQ(names(s.Programy), QStringList{QStringLiteral("kosztomat")}) << "the running program is never listed";
+    EXPECT_EQ(names(s.Skroty), (QStringList{QStringLiteral("Kosztomierz Plus.desktop"), QStringLiteral("Zapamietak Plus.desktop")}));
+    EXPECT_EQ(names(s.Kopie), (QStringList{QStringLiteral("Kopia Faktury.dat"), QStringLiteral("kopia2.dat")}));
+    EXPECT_EQ(names(s.Bazy), (QStringList{QStringLiteral("Faktury.dat"), QStringLiteral("Kontrahenci.dat"),
+                                          QStringLiteral("obcy.dat"), QStringLiteral("Towary.dat")}));
+    const QString kopia = data + QStringLiteral("Kopia Faktury.dat");
+    EXPECT_EQ(s.Kopie[0].linia, kopia + QStringLiteral("<br>") + DataWzgledna(EncodeDate(2001, 12, 21)) +
+                                    QStringLiteral(", 11 B<z>") + kopia + QStringLiteral("</z>"));
+    EXPECT_TRUE(s.Bazy[0].linia.startsWith(QStringLiteral("*<b>Faktury.dat</b>  w ") + data));
+    EXPECT_TRUE(s.Bazy[2].linia.startsWith(QStringLiteral("<b>obcy.dat</b>  w ")));
+    EXPECT_TRUE(s.Programy[0].linia.startsWith(QStringLiteral("<b>Kosztomierz Plus (Studio QMV) 2.0.1.7</b> z 2001-12-01 w ")));
+    EXPECT_TRUE(s.Skroty[0].linia.startsWith(QStringLiteral("<b>Kosztomierz Plus</b>  w ") + desktop +
+                                             QStringLiteral("<br>wskazuje na: ") + kosztomat));
+}
+
+TEST_F(SprzatatorTest, PreselectionNeverTakesForeignDataFiles) {
+    TSprzatator s;
+    s.Szukaj(stronaBazy);
+    s.Preselekcja(stronaBazy, wywalZbedne);
+    EXPECT_EQ(checked(s.Bazy), QStringList{QStringLiteral("Towary.dat")}) << "registered ones stay, foreign ones too";
+    s.Preselekcja(stronaBazy, wywalWszystko);
+    EXPECT_EQ(checked(s.Bazy), (QStringList{QStringLiteral("Faktury.dat"), QStringLiteral("Kontrahenci.dat"),
+                                            QStringLiteral("Towary.dat")}));
+    s.Szukaj(stronaBazy);
+    s.Preselekcja(stronaBazy, wywalNiektore);
+    EXPECT_EQ(checked(s.Bazy), QStringList());
+
+    s.Szukaj(stronaKopie);
+    s.Preselekcja(stronaKopie, wywalZbedne);
+    EXPECT_EQ(checked(s.Kopie), QStringList{QStringLiteral("Kopia Faktury.dat")});
+    EXPECT_EQ(TSprzatator::LiniaIle(s.Kopie), QStringLiteral("<b>1</b> plików, <b>11 B</b>"));
+}
+
+TEST_F(SprzatatorTest, ProgramsInstalledMoreThanAWeekBeforeTodayAndTheirShortcuts) {
+    struct Case {
+        TDateTime written;
+        bool checked;
+    } cases[] = {{EncodeDate(2001, 12, 1), true},
+                 {EncodeDate(2001, 12, 23) + EncodeTime(23, 0, 0, 0), true},
+                 {EncodeDate(2001, 12, 24) + EncodeTime(1, 0, 0, 0), false},
+                 {EncodeDate(2001, 12, 31), false}};
+    for (const Case& c : cases) {
+        setDate(kosztomat, c.written);
+        TSprzatator s;
+        s.Szukaj(stronaProgramy);
+        s.Szukaj(stronaSkroty);
+        s.Preselekcja(stronaProgramy, wywalZbedne);
+        s.Preselekcja(stronaSkroty, wywalZbedne);
+        ASSERT_EQ(s.Programy.size(), 1u);
+        EXPECT_EQ(s.Programy[0].zaznaczona, c.checked) << DataKrotka(c.written).toStdString();
+        EXPECT_EQ(checked(s.Skroty), c.checked ? QStringList{QStringLiteral("Kosztomierz Plus.desktop")} : QStringList());
+    }
+}
+
+TEST_F(SprzatatorTest, DeletesOnlyInsideItsFoldersAndCanRunAgain) {
+    const QString foreign = writeFile(env->home() + QStringLiteral("/obcy.txt"), "nie ruszać");
+    TSprzatator s;
+    for (int page : {stronaProgramy, stronaSkroty, stronaKopie, stronaBazy}) {
+        s.Szukaj(page);
+        s.Preselekcja(page, wywalWszystko);
+    }
+    QStringList summary = s.Podsumowanie();
+    ASSERT_EQ(summary.size(), 1 + 2 + 3 + 2);
+    EXPECT_EQ(summary[0], kosztomat);
+    EXPECT_TRUE(summary[1].endsWith(QStringLiteral(".desktop")));
+    EXPECT_TRUE(summary[3].endsWith(QStringLiteral("Faktury.dat")));
+    EXPECT_TRUE(summary[7].endsWith(QStringLiteral("kopia2.dat")));
+    // Half of it went already (an uninstall that was cut short); a path outside is refused.
+    QFile::remove(kosztomat);
+    summary << foreign << data;
+    EXPECT_FALSE(s.MoznaUsunac(foreign));
+    EXPECT_FALSE(s.MoznaUsunac(data));
+    const TSprzatator::TWynikUsuwania w = s.Usun(summary);
+    EXPECT_EQ(w.pliki, 7);
+    EXPECT_TRUE(QFileInfo::exists(foreign));
+    EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("obcy.dat")));
+    EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("notatka.txt")));
+    EXPECT_TRUE(QFileInfo::exists(desktop + QStringLiteral("edytor.desktop")));
+    EXPECT_TRUE(QFileInfo::exists(zapamiat)) << "the running program is the self-eraser's";
+    EXPECT_EQ(TSprzatator::LiniaUsunietych(w), QStringLiteral("Usunąłem łącznie 7 plików, ") +
+                                                   RozmiarSlownie(w.bajty, false) + u'.');
+
+    TSprzatator again;
+    for (int page : {stronaProgramy, stronaSkroty, stronaKopie, stronaBazy}) {
+        again.Szukaj(page);
+        again.Preselekcja(page, wywalWszystko);
+    }
+    // Only the registered paths of the files already gone come back; foreign files stay unchecked.
+    for (const QString& path : again.Podsumowanie()) EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_EQ(TSprzatator::LiniaPodsumowania(again.Podsumowanie()), QStringLiteral("<b>Czy na pewno usunąć 0 plików, 0 B</b>"));
+}
+
+TEST_F(SprzatatorTest, TheCurrentUsersPathsWhenTheMachineHasNone) {
+    DeleteRegKey(HKLM, QmvPathsRegKey);
+    TSprzatator s;
+    for (int page : {stronaProgramy, stronaKopie, stronaBazy}) s.Szukaj(page);
+    EXPECT_TRUE(s.Programy.empty());
+    EXPECT_TRUE(s.Kopie.empty());
+    EXPECT_TRUE(s.Bazy.empty());
+    WriteRegString(HKCU, QmvPathsRegKey, QStringLiteral("Kosztomierz Plus"), kosztomat);
+    EXPECT_EQ(s.NazwyZarejestrowane(), QStringList{QStringLiteral("Kosztomierz Plus")});
+    s.Szukaj(stronaProgramy);
+    EXPECT_EQ(names(s.Programy), QStringList{QStringLiteral("kosztomat")});
+}
