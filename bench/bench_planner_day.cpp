@@ -1,6 +1,7 @@
 // The planner's day job in a freshly started process: read the entries file, plan one day,
 // build the reminder list; timed inside the process from the first read (its first run, so
-// page faults and allocation count), with the memory the entries take.
+// page faults and allocation count), in wall and processor time, with the memory the entries
+// take.
 //
 //   bench_planner_day prepare DIR [N]   writes DIR/"Dane Terminarza.dat" with N entries
 //                                       (default 32,767, the most a list file holds), an empty
@@ -23,6 +24,7 @@
 
 #include "base/QmvClock.h"
 #include "base/QmvGenericList.h"
+#include "base/PulaPamieci.h"
 #include "base/QmvList.h"
 #include "base/QmvRegistry.h"
 #include "costmeter/dm_kosztomat.h"
@@ -38,9 +40,16 @@ namespace {
 const TDateTime kDzien = EncodeDate(2002, 1, 3);
 constexpr int kDni = 1000;
 
+// The heap's bytes in use and the blocks of the pool of small records.
 size_t zajetaPamiec() {
     const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
+    return m.uordblks + m.hblkhd + PulaWUzyciu();
+}
+
+double czasProcesora() {
+    struct rusage ru {};
+    getrusage(RUSAGE_SELF, &ru);
+    return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
 }
 
 void ustawSrodowisko(const QString& dir) {
@@ -114,6 +123,7 @@ int dzien() {
     // The settings store opens with the program's start, before the day's work.
     ReadRegValue(HKCU, QmvRegKey, QStringLiteral("-"), QString());
     const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = czasProcesora();
     const size_t przed = zajetaPamiec();
     InicjujTerminarz();
     const size_t po = zajetaPamiec();
@@ -127,10 +137,12 @@ int dzien() {
     przypomnienia.SetOpcje(opcje);
     przypomnienia.UstawPrzypomnienia(Now());
     const auto t1 = std::chrono::steady_clock::now();
+    const double cpu1 = czasProcesora();
     struct rusage ru {};
     getrusage(RUSAGE_SELF, &ru);
-    std::printf("day_ms=%.2f entries=%d lines=%zu reminders=%d entries_MB=%.2f maxrss_MB=%.1f minflt=%ld\n",
-                std::chrono::duration<double, std::milli>(t1 - t0).count(),
+    std::printf("day_ms=%.2f day_cpu_ms=%.2f entries=%d lines=%zu reminders=%d entries_MB=%.2f maxrss_MB=%.1f "
+                "minflt=%ld\n",
+                std::chrono::duration<double, std::milli>(t1 - t0).count(), cpu1 - cpu0,
                 ListaTerminarza ? ListaTerminarza->Count() : 0, wiersze.size(),
                 przypomnienia.Przypomnienia().Count(), double(po - przed) / 1e6, ru.ru_maxrss / 1024.0,
                 ru.ru_minflt);
