@@ -1,5 +1,7 @@
 #include "costmeter/dm_kosztomat.h"
 
+#include <vector>
+
 #include "base/DsystemDates.h"
 #include "base/DsystemFormat.h"
 #include "base/QmvClock.h"
@@ -107,8 +109,25 @@ void OtworzDaneKosztomierza() {
     otworz(opisTaryf());
 }
 
+namespace {
+// Reports deleted while a running connection still updates them.
+std::vector<std::unique_ptr<TRaportItem>> g_usunieteRaporty;
+}  // namespace
+
+void UsunRaport(TRaportItem* Raport) {
+    if (!Raport || !ListaRaportow || ListaRaportow->IndexOf(Raport) < 0) return;
+    ListaRaportow->RemoveAll(Raport);
+    bool wUzyciu = false;
+    if (ListaDialup)
+        for (QmvPersistent* p : ListaDialup->Entries())
+            if (auto* item = dynamic_cast<TDialupItem*>(p); item && item->BiezacyRaport == Raport) wUzyciu = true;
+    if (wUzyciu) g_usunieteRaporty.emplace_back(Raport);
+    else delete Raport;
+}
+
 void ZamknijDaneKosztomierza() {
     for (const OpisListy& l : kListy) l.lista->reset();
+    g_usunieteRaporty.clear();
     domyslneSciezki();
     StatystykaDzisiaj = StatystykaTydzien = StatystykaMiesiac = TStatystykaOkresu{};
 }
@@ -196,6 +215,15 @@ TStatystykaOkresu StatystykaOkresu(TDateTime Od, TDateTime Do) {
     return StatystykaRaportow(*ListaRaportow, Od, Do);
 }
 
+QString SlowoPolaczen(int64_t n) {
+    return FormaRzeczownika(QStringLiteral("połączenie"), QStringLiteral("połączenia"), QStringLiteral("połączeń"), n);
+}
+
+QString LiczbaImpulsow(int64_t n) {
+    return OdmianaRzeczownika(QStringLiteral("%d %s"), QStringLiteral("impuls"), QStringLiteral("impulsy"),
+                              QStringLiteral("impulsów"), n);
+}
+
 QString Podsumowanie() {
     const TDateTime dzis = Date();
     const TDateTime poczatekMiesiaca = PierwszyDzienMiesiaca(dzis);
@@ -229,12 +257,13 @@ QString Podsumowanie() {
     const int64_t strata =
         d.CzasTaryfowy > 0 ? Zaokraglij((d.CzasTaryfowy - d.CzasTrwania) * 100 / d.CzasTaryfowy) : 0;
     const int64_t dniMiesiaca = int64_t(DateOf(dzis)) - DateOf(poczatekMiesiaca) + 1;
-    return a + Formatuj(u"Dzisiaj: <b>%d</b> połączeń (<b>%s</b>), <b>%s</b>, koszt <b>%s</b><br>"
-                        u"(naliczono %d impulsów za %s, strata %d%%<br>"
+    return a + Formatuj(u"Dzisiaj: <b>%d</b> %s (<b>%s</b>), <b>%s</b>, koszt <b>%s</b><br>"
+                        u"(naliczono %s za %s, strata %d%%)<br>"
                         u"Ostatnie 7 dni:    %d  -  %s  - %s - <b>%s</b>, %s dziennie<br>"
                         u"W tym miesiącu:    %d  -  %s  - %s - <b>%s</b>, %s dziennie",
-                        {d.Polaczen, RozmiarSlownie(d.Razem, false), CzasSlownieKrotko(d.CzasTrwania),
-                         KwotaZl(d.Koszt), d.Impulsow, CzasSlownieKrotko(d.CzasTaryfowy), strata,
+                        {d.Polaczen, SlowoPolaczen(d.Polaczen), RozmiarSlownie(d.Razem, false),
+                         CzasSlownieKrotko(d.CzasTrwania), KwotaZl(d.Koszt), LiczbaImpulsow(d.Impulsow),
+                         CzasSlownieKrotko(d.CzasTaryfowy), strata,
                          t.Polaczen, RozmiarSlownie(t.Razem, false), CzasSlownieKrotko(t.CzasTrwania),
                          KwotaZl(t.Koszt), KwotaZl(Podziel(t.Koszt, 7 * JednostekNaZloty)),
                          m.Polaczen, RozmiarSlownie(m.Razem, false), CzasSlownieKrotko(m.CzasTrwania),

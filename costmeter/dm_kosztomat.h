@@ -68,6 +68,10 @@ TRaportItem* AktualizujRaport(TDialupItem* Item, const TqmvRasEntry& Entry, cons
 // state.
 TKosztPolaczenia ZaksiegujPolaczenie(TDialupItem* Item, const TTaryfaInternetowa& Taryfa, const TqmvRasEntry& Entry,
                                      int64_t Odebrano, int64_t Wyslano);
+// Takes a report out of the reports list. It is freed unless a running connection still
+// updates it; such a report is kept out of the list until the lists are closed.
+void UsunRaport(TRaportItem* Raport);
+
 // The item's connection has ended: the next one opens a new report and books from zero.
 void ZakonczPolaczenie(TDialupItem* Item);
 
@@ -75,5 +79,10 @@ void ZakonczPolaczenie(TDialupItem* Item);
 TStatystykaOkresu StatystykaOkresu(TDateTime Od, TDateTime Do);
 // Refreshes the three period totals and gives the summary text (mini-HTML).
 QString Podsumowanie();
+
+// The counts of the texts in their Polish number forms: "połączenie" / "połączenia" /
+// "połączeń" for n, and "1 impuls", "2 impulsy", "5 impulsów".
+QString SlowoPolaczen(int64_t n);
+QString LiczbaImpulsow(int64_t n);
 
 }  // namespace kosztomierz

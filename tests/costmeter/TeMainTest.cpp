@@ -8,12 +8,14 @@
 #include <QProgressBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTest>
 
 #include "KosztomierzFixture.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
+#include "controls/QmvModal.h"
 #include "controls/QmvPanel.h"
 #include "costmeter/TeMain.h"
 #include "costmeter/chart/SChart.h"
@@ -24,8 +26,17 @@ namespace {
 
 class TeMainTest : public KosztomierzTest {
 protected:
+    void SetUp() override {
+        KosztomierzTest::SetUp();
+        // No window of the program waits in a modal loop: each is noted and cancelled.
+        m_runner = SetModalRunner([this](QDialog& d) {
+            dialogi << d.objectName();
+            return int(mrCancel);
+        });
+    }
     void TearDown() override {
         okno.reset();
+        SetModalRunner(m_runner);
         KosztomierzTest::TearDown();
     }
     void otworz(const QString& skrypt) {
@@ -48,6 +59,8 @@ protected:
     }
 
     std::unique_ptr<TeMain> okno;
+    QStringList dialogi;
+    ModalRunner m_runner;
 };
 
 TEST_F(TeMainTest, PricedConnectionAsThePicturesShowIt) {
@@ -80,7 +93,7 @@ TEST_F(TeMainTest, PricedConnectionAsThePicturesShowIt) {
     zdjecie("kosztomat-transfer.png");
 
     okno->pc->setCurrentIndex(StronaRaport);
-    EXPECT_EQ(okno->lbRaport->Count(), 2);
+    EXPECT_EQ(okno->lbRaport->Count(), 3);  // the summary, the forecast, today's tasks
     zdjecie("kosztomat-raport.png");
     okno->pc->setCurrentIndex(StronaOpcje);
     zdjecie("kosztomat-opcje.png");
@@ -108,12 +121,15 @@ TEST_F(TeMainTest, HidingWithoutANotificationAreaMinimises) {
 
 TEST_F(TeMainTest, CommandsOfWindowsNotBuiltAreDisabled) {
     otworz(SkryptDomPraca);
-    for (const char* n : {"Ustawtaryfdlabiecegopoaczenia1Click", "Systemoweustawieniapoczenia1Click",
-                          "Ustawieniadrukowania1Click", "Ustawieniakopiizapasowych1Click", "Rozliczenierachunku1Click",
-                          "RaportyKosztomierza1Click", "Automatycznaaktualizacja1Click", "Kontakttechniczny1Click"})
+    for (const char* n : {"Ustawieniadrukowania1Click", "Ustawieniakopiizapasowych1Click",
+                          "Automatycznaaktualizacja1Click", "Kontakttechniczny1Click"})
         EXPECT_FALSE(okno->Akcje.at(QString::fromLatin1(n))->isEnabled()) << n;
-    for (const char* n : {"Ustawieniataryf1Click", "Zachowajwszystko1Click", "Resetujstatystyki1Click",
-                          "Informacjeousudze1Click", "StronyWWW1Click", "PokafolderDialUp1Click"})
+    // The start asked about both entries, which have no tariff, and opened their link parameters.
+    EXPECT_EQ(dialogi, (QStringList{QStringLiteral("TEPARAMETRYLACZA"), QStringLiteral("TEPARAMETRYLACZA")}));
+    for (const char* n : {"Ustawtaryfdlabiecegopoaczenia1Click", "Systemoweustawieniapoczenia1Click",
+                          "Rozliczenierachunku1Click", "RaportyKosztomierza1Click", "Ustawieniataryf1Click",
+                          "Zachowajwszystko1Click", "Resetujstatystyki1Click", "Informacjeousudze1Click",
+                          "StronyWWW1Click", "PokafolderDialUp1Click"})
         EXPECT_TRUE(okno->Akcje.at(QString::fromLatin1(n))->isEnabled()) << n;
     EXPECT_EQ(okno->Akcje.at(QStringLiteral("Zachowajwszystko1Click"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     // The pop-up menu: the entries to dial, then the commands.
@@ -141,6 +157,39 @@ TEST_F(TeMainTest, OptionsTakeEffectAtOnceAndAreWrittenAtTheEnd) {
     okno = std::make_unique<TeMain>(sim);
     EXPECT_TRUE(okno->CheckBoxes.at(QStringLiteral("cbLImitDzienny"))->isChecked());
     EXPECT_EQ(okno->Edits.at(QStringLiteral("ceLimitCzasuDzienny"))->Value(), 1200000);
+}
+
+TEST_F(TeMainTest, BadValuesTypedInTheOptionsAreToldAndNotTaken) {
+    otworz(SkryptDomPraca);
+    okno->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(okno.get()));
+    okno->pc->setCurrentIndex(StronaOpcje);
+    warnings.clear();
+    TCurrencyEdit* limit = okno->Edits.at(QStringLiteral("ceLImitDzienny"));
+    limit->setFocus();
+    QTest::keyClick(limit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(limit, QStringLiteral("-5"));
+    EXPECT_EQ(k().Opcje.ceLImitDzienny, 10 * JednostekNaZloty);  // not even while typed
+    okno->CheckBoxes.at(QStringLiteral("cbLImitDzienny"))->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!Wpisz wartość od 2 do 999 999 999.")});
+    EXPECT_EQ(limit->Value(), 10 * JednostekNaZloty);
+    EXPECT_EQ(k().Opcje.ceLImitDzienny, 10 * JednostekNaZloty);
+    EXPECT_TRUE(limit->hasFocus());  // back to be mended
+    okno->CheckBoxes.at(QStringLiteral("cbLImitDzienny"))->setFocus();
+    EXPECT_EQ(limit->text(), QStringLiteral("10 zł"));
+
+    // Hours and minutes in their number forms; the words of the page and the menu.
+    TCurrencyEdit* godziny = okno->Edits.at(QStringLiteral("ceLimitCzasuTygodniowy"));
+    EXPECT_EQ(godziny->text(), QStringLiteral("7 godzin"));
+    godziny->SetAsInteger(2);
+    EXPECT_EQ(godziny->text(), QStringLiteral("2 godziny"));
+    okno->Edits.at(QStringLiteral("ceLimitCzasuDzienny"))->SetAsInteger(1);
+    EXPECT_EQ(okno->Edits.at(QStringLiteral("ceLimitCzasuDzienny"))->text(), QStringLiteral("1 minuta"));
+    EXPECT_EQ(okno->CheckBoxes.at(QStringLiteral("cbAutostart"))->text(), QStringLiteral("uruchom na starcie systemu"));
+    EXPECT_EQ(okno->Akcje.at(QStringLiteral("Ustawtaryfdlabiecegopoaczenia1Click"))->text(),
+              QStringLiteral("Ustaw taryfę dla bieżącego połączenia..."));
+    zdjecie("kosztomat-opcje-zle.png");
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 #include "base/QmvError.h"
 #include "base/QmvRegistry.h"
 #include "base/SysFormat.h"
+#include "common/PdfTools.h"
+#include "documents/dprinter.h"
+#include "documents/dprinter_opcje.h"
 #include "scheduler/ZapamietakController.h"
 
 using namespace zapamietak;
@@ -188,6 +191,24 @@ TEST_F(ZapamietakControllerTest, EveryEntryCommandSavesThenShowsThePlanThenRearm
     EXPECT_EQ(c->Przypomnienia().Przechowane(), 0);  // released with the rebuild
 }
 
+TEST_F(ZapamietakControllerTest, PrintingThePlanPrintsItsLinesAndShowsThePlanAgain) {
+    task(at(11, 0), QStringLiteral("Zapłacić za gaz"));
+    start();
+    c->PokazPlan(clock.now());
+    std::unique_ptr<qmvprint::IPrinter> poprzednia;
+    const QString pdf = TestOutputDir() + QStringLiteral("/plan-dnia-z-menu.pdf");
+    UsePdfPrinter(pdf, &poprzednia);
+    okno.wywolania.clear();
+    c->Drukujplandnia1Click();
+    dokumenty::ResetujDrukowanie();
+    dokumenty::ZwolnijDrukowanie();
+    qmvprint::SetPrinter(std::move(poprzednia));
+    EXPECT_EQ(okno.wywolania, QStringList{QStringLiteral("plan")});
+    const QString tekst = PdfText(pdf);
+    EXPECT_TRUE(tekst.contains(QStringLiteral("Zapłacić za gaz"))) << tekst.toStdString();
+    EXPECT_TRUE(tekst.contains(QStringLiteral("03 stycznia, czwartek"))) << tekst.toStdString();
+}
+
 TEST_F(ZapamietakControllerTest, ANegativeLeadStopsTheRebuildButTheChangedEntryIsSavedAndShown) {
     // Only a damaged store holds this.
     WriteSettingInt(SekcjaZapamietaka, QStringLiteral("cePrzypomnijKiedy.Value"), -5);
@@ -292,6 +313,37 @@ TEST_F(ZapamietakControllerTest, TheClockAndTheReminderPassWorkAtTheInstantTheyA
     ASSERT_EQ(warnings.count(), 1);
     EXPECT_EQ(warnings.shown[0].caption, TytulPrzypomnienia);
     EXPECT_EQ(przypomnien(), 0);
+}
+
+TEST_F(ZapamietakControllerTest, AReminderPutOffStaysPutOffWhenTheWindowIsShownOrTheFileReadAgain) {
+    task(at(10, 0), QStringLiteral("Telefon do banku"), true);
+    task(at(10, 5), QStringLiteral("Zebranie"), true);
+    start();
+    c->PoZmianieWpisow();  // the entries in their file
+    c->FormShow(at(10, 0));
+    warnings.answerNo();  // Anuluj: again in 10 minutes
+    c->TimerZapamietakTimer(at(10, 0, 20));
+    ASSERT_EQ(warnings.count(), 1);
+
+    // Shown again from the tray: the reminder waits.
+    c->FormShow(at(10, 1));
+    c->TimerZapamietakTimer(at(10, 1, 20));
+    EXPECT_EQ(warnings.count(), 1);
+    // The file read again on activation, then a showing: it still waits.
+    c->AplikacjaAktywna();
+    EXPECT_FALSE(c->PrzeladowanieOdlozone());
+    c->FormShow(at(10, 2));
+    c->TimerZapamietakTimer(at(10, 2, 20));
+    EXPECT_EQ(warnings.count(), 1);
+
+    // The other task comes at its own time; the first one 10 minutes after its answer.
+    warnings.answerNo();
+    c->TimerZapamietakTimer(at(10, 5, 20));
+    ASSERT_EQ(warnings.count(), 2);
+    EXPECT_TRUE(warnings.shown[1].header.contains(QStringLiteral("Zebranie")));
+    c->TimerZapamietakTimer(at(10, 10, 30));
+    ASSERT_EQ(warnings.count(), 3);
+    EXPECT_TRUE(warnings.shown[2].header.contains(QStringLiteral("Telefon do banku")));
 }
 
 TEST_F(ZapamietakControllerTest, AShowingFillsTheDayAndRemindsAtOnceOnlyWhenTheOptionsSaySo) {
