@@ -2,8 +2,12 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
+#include <exception>
+#include <new>
 
 #include "base/BaseLog.h"
+#include "base/Cp1250.h"
 #include "base/QmvApplication.h"
 #include "platform/QmvFileLayer.h"
 
@@ -12,6 +16,187 @@ QMV_IMPLEMENT_CLASS(tQmvMegaItem, tQmvGenericItem)
 QMV_IMPLEMENT_CLASS(tQmvGenericLIst, tQmvSortedList)
 
 static_assert(sizeof(int32_t[11]) == 44 && sizeof(int64_t[11]) == 88 && sizeof(TDateTime[11]) == 88);
+
+// ---------------------------------------------------------------- texts of an item
+
+// A block holds n records, one per text: a header, (length << 1) | 1 for UTF-16, in 7-bit
+// groups with the low group first; then length bytes of Windows-1250, or length UTF-16 units.
+// An empty text is the header 0 alone, one byte; a text with characters takes more.
+namespace tekstyslotow {
+namespace {
+
+size_t dlugoscNaglowka(uint64_t h) {
+    size_t n = 1;
+    for (; h >= 0x80; h >>= 7) ++n;
+    return n;
+}
+
+char* zapiszNaglowek(char* p, uint64_t h) {
+    for (; h >= 0x80; h >>= 7) *p++ = char(uint8_t(h | 0x80));
+    *p++ = char(uint8_t(h));
+    return p;
+}
+
+const char* czytajNaglowek(const char* p, uint64_t& h) {
+    h = 0;
+    for (int shift = 0;; shift += 7) {
+        const uint8_t b = uint8_t(*p++);
+        h |= uint64_t(b & 0x7f) << shift;
+        if (!(b & 0x80)) return p;
+    }
+}
+
+size_t bajtyTresci(uint64_t h) { return size_t(h >> 1) * ((h & 1) ? 2 : 1); }
+
+// Where record i begins (i == count: the end of the records).
+const char* rekord(const char* p, int i) {
+    for (int j = 0; j < i; ++j) {
+        uint64_t h;
+        p = czytajNaglowek(p, h);
+        p += bajtyTresci(h);
+    }
+    return p;
+}
+
+void sprawdz(int n, int i) {
+    if (i < 0 || i >= n) throw ERangeError(kRangeCheckError);
+}
+
+char* przydziel(size_t rozmiar) { return static_cast<char*>(PulaPrzydziel(rozmiar)); }
+
+size_t rozmiar(const char* blok, int n) { return size_t(rekord(blok, n) - blok); }
+
+}  // namespace
+
+QString tekst(const char* blok, int n, int i) {
+    sprawdz(n, i);
+    if (!blok) return QString();
+    uint64_t h;
+    const char* p = czytajNaglowek(rekord(blok, i), h);
+    const qsizetype dlugosc = qsizetype(h >> 1);
+    if (dlugosc == 0) return QString();
+    if (!(h & 1)) return cp1250::decode(p, dlugosc);
+    QString s(dlugosc, Qt::Uninitialized);
+    std::memcpy(s.data(), p, size_t(dlugosc) * 2);
+    return s;
+}
+
+bool pusty(const char* blok, int n, int i) {
+    sprawdz(n, i);
+    if (!blok) return true;
+    uint64_t h;
+    czytajNaglowek(rekord(blok, i), h);
+    return (h >> 1) == 0;
+}
+
+char* kopia(const char* blok, int n) {
+    if (!blok) return nullptr;
+    const size_t r = rozmiar(blok, n);
+    char* b = przydziel(r);
+    std::memcpy(b, blok, r);
+    return b;
+}
+
+void zwolnij(char* blok, int n) {
+    if (blok) PulaZwolnij(blok, rozmiar(blok, n));
+}
+
+char* zmien(char* blok, int n, int i, const QString& s) {
+    sprawdz(n, i);
+    QByteArray tresc;
+    uint64_t h = 0;
+    if (!s.isEmpty()) {
+        if (cp1250::canEncode(s)) {
+            tresc = cp1250::encode(s);
+            h = uint64_t(s.size()) << 1;
+        } else {
+            tresc = QByteArray(reinterpret_cast<const char*>(s.constData()), s.size() * 2);
+            h = (uint64_t(s.size()) << 1) | 1;
+        }
+    }
+    // The records before and after i; without a block each is an empty one of one byte.
+    size_t przed = size_t(i), po = size_t(n - i - 1);
+    const char* poI = nullptr;
+    if (blok) {
+        const char* naI = rekord(blok, i);
+        uint64_t stary;
+        poI = czytajNaglowek(naI, stary) + bajtyTresci(stary);
+        przed = size_t(naI - blok);
+        po = size_t(rekord(poI, n - i - 1) - poI);
+    }
+    // Only a non-empty record is longer than one byte.
+    if (h == 0 && przed == size_t(i) && po == size_t(n - i - 1)) {
+        zwolnij(blok, n);
+        return nullptr;
+    }
+    char* b = przydziel(przed + dlugoscNaglowka(h) + size_t(tresc.size()) + po);
+    char* q = b;
+    if (blok) std::memcpy(q, blok, przed);
+    else std::memset(q, 0, przed);
+    q = zapiszNaglowek(q + przed, h);
+    std::memcpy(q, tresc.constData(), size_t(tresc.size()));
+    q += tresc.size();
+    if (blok) std::memcpy(q, poI, po);
+    else std::memset(q, 0, po);
+    zwolnij(blok, n);
+    return b;
+}
+
+void wczytaj(char*& blok, int n, tQmvStream& S, std::optional<QByteArrayView>* bufor) {
+    int przeczytane = 0;
+    std::exception_ptr blad;
+    try {
+        for (; przeczytane < n; ++przeczytane) bufor[przeczytane] = S.ReadStrView();
+    } catch (...) {
+        blad = std::current_exception();
+    }
+    size_t rozmiar = 0;
+    bool puste = true;
+    for (int j = 0; j < przeczytane; ++j) {
+        const size_t dlugosc = bufor[j] ? size_t(bufor[j]->size()) : 0;
+        rozmiar += dlugoscNaglowka(uint64_t(dlugosc) << 1) + dlugosc;
+        puste = puste && dlugosc == 0;
+    }
+    // After a read error the texts not reached keep what they were.
+    const char* reszta = blok ? rekord(blok, przeczytane) : nullptr;
+    const size_t poReszcie = reszta ? size_t(rekord(reszta, n - przeczytane) - reszta) : size_t(n - przeczytane);
+    puste = puste && poReszcie == size_t(n - przeczytane);
+    char* b = nullptr;
+    if (!puste) {
+        b = przydziel(rozmiar + poReszcie);
+        char* q = b;
+        for (int j = 0; j < przeczytane; ++j) {
+            const qsizetype dlugosc = bufor[j] ? bufor[j]->size() : 0;
+            q = zapiszNaglowek(q, uint64_t(dlugosc) << 1);
+            if (dlugosc) std::memcpy(q, bufor[j]->data(), size_t(dlugosc));
+            q += dlugosc;
+        }
+        if (reszta) std::memcpy(q, reszta, poReszcie);
+        else std::memset(q, 0, poReszcie);
+    }
+    zwolnij(blok, n);
+    blok = b;
+    if (blad) std::rethrow_exception(blad);
+}
+
+void zapisz(const char* blok, int n, tQmvStream& S) {
+    const char* p = blok;
+    for (int j = 0; j < n; ++j) {
+        uint64_t h = 0;
+        if (p) p = czytajNaglowek(p, h);
+        const qsizetype dlugosc = qsizetype(h >> 1);
+        if (h & 1) {
+            QString s(dlugosc, Qt::Uninitialized);
+            std::memcpy(s.data(), p, size_t(dlugosc) * 2);
+            S.WriteStr(s);
+        } else {
+            S.WriteStrBytes(QByteArrayView(p, dlugosc));
+        }
+        if (p) p += bajtyTresci(h);
+    }
+}
+
+}  // namespace tekstyslotow
 
 namespace {
 
@@ -34,7 +219,7 @@ void zeroBlock(T (&block)[N]) {
 }  // namespace
 
 void tQmvGenericItem::Load(tQmvStream& S) {
-    for (QString& t : Texts) t = S.ReadStr();
+    Texts.Load(S);
     readBlock(S, Numbers);
     readBlock(S, Amounts);
     readBlock(S, Flags);
@@ -42,7 +227,7 @@ void tQmvGenericItem::Load(tQmvStream& S) {
 }
 
 void tQmvGenericItem::Store(tQmvStream& S) {
-    for (const QString& t : Texts) S.WriteStr(t);
+    Texts.Store(S);
     writeBlock(S, Numbers);
     writeBlock(S, Amounts);
     writeBlock(S, Flags);
@@ -56,13 +241,13 @@ bool tQmvGenericItem::SaveToFile(const QString& fileName) { return ItemSaveToFil
 void tQmvGenericItem::AssignFrom(const tQmvGenericItem* source) {
     if (source == this) return;
     if (source) {
-        std::copy(std::begin(source->Texts), std::end(source->Texts), std::begin(Texts));
+        Texts = source->Texts;
         std::copy(std::begin(source->Numbers), std::end(source->Numbers), std::begin(Numbers));
         std::copy(std::begin(source->Amounts), std::end(source->Amounts), std::begin(Amounts));
         std::copy(std::begin(source->Flags), std::end(source->Flags), std::begin(Flags));
         std::copy(std::begin(source->Dates), std::end(source->Dates), std::begin(Dates));
     } else {
-        for (QString& t : Texts) t.clear();
+        Texts.wyczysc();
         zeroBlock(Numbers);
         zeroBlock(Amounts);
         zeroBlock(Flags);
@@ -72,7 +257,7 @@ void tQmvGenericItem::AssignFrom(const tQmvGenericItem* source) {
 
 void tQmvMegaItem::Load(tQmvStream& S) {
     tQmvGenericItem::Load(S);
-    for (QString& t : MegaTexts) t = S.ReadStr();
+    MegaTexts.Load(S);
     readBlock(S, MegaNumbers);
     readBlock(S, MegaAmounts);
     readBlock(S, MegaFlags);
@@ -81,7 +266,7 @@ void tQmvMegaItem::Load(tQmvStream& S) {
 
 void tQmvMegaItem::Store(tQmvStream& S) {
     tQmvGenericItem::Store(S);
-    for (const QString& t : MegaTexts) S.WriteStr(t);
+    MegaTexts.Store(S);
     writeBlock(S, MegaNumbers);
     writeBlock(S, MegaAmounts);
     writeBlock(S, MegaFlags);
@@ -92,13 +277,13 @@ void tQmvMegaItem::AssignFrom(const tQmvGenericItem* source) {
     if (source == this) return;
     tQmvGenericItem::AssignFrom(source);
     if (!source) {
-        for (QString& t : MegaTexts) t.clear();
+        MegaTexts.wyczysc();
         zeroBlock(MegaNumbers);
         zeroBlock(MegaAmounts);
         zeroBlock(MegaFlags);
         zeroBlock(MegaDates);
     } else if (auto* mega = dynamic_cast<const tQmvMegaItem*>(source)) {
-        std::copy(std::begin(mega->MegaTexts), std::end(mega->MegaTexts), std::begin(MegaTexts));
+        MegaTexts = mega->MegaTexts;
         std::copy(std::begin(mega->MegaNumbers), std::end(mega->MegaNumbers), std::begin(MegaNumbers));
         std::copy(std::begin(mega->MegaAmounts), std::end(mega->MegaAmounts), std::begin(MegaAmounts));
         std::copy(std::begin(mega->MegaFlags), std::end(mega->MegaFlags), std::begin(MegaFlags));

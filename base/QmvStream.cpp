@@ -186,6 +186,11 @@ void tQmvStream::StrWrite(const char* p) {
     writeStrBytes(p, qint64(std::strlen(p)));
 }
 
+void tQmvStream::WriteStrBytes(QByteArrayView bytes) {
+    const void* zero = bytes.empty() ? nullptr : std::memchr(bytes.data(), 0, size_t(bytes.size()));
+    writeStrBytes(bytes.data(), zero ? static_cast<const char*>(zero) - bytes.data() : bytes.size());
+}
+
 void tQmvStream::WriteStr(const QString& s) {
     // A text ends at its first zero (the only character that gives the zero byte).
     qsizetype n = s.indexOf(QChar(0));

@@ -144,6 +144,11 @@ public:
     virtual void StrWrite(const char* p);
     // Writes a text; the empty text is written as "no text".
     virtual void WriteStr(const QString& s);
+    // The bytes of the next string, cut at its first zero byte, as a view into the content
+    // (valid while the content does not change); nullopt for "no text".
+    std::optional<QByteArrayView> ReadStrView() { return readStrBytes(); }
+    // Writes bytes as a string, up to the first zero byte; none is "no text".
+    void WriteStrBytes(QByteArrayView bytes);
     // Reads one object: a blank instance of the registered class, loaded. nullptr for id 0.
     virtual std::unique_ptr<QmvPersistent> Get();
     // Writes one object (nullptr allowed).

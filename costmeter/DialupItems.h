@@ -82,6 +82,7 @@ class TDialupItem : public tQmvGenericItem {
     TRaportItem* BiezacyRaport = nullptr;    // report of the connection in progress (owned by the list)
     TKosztPolaczenia KosztBiezacy;           // last priced state of the connection in progress
     TKosztPolaczenia KosztPoprzedni;         // the one before
+    TWycenaNarastajaca WycenaBiezaca;        // the pricing of the connection in progress so far
     QString ServerIP;
     QString ClientIP;
     // Package bookkeeping of the connection in progress: the figures of its finished

@@ -1,6 +1,5 @@
 #include "costmeter/MainController.h"
 
-#include <QHostAddress>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>

@@ -10,6 +10,7 @@
 // HHMM x 10000 (22:00 is 22000000) and a unit length is seconds x 10000.
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "base/DsystemFormat.h"
 #include "base/QmvGenericList.h"
@@ -82,9 +83,29 @@ struct TKosztPolaczenia {
 // Runs on whole milliseconds (both ends as the class library decodes them). A unit begun
 // outside every zone, or in a zone of length 0, is the last. A negative unit length raises
 // "Range check error", more units than 32 bits hold "Integer overflow"; Koszt is then left as
-// it was.
+// it was. The units between two minutes where a zone window opens or closes (or midnight)
+// are counted at once, so the work grows with the borders crossed, not with the units.
 void ObliczKosztPolaczenia(const TTaryfaInternetowa& Taryfa, TKosztPolaczenia& Koszt, TDateTime Start,
                            TDateTime Koniec);
+
+// The pricing of a running connection, priced again as it grows: each Oblicz gives exactly
+// what ObliczKosztPolaczenia gives, and goes on from the units charged by the call before when
+// Start and the tariff's zones are the same and Koniec is not earlier.
+class TWycenaNarastajaca {
+public:
+    TWycenaNarastajaca();
+    ~TWycenaNarastajaca();
+    TWycenaNarastajaca(const TWycenaNarastajaca&) = delete;
+    TWycenaNarastajaca& operator=(const TWycenaNarastajaca&) = delete;
+
+    void Oblicz(const TTaryfaInternetowa& Taryfa, TKosztPolaczenia& Koszt, TDateTime Start, TDateTime Koniec);
+    // Forgets the connection: the next Oblicz prices from Start.
+    void Wyczysc();
+
+private:
+    struct Stan;
+    std::unique_ptr<Stan> m_stan;
+};
 
 // The zone that prices a unit beginning at Moment: on a working day night, evening, day;
 // otherwise the weekend zones in the same order; the first zone in use whose window holds

@@ -191,8 +191,12 @@ TRaportItem* AktualizujRaport(TDialupItem* Item, const TqmvRasEntry& Entry, cons
 TKosztPolaczenia ZaksiegujPolaczenie(TDialupItem* Item, const TTaryfaInternetowa& Taryfa, const TqmvRasEntry& Entry,
                                      int64_t Odebrano, int64_t Wyslano) {
     TKosztPolaczenia k;
-    ObliczKosztPolaczenia(Taryfa, k, Entry.StartTime, Entry.StartTime + Entry.Duration);
-    if (!Item) return k;
+    if (!Item) {
+        ObliczKosztPolaczenia(Taryfa, k, Entry.StartTime, Entry.StartTime + Entry.Duration);
+        return k;
+    }
+    // Goes on from the units charged at the update before.
+    Item->WycenaBiezaca.Oblicz(Taryfa, k, Entry.StartTime, Entry.StartTime + Entry.Duration);
     ZastosujRyczalt(Item, &Taryfa, Entry.Duration, k, Entry.StartTime);
     DodajKoszt(Item, k);
     AktualizujRaport(Item, Entry, k, Odebrano, Wyslano);
@@ -203,6 +207,7 @@ void ZakonczPolaczenie(TDialupItem* Item) {
     if (!Item) return;
     Item->BiezacyRaport = nullptr;
     Item->KosztBiezacy = {};
+    Item->WycenaBiezaca.Wyczysc();
 }
 
 TStatystykaOkresu StatystykaOkresu(TDateTime Od, TDateTime Do) {

@@ -63,8 +63,9 @@ TDialupItem* ZnajdzDialupItem(const QString& Nazwa);
 TRaportItem* AktualizujRaport(TDialupItem* Item, const TqmvRasEntry& Entry, const TKosztPolaczenia& Koszt,
                               int64_t Odebrano, int64_t Wyslano);
 // One priced update of the item's running connection (the watched entry Entry) by Taryfa: the
-// whole connection priced from its start, the packages, the booking into the current bill and
-// the report. Gives the priced state.
+// whole connection priced from its start (going on from the item's pricing of the update
+// before), the packages, the booking into the current bill and the report. Gives the priced
+// state.
 TKosztPolaczenia ZaksiegujPolaczenie(TDialupItem* Item, const TTaryfaInternetowa& Taryfa, const TqmvRasEntry& Entry,
                                      int64_t Odebrano, int64_t Wyslano);
 // Takes a report out of the reports list. It is freed unless a running connection still

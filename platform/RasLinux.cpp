@@ -27,6 +27,7 @@ constexpr uint64_t kDialBit = uint64_t(1) << 63;
 constexpr int kPidBits = 22;  // pid_max is at most 2^22
 constexpr qint64 kMaxOptionsFile = 64 * 1024;
 constexpr uint32_t kRecheckEvery = 8;  // passes between two looks at a process that is not pppd
+constexpr uint32_t kQuietScanEvery = 16;  // polls between two looks at the processes while none is known
 
 // Reads a small file through a directory descriptor (or an absolute path with -1).
 bool ReadSmall(int dirfd, const char* name, char* buf, size_t size, size_t& got) {
@@ -392,7 +393,7 @@ bool LinuxRas::readProc(int pid, Proc& out, bool withPeer) const {
     return ok;
 }
 
-std::vector<LinuxRas::Proc> LinuxRas::scanPppd() const {
+std::vector<LinuxRas::Proc> LinuxRas::scanPppd(bool everyProcess) const {
     std::vector<Proc> procs;
     const QByteArray procPath = QFile::encodeName(path(QStringLiteral("proc")));
     DIR* dir = ::opendir(procPath.constData());
@@ -417,10 +418,10 @@ std::vector<LinuxRas::Proc> LinuxRas::scanPppd() const {
         }
         if (!digits) continue;
         // A process known not to be pppd is looked at again only every few passes (it may
-        // exec pppd, as pon does), unless a pid file names it.
+        // exec pppd, as pon does), unless a pid file names it or every process is asked for.
         auto [seen, isNew] = m_pidCache.try_emplace(pid, PidSeen{});
         PidSeen& ps = seen->second;
-        const bool look = isNew || ps.pppd || uint32_t(pid) % kRecheckEvery == round % kRecheckEvery ||
+        const bool look = everyProcess || isNew || ps.pppd || uint32_t(pid) % kRecheckEvery == round % kRecheckEvery ||
                           ifs.count(pid) || children.count(pid);
         ps.round = round;
         if (!look) continue;
@@ -444,6 +445,31 @@ std::vector<LinuxRas::Proc> LinuxRas::scanPppd() const {
     ::closedir(dir);
     std::erase_if(m_pidCache, [round](const auto& kv) { return kv.second.round != round; });
     return procs;
+}
+
+bool LinuxRas::pppdLikely() const {
+    for (const auto& [pid, seen] : m_pidCache) {
+        if (seen.pppd) return true;
+    }
+    for (const auto& [h, d] : m_dials) {
+        if (d.process && d.process->state() != QProcess::NotRunning) return true;
+        if (d.failure == Failure::None && d.progress && d.reported != csConnected) return true;
+    }
+    for (const char* sub : {"run", "run/pppd", "sys/class/net"}) {
+        const QByteArray dirPath = QFile::encodeName(path(QLatin1String(sub)));
+        DIR* dir = ::opendir(dirPath.constData());
+        if (!dir) continue;
+        bool found = false;
+        while (const dirent* de = ::readdir(dir)) {
+            if (std::strncmp(de->d_name, "ppp", 3) == 0) {
+                found = true;
+                break;
+            }
+        }
+        ::closedir(dir);
+        if (found) return true;
+    }
+    return false;
 }
 
 int32_t LinuxRas::stateOf(const Proc& p) const {
@@ -495,7 +521,14 @@ bool LinuxRas::liveForEntry(const QString& entry, Proc& out) const {
 
 int LinuxRas::enumConnections(std::vector<ConnInfo>& out) {
     out.clear();
-    std::vector<Proc> procs = scanPppd();
+    // While nothing points to a pppd, every process is looked at once every few polls.
+    std::vector<Proc> procs;
+    const bool likely = pppdLikely();
+    if (likely || m_pollsToScan == 0) {
+        procs = scanPppd(!likely);
+        m_pollsToScan = kQuietScanEvery;
+    }
+    --m_pollsToScan;
     // One connection per peer: the pppd that has its interface, else the newest.
     std::map<QString, Proc> byEntry;
     for (const Proc& p : procs) {

@@ -7,6 +7,9 @@
 //    "file /etc/ppp/peers/NAME" in /proc/PID/cmdline). The handle carries the pid and the
 //    process start time, so a pid that the system gives to another process is never taken
 //    for the old connection.
+//  - A poll looks at the processes only while something points to a pppd: a pid file, a ppp
+//    interface in /sys/class/net, a dial of ours, a pppd seen by the last look; else only
+//    every few polls (a pppd still dialing has neither pid file nor interface yet).
 //  - States: pppd running without its ppp interface = connecting the device (2); interface
 //    present but not up = authenticating (5); interface up = connected (8192). The interface
 //    of a pppd is found through /run/ppp*.pid (or /run/pppd/ppp*.pid); its flags come from
@@ -117,7 +120,11 @@ private:
     };
 
     QString path(const QString& relative) const { return m_root + relative; }
-    std::vector<Proc> scanPppd() const;
+    // The pppd processes; a process seen before as another program is looked at again only
+    // every few passes, unless everyProcess.
+    std::vector<Proc> scanPppd(bool everyProcess = false) const;
+    // Whether something points to a pppd, so a poll looks at the processes.
+    bool pppdLikely() const;
     // The pppd with this pid (start time, and with `withPeer` its peer); false for another
     // process.
     bool readProc(int pid, Proc& out, bool withPeer) const;
@@ -146,6 +153,7 @@ private:
     };
     mutable std::unordered_map<int, PidSeen> m_pidCache;  // processes of the last scan
     mutable uint32_t m_scanRound = 0;
+    uint32_t m_pollsToScan = 0;  // while nothing points to a pppd: polls until the next look
     QString m_root;  // with a trailing "/"
     LinuxAdapterStats m_stats;
     std::map<uint64_t, DialRecord> m_dials;

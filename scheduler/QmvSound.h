@@ -1,8 +1,10 @@
 #pragma once
 // What the planner's sounds play through: sound files, the desktop's opener and a speaker
-// that plays square-wave tones. The built-in output uses Qt Multimedia; with no audio device
-// nothing is heard and nothing fails. Tests install their own.
+// that plays square-wave tones. The built-in output uses Qt Multimedia, loaded at the first
+// sound; with no audio device nothing is heard and nothing fails. Tests install their own.
 #include <QString>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace zapamietak {
@@ -29,6 +31,18 @@ ISoundOutput& SoundOutput();
 
 // Fills frames samples (16-bit, mono) of a square wave of hz at sampleRate, starting at
 // phase (a fraction of the period, carried on to the next call). hz <= 0 gives silence.
-void FillSquareWave(int16_t* out, int frames, double hz, int sampleRate, double& phase, int16_t amplitude);
+inline void FillSquareWave(int16_t* out, int frames, double hz, int sampleRate, double& phase, int16_t amplitude) {
+    if (hz <= 0 || sampleRate <= 0) {
+        std::fill(out, out + frames, int16_t(0));
+        phase = 0;
+        return;
+    }
+    const double step = hz / sampleRate;
+    for (int i = 0; i < frames; ++i) {
+        out[i] = phase < 0.5 ? amplitude : int16_t(-amplitude);
+        phase += step;
+        phase -= std::floor(phase);
+    }
+}
 
 }  // namespace zapamietak

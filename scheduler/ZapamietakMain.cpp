@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -216,6 +217,20 @@ void TeMain::buildHeader() {
     f.setPointSize(f.pointSize() + 6);
     f.setBold(true);
     lbCzas->setFont(f);
+    // The clock's text changes every second: with a size of its own, wide enough for the
+    // widest digits, a change repaints the label and lays out nothing.
+    const QFontMetrics fm(f);
+    QChar cyfra = u'0';
+    for (char16_t c = u'1'; c <= u'9'; ++c) {
+        if (fm.horizontalAdvance(QChar(c)) > fm.horizontalAdvance(cyfra)) cyfra = QChar(c);
+    }
+    QSize rozmiar;
+    for (const QChar znak : {QChar(u':'), QChar(u'.')}) {
+        lbCzas->setText(QString(2, cyfra) + znak + QString(2, cyfra));
+        rozmiar = rozmiar.expandedTo(lbCzas->sizeHint());
+    }
+    lbCzas->setFixedSize(rozmiar);
+    lbCzas->clear();
     lbOpcje = new TqmvClickableLabel(QStringLiteral("&Opcje"), this);
     lbOpcje->SetBorder(true);
     lbOpcje->SetInnerBorder(3);

@@ -658,8 +658,11 @@ void ZbierzTransakcje(const TZapytanieTransakcji& Zapytanie, TWynikTransakcji& W
                 return;
             }
             TTransakcja& w = *it->second;
-            for (int i = 0; i < 2; ++i)
-                if (!w.Texts[i].contains(t.Texts[i])) w.Texts[i] += QStringLiteral("\r\n") + t.Texts[i];
+            for (int i = 0; i < 2; ++i) {
+                const QString tekst = w.Texts[i];
+                const QString dolaczany = t.Texts[i];
+                if (!tekst.contains(dolaczany)) w.Texts[i] = tekst + QStringLiteral("\r\n") + dolaczany;
+            }
             w.SetIloscWGrupie(w.IloscWGrupie() + 1);
             w.SetWydano(w.Wydano() + zl(t, t.Wydano()));
             w.SetWplynelo(w.Wplynelo() + zl(t, t.Wplynelo()));

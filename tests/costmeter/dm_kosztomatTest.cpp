@@ -344,6 +344,30 @@ TEST_F(DaneKosztomierzaTest, SummaryOfTodayTheWeekAndTheMonth) {
     EXPECT_TRUE(Podsumowanie().startsWith(QStringLiteral("Dzisiaj: <b>4</b>")));
 }
 
+// Each poll's price is that of the whole connection from its start, by the tariff as it is at
+// that poll, also when the tariff is changed meanwhile or a new connection starts on the item.
+TEST_F(DaneKosztomierzaTest, EveryPollPricesTheWholeConnectionByTheTariffAsItIsThen) {
+    otworz();
+    TTaryfaInternetowa taryfa;
+    WzorcowaTaryfa(taryfa);
+    auto* d = new TDialupItem;
+    d->SetNazwa(QStringLiteral("Dom"));
+    ListaDialup->Add(d);
+    TqmvRasEntry e;
+    e.EntryName = QStringLiteral("Dom");
+    for (const TDateTime start : {Chwila(2024, 1, 16, 17, 50), Chwila(2024, 1, 16, 21, 41, 7)}) {
+        e.StartTime = start;
+        for (int s = 30; s <= 40 * 60; s += 30) {
+            if (s == 20 * 60) taryfa.SetCena(PonPtWieczor, 4500);
+            e.Duration = MSecsToDateTime(s * 1000);
+            const TKosztPolaczenia k = ZaksiegujPolaczenie(d, taryfa, e, 0, 0);
+            TKosztPolaczenia odPoczatku;
+            ObliczKosztPolaczenia(taryfa, odPoczatku, start, start + e.Duration);
+            ASSERT_EQ(k, odPoczatku) << s;
+        }
+    }
+}
+
 // The main window's road: every poll prices the connection again and books it; a connection
 // belongs to the day, week and month of its start.
 TEST_F(DaneKosztomierzaTest, RunningConnectionsAreBookedIntoTheirReports) {

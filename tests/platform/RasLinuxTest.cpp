@@ -219,6 +219,40 @@ TEST_F(RasLinuxTest, ProcessThatBecomesPppdIsFoundWithinAFewPasses) {
     EXPECT_LE(passes, 8);
 }
 
+// With no pid file, no ppp interface and no pppd known, a poll leaves the processes alone;
+// a pppd still dialing is found by the look every few polls, and at once from its pid file.
+TEST_F(RasLinuxTest, QuietPollsLookAtTheProcessesOnlyNowAndThen) {
+    peer("dom", "/dev/ttyS0\n");
+    peer("gsm", "/dev/ttyUSB0\n");
+    proc(100, "sh", {"/bin/sh", "/usr/bin/pon", "dom"}, 1000);
+    auto b = backend();
+    std::vector<ras::ConnInfo> conns;
+    b->enumConnections(conns);
+    EXPECT_TRUE(conns.empty());
+    pppd(100, "dom", 1000);  // pon became pppd, which dials: no pid file, no interface yet
+    int polls = 1;
+    b->enumConnections(conns);
+    EXPECT_TRUE(conns.empty()) << "the next poll does not look";
+    while (conns.empty() && polls < 40) {
+        b->enumConnections(conns);
+        ++polls;
+    }
+    ASSERT_EQ(conns.size(), 1u);
+    EXPECT_EQ(conns[0].entryName, QStringLiteral("dom"));
+    EXPECT_LE(polls, 16);
+    // Known now: every poll looks, and sees it end.
+    QDir(root + "proc/100").removeRecursively();
+    b->enumConnections(conns);
+    EXPECT_TRUE(conns.empty());
+
+    for (int i = 0; i < 3; ++i) b->enumConnections(conns);
+    pppd(200, "gsm", 2000);
+    writeFile(root + "run/ppp0.pid", "200\n");
+    b->enumConnections(conns);
+    ASSERT_EQ(conns.size(), 1u);
+    EXPECT_EQ(conns[0].entryName, QStringLiteral("gsm"));
+}
+
 TEST_F(RasLinuxTest, HangUpSignalsOnlyTheVerifiedPppd) {
     peer("dom", "/dev/ttyS0\n");
     pppd(100, "dom", 1000);

@@ -144,6 +144,10 @@ TEST_F(BuiltInSoundTest, NothingFailsWithoutAnAudioDevice) {
     EXPECT_NO_THROW(GrajDzwiek(wav));
     EXPECT_NO_THROW(GrajDzwiek(env->root() + QStringLiteral("/brak.wav")));
     EXPECT_NO_THROW(GrajDzwiek(QString()));
+    // The sounds went through the module loaded at the first of them.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(maps.readAll().contains("libqmvdzwiek.so"));
     SetSoundOutput(old);
 }
 

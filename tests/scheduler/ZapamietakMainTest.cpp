@@ -299,6 +299,25 @@ TEST_F(ZapamietakMainTest, AutoOnTheCommandLineRemindsAtOnce) {
     EXPECT_EQ(warnings.count(), 1);
 }
 
+// The clock's label has a size of its own (so a new text lays nothing out), and every time
+// of day fits in it.
+TEST_F(ZapamietakMainTest, TheClockKeepsItsSizeAndEveryTimeFits) {
+    open();
+    const QSize size = w->lbCzas->size();
+    EXPECT_EQ(w->lbCzas->minimumSize(), size);
+    EXPECT_EQ(w->lbCzas->maximumSize(), size);
+    for (int h = 0; h < 24; ++h) {
+        for (int m = 0; m < 60; m += 7) {
+            clock.set(kDzien + EncodeTime(h, m, 0, 0));
+            for (int tick = 0; tick < 2; ++tick) {
+                w->Timer1Timer();
+                EXPECT_EQ(w->lbCzas->size(), size);
+                EXPECT_LE(w->lbCzas->sizeHint().width(), size.width()) << qPrintable(w->lbCzas->text());
+            }
+        }
+    }
+}
+
 TEST_F(ZapamietakMainTest, ClockOptionsTrayAndAutostart) {
     open();
     const QString first = w->lbCzas->text();
