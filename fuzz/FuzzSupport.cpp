@@ -81,6 +81,38 @@ void InitProcess(int* argc, char*** argv) {
     RegisterAllTypes();
 }
 
+void LoadList(tQmvList& list, const uint8_t* data, size_t size) {
+    tQmvStream in(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    try {
+        list.Load(in);
+    } catch (const QmvError&) {
+    }
+}
+
+QStringList AskEntries(ras::IRasBackend& backend) {
+    QStringList entries;
+    backend.enumEntries(entries);
+    for (const QString& e : entries) {
+        QString number;
+        backend.entryPhoneNumber(e, number);
+        ras::DialParams params;
+        backend.getDialParams(e, params);
+    }
+    return entries;
+}
+
+std::vector<ras::ConnInfo> PollConnections(ras::IRasBackend& backend) {
+    std::vector<ras::ConnInfo> conns;
+    backend.enumConnections(conns);
+    for (const ras::ConnInfo& c : conns) {
+        ras::ConnStatus st;
+        backend.connectStatus(c.handle, st);
+        ras::IpInfo ip;
+        backend.ipProjection(c.handle, ip);
+    }
+    return conns;
+}
+
 QList<QByteArray> Parts(const uint8_t* data, size_t size, int n) {
     QList<QByteArray> parts;
     const char* p = reinterpret_cast<const char*>(data);

@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
+
+#include "platform/RasBackend.h"
+
+class tQmvList;
 
 namespace qmvfuzz {
 
@@ -42,6 +47,16 @@ double TakeDouble(const QByteArray& bytes);
 
 // A folder of this process that targets may write in.
 QString ScratchDir();
+
+// Reads list data into the list as a damaged file is read: what was read before a fault
+// stays.
+void LoadList(tQmvList& list, const uint8_t* data, size_t size);
+
+// What the cost meter asks a Remote Access backend: every entry's number and dial
+// parameters (the entries are returned), every connection's state and addresses (the
+// connections are returned).
+QStringList AskEntries(ras::IRasBackend& backend);
+std::vector<ras::ConnInfo> PollConnections(ras::IRasBackend& backend);
 
 }  // namespace qmvfuzz
 

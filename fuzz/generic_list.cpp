@@ -24,19 +24,13 @@ int fuzzOne(const uint8_t* data, size_t size) {
     qmvfuzz::RunScope scope;
     if (size < 1) return 0;
     // The first byte picks the list class of the file.
-    const QByteArray bytes(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     const auto make = [kind = data[0] % 3]() -> std::unique_ptr<tQmvList> {
         if (kind == 0) return std::make_unique<tQmvList>();
         if (kind == 1) return std::make_unique<tQmvSortedList>();
         return std::make_unique<tQmvGenericLIst>();
     };
     auto list = make();
-    tQmvStream in(bytes);
-    try {
-        list->Load(in);
-    } catch (const QmvError&) {
-        // a damaged file: what was read before the fault stays in the list
-    }
+    qmvfuzz::LoadList(*list, data + 1, size - 1);
     const QByteArray once = stored(*list);
     auto again = make();
     tQmvStream in2(once);

@@ -30,11 +30,7 @@ public:
 int fuzzOne(const uint8_t* data, size_t size) {
     qmvfuzz::RunScope scope;
     auto list = std::make_unique<tQmvGenericLIst>();
-    tQmvStream in(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-    try {
-        list->Load(in);
-    } catch (const QmvError&) {
-    }
+    qmvfuzz::LoadList(*list, data, size);
     ListaTerminarza = std::move(list);
 
     // "Now" is the first entry's moment when it is a date, so the plans and reminders meet

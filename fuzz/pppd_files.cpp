@@ -45,23 +45,8 @@ int fuzzOne(const uint8_t* data, size_t size) {
         return 0;
     };
     LinuxRas ras(options);
-    QStringList entries;
-    ras.enumEntries(entries);
-    for (const QString& e : entries) {
-        QString number;
-        ras.entryPhoneNumber(e, number);
-        DialParams params;
-        ras.getDialParams(e, params);
-        FUZZ_CHECK(IsSafeEntryName(e));
-    }
-    std::vector<ConnInfo> conns;
-    ras.enumConnections(conns);
-    for (const ConnInfo& c : conns) {
-        ConnStatus st;
-        ras.connectStatus(c.handle, st);
-        IpInfo ip;
-        ras.ipProjection(c.handle, ip);
-    }
+    for (const QString& e : qmvfuzz::AskEntries(ras)) FUZZ_CHECK(IsSafeEntryName(e));
+    qmvfuzz::PollConnections(ras);
     IAdapterStats& stats = ras.adapterStats();
     QStringList keys;
     stats.adapterKeys(keys);

@@ -20,14 +20,7 @@ int fuzzOne(const uint8_t* data, size_t size) {
         FUZZ_CHECK(!error.isEmpty());
         return 0;
     }
-    QStringList entries;
-    sim.enumEntries(entries);
-    for (const QString& e : entries) {
-        QString number;
-        sim.entryPhoneNumber(e, number);
-        DialParams params;
-        sim.getDialParams(e, params);
-    }
+    const QStringList entries = qmvfuzz::AskEntries(sim);
     IAdapterStats& stats = sim.adapterStats();
     QStringList keys;
     stats.adapterKeys(keys);
@@ -40,15 +33,9 @@ int fuzzOne(const uint8_t* data, size_t size) {
                 uint64_t handle = 0;
                 sim.dial(e, handle, [](int32_t, int32_t) {});
             }
-        std::vector<ConnInfo> conns;
-        sim.enumConnections(conns);
-        for (const ConnInfo& c : conns) {
-            ConnStatus st;
-            sim.connectStatus(c.handle, st);
-            IpInfo ip;
-            sim.ipProjection(c.handle, ip);
-            if (step == 60) sim.hangUp(c.handle);
-        }
+        const std::vector<ConnInfo> conns = qmvfuzz::PollConnections(sim);
+        if (step == 60)
+            for (const ConnInfo& c : conns) sim.hangUp(c.handle);
         for (const QString& k : keys) {
             AdapterCounters counters;
             stats.readCounters(k, counters);

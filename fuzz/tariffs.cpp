@@ -38,11 +38,7 @@ const QList<QPixmap>& OperatorIcons() {
 int fuzzOne(const uint8_t* data, size_t size) {
     qmvfuzz::RunScope scope;
     auto list = std::make_unique<tQmvList>();
-    tQmvStream in(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-    try {
-        list->Load(in);
-    } catch (const QmvError&) {
-    }
+    qmvfuzz::LoadList(*list, data, size);
     ListaTaryf = std::move(list);
 
     QImage canvas(240, 80, QImage::Format_ARGB32_Premultiplied);
