@@ -175,6 +175,13 @@ QString WartoscZ(const QString& text) {
     return text.mid(a + 3, qMax<qsizetype>(0, b - a - 3));
 }
 
+QString LfLineBreaks(const QString& text) {
+    QString s = text;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(u'\r', u'\n');
+    return s;
+}
+
 QString TekstNaHtml(const QString& text) {
     QString s = text;
     ZamienWszystko(CRLF, QStringLiteral("<br>"), s);
@@ -211,8 +218,8 @@ void UsunBloki(const QString& openMarker, const QString& closeMarker, QString& t
 
 void ZamienHtmlNaTekst(QString& text, bool keepCodes) {
     auto replace = [&text](const QString& a, const QString& b) { ZamienWszystko(a, b, text); };
-    // 1. line breaks and rules
-    replace(QStringLiteral("<hr>"), CRLF + u'-' + CRLF);
+    // 1. line breaks, and rules (kept as they are when codes are kept)
+    if (!keepCodes) replace(QStringLiteral("<hr>"), CRLF + u'-' + CRLF);
     replace(QStringLiteral("<BR>"), QStringLiteral("<br>"));
     replace(QStringLiteral("<br><br>"), CRLF + u'.' + CRLF);
     replace(QStringLiteral("<br>"), CRLF);
@@ -303,11 +310,7 @@ namespace {
 
 struct CanvasSlot {
     int textAlignment = 0;
-    QBrush background;
-    Qt::BGMode backgroundMode = Qt::TransparentMode;
-    QBrush brush;
-    QPen pen;
-    QFont font;
+    TStanPlotna state;
 };
 
 std::optional<CanvasSlot>& canvasSlot() {
@@ -317,20 +320,27 @@ std::optional<CanvasSlot>& canvasSlot() {
 
 }  // namespace
 
+TStanPlotna TStanPlotna::Z(const QPainter& canvas) {
+    return TStanPlotna{canvas.background(), canvas.backgroundMode(), canvas.brush(), canvas.pen(), canvas.font()};
+}
+
+void TStanPlotna::NaPlotno(QPainter& canvas) const {
+    canvas.setBackground(background);
+    canvas.setBackgroundMode(backgroundMode);
+    canvas.setBrush(brush);
+    canvas.setPen(pen);
+    canvas.setFont(font);
+}
+
 void ZapamietajCanvas(const QPainter* canvas, int textAlignment) {
     if (!canvas) return;
-    canvasSlot() = CanvasSlot{textAlignment,    canvas->background(), canvas->backgroundMode(),
-                              canvas->brush(), canvas->pen(),        canvas->font()};
+    canvasSlot() = CanvasSlot{textAlignment, TStanPlotna::Z(*canvas)};
 }
 
 int PrzywrocCanvas(QPainter* canvas) {
     auto& slot = canvasSlot();
     if (!canvas || !slot) return 0;
-    canvas->setBackground(slot->background);
-    canvas->setBackgroundMode(slot->backgroundMode);
-    canvas->setBrush(slot->brush);
-    canvas->setPen(slot->pen);
-    canvas->setFont(slot->font);
+    slot->state.NaPlotno(*canvas);
     const int align = slot->textAlignment;
     slot.reset();
     return align;

@@ -4,7 +4,10 @@
 // addresses, plain text to mini-HTML and back, the section bar of reports and a one-slot
 // save of a canvas's drawing state. Positions are 1-based, 0 means "not found"; CRLF is the
 // line break. Case rules are Unicode's, so Polish letters fold as expected (ą/Ą, ż/Ż…).
+#include <QBrush>
 #include <QChar>
+#include <QFont>
+#include <QPen>
 #include <QString>
 
 class QPainter;
@@ -57,6 +60,9 @@ QString PoprawAdres(const QString& text);
 // markers are missing or reversed.
 QString WartoscZ(const QString& text);
 
+// The text with every line break (CR LF, CR or LF) written as LF.
+QString LfLineBreaks(const QString& text);
+
 // Program text for one mini-HTML line: CRLF becomes "<br>", other control characters blanks.
 // Markup in the text stays markup.
 QString TekstNaHtml(const QString& text);
@@ -66,7 +72,7 @@ QString TekstZewnetrznyNaHtml(const QString& text);
 // Plain text of a mini-HTML or HTML fragment (ZamienHtmlNaTekst without keeping codes).
 QString HtmlNaTekst(const QString& text);
 // HTML to plain text in place: line breaks and rules to lines, head, form and script blocks
-// and every tag removed (with keepCodes <b> <i> <u> and their ends stay), entities decoded,
+// and every tag removed (with keepCodes <b> <i> <u>, their ends and <hr> stay), entities decoded,
 // empty lines dropped, every line ended with CRLF, runs of blanks made one blank.
 void ZamienHtmlNaTekst(QString& text, bool keepCodes);
 // Removes every span from openMarker through the next closeMarker (ignoring case), at most
@@ -78,6 +84,18 @@ extern QString KolorNaglowka;
 // "<br><font color="clWhite" bgcolor="KolorNaglowka"><b>   title   </b></font>   text<br><hr>"
 // (clBlack on the light colours "#E3E8CE" and "#F0F2E3").
 QString NaglowekSekcjiHtml(const QString& title, const QString& text);
+
+// A canvas's drawing state: background colour and mode, brush, pen and font.
+struct TStanPlotna {
+    QBrush background;
+    Qt::BGMode backgroundMode = Qt::TransparentMode;
+    QBrush brush;
+    QPen pen;
+    QFont font;
+
+    static TStanPlotna Z(const QPainter& canvas);
+    void NaPlotno(QPainter& canvas) const;
+};
 
 // One slot for a canvas's drawing state: background colour and mode, brush, pen and font,
 // and the text alignment the caller keeps beside the painter (QPainter has none). A second

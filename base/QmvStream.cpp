@@ -138,46 +138,33 @@ void tQmvStream::SaveToFile(const QString& fileName) {
         throw EInOutError(QStringLiteral("Cannot create file %1").arg(fileName));
 }
 
-std::optional<QByteArray> tQmvStream::StrRead() {
+std::optional<QByteArrayView> tQmvStream::readStrBytes() {
     const int16_t l = ReadInt16();
     qint64 n;
     if (l >= 1) {
         n = l;
     } else if (l == -1) {
-        // The long form: a negative length or one past the data is refused before anything
-        // is allocated.
-        const int32_t big = ReadInt32();
-        if (big < 0 || big > Remaining()) readError();
-        n = big;
+        n = ReadInt32();  // the long form
     } else {
         return std::nullopt;
     }
-    if (n > Remaining()) readError();
+    // A negative length or one past the data is refused before anything is allocated.
+    if (n < 0 || n > Remaining()) readError();
     const char* p = m_data.constData() + m_pos;
     const void* zero = std::memchr(p, 0, size_t(n));
-    const qint64 len = zero ? static_cast<const char*>(zero) - p : n;
     m_pos += n;
-    return QByteArray(p, len);
+    return QByteArrayView(p, zero ? static_cast<const char*>(zero) - p : n);
+}
+
+std::optional<QByteArray> tQmvStream::StrRead() {
+    const std::optional<QByteArrayView> bytes = readStrBytes();
+    if (!bytes) return std::nullopt;
+    return bytes->toByteArray();
 }
 
 QString tQmvStream::ReadStr() {
-    const int16_t l = ReadInt16();
-    qint64 n;
-    if (l >= 1) {
-        n = l;
-    } else if (l == -1) {
-        const int32_t big = ReadInt32();
-        if (big < 0 || big > Remaining()) readError();
-        n = big;
-    } else {
-        return QString();
-    }
-    if (n > Remaining()) readError();
-    const char* p = m_data.constData() + m_pos;
-    const void* zero = std::memchr(p, 0, size_t(n));
-    const qint64 len = zero ? static_cast<const char*>(zero) - p : n;
-    m_pos += n;
-    return cp1250::decode(p, len);
+    const std::optional<QByteArrayView> bytes = readStrBytes();
+    return bytes ? cp1250::decode(bytes->data(), bytes->size()) : QString();
 }
 
 void tQmvStream::writeStrBytes(const char* p, qint64 n) {

@@ -23,6 +23,7 @@
 // nil and none of the plain constructor's defaults. Own fields therefore take zero-like
 // initializers; defaults belong in the plain constructor.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -163,6 +164,8 @@ public:
     };
 
 private:
+    // The bytes of the next string, cut at its first zero byte; nullopt for "no text".
+    std::optional<QByteArrayView> readStrBytes();
     void writeStrBytes(const char* p, qint64 n);
     void ensureSize(qint64 end);
 

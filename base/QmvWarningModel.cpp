@@ -4,23 +4,16 @@
 #include <cmath>
 
 #include "base/BaseLog.h"
+#include "base/DsystemText.h"
 #include "base/QmvApp.h"
 #include "base/QmvFiles.h"
-
-QString CleanWarningText(const QString& text) {
-    QString s = text;
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-    for (QChar& c : s)
-        if (c.unicode() < 32) c = u' ';
-    return s;
-}
 
 TWarningDialogModel::TWarningDialogModel(const WarningRequest& r)
     : Caption(r.caption), DontShowVisible(r.useDontShowAgain), Destructive(r.destructive) {
     QString header = r.header;
     StopVisible = r.caption.contains(u'!') || header.contains(u'!');
     while (header.size() >= 2 && header.startsWith(u'!')) header.remove(0, 1);
-    const QString h = CleanWarningText(header), b = CleanWarningText(r.body);
+    const QString h = TekstNaHtml(header), b = TekstNaHtml(r.body);
     LabelText = b.isEmpty() ? h : QStringLiteral("<b>") + h + QStringLiteral("</b><br>   ") + b;
     const bool question = header.contains(u'?');
     if (question) {

@@ -14,9 +14,6 @@ inline const QString LostMessagesLog = QStringLiteral("!Stracone komunikaty.log"
 inline const QString WarningPressOkText = QStringLiteral("Naciśnij OK lub Anuluj, aby zakończyć.");
 inline const QString WarningCountdownFormat = QStringLiteral("okienko zniknie za %1 sek.\r\n(możesz zamknąć je sam)");
 
-// CR LF becomes "<br>", then every other character below 32 a blank.
-QString CleanWarningText(const QString& text);
-
 class TWarningDialogModel {
 public:
     static constexpr int TimerInterval = 200;  // ms

@@ -8,10 +8,12 @@
 
 namespace {
 
-// A minus, digits and one decimal comma with at most `decimals` digits after it.
+// A minus, digits and one decimal comma with at most `decimals` digits after it (any number
+// of them when `round` is on).
 class NumberValidator : public QValidator {
 public:
-    NumberValidator(const int& decimals, QObject* parent) : QValidator(parent), m_decimals(decimals) {}
+    NumberValidator(const int& decimals, const bool& round, QObject* parent)
+        : QValidator(parent), m_decimals(decimals), m_round(round) {}
 
     State validate(QString& input, int&) const override {
         input.replace(u'.', u',');
@@ -26,25 +28,46 @@ public:
                     ++decimals;
                 else
                     ++digits;
-            } else if (c == u',' && !comma && m_decimals > 0) {
+            } else if (c == u',' && !comma && (m_decimals > 0 || m_round)) {
                 comma = true;
             } else {
                 return Invalid;
             }
         }
-        if (decimals > m_decimals || digits > 14) return Invalid;
+        if ((decimals > m_decimals && !m_round) || digits > 14) return Invalid;
         return digits + decimals > 0 ? Acceptable : Intermediate;
     }
 
 private:
     const int& m_decimals;
+    const bool& m_round;
 };
+
+// A typed number ("-12,345678") in units, rounded to `decimals` places (halves to the even
+// neighbour); false when it is none.
+bool RoundedUnits(const QString& text, int decimals, int64_t& units) {
+    const qsizetype comma = text.indexOf(u',');
+    if (comma < 0) return TryStrToCurr(text, units);
+    const QStringView fraction = QStringView(text).mid(comma + 1);
+    const QStringView rest = fraction.mid(std::min<qsizetype>(decimals, fraction.size()));
+    QString kept = text.left(comma);
+    if (decimals > 0) kept += u',' + fraction.left(decimals).toString();
+    if (!TryStrToCurr(kept, units)) return false;  // exact: at most four decimals
+    if (rest.isEmpty()) return true;
+    int64_t step = 1;  // one unit of the last kept place
+    for (int i = decimals; i < 4; ++i) step *= 10;
+    // The dropped digits against half a step: above it, or just half with an odd kept number.
+    const bool pastFive = rest.mid(1).count(u'0') != rest.size() - 1;
+    const bool up = rest[0] > u'5' || (rest[0] == u'5' && (pastFive || (units / step) % 2 != 0));
+    if (up) units += text.startsWith(u'-') ? -step : step;
+    return true;
+}
 
 }  // namespace
 
 TCurrencyEdit::TCurrencyEdit(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setValidator(new NumberValidator(m_decimals, this));
+    setValidator(new NumberValidator(m_decimals, m_round, this));
     connect(this, &QLineEdit::textEdited, this, &TCurrencyEdit::typed);
     showValue();
 }
@@ -99,7 +122,7 @@ void TCurrencyEdit::typed(const QString& text) {
     if (t.endsWith(u',')) t.chop(1);
     if (t.startsWith(u',') || t.startsWith(u"-,")) t.insert(t.indexOf(u','), u'0');
     int64_t units = 0;
-    if (t.isEmpty() || t == u"-" || !TryStrToCurr(t, units)) units = 0;
+    if (t.isEmpty() || t == u"-" || !(m_round ? RoundedUnits(t, m_decimals, units) : TryStrToCurr(t, units))) units = 0;
     if (units != m_value) {
         m_value = units;
         emit ValueChanged(m_value);

@@ -2,7 +2,8 @@
 // The number edit of the forms: it holds an exact value in 1/10000 (the money type), shows it
 // through a display format ("00:00" shows 800 as "08:00", `0.00" zł"` shows 0,3 as "0,30 zł")
 // and, while it has the focus, as a plain number to type over. Typing takes digits, a minus
-// and one decimal comma (a point becomes a comma) with at most DecimalPlaces decimals.
+// and one decimal comma (a point becomes a comma) with at most DecimalPlaces decimals, or
+// with any number of them, rounded, when RoundTypedDecimals is on.
 #include <QLineEdit>
 #include <cstdint>
 
@@ -24,6 +25,10 @@ public:
     // Decimals that can be typed (0 to 4).
     int DecimalPlaces() const { return m_decimals; }
     void SetDecimalPlaces(int decimals);
+    // Off: a decimal past DecimalPlaces cannot be typed. On: it can, and the typed number is
+    // rounded to DecimalPlaces, halves to the even neighbour.
+    bool RoundTypedDecimals() const { return m_round; }
+    void SetRoundTypedDecimals(bool on) { m_round = on; }
     // The range a typed value is brought into when the edit is left; both 0: no range.
     void SetRange(int64_t minUnits, int64_t maxUnits);
     int64_t MinValue() const { return m_min; }
@@ -51,5 +56,6 @@ private:
     int64_t m_max = 0;
     QString m_displayFormat;
     int m_decimals = 2;
+    bool m_round = false;
     bool m_editing = false;
 };

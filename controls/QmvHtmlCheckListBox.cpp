@@ -7,13 +7,14 @@
 #include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
 
+#include "controls/HouseColours.h"
 #include "controls/MiniHtml.h"
 
 namespace {
 
 constexpr int kObjectRole = Qt::UserRole + 1;
-// The fill of the selected line (red E3, green E8, blue CE).
-constexpr TColor kSelectedLine = RGBColor(0xE3, 0xE8, 0xCE);
+// The fill of the selected line.
+constexpr TColor kSelectedLine = kHouseGreen;
 
 minihtml::Options BlackText() {
     minihtml::Options o;

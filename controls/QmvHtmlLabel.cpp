@@ -6,6 +6,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 
+#include "controls/HouseColours.h"
 #include "controls/MiniHtml.h"
 #include "controls/QmvHtmlList.h"
 
@@ -41,12 +42,7 @@ void TqmvHtmlLabel::SetURLColor(TColor c) {
     update();
 }
 
-void TqmvHtmlLabel::SetColor(TColor c) {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ColorToQColor(c));
-    setPalette(pal);
-    setAutoFillBackground(true);
-}
+void TqmvHtmlLabel::SetColor(TColor c) { FillBackground(this, c); }
 
 void TqmvHtmlLabel::SetImages(const QList<QPixmap>& images) {
     m_images = images;

@@ -111,7 +111,48 @@ bool OpenIfWebLink(const QString& anchor) {
 
 // ---------------------------------------------------------------------------------------
 
-TqmvHTMListbox::TqmvHTMListbox(QWidget* parent) : QListWidget(parent) {
+void HtmlStyledLines::SetSelectionInvisible(bool on) {
+    m_style.selectionInvisible = on;
+    Restyled(false);
+}
+void HtmlStyledLines::SetSelectionColor(TColor c) {
+    m_style.selectionColor = c;
+    Restyled(false);
+}
+void HtmlStyledLines::SetSelectionFontColor(TColor c) {
+    m_style.selectionFontColor = c;
+    Restyled(false);
+}
+void HtmlStyledLines::SetURLColor(TColor c) {
+    m_style.urlColor = c;
+    Restyled(false);
+}
+
+TColor HtmlStyledLines::Color() const { return QColorToColor(m_control->palette().color(QPalette::Base)); }
+
+void HtmlStyledLines::SetColor(TColor c) {
+    QPalette pal = m_control->palette();
+    pal.setColor(QPalette::Base, ColorToQColor(c));
+    m_control->setPalette(pal);
+}
+
+void HtmlStyledLines::SetImages(const QList<QPixmap>& images) {
+    m_style.images = images;
+    Restyled(true);
+}
+
+minihtml::Options HtmlStyledLines::LineOptions(bool selected) const {
+    minihtml::Options o;
+    o.images = &m_style.images;
+    o.selected = selected;
+    o.textColor = selected ? ColorToQColor(m_style.selectionFontColor) : m_control->palette().color(QPalette::Text);
+    o.linkColor = selected ? o.textColor : ColorToQColor(m_style.urlColor);
+    return o;
+}
+
+// ---------------------------------------------------------------------------------------
+
+TqmvHTMListbox::TqmvHTMListbox(QWidget* parent) : QListWidget(parent), HtmlStyledLines(this) {
     setItemDelegate(new ListDelegate(this));
     setUniformItemSizes(false);
     setResizeMode(QListView::Adjust);
@@ -197,48 +238,16 @@ void TqmvHTMListbox::SetSorted(bool on) {
     for (const auto& l : lines) AddItem(l.first, l.second);
 }
 
-void TqmvHTMListbox::SetSelectionInvisible(bool on) {
-    m_selectionInvisible = on;
-    viewport()->update();
-}
-void TqmvHTMListbox::SetSelectionColor(TColor c) {
-    m_selColor = c;
-    viewport()->update();
-}
-void TqmvHTMListbox::SetSelectionFontColor(TColor c) {
-    m_selFontColor = c;
-    viewport()->update();
-}
-void TqmvHTMListbox::SetURLColor(TColor c) {
-    m_urlColor = c;
-    viewport()->update();
-}
-
-TColor TqmvHTMListbox::Color() const { return QColorToColor(palette().color(QPalette::Base)); }
-
-void TqmvHTMListbox::SetColor(TColor c) {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, ColorToQColor(c));
-    setPalette(pal);
-}
-
 void TqmvHTMListbox::SetItemHeight(int pixels) {
     m_itemHeight = std::max(1, pixels);
     doItemsLayout();
 }
 
-void TqmvHTMListbox::SetImages(const QList<QPixmap>& images) {
-    m_images = images;
-    doItemsLayout();
-}
-
-minihtml::Options TqmvHTMListbox::LineOptions(bool selected) const {
-    minihtml::Options o;
-    o.images = &m_images;
-    o.selected = selected;
-    o.textColor = selected ? ColorToQColor(m_selFontColor) : palette().color(QPalette::Text);
-    o.linkColor = selected ? o.textColor : ColorToQColor(m_urlColor);
-    return o;
+void TqmvHTMListbox::Restyled(bool relayout) {
+    if (relayout)
+        doItemsLayout();
+    else
+        viewport()->update();
 }
 
 QString TqmvHTMListbox::AnchorAt(QPoint pos, int* index) const {
@@ -246,7 +255,7 @@ QString TqmvHTMListbox::AnchorAt(QPoint pos, int* index) const {
     if (index) *index = mi.isValid() ? mi.row() : -1;
     if (!mi.isValid()) return {};
     const QRect r = visualRect(mi).adjusted(kHtmlLineIndent, 0, 0, 0);
-    const bool selected = item(mi.row())->isSelected() && !m_selectionInvisible;
+    const bool selected = item(mi.row())->isSelected() && !SelectionInvisible();
     return HtmlAnchorAt(ItemText(mi.row()), font(), r, pos, LineOptions(selected));
 }
 
@@ -282,7 +291,7 @@ void TqmvHTMListbox::resizeEvent(QResizeEvent* e) {
 
 // ---------------------------------------------------------------------------------------
 
-TqmvHTMLComboBox::TqmvHTMLComboBox(QWidget* parent) : QComboBox(parent) {
+TqmvHTMLComboBox::TqmvHTMLComboBox(QWidget* parent) : QComboBox(parent), HtmlStyledLines(this) {
     setItemDelegate(new ComboDelegate(this));
     setMouseTracking(true);
     setEditable(false);
@@ -309,51 +318,13 @@ void TqmvHTMLComboBox::SelectObject(const void* object) {
     setCurrentIndex(-1);
 }
 
-void TqmvHTMLComboBox::SetURLColor(TColor c) {
-    m_urlColor = c;
-    update();
-}
-
 void TqmvHTMLComboBox::SetEditHeight(int pixels) {
     m_editHeight = std::max(1, pixels);
     setFixedHeight(m_editHeight + 6);
     update();
 }
 
-void TqmvHTMLComboBox::SetSelectionInvisible(bool on) {
-    m_selectionInvisible = on;
-    update();
-}
-void TqmvHTMLComboBox::SetSelectionColor(TColor c) {
-    m_selColor = c;
-    update();
-}
-void TqmvHTMLComboBox::SetSelectionFontColor(TColor c) {
-    m_selFontColor = c;
-    update();
-}
-
-TColor TqmvHTMLComboBox::Color() const { return QColorToColor(palette().color(QPalette::Base)); }
-
-void TqmvHTMLComboBox::SetColor(TColor c) {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, ColorToQColor(c));
-    setPalette(pal);
-}
-
-void TqmvHTMLComboBox::SetImages(const QList<QPixmap>& images) {
-    m_images = images;
-    update();
-}
-
-minihtml::Options TqmvHTMLComboBox::LineOptions(bool selected) const {
-    minihtml::Options o;
-    o.images = &m_images;
-    o.selected = selected;
-    o.textColor = selected ? ColorToQColor(m_selFontColor) : palette().color(QPalette::Text);
-    o.linkColor = selected ? o.textColor : ColorToQColor(m_urlColor);
-    return o;
-}
+void TqmvHTMLComboBox::Restyled(bool) { update(); }
 
 QRect TqmvHTMLComboBox::ShownLineRect() const {
     QStyleOptionComboBox o;
@@ -365,7 +336,7 @@ QString TqmvHTMLComboBox::AnchorAt(QPoint pos) const {
     if (currentIndex() < 0) return {};
     const QRect r = ShownLineRect();
     if (!r.contains(pos)) return {};
-    const bool selected = hasFocus() && !m_selectionInvisible;
+    const bool selected = hasFocus() && !SelectionInvisible();
     return HtmlAnchorAt(currentText(), font(), r.adjusted(kHtmlLineIndent, 0, 0, 0), pos, LineOptions(selected));
 }
 
@@ -381,8 +352,8 @@ void TqmvHTMLComboBox::paintEvent(QPaintEvent*) {
     const bool selected = hasFocus();
     p.save();
     p.setClipRect(r);
-    PaintLine(&p, this, r, currentText(), selected, m_selectionInvisible, hasFocus(),
-              ColorToQColor(Color()), LineOptions(selected && !m_selectionInvisible), ColorToQColor(m_selColor));
+    PaintLine(&p, this, r, currentText(), selected, SelectionInvisible(), hasFocus(), ColorToQColor(Color()),
+              LineOptions(selected && !SelectionInvisible()), ColorToQColor(SelectionColor()));
     p.restore();
 }
 

@@ -17,7 +17,47 @@ struct Options;
 // Where the lines draw their text: 2 pixels in from the left of the line.
 constexpr int kHtmlLineIndent = 2;
 
-class TqmvHTMListbox : public QListWidget {
+// The look of the lines of a mini-HTML list box or combo box.
+struct HtmlLineStyle {
+    bool selectionInvisible = false;
+    TColor selectionColor = clHighlight;
+    TColor selectionFontColor = clHighlightText;
+    TColor urlColor = clBlue;
+    QList<QPixmap> images;
+};
+
+// What the list box and the combo box share: the style of their lines and its properties.
+class HtmlStyledLines {
+public:
+    bool SelectionInvisible() const { return m_style.selectionInvisible; }
+    void SetSelectionInvisible(bool on);
+    TColor SelectionColor() const { return m_style.selectionColor; }
+    void SetSelectionColor(TColor c);
+    TColor SelectionFontColor() const { return m_style.selectionFontColor; }
+    void SetSelectionFontColor(TColor c);
+    TColor URLColor() const { return m_style.urlColor; }
+    void SetURLColor(TColor c);
+    // The background of the lines.
+    TColor Color() const;
+    void SetColor(TColor c);
+    const QList<QPixmap>& Images() const { return m_style.images; }
+    void SetImages(const QList<QPixmap>& images);
+    // The engine's settings for one line.
+    minihtml::Options LineOptions(bool selected) const;
+
+protected:
+    explicit HtmlStyledLines(QWidget* control) : m_control(control) {}
+    ~HtmlStyledLines() = default;
+    // The style changed: repaint the lines, and lay them out again when their heights may
+    // have changed.
+    virtual void Restyled(bool relayout) = 0;
+
+private:
+    QWidget* m_control;
+    HtmlLineStyle m_style;
+};
+
+class TqmvHTMListbox : public QListWidget, public HtmlStyledLines {
     Q_OBJECT
 public:
     explicit TqmvHTMListbox(QWidget* parent = nullptr);
@@ -43,24 +83,10 @@ public:
     void SetMultiSelect(bool on);
     bool Sorted() const { return m_sorted; }
     void SetSorted(bool on);
-    bool SelectionInvisible() const { return m_selectionInvisible; }
-    void SetSelectionInvisible(bool on);
-    TColor SelectionColor() const { return m_selColor; }
-    void SetSelectionColor(TColor c);
-    TColor SelectionFontColor() const { return m_selFontColor; }
-    void SetSelectionFontColor(TColor c);
-    TColor URLColor() const { return m_urlColor; }
-    void SetURLColor(TColor c);
-    TColor Color() const;
-    void SetColor(TColor c);
     // The least height of a line; taller mini-HTML makes its line taller.
     int ItemHeight() const { return m_itemHeight; }
     void SetItemHeight(int pixels);
-    const QList<QPixmap>& Images() const { return m_images; }
-    void SetImages(const QList<QPixmap>& images);
 
-    // The engine's settings for one line.
-    minihtml::Options LineOptions(bool selected) const;
     // The link under a point of the viewport; empty when none.
     QString AnchorAt(QPoint viewportPos, int* index = nullptr) const;
 
@@ -72,18 +98,14 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void Restyled(bool relayout) override;
 
 private:
     bool m_sorted = false;
-    bool m_selectionInvisible = false;
-    TColor m_selColor = clHighlight;
-    TColor m_selFontColor = clHighlightText;
-    TColor m_urlColor = clBlue;
     int m_itemHeight = 16;
-    QList<QPixmap> m_images;
 };
 
-class TqmvHTMLComboBox : public QComboBox {
+class TqmvHTMLComboBox : public QComboBox, public HtmlStyledLines {
     Q_OBJECT
 public:
     explicit TqmvHTMLComboBox(QWidget* parent = nullptr);
@@ -100,8 +122,6 @@ public:
 
     bool Sorted() const { return m_sorted; }
     void SetSorted(bool on) { m_sorted = on; }
-    TColor URLColor() const { return m_urlColor; }
-    void SetURLColor(TColor c);
     int DropHeight() const { return m_dropHeight; }
     void SetDropHeight(int pixels) { m_dropHeight = pixels; }
     int DropWidth() const { return m_dropWidth; }
@@ -109,18 +129,7 @@ public:
     // Height of the edit part; the lines take it too.
     int EditHeight() const { return m_editHeight; }
     void SetEditHeight(int pixels);
-    bool SelectionInvisible() const { return m_selectionInvisible; }
-    void SetSelectionInvisible(bool on);
-    TColor SelectionColor() const { return m_selColor; }
-    void SetSelectionColor(TColor c);
-    TColor SelectionFontColor() const { return m_selFontColor; }
-    void SetSelectionFontColor(TColor c);
-    TColor Color() const;
-    void SetColor(TColor c);
-    const QList<QPixmap>& Images() const { return m_images; }
-    void SetImages(const QList<QPixmap>& images);
 
-    minihtml::Options LineOptions(bool selected) const;
     // Where the shown line is drawn.
     QRect ShownLineRect() const;
     // The link of the shown line under a point; empty when none.
@@ -137,17 +146,13 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
+    void Restyled(bool relayout) override;
 
 private:
     bool m_sorted = false;
-    bool m_selectionInvisible = false;
-    TColor m_urlColor = clBlue;
-    TColor m_selColor = clHighlight;
-    TColor m_selFontColor = clHighlightText;
     int m_dropHeight = 200;
     int m_dropWidth = 0;
     int m_editHeight = 16;
-    QList<QPixmap> m_images;
 };
 
 // A link clicked in a control: a web or mail address goes to the allowed-address opener

@@ -7,6 +7,7 @@
 
 #include "base/QmvApp.h"
 #include "base/QmvWarning.h"
+#include "controls/HouseColours.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
@@ -29,17 +30,12 @@ protected:
     }
 };
 
-constexpr TColor kFormColor = 14938864;  // 240, 242, 227
-
 }  // namespace
 
 TeQmvInputBox::TeQmvInputBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TeQmvInputBox"));
     setFixedSize(387, 262);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ColorToQColor(kFormColor));
-    setPalette(pal);
+    FillBackground(this, kHouseCream);
 
     auto label = [this](int top) {
         auto* l = new QLabel(this);

@@ -2,17 +2,14 @@
 
 #include <QCompleter>
 
+#include "controls/HouseColours.h"
+
 TqmvPanel::TqmvPanel(QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(false);
 }
 
-void TqmvPanel::SetColor(TColor color) {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ColorToQColor(color));
-    setPalette(pal);
-    setAutoFillBackground(true);
-}
+void TqmvPanel::SetColor(TColor color) { FillBackground(this, color); }
 
 void TqmvPanel::SetBorderWidth(int pixels) { setContentsMargins(pixels, pixels, pixels, pixels); }
 

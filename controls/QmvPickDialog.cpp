@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "base/QmvWarning.h"
+#include "controls/HouseColours.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvModal.h"
@@ -19,10 +20,7 @@ constexpr TColor kButtonColor = 6851939;  // 99, 141, 104
 TqmvSelectForm::TqmvSelectForm(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("TqmvSelectForm"));
     resize(422, 368);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ColorToQColor(kFormColor));
-    setPalette(pal);
+    FillBackground(this, kFormColor);
 
     pCenter = new TqmvPanel(this);
     pCenter->SetBorderWidth(4);

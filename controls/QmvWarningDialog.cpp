@@ -11,9 +11,11 @@
 #include <QWindow>
 
 #include "base/DsystemStartup.h"
+#include "base/DsystemText.h"
 #include "base/QmvApplication.h"
 #include "base/QmvClock.h"
 #include "base/QmvRegistry.h"
+#include "controls/HouseColours.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
@@ -33,13 +35,6 @@ QLabel* stopImage(QWidget* parent) {
     return l;
 }
 
-void setBackground(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
 }  // namespace
 
 TeQmvWarningDialog::TeQmvWarningDialog(const WarningRequest& request, QWidget* parent)
@@ -48,7 +43,7 @@ TeQmvWarningDialog::TeQmvWarningDialog(const WarningRequest& request, QWidget* p
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(m_model.Caption);
     setFont(DefaultFormFont());
-    setBackground(this, Qt::white);
+    FillBackground(this, clWhite);
     setFixedSize(kClientSize, kClientSize);
 
     Panel2 = new TqmvPanel(this);
@@ -148,7 +143,7 @@ void TeQmvWarningDialog::showEvent(QShowEvent* e) {
     QColor colour = QApplication::palette().color(QPalette::Base);
     if (ScreenBitsPerPixel() > 15 && ApplicationMainForm())
         colour = ApplicationMainForm()->palette().color(QPalette::Window);
-    setBackground(this, colour);
+    FillBackground(this, colour);
     fitToText();
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     bOK->setFocus();
@@ -205,7 +200,7 @@ TeQmvMessageListBox::TeQmvMessageListBox(const QString& caption, const QString& 
     setObjectName(QStringLiteral("TeQmvMessageListBox"));
     setWindowTitle(caption.isEmpty() ? QStringLiteral("Komunikat") : caption);
     setFont(DefaultFormFont());
-    setBackground(this, Qt::white);
+    FillBackground(this, clWhite);
     resize(564, 324);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -218,10 +213,7 @@ TeQmvMessageListBox::TeQmvMessageListBox(const QString& caption, const QString& 
     top->addWidget(lbTYtul, 1);
     layout->addLayout(top);
     lb = new TqmvHTMListbox(this);
-    QString text = lines;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    QStringList items = text.split(u'\n');
+    QStringList items = LfLineBreaks(lines).split(u'\n');
     if (!items.isEmpty() && items.last().isEmpty()) items.removeLast();
     for (const QString& line : items) lb->AddItem(line);
     layout->addWidget(lb, 1);

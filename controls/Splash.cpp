@@ -10,6 +10,7 @@
 
 #include "base/QmvApplication.h"
 #include "base/QmvEndpoints.h"
+#include "controls/HouseColours.h"
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvModal.h"
 #include "controls/QmvPanel.h"
@@ -20,30 +21,13 @@ namespace {
 
 QPointer<TeDm_Splash> g_splash;
 
-const QColor kFormColour(240, 242, 227);
-const QColor kBarColour(29, 82, 135);
-const QColor kStatusColour(227, 232, 206);
-
-void fill(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-void textColour(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
-}
-
 // The maker's logo: its short name on the colour of the top bar.
 QPixmap makerLogo() {
     QPixmap pm(153, 56);
     pm.fill(Qt::white);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(kBarColour);
+    p.setBrush(ColorToQColor(kHouseBlue));
     p.setPen(Qt::NoPen);
     p.drawRoundedRect(QRectF(1, 1, 151, 54), 8, 8);
     p.setPen(Qt::white);
@@ -76,7 +60,7 @@ TeDm_Splash::TeDm_Splash(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     setFont(DefaultFormFont());
     setFixedSize(536, 304);
-    fill(this, kFormColour);
+    FillBackground(this, kHouseCream);
 
     qmvPanel1 = new TqmvPanel(this);
     qmvPanel1->SetSingleBorder(true);
@@ -89,24 +73,24 @@ TeDm_Splash::TeDm_Splash(QWidget* parent) : QDialog(parent) {
 
     qmvPanel2 = new TqmvPanel(qmvPanel1);
     qmvPanel2->setFixedHeight(58);
-    fill(qmvPanel2, kBarColour);
+    FillBackground(qmvPanel2, kHouseBlue);
     auto* bar = new QVBoxLayout(qmvPanel2);
     bar->setContentsMargins(8, 4, 8, 4);
     bar->setSpacing(0);
     VersionLabel3 = versionLabel(qmvPanel2, vrProductName);
     VersionLabel3->setFont(WindowsFont(QStringLiteral("Tahoma"), 16, true));
-    textColour(VersionLabel3, Qt::white);
+    SetTextColour(VersionLabel3, clWhite);
     bar->addWidget(VersionLabel3);
     VersionLabel4 = versionLabel(qmvPanel2, vrFileDescription);
     VersionLabel4->setWordWrap(true);
     VersionLabel4->setAlignment(Qt::AlignCenter);
-    textColour(VersionLabel4, Qt::white);
+    SetTextColour(VersionLabel4, clWhite);
     bar->addWidget(VersionLabel4);
     col->addWidget(qmvPanel2);
 
     auto* band = new QWidget(qmvPanel1);
     band->setFixedHeight(44);
-    fill(band, Qt::white);
+    FillBackground(band, clWhite);
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(8, 6, 8, 6);
     Image1 = new QLabel(band);
@@ -121,12 +105,12 @@ TeDm_Splash::TeDm_Splash(QWidget* parent) : QDialog(parent) {
     QFont bold = font();
     bold.setBold(true);
     VersionLabel2->setFont(bold);
-    textColour(VersionLabel2, Qt::black);
+    SetTextColour(VersionLabel2, clBlack);
     row->addWidget(VersionLabel2);
     col->addWidget(band);
 
     auto* middle = new QWidget(qmvPanel1);
-    fill(middle, Qt::white);
+    FillBackground(middle, clWhite);
     col->addWidget(middle, 1);
 
     qmvPanel7 = new TqmvPanel(qmvPanel1);
@@ -145,7 +129,7 @@ TeDm_Splash::TeDm_Splash(QWidget* parent) : QDialog(parent) {
     lbCo = new QLabel(QStringLiteral("Odczytuję dane..."), qmvPanel1);
     lbCo->setFixedHeight(16);
     lbCo->setAlignment(Qt::AlignCenter);
-    fill(lbCo, kStatusColour);
+    FillBackground(lbCo, kHouseGreen);
     col->addWidget(lbCo);
 
     Timer1 = new QTimer(this);
@@ -205,7 +189,7 @@ void ShowSplash() {
 void SetSplashText(const QString& text) {
     TeDm_Splash* s = createSplash();
     s->lbCo->setText(text);
-    if (QWidget* main = ApplicationMainForm()) fill(s, main->palette().color(QPalette::Window));
+    if (QWidget* main = ApplicationMainForm()) FillBackground(s, main->palette().color(QPalette::Window));
     if (s->isVisible()) s->repaint();
 }
 

@@ -282,9 +282,12 @@ bool ZastosujRyczalt(TDialupItem* Item, const TTaryfaInternetowa* Taryfa, TDateT
 
 TMoney KosztZaMB(const TRaportItem* Raport) {
     if (!Raport) return 0;
-    const int64_t b = Raport->Odebrano() + Raport->Wyslano();
-    if (b < 1024 || Raport->Koszt() == 0) return 0;
-    return mnozDziel(Raport->Koszt(), 1048576, b);
+    return KosztZaMB(Raport->Koszt(), Raport->Odebrano() + Raport->Wyslano());
+}
+
+TMoney KosztZaMB(TMoney Koszt, int64_t Bajty) {
+    if (Bajty < 1024 || Koszt == 0) return 0;
+    return mnozDziel(Koszt, 1048576, Bajty);
 }
 
 QString KosztRaportuTekst(const TRaportItem* Raport) { return KwotaZl(Raport ? Raport->Koszt() : 0); }

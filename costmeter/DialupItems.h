@@ -26,6 +26,8 @@ class TRaportItem : public tQmvGenericItem {
     QMV_TEXT_SLOT(Polaczenie, 1)  // phone-book entry name; Texts[2] is always empty
     QMV_TEXT_SLOT(Taryfa, 3)      // tariff of the entry at the time of the connection
     QMV_NUMBER_SLOT(Scalonych, 0)  // further connections merged into this one
+    // A row of the reports window that stands for a group of reports (never in the list).
+    QMV_FLAG_SLOT(Scalony, 0)
     // Bytes received and sent. The slots hold 32 bits: a larger count is kept as the largest
     // value a slot holds, a negative one as 0.
     int64_t Odebrano() const { return Numbers[1]; }
@@ -182,6 +184,8 @@ bool ZastosujRyczalt(TDialupItem* Item, const TTaryfaInternetowa* Taryfa, TDateT
                      TKosztPolaczenia& Koszt);
 // Cost of one mebibyte of a report's transfer; 0 below 1024 bytes or without cost.
 TMoney KosztZaMB(const TRaportItem* Raport);
+// The same for a cost and a count of bytes.
+TMoney KosztZaMB(TMoney Koszt, int64_t Bajty);
 // The report's cost as "1,23 zł".
 QString KosztRaportuTekst(const TRaportItem* Raport);
 

@@ -6,6 +6,7 @@
 
 #include "base/QmvError.h"
 #include "base/QmvWarning.h"
+#include "controls/HouseColours.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlLabel.h"
@@ -19,8 +20,6 @@ namespace kosztomierz {
 
 namespace {
 
-constexpr TColor kKolorFormy = 14938864;
-constexpr TColor kKolorPaska = 13560035;
 constexpr int kWysokosc = 21;
 
 const char* const kStrefy[LiczbaStref] = {"PonPtDzien",    "PonPtWieczor",    "PonPtNoc",
@@ -31,13 +30,6 @@ const QString kSekundy = QStringLiteral("0.##\" sek.\"");
 const QString kCena = QStringLiteral("0.00\" zł\"");
 const QString kKwota = QStringLiteral(",0.00\" zł\"");
 const QString kMinuty = QStringLiteral("0\" minut\"");
-
-void tlo(QWidget* w, TColor kolor) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, ColorToQColor(kolor));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
 
 QLabel* napis(QWidget* rodzic, const QString& tekst, int x, int y, int w,
               Qt::Alignment wyrownanie = Qt::AlignCenter, int h = kWysokosc) {
@@ -62,7 +54,7 @@ QLabel* pasek(QWidget* rodzic, const QString& tekst, int y) {
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
-    tlo(l, kKolorPaska);
+    FillBackground(l, kHouseGreen);
     return l;
 }
 
@@ -94,7 +86,7 @@ TeEdycjaTaryfyInternetowej::TeEdycjaTaryfyInternetowej(QWidget* parent) : QDialo
     setWindowTitle(QStringLiteral("Taryfy internetowe"));
     setFont(DefaultFormFont());
     setFixedSize(598, 433);
-    tlo(this, kKolorFormy);
+    FillBackground(this, kHouseCream);
 
     napis(this, QStringLiteral("Nazwa taryfy:"), 8, 8, 78, Qt::AlignLeft);
     eNazwa = new QLineEdit(this);
@@ -151,11 +143,11 @@ TeEdycjaTaryfyInternetowej::TeEdycjaTaryfyInternetowej(QWidget* parent) : QDialo
     pBottom->setGeometry(0, 393, 598, 40);
     bOK = new TqmvColorButton(bkOK, pBottom);
     bOK->setObjectName(QStringLiteral("bOK"));
-    bOK->SetColor(kKolorPaska);
+    bOK->SetColor(kHouseGreen);
     bOK->setGeometry(410, 6, 86, 27);
     bAnuluj = new TqmvColorButton(bkCancel, pBottom);
     bAnuluj->setObjectName(QStringLiteral("bAnuluj"));
-    bAnuluj->SetColor(kKolorPaska);
+    bAnuluj->SetColor(kHouseGreen);
     bAnuluj->setGeometry(504, 6, 86, 27);
 
     connect(bOK, &TqmvCustomColorButton::OnClick, this, [this] { bOKClick(); });

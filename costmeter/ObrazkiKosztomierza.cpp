@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "controls/HouseColours.h"
 #include "platform/QmvFonts.h"
 
 namespace kosztomierz {
@@ -128,9 +129,9 @@ QPixmap ObrazekProgramu(int r) {
     g.scale(s, s);
     // A dial of a meter in the maker's blue, with a needle and the złoty sign.
     g.setPen(QPen(QColor(20, 50, 90), 1.5));
-    g.setBrush(QColor(29, 82, 135));
+    g.setBrush(ColorToQColor(kHouseBlue));
     g.drawEllipse(QRectF(1.5, 1.5, 29, 29));
-    g.setBrush(QColor(240, 242, 227));
+    g.setBrush(ColorToQColor(kHouseCream));
     g.setPen(Qt::NoPen);
     g.drawPie(QRectF(5, 5, 22, 22), 0, 180 * 16);
     g.setPen(QPen(QColor(220, 40, 30), 2, Qt::SolidLine, Qt::RoundCap));

@@ -20,6 +20,7 @@
 
 #include "base/QmvApplication.h"
 #include "base/QmvApp.h"
+#include "controls/HouseColours.h"
 #include "controls/QmvClickableLabel.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvColorCombo.h"
@@ -28,45 +29,28 @@
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvPanel.h"
 #include "controls/Splash.h"
+#include "costmeter/KontrolkiKosztomierza.h"
 #include "costmeter/ObrazkiKosztomierza.h"
 #include "costmeter/ObrazkiOperatorow.h"
+#include "costmeter/TeParametryLacza.h"
+#include "costmeter/TeRachunek.h"
+#include "costmeter/TeRaporty.h"
 #include "costmeter/TeTaryfyInternetowe.h"
+#include "costmeter/TekstyPowitania.h"
 #include "costmeter/chart/SChart.h"
 #include "platform/QmvColors.h"
 #include "platform/QmvFonts.h"
+#include "platform/RasBackend.h"
 
 namespace kosztomierz {
 
 namespace {
-
-constexpr TColor kKolorFormy = 14938864;   // the maker's cream
-constexpr TColor kKolorGory = 8868381;     // the maker's blue
-constexpr TColor kKolorPrzyciskow = 13560035;
-
-void tlo(QWidget* w, TColor kolor) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, ColorToQColor(kolor));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-void bialyTekst(QWidget* w) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, Qt::white);
-    w->setPalette(p);
-}
 
 // A label whose height follows its text at the width the layout gives it.
 void wysokoscWgTekstu(QWidget* w) {
     QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Minimum);
     p.setHeightForWidth(true);
     w->setSizePolicy(p);
-}
-
-template <class W>
-W* nazwany(W* w, const char* nazwa) {
-    w->setObjectName(QString::fromLatin1(nazwa));
-    return w;
 }
 
 }  // namespace
@@ -76,7 +60,7 @@ TeMain::TeMain(std::shared_ptr<ras::IRasBackend> backend, QWidget* parent) : QMa
     setWindowTitle(QStringLiteral("Kosztomierz Plus"));
     setWindowIcon(IkonaProgramu());
     setFont(DefaultFormFont());
-    tlo(this, kKolorFormy);
+    FillBackground(this, kHouseCream);
 
     auto* srodek = new QWidget(this);
     auto* uklad = new QVBoxLayout(srodek);
@@ -89,7 +73,7 @@ TeMain::TeMain(std::shared_ptr<ras::IRasBackend> backend, QWidget* parent) : QMa
     dol->setContentsMargins(6, 6, 6, 6);
     dol->setSpacing(6);
     dol->addWidget(zbudujLewy());
-    pc = nazwany(new QTabWidget(srodek), "pc");
+    pc = Nazwany(new QTabWidget(srodek), "pc");
     pc->setTabPosition(QTabWidget::West);
     pc->addTab(zbudujStart(), QStringLiteral("Start"));
     pc->addTab(zbudujTransfer(), QStringLiteral("Transfer"));
@@ -102,8 +86,15 @@ TeMain::TeMain(std::shared_ptr<ras::IRasBackend> backend, QWidget* parent) : QMa
     tray = new QSystemTrayIcon(this);
     tray->setObjectName(QStringLiteral("tray"));
 
-    m_c = std::make_unique<TeMainController>(this, this, ch, std::move(backend));
+    if (!backend) backend = ras::DefaultBackend();
+    m_c = std::make_unique<TeMainController>(this, this, ch, backend);
     m_c->Okna.PokazTaryfy = [this] { PokazTaryfy(this); };
+    m_c->Okna.PokazParametryLacza = [this, backend](TDialupItem* item, int strona) {
+        return PokazParametryLacza(item, strona, backend, this);
+    };
+    m_c->Okna.PokazRachunek = [this, backend](TDialupItem* item) { PokazRachunek(item, backend, this); };
+    m_c->Okna.PokazRaporty = [this] { PokazRaporty(this); };
+    m_c->Okna.ZadaniaNaDzis = [] { return ZadaniaNaDzis(); };
     m_c->Okna.ShowAboutBox = [] { ::ShowAboutBox(); };
 
     zbudujMenu();
@@ -177,69 +168,69 @@ TeMain::~TeMain() {
 // ---- building
 
 void TeMain::zbudujGore(QWidget* gora) {
-    tlo(gora, kKolorGory);
+    FillBackground(gora, kHouseBlue);
     gora->setMinimumHeight(50);
     auto* u = new QHBoxLayout(gora);
     u->setContentsMargins(6, 2, 6, 2);
-    auto* obrazek = nazwany(new QLabel(gora), "Image2");
+    auto* obrazek = Nazwany(new QLabel(gora), "Image2");
     obrazek->setPixmap(ObrazekProgramu(32));
     u->addWidget(obrazek);
-    lbWybranaData = nazwany(new TqmvHtmlLabel(gora), "lbWybranaData");
-    bialyTekst(lbWybranaData);
+    lbWybranaData = Nazwany(new TqmvHtmlLabel(gora), "lbWybranaData");
+    SetTextColour(lbWybranaData, clWhite);
     lbWybranaData->SetURLColor(clWhite);
     wysokoscWgTekstu(lbWybranaData);
     u->addWidget(lbWybranaData, 1);
-    qmvClickableLabel2 = nazwany(new TqmvClickableLabel(QStringLiteral("  i  "), gora), "qmvClickableLabel2");
-    qmvClickableLabel2->SetColor(kKolorGory);
-    bialyTekst(qmvClickableLabel2);
+    qmvClickableLabel2 = Nazwany(new TqmvClickableLabel(QStringLiteral("  i  "), gora), "qmvClickableLabel2");
+    qmvClickableLabel2->SetColor(kHouseBlue);
+    SetTextColour(qmvClickableLabel2, clWhite);
     qmvClickableLabel2->setToolTip(QStringLiteral("Krótkie podsumowanie"));
     u->addWidget(qmvClickableLabel2);
-    lbCzas = nazwany(new TqmvHtmlLabel(gora), "lbCzas");
+    lbCzas = Nazwany(new TqmvHtmlLabel(gora), "lbCzas");
     lbCzas->setFont(WindowsFont(QStringLiteral("Tahoma"), 12, true));
-    bialyTekst(lbCzas);
+    SetTextColour(lbCzas, clWhite);
     lbCzas->setMinimumWidth(80);
     u->addWidget(lbCzas);
-    qmvClickableLabel1 = nazwany(new TqmvClickableLabel(QStringLiteral("menu"), gora), "qmvClickableLabel1");
-    qmvClickableLabel1->SetColor(kKolorGory);
-    bialyTekst(qmvClickableLabel1);
+    qmvClickableLabel1 = Nazwany(new TqmvClickableLabel(QStringLiteral("menu"), gora), "qmvClickableLabel1");
+    qmvClickableLabel1->SetColor(kHouseBlue);
+    SetTextColour(qmvClickableLabel1, clWhite);
     u->addWidget(qmvClickableLabel1);
     connect(qmvClickableLabel2, &TqmvClickableLabel::OnClick, this, Guarded([this] { m_c->qmvClickableLabel2Click(); }));
 }
 
 QWidget* TeMain::zbudujLewy() {
-    auto* lewy = nazwany(new TqmvPanel(this), "pLewy");
+    auto* lewy = Nazwany(new TqmvPanel(this), "pLewy");
     lewy->setFixedWidth(210);
     auto* u = new QVBoxLayout(lewy);
     u->setContentsMargins(0, 0, 0, 0);
-    lbInfo = nazwany(new TqmvHtmlLabel(lewy), "lbInfo");
+    lbInfo = Nazwany(new TqmvHtmlLabel(lewy), "lbInfo");
     lbInfo->SetImages(ProstokatyStatusu());
     lbInfo->SetColor(clWhite);
     lbInfo->SetBorderWidth(4);
     lbInfo->setMinimumHeight(120);
     u->addWidget(lbInfo, 1);
-    cbRas = nazwany(new TqmvHTMLComboBox(lewy), "cbRas");
+    cbRas = Nazwany(new TqmvHTMLComboBox(lewy), "cbRas");
     cbRas->SetEditHeight(16);
     u->addWidget(cbRas);
     auto* przyciski = new QHBoxLayout;
     przyciski->setSpacing(3);
-    bPolacz = nazwany(new TqmvColorButton(QStringLiteral("Połącz"), lewy), "bPolacz");
-    bRozlacz = nazwany(new TqmvColorButton(QStringLiteral("Rozłącz"), lewy), "bRozlacz");
-    bLaczSystemowo = nazwany(new TqmvColorButton(QStringLiteral("System"), lewy), "bLaczSystemowo");
+    bPolacz = Nazwany(new TqmvColorButton(QStringLiteral("Połącz"), lewy), "bPolacz");
+    bRozlacz = Nazwany(new TqmvColorButton(QStringLiteral("Rozłącz"), lewy), "bRozlacz");
+    bLaczSystemowo = Nazwany(new TqmvColorButton(QStringLiteral("System"), lewy), "bLaczSystemowo");
     for (TqmvColorButton* b : {bPolacz, bRozlacz, bLaczSystemowo}) {
-        b->SetColor(kKolorPrzyciskow);
+        b->SetColor(kHouseGreen);
         b->setMinimumHeight(25);
         przyciski->addWidget(b);
     }
     u->addLayout(przyciski);
-    ggZostalo = nazwany(new QProgressBar(lewy), "ggZostalo");
+    ggZostalo = Nazwany(new QProgressBar(lewy), "ggZostalo");
     ggZostalo->setRange(0, 100);
     ggZostalo->setTextVisible(false);
     ggZostalo->setFixedHeight(8);
     u->addWidget(ggZostalo);
     auto* male = new QHBoxLayout;
-    QmvRxSpeedButton1 = nazwany(new TQmvRxSpeedButton(lewy), "QmvRxSpeedButton1");
+    QmvRxSpeedButton1 = Nazwany(new TQmvRxSpeedButton(lewy), "QmvRxSpeedButton1");
     QmvRxSpeedButton1->setText(QStringLiteral("ukryj"));
-    QmvRxSpeedButton2 = nazwany(new TQmvRxSpeedButton(lewy), "QmvRxSpeedButton2");
+    QmvRxSpeedButton2 = Nazwany(new TQmvRxSpeedButton(lewy), "QmvRxSpeedButton2");
     QmvRxSpeedButton2->setText(QStringLiteral("zapisz"));
     male->addWidget(QmvRxSpeedButton1);
     male->addStretch();
@@ -256,15 +247,15 @@ QWidget* TeMain::zbudujLewy() {
 }
 
 QWidget* TeMain::zbudujStart() {
-    auto* s = nazwany(new QWidget, "tsKosztomierz");
+    auto* s = Nazwany(new QWidget, "tsKosztomierz");
     auto* u = new QVBoxLayout(s);
     u->setContentsMargins(4, 4, 4, 4);
-    lbTaryfa = nazwany(new TqmvHtmlLabel(s), "lbTaryfa");
+    lbTaryfa = Nazwany(new TqmvHtmlLabel(s), "lbTaryfa");
     lbTaryfa->SetImages(ObrazkiOperatorow());
     wysokoscWgTekstu(lbTaryfa);
     lbTaryfa->SetBorderWidth(2);
     u->addWidget(lbTaryfa);
-    lb = nazwany(new TqmvHTMListbox(s), "lb");
+    lb = Nazwany(new TqmvHTMListbox(s), "lb");
     lb->SetImages(ProstokatyStatusu());
     lb->SetColor(clWhite);
     lb->SetSelectionInvisible(true);
@@ -277,22 +268,22 @@ QWidget* TeMain::zbudujStart() {
 }
 
 QWidget* TeMain::zbudujTransfer() {
-    auto* s = nazwany(new QWidget, "tsTransfer");
+    auto* s = Nazwany(new QWidget, "tsTransfer");
     auto* u = new QVBoxLayout(s);
     u->setContentsMargins(4, 4, 4, 4);
-    lbTDI = nazwany(new TqmvHtmlLabel(s), "lbTDI");
+    lbTDI = Nazwany(new TqmvHtmlLabel(s), "lbTDI");
     wysokoscWgTekstu(lbTDI);
     u->addWidget(lbTDI);
     ch = new TSChart(s);
     ch->setObjectName(QStringLiteral("ch"));
     u->addWidget(ch, 1);
     auto* d = new QHBoxLayout;
-    lbTransfer = nazwany(new TqmvHtmlLabel(s), "lbTransfer");
+    lbTransfer = Nazwany(new TqmvHtmlLabel(s), "lbTransfer");
     wysokoscWgTekstu(lbTransfer);
     d->addWidget(lbTransfer, 1);
-    cc1 = nazwany(new TElColorCombo(s), "cc1");
+    cc1 = Nazwany(new TElColorCombo(s), "cc1");
     cc1->setToolTip(QStringLiteral("chwilowa prędkość wysyłania"));
-    cc2 = nazwany(new TElColorCombo(s), "cc2");
+    cc2 = Nazwany(new TElColorCombo(s), "cc2");
     cc2->setToolTip(QStringLiteral("chwilowa prędkość odbierania"));
     d->addWidget(cc1, 0, Qt::AlignTop);
     d->addWidget(cc2, 0, Qt::AlignTop);
@@ -312,10 +303,10 @@ QWidget* TeMain::zbudujTransfer() {
 }
 
 QWidget* TeMain::zbudujRaport() {
-    auto* s = nazwany(new QWidget, "tsRaport");
+    auto* s = Nazwany(new QWidget, "tsRaport");
     auto* u = new QVBoxLayout(s);
     u->setContentsMargins(4, 4, 4, 4);
-    lbRaport = nazwany(new TqmvHTMListbox(s), "lbRaport");
+    lbRaport = Nazwany(new TqmvHTMListbox(s), "lbRaport");
     lbRaport->SetImages(ProstokatyStatusu());
     lbRaport->SetColor(clWhite);
     lbRaport->SetSelectionInvisible(true);
@@ -324,17 +315,17 @@ QWidget* TeMain::zbudujRaport() {
 }
 
 QWidget* TeMain::zbudujOpcje() {
-    auto* s = nazwany(new QWidget, "tsOpcje");
+    auto* s = Nazwany(new QWidget, "tsOpcje");
     auto* g = new QGridLayout(s);
     g->setContentsMargins(8, 8, 8, 8);
     g->setVerticalSpacing(2);
     auto flaga = [&](const char* nazwa, const QString& tekst) {
-        auto* c = nazwany(new QCheckBox(tekst, s), nazwa);
+        auto* c = Nazwany(new QCheckBox(tekst, s), nazwa);
         CheckBoxes[QString::fromLatin1(nazwa)] = c;
         return c;
     };
     auto edycja = [&](const char* nazwa, const QString& format, TZakresEdycji zakres) {
-        auto* e = nazwany(new TCurrencyEdit(s), nazwa);
+        auto* e = Nazwany(new TCurrencyEdit(s), nazwa);
         e->SetDisplayFormat(format);
         e->SetDecimalPlaces(format == FormatLimituKwoty ? 2 : 0);
         e->SetRange(zakres.min, zakres.max);

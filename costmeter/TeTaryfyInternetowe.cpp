@@ -11,6 +11,7 @@
 #include "base/QmvList.h"
 #include "base/QmvWarning.h"
 #include "base/SysFormat.h"
+#include "controls/HouseColours.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlLabel.h"
@@ -27,16 +28,6 @@ namespace kosztomierz {
 
 namespace {
 
-constexpr TColor kKolorFormy = 14938864;
-constexpr TColor kKolorPaska = 13560035;
-
-void tlo(QWidget* w, TColor kolor) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, ColorToQColor(kolor));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
 TqmvPanel* panel(const char* nazwa, QWidget* rodzic) {
     auto* p = new TqmvPanel(rodzic);
     p->setObjectName(QString::fromLatin1(nazwa));
@@ -46,7 +37,7 @@ TqmvPanel* panel(const char* nazwa, QWidget* rodzic) {
 TqmvColorButton* przycisk(const char* nazwa, const QString& tekst, QWidget* rodzic) {
     auto* b = new TqmvColorButton(tekst, rodzic);
     b->setObjectName(QString::fromLatin1(nazwa));
-    b->SetColor(kKolorPaska);
+    b->SetColor(kHouseGreen);
     b->setMinimumSize(92, 27);
     return b;
 }
@@ -86,7 +77,7 @@ TeTaryfyInternetowe::TeTaryfyInternetowe(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Taryfy internetowe"));
     setFont(DefaultFormFont());
     resize(560, 470);
-    tlo(this, kKolorFormy);
+    FillBackground(this, kHouseCream);
 
     auto* uklad = new QVBoxLayout(this);
     uklad->setContentsMargins(8, 8, 8, 0);
@@ -157,7 +148,7 @@ TeTaryfyInternetowe::TeTaryfyInternetowe(QWidget* parent) : QDialog(parent) {
     dol->addStretch();
     bZamknij = new TqmvColorButton(bkClose, pBottom);
     bZamknij->setObjectName(QStringLiteral("bZamknij"));
-    bZamknij->SetColor(kKolorPaska);
+    bZamknij->SetColor(kHouseGreen);
     bZamknij->setMinimumSize(92, 27);
     dol->addWidget(bZamknij);
     uklad->addWidget(pBottom);

@@ -1,5 +1,7 @@
 #include "costmeter/dm_kosztomat.h"
 
+#include <vector>
+
 #include "base/DsystemDates.h"
 #include "base/DsystemFormat.h"
 #include "base/QmvClock.h"
@@ -107,8 +109,25 @@ void OtworzDaneKosztomierza() {
     otworz(opisTaryf());
 }
 
+namespace {
+// Reports deleted while a running connection still updates them.
+std::vector<std::unique_ptr<TRaportItem>> g_usunieteRaporty;
+}  // namespace
+
+void UsunRaport(TRaportItem* Raport) {
+    if (!Raport || !ListaRaportow || ListaRaportow->IndexOf(Raport) < 0) return;
+    ListaRaportow->RemoveAll(Raport);
+    bool wUzyciu = false;
+    if (ListaDialup)
+        for (QmvPersistent* p : ListaDialup->Entries())
+            if (auto* item = dynamic_cast<TDialupItem*>(p); item && item->BiezacyRaport == Raport) wUzyciu = true;
+    if (wUzyciu) g_usunieteRaporty.emplace_back(Raport);
+    else delete Raport;
+}
+
 void ZamknijDaneKosztomierza() {
     for (const OpisListy& l : kListy) l.lista->reset();
+    g_usunieteRaporty.clear();
     domyslneSciezki();
     StatystykaDzisiaj = StatystykaTydzien = StatystykaMiesiac = TStatystykaOkresu{};
 }

@@ -67,6 +67,10 @@ TRaportItem* AktualizujRaport(TDialupItem* Item, const TqmvRasEntry& Entry, cons
 // the report. Gives the priced state.
 TKosztPolaczenia ZaksiegujPolaczenie(TDialupItem* Item, const TTaryfaInternetowa& Taryfa, const TqmvRasEntry& Entry,
                                      int64_t Odebrano, int64_t Wyslano);
+// Takes a report out of the reports list. It is freed unless a running connection still
+// updates it; such a report is kept out of the list until the lists are closed.
+void UsunRaport(TRaportItem* Raport);
+
 // The item's connection has ended: the next one opens a new report and books from zero.
 void ZakonczPolaczenie(TDialupItem* Item);
 

@@ -131,6 +131,9 @@ public:
     virtual int setUserName(const QString& entry, const QString& userName) = 0;
     // The secret goes to the system's own store; it is never kept or logged here.
     virtual int setPassword(const QString& entry, const QString& secret) = 0;
+    // Whether setUserName and setPassword can store anything at all (false where the system
+    // keeps them in files only its administrator may write).
+    virtual bool canSetDialParams() const { return true; }
     // The system's dialogs for a new entry and for an entry's properties.
     virtual int createEntry(QWidget* owner) = 0;
     virtual int editEntry(const QString& entry, QWidget* owner) = 0;

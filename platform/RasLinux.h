@@ -87,6 +87,8 @@ public:
     int getDialParams(const QString& entry, DialParams& out) override;
     int setUserName(const QString& entry, const QString& userName) override;
     int setPassword(const QString& entry, const QString& secret) override;
+    // The peers and secrets files belong to root.
+    bool canSetDialParams() const override { return false; }
     int createEntry(QWidget* owner) override;
     int editEntry(const QString& entry, QWidget* owner) override;
     IAdapterStats& adapterStats() override { return m_stats; }

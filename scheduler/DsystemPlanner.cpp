@@ -3,12 +3,13 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "base/Cp1250.h"
 #include "base/DsystemDates.h"
 #include "base/DsystemText.h"
 #include "base/QmvError.h"
+#include "base/QmvIni.h"
 #include "platform/QmvFileLayer.h"
 #include "scheduler/QmvSound.h"
+#include "scheduler/ZapamietakLog.h"
 
 namespace zapamietak {
 
@@ -179,46 +180,15 @@ void HtmlNaTekstZeZnacznikami(const QString& s, QString& S) {
     ZamienHtmlNaTekst(S, true);
 }
 
-namespace {
-
-// The number at the start of an INI value: an optional sign, then decimal digits; 0 when
-// there are none.
-int liczbaZIni(const QString& text) {
-    qsizetype i = 0;
-    bool minus = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) minus = text[i++] == u'-';
-    uint32_t value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) value = value * 10 + uint32_t(text[i].unicode() - u'0');
-    if (minus) value = 0u - value;
-    return int(int32_t(value));
-}
-
-}  // namespace
-
 int CzytajIntZIni(const QString& FileName, const QString& Section, const QString& Key, int Default) {
-    QByteArray bytes;
-    if (FileName.isEmpty() || !qmvfs::readWholeFile(qmvfs::resolveCase(FileName), bytes)) return Default;
-    const QString text = cp1250::decode(bytes);
-    bool wSekcji = false;
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(u';')) continue;
-        if (line.startsWith(u'[')) {
-            const qsizetype end = line.indexOf(u']');
-            const QStringView name = (end < 0 ? line.mid(1) : line.mid(1, end - 1)).trimmed();
-            wSekcji = name.compare(Section.trimmed(), Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        if (!wSekcji) continue;
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0 || line.left(eq).trimmed().compare(Key.trimmed(), Qt::CaseInsensitive) != 0) continue;
-        QStringView value = line.mid(eq + 1).trimmed();
-        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
-            value = value.mid(1, value.size() - 2);
-        if (value.isEmpty()) return Default;
-        return liczbaZIni(value.toString());
+    TQmvIniFile ini;
+    try {
+        if (!ini.LoadFromFile(FileName)) return Default;
+    } catch (const std::exception& e) {
+        qCWarning(lcZapamietak) << "INI" << FileName << e.what();
+        return Default;
     }
-    return Default;
+    return ini.ReadInteger(Section, Key, Default);
 }
 
 void PorownanieKwotSlownie(QString& S, TMoney Reference, TMoney Value) {

@@ -7,6 +7,7 @@
 #include "base/DsystemText.h"
 #include "base/QmvApp.h"
 #include "base/QmvList.h"
+#include "documents/dprinter_tekst.h"
 #include "scheduler/DsystemPlanner.h"
 
 namespace zapamietak {
@@ -171,5 +172,11 @@ QString TekstPlanuDoDruku(const QStringList& linie) {
 }
 
 QString TekstPlanuDoMaila(const QStringList& linie) { return HtmlNaTekst(linie.join(CRLF)); }
+
+bool DrukujPlan(const std::vector<TWierszPlanu>& wiersze) {
+    QStringList linie;
+    for (const TWierszPlanu& w : wiersze) linie << w.Html;
+    return dokumenty::DrukujPlanDnia(TekstPlanuDoDruku(linie));
+}
 
 }  // namespace zapamietak

@@ -60,5 +60,8 @@ std::vector<TWierszPlanu> PlanOkresu(TDateTime now, const TOpcjePlanu& opcje);
 QString TekstPlanuDoDruku(const QStringList& linie);
 // The plain text mailed as the day plan.
 QString TekstPlanuDoMaila(const QStringList& linie);
+// "Drukuj plan dnia...": the plan's rows printed as the job "Plan dnia" (a busy printer and a
+// cancelled dialog raise their messages).
+bool DrukujPlan(const std::vector<TWierszPlanu>& wiersze);
 
 }  // namespace zapamietak

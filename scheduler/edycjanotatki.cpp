@@ -14,8 +14,10 @@
 #include "base/QmvClock.h"
 #include "base/QmvWarning.h"
 #include "base/SysFormat.h"
+#include "controls/HouseColours.h"
 #include "controls/QmvClickableLabel.h"
 #include "controls/QmvColorButton.h"
+#include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvModal.h"
@@ -42,7 +44,7 @@ TPolaNotatki PolaZWpisu(const TTerminarzItem& w) {
     p.Czas = CzasNaGGMM(w.DataCzas());
     p.CzasTrwania = CzasNaGGMM(w.CzasTrwania());
     p.Rodzaj = w.Rodzaj();
-    p.Kwota = double(w.Kwota()) / 10000.0;
+    p.Kwota = w.Kwota();
     p.Kto = w.Kto();
     p.Komentarz = w.Komentarz();
     p.Co = w.Co();
@@ -64,7 +66,7 @@ void PolaDoWpisu(const TPolaNotatki& p, TTerminarzItem& w) {
     w.SetRodzaj(p.Rodzaj);
     w.SetDataCzas(std::floor(p.Data) + GGMMNaCzas(p.Czas));
     w.SetCzasTrwania(GGMMNaCzas(p.CzasTrwania));
-    w.SetKwota(int64_t(std::nearbyint(p.Kwota * 10000.0)));
+    w.SetKwota(p.Kwota);
     w.SetKto(p.Kto);
     w.SetKomentarz(p.Komentarz);
     w.SetCo(p.Co);
@@ -201,68 +203,6 @@ QValidator::State TCzasEdit::validate(QString& input, int&) const {
     return QValidator::Acceptable;
 }
 
-TKwotaEdit::TKwotaEdit(QWidget* parent) : QLineEdit(parent) {
-    setAlignment(Qt::AlignRight);
-    pokazTekst(TekstKwoty(0));
-}
-
-void TKwotaEdit::pokazTekst(const QString& text) {
-    m_shown = text;
-    setText(text);
-}
-
-double TKwotaEdit::Value() const {
-    double v = m_value;
-    if (text() != m_shown && CzytajKwote(text(), v)) return v;
-    return m_value;
-}
-
-QString TKwotaEdit::TekstKwoty(double value) {
-    QString s = FormatFloat(u",0.00", value);
-    if (s.endsWith(QStringLiteral(",00")))
-        s.chop(3);
-    else if (s.contains(u',') && s.endsWith(u'0'))
-        s.chop(1);
-    return s + QStringLiteral(" zł");
-}
-
-bool TKwotaEdit::CzytajKwote(const QString& text, double& value) {
-    QString s = text;
-    s.remove(QStringLiteral("zł"));
-    s.remove(u' ');
-    s.remove(QChar(0xA0));
-    s.replace(u'.', u',');
-    if (s.isEmpty()) {
-        value = 0;
-        return true;
-    }
-    double v = 0;
-    if (!TryStrToFloat(s, v)) return false;
-    value = v;
-    return true;
-}
-
-void TKwotaEdit::SetValue(double value) {
-    m_value = value;
-    pokazTekst(m_editing ? FloatToStr(value) : TekstKwoty(value));
-}
-
-void TKwotaEdit::focusInEvent(QFocusEvent* e) {
-    m_editing = true;
-    pokazTekst(FloatToStr(m_value));
-    QLineEdit::focusInEvent(e);
-    selectAll();
-}
-
-void TKwotaEdit::focusOutEvent(QFocusEvent* e) {
-    commit();
-    m_editing = false;
-    pokazTekst(TekstKwoty(m_value));
-    QLineEdit::focusOutEvent(e);
-}
-
-void TKwotaEdit::commit() { m_value = Value(); }
-
 // ---- the window ---------------------------------------------------------------------------
 
 namespace {
@@ -306,10 +246,7 @@ QWidget* zPrzyciskiem(QLineEdit* e, QToolButton* b, QWidget* parent) {
 TeNotatka::TeNotatka(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Notatka"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ColorToQColor(clBtnFace));
-    setPalette(pal);
+    FillBackground(this, clBtnFace);
 
     deData = new TMonthCalendar(this);
     deData->CalColors()->SetBackColor(clWhite);
@@ -354,7 +291,11 @@ TeNotatka::TeNotatka(QWidget* parent) : QDialog(parent) {
     bWWW = przycisk(QStringLiteral("otwórz"), this);
     bTelefon = przycisk(QStringLiteral("zadzwoń"), this);
     bFaks = przycisk(QString(), this);
-    ceKwota = new TKwotaEdit(this);
+    // The amount: at most two decimals shown; typed ones are kept to 1/10,000, rounded.
+    ceKwota = new TCurrencyEdit(this);
+    ceKwota->SetDisplayFormat(QStringLiteral(",0.##\" zł\""));
+    ceKwota->SetDecimalPlaces(4);
+    ceKwota->SetRoundTypedDecimals(true);
     cbWazne = new QCheckBox(QStringLiteral("ważne"), this);
     cbPilne = new QCheckBox(QStringLiteral("pilne"), this);
     cbZrobione = new QCheckBox(QStringLiteral("zrobione"), this);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/DataFileKinds.h"
+#include "base/DsystemFormat.h"
 #include "base/QmvList.h"
 #include "base/SysDate.h"
 #include "scheduler/Terminarz_dm.h"
@@ -19,6 +20,7 @@
 class QCheckBox;
 class QLabel;
 class QToolButton;
+class TCurrencyEdit;
 class TqmvHTMLComboBox;
 class TqmvHtmlLabel;
 class TqmvLuCombo;
@@ -38,14 +40,14 @@ struct TPolaNotatki {
     int CzasTrwania = 0;      // HHMM
     int Rodzaj = rwNotatka;
     QString Co, Kto, Gdzie, Komentarz, Email, WWW, Telefon, Faks;
-    double Kwota = 0;         // złoty
+    TMoney Kwota = 0;         // 1/10,000 zł
     bool Wazne = false, Pilne = false, Zrobione = false, Przypomnij = false, Powtarzaj = false;
     int SposobPowtarzania = 0;
 };
 
 TPolaNotatki PolaZWpisu(const TTerminarzItem& wpis);
-// What OK stores: the day plus the time, the duration, the amount to 1/10,000 (halves to the
-// even neighbour), texts and flags. Nothing is checked.
+// What OK stores: the day plus the time, the duration, the amount, texts and flags. Nothing
+// is checked.
 void PolaDoWpisu(const TPolaNotatki& pola, TTerminarzItem& wpis);
 // The end box: start plus duration as HHMM (past midnight: the time on the next day).
 int KoniecGGMM(int czas, int czasTrwania);
@@ -101,32 +103,6 @@ protected:
     QValidator::State validate(QString& input, int& pos) const override;
 };
 
-// An amount in złoty: shown with at most two decimals, thousands separated and " zł"; while
-// it is edited the plain number with every decimal typed.
-class TKwotaEdit : public QLineEdit {
-    Q_OBJECT
-public:
-    explicit TKwotaEdit(QWidget* parent = nullptr);
-    // The value, with a typed text that was not yet taken.
-    double Value() const;
-    void SetValue(double value);
-    // The text shown without the focus.
-    static QString TekstKwoty(double value);
-    // A typed amount ("1 234,5", "12.30 zł"); false when it is none.
-    static bool CzytajKwote(const QString& text, double& value);
-
-protected:
-    void focusInEvent(QFocusEvent*) override;
-    void focusOutEvent(QFocusEvent*) override;
-
-private:
-    void commit();
-    void pokazTekst(const QString& text);
-    double m_value = 0;
-    bool m_editing = false;
-    QString m_shown;
-};
-
 // ---- the window ---------------------------------------------------------------------------
 
 class TeNotatka : public QDialog {
@@ -153,7 +129,7 @@ public:
     QToolButton* bWWW;
     QToolButton* bTelefon;
     QToolButton* bFaks;
-    TKwotaEdit* ceKwota;
+    TCurrencyEdit* ceKwota;
     QCheckBox* cbWazne;
     QCheckBox* cbPilne;
     QCheckBox* cbZrobione;

@@ -18,6 +18,14 @@ std::vector<CPoint> BoxOutline(int left, int top, int right, int bottom, int d) 
     return {{left, top}, {left + d, top - d}, {right + d, top - d}, {right + d, bottom - d}, {right, bottom}, {left, bottom}};
 }
 
+// The top and the right face of a 3-D box.
+std::vector<CPoint> TopFace(int X1, int Y1, int X2, int d) {
+    return {{X1, Y1}, {X2, Y1}, {X2 + d, Y1 - d}, {X1 + d, Y1 - d}};
+}
+std::vector<CPoint> RightFace(int X2, int Y1, int Y2, int d) {
+    return {{X2, Y2}, {X2, Y1}, {X2 + d, Y1 - d}, {X2 + d, Y2 - d}};
+}
+
 }  // namespace
 
 // --- primitives ----------------------------------------------------------------------------
@@ -41,10 +49,10 @@ void DrawBox(ChartCanvas& c, int X1, int Y1, int X2, int Y2, int depth, TColor f
              bool sideFace) {
     c.SetBrush(front);
     c.Polygon({{X1, Y1}, {X2, Y1}, {X2, Y2}, {X1, Y2}});
-    if (top) c.Polygon({{X1, Y1}, {X2, Y1}, {X2 + depth, Y1 - depth}, {X1 + depth, Y1 - depth}});
+    if (top) c.Polygon(TopFace(X1, Y1, X2, depth));
     if (sideFace) {
         c.SetBrush(side);
-        c.Polygon({{X2, Y2}, {X2, Y1}, {X2 + depth, Y1 - depth}, {X2 + depth, Y2 - depth}});
+        c.Polygon(RightFace(X2, Y1, Y2, depth));
     }
 }
 
@@ -145,10 +153,11 @@ bool ChartModel::Dispatch(ChartCanvas* c, THitInfo& hit, CPoint pt) const {
 
 // --- bars ----------------------------------------------------------------------------------
 
-bool ChartModel::BarBox(ChartCanvas* c, THitInfo& hit, CPoint pt, int s, int p, CRect r, int d) const {
+bool ChartModel::BarBox(ChartCanvas* c, THitInfo& hit, CPoint pt, int s, int p, CRect r, int d, bool topFace,
+                        bool sideFace) const {
     const TColor color = m_colors[s - 1];
     if (c) {
-        if (m_chart3D) DrawBox(*c, r.Left, r.Top, r.Right, r.Bottom, d, color, Darker(color), true, true);
+        if (m_chart3D) DrawBox(*c, r.Left, r.Top, r.Right, r.Bottom, d, color, Darker(color), topFace, sideFace);
         else FillQuad(*c, r.Left, r.Top, r.Right, r.Bottom, color);
         return false;
     }
@@ -214,56 +223,58 @@ bool ChartModel::DrawBar(ChartCanvas* c, THitInfo& hit, CPoint pt) const {
 }
 
 bool ChartModel::DrawStackedBar(ChartCanvas* c, THitInfo& hit, CPoint pt) const {
-    const int L = m_plot.Left, W = m_plot.Width(), Z = m_zero, D = m_depth;
+    const int L = m_plot.Left, W = m_plot.Width(), D = m_depth;
     const int band = W / m_nPoint;
     const bool noGap = m_options.Contains(coBarNoGap);
     const int gap = noGap ? 0 : band / 8 + 1;
     const int w = band - 2 * gap;
-    const int d = D - (D / 8 + 2);
+    std::vector<std::pair<int, int>> across(m_nPoint);
+    for (int p = 1; p <= m_nPoint; ++p) {
+        const int left = L + RoundEven(double(p - 1) / m_nPoint * W) + gap;
+        across[p - 1] = {left, noGap ? L + RoundEven(double(p) / m_nPoint * W) : left + w};
+    }
+    return DrawStack(c, hit, pt, false, D - (D / 8 + 2), across);
+}
+
+// One stack a point, its segments laid end to end from the zero line: values of 0 and more
+// upwards (rightwards when horizontal), negative ones the other way. `across` holds each
+// point's span across the value axis; in 3-D the stack of values of 0 and more gets an end
+// face (the top, or the right end) in the colour of the series that reached it.
+bool ChartModel::DrawStack(ChartCanvas* c, THitInfo& hit, CPoint pt, bool horizontal, int d,
+                           const std::vector<std::pair<int, int>>& across) const {
+    const int Z = m_zero;
     const bool percent = IsPercentKind(m_kind);
+    auto value = [&](int s, int p) { return percent ? Share(s, p) : GetValue(s, p); };
+    // The rectangle of a point's span from a to b along the value axis.
+    auto rect = [&](int p, int a, int b) {
+        const auto [from, to] = across[p - 1];
+        return horizontal ? CRect{a, from, b, to} : CRect{from, a, to, b};
+    };
     if (c) c->SetPen(ForeColor());
     std::vector<CRect> seg(m_nSeries + 1);
     for (int p = 1; p <= m_nPoint; ++p) {
-        const int left = L + RoundEven(double(p - 1) / m_nPoint * W) + gap;
-        const int right = noGap ? L + RoundEven(double(p) / m_nPoint * W) : left + w;
-        int up = Z, down = Z;
+        int ahead = Z, behind = Z;  // the ends of the stacks of values of 0 and more, and below 0
         for (int s = 1; s <= m_nSeries; ++s) {
-            const double v = percent ? Share(s, p) : GetValue(s, p);
+            const bool positive = value(s, p) >= 0;
             const int pos = Pos(s, p);
-            int y1 = 0, y2 = 0;
-            if (v >= 0) {
-                y1 = pos;
-                y2 = up;
-                up = pos;
-            } else {
-                y1 = down;
-                y2 = pos;
-                down = pos;
-            }
-            seg[s] = CRect{left, y1, right, y2};
-            const TColor color = m_colors[s - 1];
-            if (c) {
-                if (m_chart3D) DrawBox(*c, left, y1, right, y2, d, color, Darker(color), false, true);
-                else FillQuad(*c, left, y1, right, y2, color);
-            } else if (m_chart3D ? PolygonContains(BoxOutline(left, y1, right, y2, d), pt.X, pt.Y, false)
-                                 : seg[s].Contains(pt.X, pt.Y)) {
-                hit.Series = s;
-                hit.Point = p;
-                hit.Rect = seg[s];
-                return true;
-            }
+            int& end = positive ? ahead : behind;
+            // Positions grow downwards on the vertical axis and rightwards on the horizontal one.
+            seg[s] = positive != horizontal ? rect(p, pos, end) : rect(p, end, pos);
+            end = pos;
+            if (BarBox(c, hit, pt, s, p, seg[s], d, horizontal, !horizontal)) return true;
         }
         if (!m_chart3D) continue;
-        // The top face, in the colour of the series that reached the top.
         int ts = 1;
-        if (up < Z)
+        if (horizontal ? ahead > Z : ahead < Z)
             for (int s = 1; s <= m_nSeries; ++s)
-                if ((percent ? Share(s, p) : GetValue(s, p)) >= 0 && Pos(s, p) == up) ts = s;
+                if (value(s, p) >= 0 && Pos(s, p) == ahead) ts = s;
         const TColor color = m_colors[ts - 1];
+        const CRect face = rect(p, ahead, ahead);
         if (c) {
-            DrawBox(*c, left, up, right, up, d, color, Darker(color), true, false);
-        } else if (PolygonContains({{left, up}, {right, up}, {right + d, up - d}, {left + d, up - d}}, pt.X, pt.Y,
-                                   false)) {
+            DrawBox(*c, face.Left, face.Top, face.Right, face.Bottom, d, color, Darker(color), !horizontal, horizontal);
+        } else if (PolygonContains(horizontal ? RightFace(face.Right, face.Top, face.Bottom, d)
+                                              : TopFace(face.Left, face.Top, face.Right, d),
+                                   pt.X, pt.Y, false)) {
             hit.Series = ts;
             hit.Point = p;
             hit.Rect = seg[ts];
@@ -309,62 +320,16 @@ bool ChartModel::DrawHBar(ChartCanvas* c, THitInfo& hit, CPoint pt) const {
 }
 
 bool ChartModel::DrawStackedHBar(ChartCanvas* c, THitInfo& hit, CPoint pt) const {
-    const int B = m_plot.Bottom, H = m_plot.Height(), Z = m_zero, D = m_depth;
+    const int B = m_plot.Bottom, H = m_plot.Height(), D = m_depth;
     const int band = H / m_nPoint;
     const int gap = band / 8 + 1;
     const int h = band - 2 * gap;
-    const int d = D - (D / 10 + 2);
-    const bool percent = IsPercentKind(m_kind);
-    if (c) c->SetPen(ForeColor());
-    std::vector<CRect> seg(m_nSeries + 1);
+    std::vector<std::pair<int, int>> across(m_nPoint);
     for (int p = 1; p <= m_nPoint; ++p) {
         const int bottom = B - RoundEven(double(p - 1) / m_nPoint * H) - gap;
-        const int top = bottom - h;
-        int right = Z, left = Z;
-        for (int s = 1; s <= m_nSeries; ++s) {
-            const double v = percent ? Share(s, p) : GetValue(s, p);
-            const int pos = Pos(s, p);
-            int x1 = 0, x2 = 0;
-            if (v >= 0) {
-                x1 = right;
-                x2 = pos;
-                right = pos;
-            } else {
-                x1 = pos;
-                x2 = left;
-                left = pos;
-            }
-            seg[s] = CRect{x1, top, x2, bottom};
-            const TColor color = m_colors[s - 1];
-            if (c) {
-                if (m_chart3D) DrawBox(*c, x1, top, x2, bottom, d, color, color, true, false);
-                else FillQuad(*c, x1, top, x2, bottom, color);
-            } else if (m_chart3D ? PolygonContains(BoxOutline(x1, top, x2, bottom, d), pt.X, pt.Y, false)
-                                 : seg[s].Contains(pt.X, pt.Y)) {
-                hit.Series = s;
-                hit.Point = p;
-                hit.Rect = seg[s];
-                return true;
-            }
-        }
-        if (!m_chart3D) continue;
-        // The end face of the rightward stack.
-        int ts = 1;
-        if (right > Z)
-            for (int s = 1; s <= m_nSeries; ++s)
-                if ((percent ? Share(s, p) : GetValue(s, p)) >= 0 && Pos(s, p) == right) ts = s;
-        const TColor color = m_colors[ts - 1];
-        if (c) {
-            DrawBox(*c, right, top, right, bottom, d, color, Darker(color), false, true);
-        } else if (PolygonContains({{right, bottom}, {right, top}, {right + d, top - d}, {right + d, bottom - d}},
-                                   pt.X, pt.Y, false)) {
-            hit.Series = ts;
-            hit.Point = p;
-            hit.Rect = seg[ts];
-            return true;
-        }
+        across[p - 1] = {bottom - h, bottom};
     }
-    return false;
+    return DrawStack(c, hit, pt, true, D - (D / 10 + 2), across);
 }
 
 // --- lines and areas -----------------------------------------------------------------------

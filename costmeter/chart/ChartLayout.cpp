@@ -16,6 +16,15 @@ int Small(int v) {
     return v;
 }
 
+// Cuts a band `size` deep off one side of the area for the legend: the box's outer side takes
+// the area's side (`edge`), its inner side stays `gap` short of where the area now begins.
+// `inward` is +1 at the top or left, -1 at the bottom or right.
+void CutLegendBand(int& edge, int& outer, int& inner, int size, int gap, int inward) {
+    outer = edge;
+    edge += inward * size;
+    inner = edge - inward * gap;
+}
+
 }  // namespace
 
 void ChartModel::Recalc() {
@@ -196,15 +205,10 @@ void ChartModel::CalcLayout() {
                 const int rows = (nL - 1) / columns + 1;
                 while (columns >= 2 && (nL - 1) / (columns - 1) + 1 == rows) --columns;
                 const int hL = (th / 4 + 2) * (rows - 1) + (rows + 2) * th;
-                if (al == laBottom) {
-                    m_legendBox.Bottom = m_area.Bottom;
-                    m_area.Bottom -= hL;
-                    m_legendBox.Top = m_area.Bottom + th;
-                } else {
-                    m_legendBox.Top = m_area.Top;
-                    m_area.Top += hL;
-                    m_legendBox.Bottom = m_area.Top - th;
-                }
+                if (al == laBottom)
+                    CutLegendBand(m_area.Bottom, m_legendBox.Bottom, m_legendBox.Top, hL, th, -1);
+                else
+                    CutLegendBand(m_area.Top, m_legendBox.Top, m_legendBox.Bottom, hL, th, 1);
                 m_legendColumns = columns;
             } else {
                 int wL = 3 * th + WL + half;
@@ -212,15 +216,10 @@ void ChartModel::CalcLayout() {
                     wL = m_area.Right / 2;
                     WL = wL - 3 * th - half;
                 }
-                if (al == laRight) {
-                    m_legendBox.Right = m_area.Right;
-                    m_area.Right -= wL;
-                    m_legendBox.Left = m_area.Right + th;
-                } else {
-                    m_legendBox.Left = m_area.Left;
-                    m_area.Left += wL;
-                    m_legendBox.Right = m_area.Left - th;
-                }
+                if (al == laRight)
+                    CutLegendBand(m_area.Right, m_legendBox.Right, m_legendBox.Left, wL, th, -1);
+                else
+                    CutLegendBand(m_area.Left, m_legendBox.Left, m_legendBox.Right, wL, th, 1);
             }
             m_legendTextWidth = WL;
         }

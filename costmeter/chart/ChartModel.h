@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "costmeter/chart/ChartCanvas.h"
@@ -231,12 +232,16 @@ private:
     QString LegendText(int i) const;
 
     // Kinds (drawing with a canvas, hit test without).
-    // One bar of series s at point p: drawn on c, or (without a canvas) tested against pt.
-    bool BarBox(ChartCanvas* c, THitInfo& hit, CPoint pt, int s, int p, CRect r, int d) const;
+    // One bar or stack segment of series s at point p: drawn on c (in 3-D with the faces
+    // asked for), or (without a canvas) tested against pt.
+    bool BarBox(ChartCanvas* c, THitInfo& hit, CPoint pt, int s, int p, CRect r, int d, bool topFace = true,
+                bool sideFace = true) const;
     bool DrawBar(ChartCanvas* c, THitInfo& hit, CPoint pt) const;
     bool DrawStackedBar(ChartCanvas* c, THitInfo& hit, CPoint pt) const;
     bool DrawHBar(ChartCanvas* c, THitInfo& hit, CPoint pt) const;
     bool DrawStackedHBar(ChartCanvas* c, THitInfo& hit, CPoint pt) const;
+    bool DrawStack(ChartCanvas* c, THitInfo& hit, CPoint pt, bool horizontal, int d,
+                   const std::vector<std::pair<int, int>>& across) const;
     bool DrawLine(ChartCanvas* c, THitInfo& hit, CPoint pt) const;
     bool DrawArea(ChartCanvas* c, THitInfo& hit, CPoint pt) const;
     bool DrawStackedArea(ChartCanvas* c, THitInfo& hit, CPoint pt) const;

@@ -6,18 +6,9 @@
 #include <QVarLengthArray>
 #include <cmath>
 
+#include "base/DsystemText.h"
+
 namespace kosztomierz {
-
-namespace {
-
-QStringList Lines(const QString& text) {
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(u'\r', u'\n');
-    return t.split(u'\n');
-}
-
-}  // namespace
 
 int QtChartMetrics::TextHeight(const QFont& font) { return QFontMetrics(font).height(); }
 
@@ -27,7 +18,7 @@ int QtChartMetrics::TextWidth(const QFont& font, const QString& text) {
 
 CPoint QtChartMetrics::TextExtent(const QFont& font, const QString& text) {
     const QFontMetrics fm(font);
-    const QStringList lines = Lines(text);
+    const QStringList lines = LfLineBreaks(text).split(u'\n');
     int w = 0;
     for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
     return {w, int(lines.size()) * fm.height()};
@@ -253,7 +244,7 @@ void QPainterChartCanvas::TextBox(const CRect& r, const QString& text) {
     m_p.setPen(m_textColor);
     m_penChanged = true;
     m_p.drawText(QRect(r.Left, r.Top, r.Width(), r.Height()), Qt::AlignCenter | Qt::TextDontClip,
-                 Lines(text).join(u'\n'));
+                 LfLineBreaks(text));
 }
 
 void QPainterChartCanvas::SetClip(const ChartRegion& region) {

@@ -4,16 +4,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "base/DsystemText.h"
+
 namespace kosztomierz {
 
 namespace {
-
-QString HintLines(const QString& text) {
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(u'\r', u'\n');
-    return t;
-}
 
 ChartModel::MouseButton ButtonOf(Qt::MouseButton b) {
     if (b == Qt::LeftButton) return ChartModel::mbLeft;
@@ -36,7 +31,7 @@ TSCHintWindow::TSCHintWindow(QWidget* owner)
 
 QSize TSCHintWindow::HintSize(const QString& text) const {
     const QRect r = QFontMetrics(font()).boundingRect(QRect(0, 0, 4096, 4096), Qt::AlignLeft | Qt::AlignTop,
-                                                       HintLines(text));
+                                                       LfLineBreaks(text));
     return QSize(r.width() + 6, r.height() + 2);
 }
 
@@ -53,7 +48,7 @@ void TSCHintWindow::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), ColorToQColor(clInfoBk));
     p.setPen(ColorToQColor(clInfoText));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
-    p.drawText(rect().adjusted(3, 1, -1, -1), Qt::AlignLeft | Qt::AlignTop, HintLines(m_text));
+    p.drawText(rect().adjusted(3, 1, -1, -1), Qt::AlignLeft | Qt::AlignTop, LfLineBreaks(m_text));
 }
 
 // --- TSChart -------------------------------------------------------------------------------

@@ -203,6 +203,10 @@ TEST(MiniHtml, HtmlToPlainText) {
     QString kept = "<p><b>B</b> <i>I</i> <u>U</u> <font color=red>x</font></p>";
     ZamienHtmlNaTekst(kept, true);
     EXPECT_EQ(kept, QStringLiteral("<b>B</b> <i>I</i> <u>U</u> x\r\n"));
+    // with codes kept a rule stays a rule (a printout draws it), not a line "-"
+    kept = "a<hr>b<br><HR><br>c";
+    ZamienHtmlNaTekst(kept, true);
+    EXPECT_EQ(kept, QStringLiteral("a<hr>b\r\n<hr>\r\nc\r\n"));
 }
 
 TEST(MiniHtml, UsunBloki) {

@@ -24,12 +24,16 @@ protected:
         qmvpaths::setCurrentDir(QString());
         QmvTest::TearDown();
     }
-    QString copyAt(const QString& name, const QDateTime& mtime, qint64 size = 10) {
-        const QString p = writeFile(dir() + name, QByteArray(size, 'k'));
+    // A file of the data folder with the bytes, last changed at mtime.
+    QString fileAt(const QString& name, const QByteArray& bytes, const QDateTime& mtime) {
+        const QString p = writeFile(dir() + name, bytes);
         QFile f(p);
         EXPECT_TRUE(f.open(QIODevice::ReadWrite));
         EXPECT_TRUE(f.setFileTime(mtime, QFileDevice::FileModificationTime));
         return p;
+    }
+    QString copyAt(const QString& name, const QDateTime& mtime, qint64 size = 10) {
+        return fileAt(name, QByteArray(size, 'k'), mtime);
     }
     QString dir() const { return env->dataDir(); }
     QStringList files() const { return QDir(dir()).entryList(QDir::Files, QDir::Name); }
@@ -56,12 +60,7 @@ TEST(KopieZapasoweNames, YesNoWords) {
 }
 
 TEST_F(KopieZapasoweTest, OneSmallCopyPerWeekHoldsTheStateBeforeTheLatestSave) {
-    const QString plik = writeFile(dir() + "Dane.dat", "v1");
-    const QDateTime saved(QDate(2001, 12, 1), QTime(8, 0, 0));
-    QFile f(plik);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    f.setFileTime(saved, QFileDevice::FileModificationTime);
-    f.close();
+    const QString plik = fileAt("Dane.dat", "v1", QDateTime(QDate(2001, 12, 1), QTime(8, 0, 0)));
     EXPECT_TRUE(MalaKopiaZapasowa(plik, false, true));
     writeFile(plik, "v2");
     clock.set(clock.now() - 1);  // a day earlier, same week index
@@ -80,12 +79,8 @@ TEST_F(KopieZapasoweTest, OneSmallCopyPerWeekHoldsTheStateBeforeTheLatestSave) {
 }
 
 TEST_F(KopieZapasoweTest, CopyKeepsTheDataFilesTimeAndCanBeSwitchedOff) {
-    const QString plik = writeFile(dir() + "Dane.dat", "x");
     const QDateTime saved(QDate(2001, 11, 2), QTime(9, 30, 0));
-    QFile f(plik);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    f.setFileTime(saved, QFileDevice::FileModificationTime);
-    f.close();
+    const QString plik = fileAt("Dane.dat", "x", saved);
     ASSERT_TRUE(MalaKopiaZapasowa(plik, false, false));
     EXPECT_EQ(QFileInfo(dir() + "Kopia 188 Dane.dat").lastModified(), saved);
     UstawieniaKopii.WykonujMaleKopie = false;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "QmvObjectsFixture.h"
+#include "common/QmvObjectsFixture.h"
 #include "platform/QmvFileLayer.h"
 
 namespace {

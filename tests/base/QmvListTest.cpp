@@ -4,11 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "QmvObjectsFixture.h"
 #include "base/Cp1250.h"
 #include "base/QmvCursors.h"
 #include "base/QmvFiles.h"
 #include "common/LogCapture.h"
+#include "common/QmvObjectsFixture.h"
 #include "platform/QmvFileLayer.h"
 
 namespace {
@@ -127,7 +127,7 @@ TEST_F(QmvListTest, MoreThan32767ItemsIsARangeErrorBeforeAnythingIsWritten) {
     tQmvList l;
     for (int i = 0; i < 32768; ++i) l.Add(nullptr);
     tQmvStream s;
-    EXPECT_EQ(raisedText([&] { l.Store(s); }), QStringLiteral("Range check error"));
+    EXPECT_EQ(RaisedText([&] { l.Store(s); }), QStringLiteral("Range check error"));
     EXPECT_EQ(s.Size(), 0);
     l.Delete(0);
     l.Store(s);
@@ -161,7 +161,7 @@ TEST_F(QmvListTest, FirstThatAndForEachFollowTheDirection) {
     QmvPersistent* c = l.FirstThatProc([](QmvPersistent* p) { return static_cast<TCounted*>(p)->Name == "C"; },
                                        dirFirstToLast);
     EXPECT_EQ(c, l.Items(2));
-    EXPECT_EQ(raisedText([&] { l.Items(3); }), QStringLiteral("List index out of bounds (3)"));
+    EXPECT_EQ(RaisedText([&] { l.Items(3); }), QStringLiteral("List index out of bounds (3)"));
 }
 
 TEST_F(QmvListTest, FreeingItemsTakesThemOutOfTempList) {
@@ -380,7 +380,7 @@ TEST_F(QmvListTest, ConcurrentWriteAsksAndKeepsTheOtherProgramsData) {
 
     // A second copy within the same second: the error leaves the save.
     warnings.answerNo();
-    EXPECT_EQ(raisedText([&] { l->SaveToFile(path, true); }), QStringLiteral("!File already exists"));
+    EXPECT_EQ(RaisedText([&] { l->SaveToFile(path, true); }), QStringLiteral("!File already exists"));
     EXPECT_EQ(readFile(path), theirs);
 
     // Answered yes: written.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "QmvObjectsFixture.h"
 #include "base/Cp1250.h"
+#include "common/QmvObjectsFixture.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ TEST_F(QmvStreamTest, DamagedStringsAreReadErrorsBeforeAnyAllocation) {
         tQmvStream a(Hex(c));
         EXPECT_THROW(a.ReadStr(), EReadError);
         tQmvStream b(Hex(c));
-        EXPECT_EQ(raisedText([&] { b.StrRead(); }), QStringLiteral("Stream read error"));
+        EXPECT_EQ(RaisedText([&] { b.StrRead(); }), QStringLiteral("Stream read error"));
     }
 }
 
@@ -179,7 +179,7 @@ TEST_F(QmvStreamTest, ObjectsCarryTheirClassIds) {
 
 TEST_F(QmvStreamTest, UnregisteredIdOnReadRaisesWithTheUnsignedNumber) {
     tQmvStream in(Hex("FF FF"));
-    EXPECT_EQ(raisedText([&] { in.Get(); }), QStringLiteral("202: Próba obsługi niezarejestrowanego typu numer 65535."));
+    EXPECT_EQ(RaisedText([&] { in.Get(); }), QStringLiteral("202: Próba obsługi niezarejestrowanego typu numer 65535."));
     EXPECT_EQ(warnings.count(), 0);
     tQmvStream end(Hex("32"));
     EXPECT_THROW(end.Get(), EReadError);
@@ -203,10 +203,10 @@ TEST_F(QmvStreamTest, ClassThatIsNeitherItemNorListIsRefused) {
     RegisterType<TNeither>(4999);
     const QString text = QStringLiteral("203: Nie można odczytać ze strumienia typu TNeither.");
     tQmvStream in(Hex("87 13"));
-    EXPECT_EQ(raisedText([&] { in.Get(); }), text);
+    EXPECT_EQ(RaisedText([&] { in.Get(); }), text);
     TNeither n;
     tQmvStream out;
-    EXPECT_EQ(raisedText([&] { out.Put(&n); }), text);
+    EXPECT_EQ(RaisedText([&] { out.Put(&n); }), text);
 }
 
 TEST_F(QmvStreamTest, RegistryIdsAndNames) {
@@ -222,7 +222,7 @@ TEST_F(QmvStreamTest, RegistryIdsAndNames) {
     EXPECT_EQ(reg->Count(), 7);
 
     RegisterType<TDefaultsItem>(qmvid::TTerminarzItem);
-    EXPECT_EQ(raisedText([] { RegisterType<TOtherItem>(qmvid::TTerminarzItem); }),
+    EXPECT_EQ(RaisedText([] { RegisterType<TOtherItem>(qmvid::TTerminarzItem); }),
               QStringLiteral("201: Identyfikator \"TOtherItem\" jest już w użyciu."));
     EXPECT_EQ(FindRegisteredType(4053)->ClassRef, &TDefaultsItem::StaticClass());
 
@@ -275,7 +275,7 @@ TEST_F(QmvStreamTest, ListsNestedDeeperThan64LevelsAreRefused) {
     tQmvStream deep(nested(65));
     EXPECT_THROW(deep.Get(), EReadError);
     tQmvStream hostile(nested(200000));
-    EXPECT_EQ(raisedText([&] { hostile.Get(); }), QStringLiteral("Stream read error"));
+    EXPECT_EQ(RaisedText([&] { hostile.Get(); }), QStringLiteral("Stream read error"));
     // The stream is usable afterwards: the count of levels went back.
     tQmvStream again(nested(64));
     EXPECT_TRUE(again.Get());

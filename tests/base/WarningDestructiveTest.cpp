@@ -4,8 +4,8 @@
 
 #include "base/QmvGenericList.h"
 #include "base/QmvWarning.h"
+#include "common/QmvObjectsFixture.h"
 #include "common/QmvTestEnv.h"
-#include "QmvObjectsFixture.h"
 
 // Questions whose Tak overwrites the user's data are marked, and their countdown is a No.
 class WarningDestructive : public QmvObjectsTest {};

@@ -1,9 +1,12 @@
 #include "common/QmvTestEnv.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <QWidget>
 
 namespace {
 const char* const kVars[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
@@ -68,9 +71,26 @@ QString TestOutputDir() {
     return d;
 }
 
+QImage SavePicture(QWidget& w, const QString& name) {
+    const QImage img = w.grab().toImage();
+    const QString path = TestOutputDir() + u'/' + name;
+    EXPECT_TRUE(img.save(path)) << path.toStdString();
+    return img;
+}
+
 QByteArray Hex(const char* text) {
     QByteArray compact(text);
     compact.replace(' ', "");
     compact.replace('\n', "");
     return QByteArray::fromHex(compact);
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
 }

@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "base/QmvClock.h"
+#include "base/QmvError.h"
 #include "common/QtPrinters.h"
 #include "common/ScriptedWarnings.h"
+
+class QWidget;
 
 class TempHome {
 public:
@@ -48,6 +53,23 @@ private:
 
 // Where a test writes pictures and other output to look at.
 QString TestOutputDir();
+// The widget as drawn now, saved under TestOutputDir() as `name`.
+QImage SavePicture(QWidget& w, const QString& name);
 
 // "00 01 fF" -> bytes (spaces ignored).
 QByteArray Hex(const char* text);
+
+// Handles events until done() holds, for at most timeoutMs; returns done(). What another
+// process or a queued event brings is waited for this way, never for a fixed time.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// The message of the error f raises; empty when it raises none.
+template <class F>
+QString RaisedText(F&& f) {
+    try {
+        f();
+    } catch (const QmvError& e) {
+        return e.message();
+    }
+    return QString();
+}

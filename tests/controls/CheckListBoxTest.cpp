@@ -99,8 +99,7 @@ TEST_F(CheckList, LineHeightsAndPicture) {
     }
     EXPECT_GT(lb->TextRect(3).height(), lb->TextRect(0).height());  // the long line wraps
 
-    const QImage img = form.grab().toImage();
-    img.save(TestOutputDir() + "/checklistbox.png");
+    const QImage img = SavePicture(form, "checklistbox.png");
     const QPoint origin = lb->viewport()->mapTo(&form, QPoint(0, 0));
     const QRect selected = lb->TextRect(1).translated(origin);
     EXPECT_EQ(img.pixelColor(selected.right() - 2, selected.bottom() - 2), QColor(0xE3, 0xE8, 0xCE));

@@ -229,8 +229,7 @@ TEST(ColorButton, PictureOfTheFamily) {
     buttons[3]->SetDefault(true);
     buttons[4]->setEnabled(false);
     buttons[5]->SetDefault(true);
-    const QImage img = host.grab().toImage();
-    img.save(TestOutputDir() + "/controls-colorbuttons.png");
+    const QImage img = SavePicture(host, "controls-colorbuttons.png");
     EXPECT_EQ(img.pixelColor(5 + 77 * 2 + 6, 10), ColorToQColor(DarkerShade(14938864)));
     EXPECT_EQ(img.pixelColor(5 + 77 + 6, 10), ColorToQColor(LighterShade(14938864)));
 }

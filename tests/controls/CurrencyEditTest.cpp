@@ -95,3 +95,33 @@ TEST(CurrencyEdit, WholeNumbersAndRange) {
     focusOut(&s);
     EXPECT_EQ(s.Value(), 25);
 }
+
+TEST(CurrencyEdit, TypedDecimalsPastThePlacesAreRoundedHalvesToEven) {
+    const struct {
+        int places;
+        const char* typed;
+        int64_t units;
+    } tabela[] = {
+        {2, "1,234", 12300},   {2, "1,235", 12400},  {2, "1,245", 12400},  {2, "1,2451", 12500},
+        {2, "-1,235", -12400}, {2, "-0,005", 0},     {0, "2,5", 20000},    {0, "3,5", 40000},
+        {0, "-2,51", -30000},  {4, "0,00015", 2},    {4, "0,000250", 2},   {4, "12,3", 123000},
+    };
+    for (const auto& c : tabela) {
+        TCurrencyEdit e;
+        e.SetDecimalPlaces(c.places);
+        e.SetRoundTypedDecimals(true);
+        focusIn(&e);
+        e.clear();
+        type(&e, QString::fromLatin1(c.typed));
+        EXPECT_EQ(e.text(), QString::fromLatin1(c.typed)) << c.typed;  // every decimal is taken
+        EXPECT_EQ(e.Value(), c.units) << c.typed;
+    }
+    // Off (the default): a decimal past the places cannot be typed.
+    TCurrencyEdit e;
+    e.SetDecimalPlaces(2);
+    focusIn(&e);
+    e.clear();
+    type(&e, QStringLiteral("1,235"));
+    EXPECT_EQ(e.text(), QStringLiteral("1,23"));
+    EXPECT_EQ(e.Value(), 12300);
+}

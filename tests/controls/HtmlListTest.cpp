@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -326,5 +327,43 @@ TEST_F(HtmlControls, PictureOfTheListsAndLabels) {
     auto* box2 = new TqmvHtmlCheckBox(QStringLiteral("druki nowego typu<hr><font size=\"7\">zalecane i <b>wymagane</b></font>"), &form);
     box2->setGeometry(5, 255, 300, 40);
     form.show();
-    form.grab().save(TestOutputDir() + "/controls-htmllists.png");
+    const QImage img = SavePicture(form, "controls-htmllists.png");
+
+    EXPECT_EQ(img.size(), QSize(520, 330));
+    EXPECT_EQ(img.pixelColor(515, 325), QColor(240, 242, 227));  // the form
+    // The list: four lines, the two-row one taller, the chosen one in the highlight colour.
+    ASSERT_EQ(list->Count(), 4);
+    EXPECT_EQ(list->ItemText(3), QStringLiteral("Kopia z wczoraj <a href=\"/kopie/1.cab\">Odtwórz z tej kopii</a>"));
+    auto line = [&](TqmvHTMListbox* l, int i) {
+        return l->visualRect(l->model()->index(i, 0)).translated(l->viewport()->mapTo(&form, QPoint(0, 0)));
+    };
+    EXPECT_GE(line(list, 0).height(), 16);  // as high as its image at least
+    EXPECT_GT(line(list, 2).height(), line(list, 3).height() + 8);
+    EXPECT_EQ(img.pixelColor(line(list, 1).left() + 1, line(list, 1).center().y()),
+              ColorToQColor(list->SelectionColor()));
+    EXPECT_EQ(img.pixelColor(line(list, 0).left() + 1, line(list, 0).center().y()), ColorToQColor(list->Color()));
+    // The first image stands at the start of the first line.
+    EXPECT_EQ(img.pixelColor(line(list, 0).left() + kHtmlLineIndent + 8, line(list, 0).top() + 8), QColor(200, 40, 40));
+    const QPoint link = FindAnchor(list->viewport()->rect(), QStringLiteral("/kopie/1.cab"),
+                                   [&](QPoint p) { return list->AnchorAt(p); });
+    EXPECT_TRUE(list->visualRect(list->model()->index(3, 0)).contains(link));
+    // The line chosen without highlight looks like the others.
+    EXPECT_EQ(invisible->ItemIndex(), 0);
+    EXPECT_EQ(img.pixelColor(line(invisible, 0).right() - 3, line(invisible, 0).center().y()),
+              ColorToQColor(invisible->Color()));
+    // The combo shows its line with the image and the link.
+    EXPECT_EQ(combo->currentIndex(), 0);
+    const QRect shown = combo->ShownLineRect().translated(combo->mapTo(&form, QPoint(0, 0)));
+    EXPECT_TRUE(QRect(0, 0, 520, 330).contains(shown));
+    EXPECT_EQ(FindAnchor(combo->ShownLineRect(), QStringLiteral("http://x.example/"),
+                         [&](QPoint p) { return combo->AnchorAt(p); })
+                  .isNull(),
+              false);
+    // The label grew to its text; the boxes keep their ticks.
+    EXPECT_EQ(label->height(), label->heightForWidth(505));
+    EXPECT_GT(label->height(), 30);
+    EXPECT_EQ(img.pixelColor(label->x() + 2, label->y() + 2), QColor(Qt::white));
+    EXPECT_TRUE(box->Checked());
+    EXPECT_FALSE(box2->Checked());
+    EXPECT_EQ(img.pixelColor(flat->x() + 3, flat->y() + flat->height() / 2), QColor(227, 232, 206));
 }

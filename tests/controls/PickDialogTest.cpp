@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -173,15 +174,46 @@ TEST(PickDialog, PictureOfTheSelectForm) {
     items.push_back({QStringLiteral("Konto <font color=\"#1D5287\">oszczędnościowe</font> w banku "
                                     "<i>Zażółć Gęślą Jaźń S.A.</i>, bardzo długi opis, który zawija się w kolejny wiersz listy"),
                      nullptr});
+    bool shown = false;
     ModalScript s([&](QDialog& d) {
         auto& f = dynamic_cast<TqmvSelectForm&>(d);
         f.setFont(DefaultFormFont());
         f.show();
         f.SelectList->SetItemIndex(1);
-        f.grab().save(TestOutputDir() + "/controls-pickdialog.png");
+        const QImage img = SavePicture(f, "controls-pickdialog.png");
+        shown = true;
+
+        EXPECT_EQ(img.size(), QSize(422, 368));
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Wybór konta"));
+        EXPECT_TRUE(f.title->isVisible());
+        EXPECT_EQ(f.title->text(), QStringLiteral("Wybierz konto, z którego płacisz:"));
+        TqmvHTMListbox* list = f.SelectList;
+        EXPECT_EQ(list->Count(), 4);
+        if (list->Count() != 4) return int(mrCancel);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(list->ItemText(i), items[size_t(i)].text) << i;
+        // Where each line lies on the picture; the long one wraps onto a second row.
+        auto line = [&](int i) {
+            const QRect r = list->visualRect(list->model()->index(i, 0));
+            return r.translated(list->viewport()->mapTo(&f, QPoint(0, 0)));
+        };
+        EXPECT_EQ(line(0).height(), line(1).height());
+        EXPECT_GE(line(3).height(), 2 * line(0).height() - 2);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(list->indexAt(list->viewport()->mapFrom(&f, line(i).center())).row(), i);
+        // The chosen line is black with white text, the others white.
+        const QPoint edge(1, 0);
+        EXPECT_EQ(img.pixelColor(line(1).left() + edge.x(), line(1).center().y()), QColor(Qt::black));
+        EXPECT_EQ(img.pixelColor(line(0).left() + edge.x(), line(0).center().y()), ColorToQColor(list->Color()));
+        int white = 0;
+        for (int x = line(1).left(); x <= line(1).right(); ++x)
+            for (int y = line(1).top(); y <= line(1).bottom(); ++y) white += img.pixelColor(x, y) == QColor(Qt::white);
+        EXPECT_GT(white, 20);
+        // The buttons stand on the bottom strip.
+        EXPECT_EQ(f.okbtn->mapTo(&f, QPoint(0, 0)), QPoint(89, 368 - 30 + 3));
+        EXPECT_EQ(f.cancelbtn->mapTo(&f, QPoint(0, 0)), QPoint(221, 368 - 30 + 3));
         return int(mrCancel);
     });
     PickFromList(&items, QStringLiteral("Wybór konta"), QStringLiteral("Wybierz konto, z którego płacisz:"), 1);
+    EXPECT_TRUE(shown);
 }
 
 TEST(InputBox, TextPasswordAndDefaults) {
@@ -279,14 +311,31 @@ TEST(InputBox, OkWaitsForAChoiceInTheCombo) {
 }
 
 TEST(InputBox, PictureOfTheInputBox) {
+    bool shown = false;
     ModalScript s([&](QDialog& d) {
         auto& f = dynamic_cast<TeQmvInputBox&>(d);
         f.setFont(DefaultFormFont());
         f.show();
         f.eInput2->setText(QStringLiteral("sekret"));
-        f.grab().save(TestOutputDir() + "/controls-inputbox.png");
+        const QImage img = SavePicture(f, "controls-inputbox.png");
+        shown = true;
+
+        EXPECT_EQ(img.size(), QSize(387, 262));
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Połączenie z Internetem"));
+        EXPECT_EQ(f.lbPrompt1->text(), QStringLiteral("Nazwa użytkownika (Łódź):"));
+        EXPECT_EQ(f.eInput1->text(), QStringLiteral("żółw"));
+        EXPECT_EQ(f.lbPrompt2->text(), QStringLiteral("Hasło:"));
+        EXPECT_EQ(f.eInput2->displayText(), QStringLiteral("******"));  // the password is not shown
+        // The two prompts with their boxes, then nothing but the form's colour down to the buttons.
+        EXPECT_EQ(f.eInput1->geometry(), QRect(8, 24, 371, 21));
+        EXPECT_EQ(f.eInput2->geometry(), QRect(8, 64, 371, 21));
+        for (QWidget* w : std::initializer_list<QWidget*>{f.lbPrompt3, f.eInput3, f.ceKwota, f.deData, f.cb, f.cbBool})
+            EXPECT_TRUE(w->isHidden());
+        for (int y = 90; y < 262 - 30; y += 7) EXPECT_EQ(img.pixelColor(190, y), QColor(240, 242, 227)) << y;
+        EXPECT_EQ(f.qmvColorButton1->mapTo(&f, QPoint(0, 0)), QPoint(108, 262 - 30 + 3));
         return int(mrCancel);
     });
     InputTextPair(QStringLiteral("Połączenie z Internetem"), QStringLiteral("Nazwa użytkownika (Łódź):"),
                   QStringLiteral("żółw"), QStringLiteral("#Hasło:"), QString());
+    EXPECT_TRUE(shown);
 }

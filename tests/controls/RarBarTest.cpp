@@ -125,8 +125,7 @@ TEST(RarBar, PictureOfTheSchemes) {
         bar->SetProgress(progress[i]);
     }
     form.show();
-    const QImage img = form.grab().toImage();
-    img.save(TestOutputDir() + "/rarbar-schemes.png");
+    const QImage img = SavePicture(form, "rarbar-schemes.png");
     // the second bar (35 of 100: F = 56) shows its fill
     EXPECT_EQ(img.pixelColor(5 + 70 + 7, 10 + 5 + 170 - 20), ColorToQColor(RarBarSchemeColors(rcAcid).FilledSideColor1));
 }

@@ -71,7 +71,7 @@ TEST(ColorCombo, PaletteChoosesAndTheSameColourChangesNothing) {
     EXPECT_EQ(palette->height(), 116);
     const QPoint under = combo->mapToGlobal(QPoint(0, 20));
     EXPECT_EQ(palette->pos(), under);
-    palette->grab().save(TestOutputDir() + "/controls-palette.png");
+    SavePicture(*palette, "controls-palette.png");
     QTest::mouseClick(palette->Image1(), Qt::LeftButton, {}, QPoint(10, 110));
     EXPECT_EQ(combo->SelectedColor(), clWhite);
     EXPECT_EQ(changes, 1);
@@ -163,7 +163,7 @@ TEST(ColorCombo, PictureOfTheSmallControls) {
     static int x = 7;
     lu->AddItem(QStringLiteral("Gdańsk"), &x);
     form.show();
-    form.grab().save(TestOutputDir() + "/controls-small.png");
+    SavePicture(form, "controls-small.png");
 
     // the swatch, the separator and the arrow where they belong
     auto* first = panel->findChildren<TElColorCombo*>().first();

@@ -90,7 +90,7 @@ TEST_F(SplashTest, SplashShowsTheStatusAndClosesOnItsTimer) {
     EXPECT_EQ(s->Timer1->interval(), 1000);
     SetSplashText(QStringLiteral("Odczytuję bazę banków..."));
     EXPECT_EQ(s->lbCo->text(), QStringLiteral("Odczytuję bazę banków..."));
-    s->grab().save(TestOutputDir() + "/splash.png");
+    SavePicture(*s, "splash.png");
     SplashPreparing();
     EXPECT_EQ(s->lbCo->text(), QStringLiteral("Przygotowuję program..."));
 
@@ -120,7 +120,7 @@ TEST_F(SplashTest, AboutBoxIsTheSameWindowWithAFrame) {
         // Its timer does not close it.
         s.Timer1Timer();
         EXPECT_EQ(SplashWindow(), &s);
-        if (runs == 1) s.grab().save(TestOutputDir() + "/about.png");
+        if (runs == 1) SavePicture(s, "about.png");
         return int(mrOK);
     });
     ShowAboutBox();

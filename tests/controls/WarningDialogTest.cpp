@@ -45,7 +45,6 @@ protected:
         SetDontShowAgainReader(nullptr);
         QmvTest::TearDown();
     }
-    void grab(QWidget& w, const char* name) { w.grab().save(TestOutputDir() + "/" + name + ".png"); }
 
     std::function<void(TeQmvWarningDialog&)> script = [](TeQmvWarningDialog& d) { d.bOK->click(); };
     std::function<void(TeQmvMessageListBox&)> listScript;
@@ -72,7 +71,7 @@ TEST_F(WarningDialog, ErrorMessageShowsTheStopIconAndOneButton) {
         // A short text: the window shrinks to it.
         EXPECT_LT(d.height(), 482);
         EXPECT_EQ(d.width(), 482);
-        grab(d, "warning-error");
+        SavePicture(d, "warning-error.png");
         d.bOK->click();
     };
     SetApplicationTitle(QStringLiteral("Kosztomierz Plus"));
@@ -90,7 +89,7 @@ TEST_F(WarningDialog, QuestionShowsTakAndNie) {
         EXPECT_TRUE(d.bAnuluj->isVisible());
         EXPECT_EQ(d.lb->Text(), QStringLiteral("<b>Czy zapisać zmiany w taryfie?</b><br>   Taryfa: "
                                                "<b>TP Internet</b><br>zmieniono 3 strefy."));
-        grab(d, "warning-question");
+        SavePicture(d, "warning-question.png");
         d.bOK->click();
     };
     EXPECT_TRUE(ShowWarning(QStringLiteral("Czy zapisać zmiany w taryfie?\r\nTaryfa: <b>TP Internet</b>\r\nzmieniono 3 strefy.")));
@@ -110,7 +109,7 @@ TEST_F(WarningDialog, CountdownOnTheClockClosesAsConfirmedAndLogs) {
         EXPECT_EQ(d.Gauge1->value(), 50);
         EXPECT_TRUE(d.bStoj->isVisible());
         EXPECT_EQ(d.lbCzas->text(), QStringLiteral("okienko zniknie za 62 sek.\r\n(możesz zamknąć je sam)"));
-        grab(d, "warning-countdown");
+        SavePicture(d, "warning-countdown.png");
         clock.advanceMs(61200);
         d.Timer1Timer();
         EXPECT_FALSE(d.isVisible());
@@ -171,7 +170,7 @@ TEST_F(WarningDialog, DontShowAgainIsRememberedAtOnce) {
         EXPECT_TRUE(d.cbDontShowAgain->isVisible());
         d.cbDontShowAgain->click();
         EXPECT_EQ(ReadSettingString(DontShowAgainSection, QStringLiteral("klucz"), QString()), QStringLiteral("True"));
-        grab(d, "warning-dontshowagain");
+        SavePicture(d, "warning-dontshowagain.png");
         d.cbDontShowAgain->click();
         EXPECT_EQ(ReadSettingString(DontShowAgainSection, QStringLiteral("klucz"), QString()), QStringLiteral("False"));
         d.cbDontShowAgain->click();
@@ -216,7 +215,7 @@ TEST_F(WarningDialog, MessageList) {
         EXPECT_EQ(l.lbTYtul->Text(), QStringLiteral("<b>Nie udało się odczytać plików:</b>"));
         EXPECT_EQ(l.lb->Count(), 3);
         EXPECT_EQ(l.lb->ItemText(1), QStringLiteral("Połączenia Dial-Up.dat"));
-        grab(l, "warning-list");
+        SavePicture(l, "warning-list.png");
         l.bkOK->click();
     };
     EXPECT_TRUE(ShowMessageList(QStringLiteral("Błędy"), QStringLiteral("<b>Nie udało się odczytać plików:</b>"),

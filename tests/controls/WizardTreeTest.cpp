@@ -77,8 +77,7 @@ TEST(WizardTree, DrawsBoxesLinesAndCaptions) {
     EXPECT_EQ(tree.Items(), (QStringList{"Start", "First Page", "Second Page", "Finish"}));
     EXPECT_EQ(tree.Version(), u"1.0");
     tree.show();
-    const QImage img = tree.grab().toImage();
-    img.save(TestOutputDir() + "/wizardtree-default.png");
+    const QImage img = SavePicture(tree, "wizardtree-default.png");
     EXPECT_EQ(img.pixelColor(8, 12), QColor(Qt::green));       // the current step, lime
     EXPECT_EQ(img.pixelColor(28, 45), QColor(128, 128, 128));  // the others grey
     EXPECT_EQ(img.pixelColor(30, 20), QColor(Qt::white));      // line from the first box
@@ -176,7 +175,7 @@ TEST(TabSet, NotebookPageNamesBecomeTabs) {
     form.show();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
     EXPECT_EQ(book->PageIndex(), 3);
-    form.grab().save(TestOutputDir() + "/tabset.png");
+    SavePicture(form, "tabset.png");
 
     delete book;  // a destroyed notebook is forgotten
     EXPECT_EQ(tabs->Notebook(), nullptr);
@@ -272,7 +271,7 @@ TEST(WizardFrame, NextAndBackStepPagesTreeAndChecks) {
     dlg.resize(520, 330);
     dlg.show();
     frame->TabSet()->SetTabIndex(2);
-    dlg.grab().save(TestOutputDir() + "/wizardframe.png");
+    SavePicture(dlg, "wizardframe.png");
     EXPECT_EQ(frame->Notebook()->PageIndex(), 2);
 
     int result = -1;

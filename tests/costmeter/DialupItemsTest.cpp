@@ -16,15 +16,6 @@ constexpr TDateTime kSekunda = 1.0 / 86400;
 
 TDateTime Minuty(double m) { return MSecsToDateTime(int64_t(m * 60000)); }
 
-QString Blad(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const QmvError& e) {
-        return e.message();
-    }
-    return {};
-}
-
 class DialupItemsTest : public TaryfyTest {
 protected:
     void SetUp() override {
@@ -134,7 +125,7 @@ TEST_F(DialupItemsTest, PeriodTotalsTakeWholeDaysAndCountMergedConnections) {
 
     // Units past 32 bits are an error.
     lista.ItemAs<TRaportItem>(0)->SetImpulsy(duzo);
-    EXPECT_EQ(Blad([&] { StatystykaRaportow(lista, EncodeDate(2024, 1, 15), EncodeDate(2024, 1, 16)); }),
+    EXPECT_EQ(RaisedText([&] { StatystykaRaportow(lista, EncodeDate(2024, 1, 15), EncodeDate(2024, 1, 16)); }),
               QStringLiteral("Integer overflow"));
 }
 
@@ -217,7 +208,7 @@ TEST_F(DialupItemsTest, BookingAddsTheIncrementsOfEachUpdate) {
     TKosztPolaczenia k;
     k.Impulsy = 1;
     k.Koszt = 3000;
-    EXPECT_EQ(Blad([&] { DodajKoszt(&item, k); }), QStringLiteral("Integer overflow"));
+    EXPECT_EQ(RaisedText([&] { DodajKoszt(&item, k); }), QStringLiteral("Integer overflow"));
     EXPECT_EQ(item.TenRachKoszt(), koszt);
     EXPECT_EQ(item.KosztBiezacy, TKosztPolaczenia{});
 }

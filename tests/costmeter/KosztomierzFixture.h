@@ -49,13 +49,6 @@ protected:
         TaryfyTest::TearDown();
     }
 
-    // The tariff "Wzorcowa" (see TaryfyFixture.h) in the tariff list.
-    TTaryfaInternetowa* dodajTaryfe(const QString& nazwa = QStringLiteral("Wzorcowa")) {
-        auto* t = new TTaryfaInternetowa;
-        WzorcowaTaryfa(*t, nazwa);
-        ListaTaryf->Add(t);
-        return t;
-    }
     // A dial-up item for an entry, priced by a tariff.
     TDialupItem* dodajItem(const QString& nazwa, const QString& taryfa) {
         auto* i = new TDialupItem;

@@ -16,15 +16,6 @@ using namespace kosztomierz;
 
 namespace {
 
-QString Blad(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const QmvError& e) {
-        return e.message();
-    }
-    return {};
-}
-
 // The road of one connection: dialed, opening, authenticating, connected and priced at every
 // poll, booked into the bill and its report, hung up from the window, ended and saved.
 TEST_F(KosztomierzTest, RoadOfOneConnectionFromDialToSavedReport) {
@@ -254,7 +245,7 @@ TEST_F(KosztomierzTest, WithoutEntriesTheTariffBoxOffersANewOne) {
     EXPECT_FALSE(c->lbTDIVisible);
     EXPECT_EQ(c->AktualnaTaryfa, nullptr);
     EXPECT_FALSE(ZnajdzDialupItem(QStringLiteral("Stare"))->WKsiazce());
-    EXPECT_EQ(Blad([&] { c->bPolaczClick(); }), QStringLiteral("Wybierz jakieś połączenie lub utwórz nowe!"));
+    EXPECT_EQ(RaisedText([&] { c->bPolaczClick(); }), QStringLiteral("Wybierz jakieś połączenie lub utwórz nowe!"));
     // "Dodaj nowe!": the system's dialog for a new entry, then the entries again.
     c->lbTaryfaAnchorClick(QStringLiteral("N"));
     EXPECT_EQ(sim->calls, QStringList{QStringLiteral("createEntry")});
@@ -299,7 +290,7 @@ TEST_F(KosztomierzTest, DialingWithoutStoredPasswordAsksOnceAPeriodAndUsesTheSys
     EXPECT_EQ(sim->calls, QStringList{QStringLiteral("startSystemDialer(Praca)")});
 
     warnings.answerNo();
-    EXPECT_EQ(Blad([&] { c->bPolaczClick(); }),
+    EXPECT_EQ(RaisedText([&] { c->bPolaczClick(); }),
               QStringLiteral("Nie będę nawet próbował łączyć, bo połączenie nie doszłoby w ogóle do skutku."));
     EXPECT_EQ(sim->calls.size(), 1);
 
@@ -337,7 +328,7 @@ TEST_F(KosztomierzTest, CostLimitAtDialingRefusesOrAsks) {
     EXPECT_EQ(wybrania(), 1);
 
     c->Opcje.cbNieLaczGdyPrzekroczonoLimit = true;
-    const QString b = Blad([&] { c->bPolaczClick(); });
+    const QString b = RaisedText([&] { c->bPolaczClick(); });
     EXPECT_TRUE(b.startsWith(QStringLiteral("Przekroczyłeś limit połączeń!<Br>Kazałeś nie łączyć w takiej sytuacji.\r\n")));
     EXPECT_EQ(wybrania(), 1);
 
@@ -635,7 +626,7 @@ TEST_F(KosztomierzTest, CommandsOfWindowsNotBuiltDoNothingAndLinksAreChecked) {
     // The address look-up needs a connection, and only real addresses go to it.
     QStringList adresy;
     c->Okna.RozszyfrujAdresIP = [&](const QString& a) { adresy << a; };
-    EXPECT_EQ(Blad([&] { c->lbTaryfaAnchorClick(QStringLiteral("IP:10.12.0.9")); }),
+    EXPECT_EQ(RaisedText([&] { c->lbTaryfaAnchorClick(QStringLiteral("IP:10.12.0.9")); }),
               QStringLiteral("Rozszyfrowywanie działa tylko wtedy, gdy jesteś podłączony do internetu"));
     c->bPolaczClick();
     uplyw(5000);

@@ -7,43 +7,12 @@
 
 using namespace kosztomierz;
 
-namespace {
-
-template <class F>
-QString blad(F f) {
-    try {
-        f();
-    } catch (const QmvError& e) {
-        return e.message();
-    }
-    return {};
-}
-
-}  // namespace
-
 class SpisTaryfTest : public TaryfyTest {
 protected:
     void SetUp() override {
         TaryfyTest::SetUp();
         OtworzDaneKosztomierza();  // the missing file is created empty
         warnings.clear();
-    }
-    TTaryfaInternetowa* dodaj(const QString& nazwa) {
-        auto* t = new TTaryfaInternetowa;
-        WzorcowaTaryfa(*t, nazwa);
-        ListaTaryf->Add(t);
-        return t;
-    }
-    QStringList nazwyWLiscie() const {
-        QStringList out;
-        for (int i = 0; i < ListaTaryf->Count(); ++i) out << ListaTaryf->ItemAs<TTaryfaInternetowa>(i)->Nazwa();
-        return out;
-    }
-    // The tariffs as the file holds them now.
-    QStringList nazwyWPliku() {
-        ZamknijDaneKosztomierza();
-        OtworzDaneKosztomierza();
-        return nazwyWLiscie();
     }
 };
 
@@ -112,8 +81,8 @@ TEST_F(SpisTaryfTest, EditorStoresWholeTimesExactAmountsAndAlwaysZonesZeroAndThr
 }
 
 TEST_F(SpisTaryfTest, EditorRefusesTakenNamesAndNegativeUnits) {
-    TTaryfaInternetowa* a = dodaj(QStringLiteral("Nocna"));
-    TTaryfaInternetowa* b = dodaj(QStringLiteral("Dzienna"));
+    TTaryfaInternetowa* a = dodajTaryfe(QStringLiteral("Nocna"));
+    TTaryfaInternetowa* b = dodajTaryfe(QStringLiteral("Dzienna"));
     TFormularzTaryfy f = FormularzTaryfy(*b);
     struct {
         const char* nazwa;
@@ -129,7 +98,7 @@ TEST_F(SpisTaryfTest, EditorRefusesTakenNamesAndNegativeUnits) {
     };
     for (const auto& c : tabela) {
         f.Nazwa = QString::fromUtf8(c.nazwa);
-        EXPECT_EQ(blad([&] { SprawdzFormularzTaryfy(f, c.edytowana); }), c.wynik) << c.nazwa;
+        EXPECT_EQ(RaisedText([&] { SprawdzFormularzTaryfy(f, c.edytowana); }), c.wynik) << c.nazwa;
     }
 
     f.Nazwa = QStringLiteral("Dzienna");
@@ -141,15 +110,15 @@ TEST_F(SpisTaryfTest, EditorRefusesTakenNamesAndNegativeUnits) {
     f.CoSekund[SobNiedzDzien] = -100;  // always in use
     f.CoSekund[PonPtNoc] = 0;
     EXPECT_EQ(StrefaZUjemnymImpulsem(f), SobNiedzDzien);
-    EXPECT_EQ(blad([&] { SprawdzFormularzTaryfy(f, b); }), kUjemnaDlugoscImpulsu);
+    EXPECT_EQ(RaisedText([&] { SprawdzFormularzTaryfy(f, b); }), kUjemnaDlugoscImpulsu);
 }
 
 TEST_F(SpisTaryfTest, FilterChainAndOrderOfTheLines) {
-    dodaj(QStringLiteral("zwykła"));
-    dodaj(QStringLiteral("TP SA i Netia"));
-    dodaj(QStringLiteral("Netia 2"));
-    dodaj(QStringLiteral("Dialog"));
-    dodaj(QStringLiteral("Abonament"));
+    dodajTaryfe(QStringLiteral("zwykła"));
+    dodajTaryfe(QStringLiteral("TP SA i Netia"));
+    dodajTaryfe(QStringLiteral("Netia 2"));
+    dodajTaryfe(QStringLiteral("Dialog"));
+    dodajTaryfe(QStringLiteral("Abonament"));
     const auto spis = [] {
         QStringList nazwy;
         for (int i = 0; i < TempStrings().Count(); ++i)
@@ -195,34 +164,34 @@ TEST_F(SpisTaryfTest, SampleCost) {
 }
 
 TEST_F(SpisTaryfTest, CloneTakesTheNextFreeNameAndGoesRightAfterItsSource) {
-    TTaryfaInternetowa* x = dodaj(QStringLiteral("X"));
+    TTaryfaInternetowa* x = dodajTaryfe(QStringLiteral("X"));
     x->SetOpis(QStringLiteral("opis X"));
-    dodaj(QStringLiteral("klon 1 x"));
-    dodaj(QStringLiteral("Y"));
+    dodajTaryfe(QStringLiteral("klon 1 x"));
+    dodajTaryfe(QStringLiteral("Y"));
     EXPECT_EQ(NazwaKlonu(QStringLiteral("X")), QStringLiteral("Klon 2 X"));
     TTaryfaInternetowa* klon = SklonujTaryfe(x);
     EXPECT_EQ(klon->Nazwa(), QStringLiteral("Klon 2 X"));
     EXPECT_EQ(klon->Opis(), QStringLiteral("opis X"));
     EXPECT_EQ(klon->Cena(PonPtNoc), x->Cena(PonPtNoc));
-    EXPECT_EQ(nazwyWLiscie(), QStringList({"X", "Klon 2 X", "klon 1 x", "Y"}));
-    EXPECT_EQ(nazwyWPliku(), QStringList({"X", "Klon 2 X", "klon 1 x", "Y"}));
-    EXPECT_EQ(blad([] { SklonujTaryfe(nullptr); }), kZaznaczTaryfe);
+    EXPECT_EQ(nazwyTaryf(), QStringList({"X", "Klon 2 X", "klon 1 x", "Y"}));
+    EXPECT_EQ(nazwyTaryfWPliku(), QStringList({"X", "Klon 2 X", "klon 1 x", "Y"}));
+    EXPECT_EQ(RaisedText([] { SklonujTaryfe(nullptr); }), kZaznaczTaryfe);
 
     // When every name is taken the 1501st is used as it is.
-    for (int i = 1; i <= 1501; ++i) dodaj(QStringLiteral("Klon %1 Z").arg(i));
+    for (int i = 1; i <= 1501; ++i) dodajTaryfe(QStringLiteral("Klon %1 Z").arg(i));
     EXPECT_EQ(NazwaKlonu(QStringLiteral("Z")), QStringLiteral("Klon 1501 Z"));
 }
 
 TEST_F(SpisTaryfTest, DeleteOnlyOnAnAnswerGivenByTheUser) {
-    TTaryfaInternetowa* a = dodaj(QStringLiteral("A"));
-    dodaj(QStringLiteral("B"));
+    TTaryfaInternetowa* a = dodajTaryfe(QStringLiteral("A"));
+    dodajTaryfe(QStringLiteral("B"));
     ZapiszWszystko();
 
     warnings.answerNo();
     EXPECT_FALSE(UsunTaryfe(a));
     warnings.answerTimeout();
     EXPECT_FALSE(UsunTaryfe(a));
-    EXPECT_EQ(nazwyWLiscie(), QStringList({"A", "B"}));
+    EXPECT_EQ(nazwyTaryf(), QStringList({"A", "B"}));
     ASSERT_EQ(warnings.count(), 2);
     EXPECT_EQ(warnings.shown[0].seconds, -1);  // no countdown
     EXPECT_EQ(warnings.shown[0].header, QStringLiteral("Czy na pewno usunąć tę taryfę?"));
@@ -231,7 +200,7 @@ TEST_F(SpisTaryfTest, DeleteOnlyOnAnAnswerGivenByTheUser) {
 
     warnings.answerYes();
     EXPECT_TRUE(UsunTaryfe(a));
-    EXPECT_EQ(nazwyWLiscie(), QStringList({"B"}));
-    EXPECT_EQ(nazwyWPliku(), QStringList({"B"}));
-    EXPECT_EQ(blad([] { UsunTaryfe(nullptr); }), kZaznaczTaryfe);
+    EXPECT_EQ(nazwyTaryf(), QStringList({"B"}));
+    EXPECT_EQ(nazwyTaryfWPliku(), QStringList({"B"}));
+    EXPECT_EQ(RaisedText([] { UsunTaryfe(nullptr); }), kZaznaczTaryfe);
 }

@@ -1,30 +1,10 @@
 #pragma once
 // A fresh class registry with the cost meter's classes, no lists open, and tariffs to price.
-#include "base/QmvGenericList.h"
-#include "base/QmvList.h"
-#include "common/QmvTestEnv.h"
+#include "common/QmvObjectsFixture.h"
 #include "costmeter/TaryfyInternetowe.h"
 #include "costmeter/dm_kosztomat.h"
 
 using namespace kosztomierz;
-
-class TaryfyTest : public QmvTest {
-protected:
-    void SetUp() override {
-        QmvTest::SetUp();
-        ZamknijDaneKosztomierza();
-        FreeTypeRegistry();
-        RegisterQmvListTypes();
-        RegisterQmvGenericListTypes();
-        RegisterDmKosztomatTypes();
-    }
-    void TearDown() override {
-        ZamknijDaneKosztomierza();
-        TempList().Clear();
-        FreeTypeRegistry();
-        QmvTest::TearDown();
-    }
-};
 
 // Sets zone k: window od..do as HHMM, unit in seconds x 10000, price in 1/10000 zł.
 inline void UstawStrefe(TTaryfaInternetowa& t, int k, int od, int do_, int64_t sekundy10000, TMoney cena,
@@ -54,3 +34,36 @@ inline void WzorcowaTaryfa(TTaryfaInternetowa& t, const QString& nazwa = QString
 inline TDateTime Chwila(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0) {
     return EncodeDate(y, mo, d) + EncodeTime(h, mi, s, ms);
 }
+
+class TaryfyTest : public QmvObjectsTest {
+protected:
+    void SetUp() override {
+        QmvObjectsTest::SetUp();
+        ZamknijDaneKosztomierza();
+        RegisterDmKosztomatTypes();
+    }
+    void TearDown() override {
+        ZamknijDaneKosztomierza();
+        QmvObjectsTest::TearDown();
+    }
+
+    // The tariff "Wzorcowa" (see above) under a name, in the tariff list.
+    TTaryfaInternetowa* dodajTaryfe(const QString& nazwa = QStringLiteral("Wzorcowa")) {
+        auto* t = new TTaryfaInternetowa;
+        WzorcowaTaryfa(*t, nazwa);
+        ListaTaryf->Add(t);
+        return t;
+    }
+    // The names in the tariff list.
+    static QStringList nazwyTaryf() {
+        QStringList out;
+        for (int i = 0; i < ListaTaryf->Count(); ++i) out << ListaTaryf->ItemAs<TTaryfaInternetowa>(i)->Nazwa();
+        return out;
+    }
+    // The names in the tariff file: the data closed and read again.
+    static QStringList nazwyTaryfWPliku() {
+        ZamknijDaneKosztomierza();
+        OtworzDaneKosztomierza();
+        return nazwyTaryf();
+    }
+};

@@ -25,16 +25,6 @@ TKosztPolaczenia wycen(const TTaryfaInternetowa& t, TDateTime start, TDateTime k
 
 int64_t ms(TDateTime czas) { return DateTimeToMSecs(czas); }
 
-template <class F>
-QString blad(F f) {
-    try {
-        f();
-    } catch (const QmvError& e) {
-        return e.message();
-    }
-    return {};
-}
-
 }  // namespace
 
 // 2024-01-16 is a Tuesday, 2024-01-19 a Friday, 2024-01-20/21 a weekend; 1 May 2024 is a
@@ -136,10 +126,10 @@ TEST_F(TaryfyTest, NegativeUnitLengthIsAnErrorAndLeavesTheResult) {
     k.NazwaTaryfy = QStringLiteral("poprzednia");
     const TKosztPolaczenia przed = k;
     // Reached at the second unit.
-    EXPECT_EQ(blad([&] { ObliczKosztPolaczenia(t, k, Chwila(2024, 1, 16, 17, 58), Chwila(2024, 1, 16, 18, 5)); }),
+    EXPECT_EQ(RaisedText([&] { ObliczKosztPolaczenia(t, k, Chwila(2024, 1, 16, 17, 58), Chwila(2024, 1, 16, 18, 5)); }),
               kRangeCheckError);
     EXPECT_EQ(k, przed);
-    EXPECT_EQ(blad([&] { DlugoscImpulsu(t, Chwila(2024, 1, 16, 19, 0)); }), kRangeCheckError);
+    EXPECT_EQ(RaisedText([&] { DlugoscImpulsu(t, Chwila(2024, 1, 16, 19, 0)); }), kRangeCheckError);
     // A connection that never reaches the zone is priced.
     EXPECT_EQ(wycen(t, Chwila(2024, 1, 16, 10, 0), Chwila(2024, 1, 16, 10, 6)).Impulsy, 3);
 }
@@ -258,8 +248,8 @@ TEST_F(TaryfyTest, SlotsAreTheFileFormat) {
     for (int i = 0; i < int(std::size(oczekiwane)); ++i) EXPECT_EQ(t.MegaAmounts[i], oczekiwane[i]) << i;
     for (int i = 0; i < 6; ++i) EXPECT_EQ(t.MegaFlags[i], 1);
     EXPECT_EQ(t.MegaFlags[6], 0);
-    EXPECT_EQ(blad([&] { t.Cena(6); }), kRangeCheckError);
-    EXPECT_EQ(blad([&] { t.SetStrefaWlaczona(-1, true); }), kRangeCheckError);
+    EXPECT_EQ(RaisedText([&] { t.Cena(6); }), kRangeCheckError);
+    EXPECT_EQ(RaisedText([&] { t.SetStrefaWlaczona(-1, true); }), kRangeCheckError);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "TaryfyFixture.h"
+#include "Klawiatura.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlLabel.h"
@@ -20,16 +21,6 @@ using namespace kosztomierz;
 
 namespace {
 
-// One key event per character (Polish letters included).
-void wpisz(QWidget* w, const QString& tekst) {
-    for (QChar c : tekst) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
 // Types over the whole text of an edit.
 void zastap(QLineEdit* e, const QString& tekst) {
     e->selectAll();
@@ -43,12 +34,6 @@ struct Scenariusz {
     ModalRunner poprzedni;
 };
 
-QStringList nazwy() {
-    QStringList out;
-    for (int i = 0; i < ListaTaryf->Count(); ++i) out << ListaTaryf->ItemAs<TTaryfaInternetowa>(i)->Nazwa();
-    return out;
-}
-
 QStringList nazwyLinii(TqmvHTMListbox* lb) {
     QStringList out;
     for (int i = 0; i < lb->Count(); ++i)
@@ -58,7 +43,7 @@ QStringList nazwyLinii(TqmvHTMListbox* lb) {
 
 void zapiszObraz(QWidget& w, const char* nazwa) {
     QApplication::processEvents();  // pending layout
-    w.grab().save(TestOutputDir() + QStringLiteral("/") + QString::fromLatin1(nazwa));
+    SavePicture(w, QString::fromLatin1(nazwa));
 }
 
 }  // namespace
@@ -71,22 +56,10 @@ protected:
         OtworzDaneKosztomierza();
         warnings.clear();
     }
-    TTaryfaInternetowa* dodaj(const QString& nazwa) {
-        auto* t = new TTaryfaInternetowa;
-        WzorcowaTaryfa(*t, nazwa);
-        ListaTaryf->Add(t);
-        return t;
-    }
-    // The tariffs in the file.
-    QStringList nazwyWPliku() {
-        ZamknijDaneKosztomierza();
-        OtworzDaneKosztomierza();
-        return nazwy();
-    }
 };
 
 TEST_F(TaryfyOknaTest, EditorShowsTheTariffAndTogglesItsPanels) {
-    TTaryfaInternetowa* t = dodaj(QStringLiteral("Dialog nocna"));
+    TTaryfaInternetowa* t = dodajTaryfe(QStringLiteral("Dialog nocna"));
     t->SetOpis(QStringLiteral("z ryczałtem"));
     t->SetZaZainicjowanie(PonPtDzien, 5000);
     t->SetRyczaltSpecjalny(true);
@@ -125,7 +98,7 @@ TEST_F(TaryfyOknaTest, EditorShowsTheTariffAndTogglesItsPanels) {
 }
 
 TEST_F(TaryfyOknaTest, EditorWritesOnlyOnOk) {
-    TTaryfaInternetowa* t = dodaj(QStringLiteral("Nocna"));
+    TTaryfaInternetowa* t = dodajTaryfe(QStringLiteral("Nocna"));
     tQmvStream przed;
     t->Store(przed);
     {
@@ -143,9 +116,9 @@ TEST_F(TaryfyOknaTest, EditorWritesOnlyOnOk) {
     tQmvStream po;
     t->Store(po);
     EXPECT_EQ(po.Bytes(), przed.Bytes());
-    EXPECT_EQ(nazwyWPliku(), QStringList());  // never saved
+    EXPECT_EQ(nazwyTaryfWPliku(), QStringList());  // never saved
 
-    t = dodaj(QStringLiteral("Nocna"));
+    t = dodajTaryfe(QStringLiteral("Nocna"));
     {
         Scenariusz s([](QDialog& d) {
             auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
@@ -168,12 +141,12 @@ TEST_F(TaryfyOknaTest, EditorWritesOnlyOnOk) {
     EXPECT_TRUE(t->StrefaWlaczona(SobNiedzWieczor));
     EXPECT_EQ(t->RyczaltSpecjalnyOd(), 22000000);
     EXPECT_EQ(t->Cena(PonPtNoc), 1500);  // untouched fields stay
-    EXPECT_EQ(nazwyWPliku(), QStringList({"Nocna łódzka"}));
+    EXPECT_EQ(nazwyTaryfWPliku(), QStringList({"Nocna łódzka"}));
     EXPECT_EQ(warnings.count(), 0);
 }
 
 TEST_F(TaryfyOknaTest, EditorRefusesTakenNameAndNegativeUnitAndKeepsWhatWasTyped) {
-    dodaj(QStringLiteral("Nocna"));
+    dodajTaryfe(QStringLiteral("Nocna"));
     int proby = 0;
     Scenariusz s([&](QDialog& d) {
         auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
@@ -208,7 +181,7 @@ TEST_F(TaryfyOknaTest, EditorRefusesTakenNameAndNegativeUnitAndKeepsWhatWasTyped
     EXPECT_EQ(nowa->CoSekund(SobNiedzDzien), 600000);
     EXPECT_TRUE(nowa->StrefaWlaczona(PonPtDzien));
     EXPECT_TRUE(nowa->StrefaWlaczona(SobNiedzDzien));
-    EXPECT_EQ(nazwyWPliku(), QStringList({"Nocna", "Dzienna"}));
+    EXPECT_EQ(nazwyTaryfWPliku(), QStringList({"Nocna", "Dzienna"}));
 }
 
 TEST_F(TaryfyOknaTest, NewTariffCancelledIsNotAdded) {
@@ -225,10 +198,10 @@ TEST_F(TaryfyOknaTest, NewTariffCancelledIsNotAdded) {
 }
 
 TEST_F(TaryfyOknaTest, ListWindowFiltersSelectsAndShowsTheSampleCost) {
-    dodaj(QStringLiteral("TP SA Internet"));
-    dodaj(QStringLiteral("Netia nocna"));
-    dodaj(QStringLiteral("Dialog"));
-    TTaryfaInternetowa* a = dodaj(QStringLiteral("Abonament"));
+    dodajTaryfe(QStringLiteral("TP SA Internet"));
+    dodajTaryfe(QStringLiteral("Netia nocna"));
+    dodajTaryfe(QStringLiteral("Dialog"));
+    TTaryfaInternetowa* a = dodajTaryfe(QStringLiteral("Abonament"));
     a->SetZaZainicjowanie(PonPtDzien, 5000);
     TeTaryfyInternetowe w;
     EXPECT_EQ(w.ceGodzina->AsInteger(), 1758);  // the present time
@@ -271,8 +244,8 @@ TEST_F(TaryfyOknaTest, ListWindowFiltersSelectsAndShowsTheSampleCost) {
 }
 
 TEST_F(TaryfyOknaTest, ListWindowAddsClonesEditsAndDeletes) {
-    dodaj(QStringLiteral("X"));
-    dodaj(QStringLiteral("Klon 1 X"));
+    dodajTaryfe(QStringLiteral("X"));
+    dodajTaryfe(QStringLiteral("Klon 1 X"));
     TeTaryfyInternetowe w;
     w.show();
     ASSERT_EQ(w.Wybrana()->Nazwa(), QStringLiteral("Klon 1 X"));
@@ -280,7 +253,7 @@ TEST_F(TaryfyOknaTest, ListWindowAddsClonesEditsAndDeletes) {
     // Clone of X: after X in the list, saved.
     w.lb->SelectObject(static_cast<QmvPersistent*>(ZnajdzTaryfe(QStringLiteral("X"))));
     w.bSklonuj->click();
-    EXPECT_EQ(nazwy(), QStringList({"X", "Klon 2 X", "Klon 1 X"}));
+    EXPECT_EQ(nazwyTaryf(), QStringList({"X", "Klon 2 X", "Klon 1 X"}));
     EXPECT_EQ(w.lb->Count(), 3);
     EXPECT_EQ(w.Wybrana()->Nazwa(), QStringLiteral("X"));
 
@@ -296,7 +269,7 @@ TEST_F(TaryfyOknaTest, ListWindowAddsClonesEditsAndDeletes) {
         });
         w.bNowaTaryfa->click();
     }
-    EXPECT_EQ(nazwy(), QStringList({"X", "Klon 2 X", "Klon 1 X", "Świąteczna"}));
+    EXPECT_EQ(nazwyTaryf(), QStringList({"X", "Klon 2 X", "Klon 1 X", "Świąteczna"}));
     EXPECT_EQ(w.Wybrana()->Nazwa(), QStringLiteral("Świąteczna"));
 
     // Edit: renamed, the line follows.
@@ -320,20 +293,20 @@ TEST_F(TaryfyOknaTest, ListWindowAddsClonesEditsAndDeletes) {
     w.bUsun->click();
     warnings.answerTimeout();
     w.bUsun->click();
-    EXPECT_EQ(nazwy().size(), 4);
+    EXPECT_EQ(nazwyTaryf().size(), 4);
     ASSERT_EQ(warnings.count(), 2);
     EXPECT_EQ(warnings.shown[1].seconds, -1);
     EXPECT_EQ(warnings.shown[1].header, QStringLiteral("Czy na pewno usunąć tę taryfę?"));
     warnings.answerYes();
     w.bUsun->click();
-    EXPECT_EQ(nazwy(), QStringList({"X", "Klon 2 X", "Klon 1 X"}));
+    EXPECT_EQ(nazwyTaryf(), QStringList({"X", "Klon 2 X", "Klon 1 X"}));
     EXPECT_EQ(w.lb->Count(), 3);
     EXPECT_TRUE(w.Wybrana());
-    EXPECT_EQ(nazwyWPliku(), QStringList({"X", "Klon 2 X", "Klon 1 X"}));
+    EXPECT_EQ(nazwyTaryfWPliku(), QStringList({"X", "Klon 2 X", "Klon 1 X"}));
 }
 
 TEST_F(TaryfyOknaTest, ShowingTheListSavesWhenItCloses) {
-    dodaj(QStringLiteral("Jedyna"));
+    dodajTaryfe(QStringLiteral("Jedyna"));
     Scenariusz s([](QDialog& d) {
         auto* w = qobject_cast<TeTaryfyInternetowe*>(&d);
         EXPECT_TRUE(w);
@@ -344,5 +317,5 @@ TEST_F(TaryfyOknaTest, ShowingTheListSavesWhenItCloses) {
         return d.result();
     });
     PokazTaryfy();
-    EXPECT_EQ(nazwyWPliku(), QStringList({"Jedyna"}));
+    EXPECT_EQ(nazwyTaryfWPliku(), QStringList({"Jedyna"}));
 }

@@ -14,6 +14,7 @@
 #include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
+#include "controls/QmvModal.h"
 #include "controls/QmvPanel.h"
 #include "costmeter/TeMain.h"
 #include "costmeter/chart/SChart.h"
@@ -24,8 +25,17 @@ namespace {
 
 class TeMainTest : public KosztomierzTest {
 protected:
+    void SetUp() override {
+        KosztomierzTest::SetUp();
+        // No window of the program waits in a modal loop: each is noted and cancelled.
+        m_runner = SetModalRunner([this](QDialog& d) {
+            dialogi << d.objectName();
+            return int(mrCancel);
+        });
+    }
     void TearDown() override {
         okno.reset();
+        SetModalRunner(m_runner);
         KosztomierzTest::TearDown();
     }
     void otworz(const QString& skrypt) {
@@ -44,11 +54,12 @@ protected:
     void zdjecie(const char* nazwa) {
         // The layouts take the new texts (without running the timers).
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QDir().mkpath(TestOutputDir());
-        ASSERT_TRUE(okno->grab().save(TestOutputDir() + u'/' + QString::fromLatin1(nazwa)));
+        SavePicture(*okno, QString::fromLatin1(nazwa));
     }
 
     std::unique_ptr<TeMain> okno;
+    QStringList dialogi;
+    ModalRunner m_runner;
 };
 
 TEST_F(TeMainTest, PricedConnectionAsThePicturesShowIt) {
@@ -81,7 +92,7 @@ TEST_F(TeMainTest, PricedConnectionAsThePicturesShowIt) {
     zdjecie("kosztomat-transfer.png");
 
     okno->pc->setCurrentIndex(StronaRaport);
-    EXPECT_EQ(okno->lbRaport->Count(), 2);
+    EXPECT_EQ(okno->lbRaport->Count(), 3);  // the summary, the forecast, today's tasks
     zdjecie("kosztomat-raport.png");
     okno->pc->setCurrentIndex(StronaOpcje);
     zdjecie("kosztomat-opcje.png");
@@ -109,12 +120,15 @@ TEST_F(TeMainTest, HidingWithoutANotificationAreaMinimises) {
 
 TEST_F(TeMainTest, CommandsOfWindowsNotBuiltAreDisabled) {
     otworz(SkryptDomPraca);
-    for (const char* n : {"Ustawtaryfdlabiecegopoaczenia1Click", "Systemoweustawieniapoczenia1Click",
-                          "Ustawieniadrukowania1Click", "Ustawieniakopiizapasowych1Click", "Rozliczenierachunku1Click",
-                          "RaportyKosztomierza1Click", "Automatycznaaktualizacja1Click", "Kontakttechniczny1Click"})
+    for (const char* n : {"Ustawieniadrukowania1Click", "Ustawieniakopiizapasowych1Click",
+                          "Automatycznaaktualizacja1Click", "Kontakttechniczny1Click"})
         EXPECT_FALSE(okno->Akcje.at(QString::fromLatin1(n))->isEnabled()) << n;
-    for (const char* n : {"Ustawieniataryf1Click", "Zachowajwszystko1Click", "Resetujstatystyki1Click",
-                          "Informacjeousudze1Click", "StronyWWW1Click", "PokafolderDialUp1Click"})
+    // The start asked about both entries, which have no tariff, and opened their link parameters.
+    EXPECT_EQ(dialogi, (QStringList{QStringLiteral("TEPARAMETRYLACZA"), QStringLiteral("TEPARAMETRYLACZA")}));
+    for (const char* n : {"Ustawtaryfdlabiecegopoaczenia1Click", "Systemoweustawieniapoczenia1Click",
+                          "Rozliczenierachunku1Click", "RaportyKosztomierza1Click", "Ustawieniataryf1Click",
+                          "Zachowajwszystko1Click", "Resetujstatystyki1Click", "Informacjeousudze1Click",
+                          "StronyWWW1Click", "PokafolderDialUp1Click"})
         EXPECT_TRUE(okno->Akcje.at(QString::fromLatin1(n))->isEnabled()) << n;
     EXPECT_EQ(okno->Akcje.at(QStringLiteral("Zachowajwszystko1Click"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     // The pop-up menu: the entries to dial, then the commands.

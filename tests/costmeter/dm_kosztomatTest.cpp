@@ -20,15 +20,6 @@ constexpr TDateTime kMinuta = 1.0 / 1440;
 
 QByteArray Zera(int n) { return QByteArray(n, '\0'); }
 
-QString Blad(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const QmvError& e) {
-        return e.message();
-    }
-    return {};
-}
-
 class DaneKosztomierzaTest : public TaryfyTest {
 protected:
     // The unit's start in an empty data folder: each missing file is created empty.
@@ -269,7 +260,7 @@ TEST_F(DaneKosztomierzaTest, FailedSavesAreToldInOrderAndStopNothing) {
 }
 
 TEST_F(DaneKosztomierzaTest, SettingsRecordIsTheFirstOneOrANewOne) {
-    EXPECT_EQ(Blad([] { Ustawienia(); }), QStringLiteral("!454UTAR2"));
+    EXPECT_EQ(RaisedText([] { Ustawienia(); }), QStringLiteral("!454UTAR2"));
     otworz();
     TUstawieniaKosztomierza* u = Ustawienia();
     ASSERT_TRUE(u);
@@ -442,7 +433,7 @@ TEST_F(DaneKosztomierzaTest, StatusLineOfAWatchedConnection) {
     auto* d = new TDialupItem;
     d->SetNazwa(QStringLiteral("Dom"));
     ListaDialup->Add(d);
-    EXPECT_EQ(Blad([&] { OpisPolaczenia(d); }), QStringLiteral("!TDI6764: RasEntries nie zostało zainicjowane."));
+    EXPECT_EQ(RaisedText([&] { OpisPolaczenia(d); }), QStringLiteral("!TDI6764: RasEntries nie zostało zainicjowane."));
 
     auto sim = std::make_shared<ras::SimulatedRas>([this] { return clock.monotonicMs(); });
     sim->addEntry(QStringLiteral("Dom"), QStringLiteral("0202122"));
@@ -452,7 +443,7 @@ TEST_F(DaneKosztomierzaTest, StatusLineOfAWatchedConnection) {
         auto* obcy = new TDialupItem;
         obcy->SetNazwa(QStringLiteral("Praca"));
         ListaDialup->Add(obcy);
-        EXPECT_EQ(Blad([&] { RasEntryPolaczenia(obcy); }), QStringLiteral("!TDI6765: Nie znalazazłem połączenia dialup!"));
+        EXPECT_EQ(RaisedText([&] { RasEntryPolaczenia(obcy); }), QStringLiteral("!TDI6765: Nie znalazazłem połączenia dialup!"));
 
         d->SetDomyslne(true);
         EXPECT_EQ(OpisPolaczenia(d),

@@ -1,26 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "base/QmvGenericList.h"
-#include "base/QmvList.h"
-#include "common/QmvTestEnv.h"
+#include "common/QmvObjectsFixture.h"
 #include "documents/Qmv_dm.h"
 
 using namespace dokumenty;
 
 namespace {
 
-class QmvDmTest : public QmvTest {
+class QmvDmTest : public QmvObjectsTest {
 protected:
     void SetUp() override {
-        QmvTest::SetUp();
-        FreeTypeRegistry();
-        RegisterQmvListTypes();
-        RegisterQmvGenericListTypes();
+        QmvObjectsTest::SetUp();
         RegisterQmvDmTypes();
-    }
-    void TearDown() override {
-        FreeTypeRegistry();
-        QmvTest::TearDown();
     }
 };
 

@@ -2,10 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
-#include <QThread>
 
 #include <csignal>
 
@@ -262,11 +260,9 @@ TEST_F(RasLinuxTest, DialRunsPppdWithAnArgumentListForExistingPeersOnly) {
     EXPECT_FALSE(QFile::exists(argsFile));
     ASSERT_EQ(b->dial(QStringLiteral("moja sieć"), h, [&](int32_t s, int32_t) { states.push_back(s); }), 0);
     EXPECT_NE(h, 0u);
-    QElapsedTimer t;
-    t.start();
-    while (!QFile::exists(argsFile) && t.elapsed() < 5000) QThread::msleep(10);
-    QThread::msleep(50);
-    EXPECT_EQ(recordedArgs(), (QStringList{"call", "moja sieć"}));
+    const QStringList expected{"call", "moja sieć"};
+    WaitUntil([&] { return recordedArgs() == expected; });
+    EXPECT_EQ(recordedArgs(), expected);
     EXPECT_EQ(states, std::vector<int>{ras::csOpenPort});
 }
 
@@ -277,9 +273,7 @@ TEST_F(RasLinuxTest, FailedDialIsListedOnceAsDisconnectedWithTheReason) {
     std::vector<std::pair<int, int>> progress;
     uint64_t h = 0;
     ASSERT_EQ(b->dial(QStringLiteral("dom"), h, [&](int32_t s, int32_t e) { progress.emplace_back(s, e); }), 0);
-    QElapsedTimer t;
-    t.start();
-    while (progress.size() < 2 && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    WaitUntil([&] { return progress.size() >= 2; });
     EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, 0}, {ras::csDisconnected, ras::errAuthenticationFailure}}));
     std::vector<ras::ConnInfo> conns;
     ASSERT_EQ(b->enumConnections(conns), 0);
@@ -307,10 +301,8 @@ TEST_F(RasLinuxTest, HangingUpADialStillRunningEndsItWithoutAFailure) {
     ASSERT_EQ(b->dial(QStringLiteral("dom"), h, [&](int32_t s, int32_t e) { progress.emplace_back(s, e); }), 0);
     EXPECT_EQ(status(*b, h).state, ras::csConnectDevice);
     EXPECT_EQ(b->hangUp(h), 0);
-    QElapsedTimer t;
-    t.start();
     ras::ConnStatus st;
-    while (b->connectStatus(h, st) == 0 && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    WaitUntil([&] { return b->connectStatus(h, st) != 0; });
     status(*b, h, ras::errInvalidHandle);
     std::vector<ras::ConnInfo> conns;
     b->enumConnections(conns);
@@ -347,11 +339,9 @@ TEST_F(RasLinuxTest, SystemDialerAndEntryEditorTakeTheNameAsOneArgument) {
     auto b = backend();
     EXPECT_FALSE(b->startSystemDialer(QStringLiteral("../dom")));
     EXPECT_TRUE(b->startSystemDialer(QStringLiteral("dom")));
-    QElapsedTimer t;
-    t.start();
-    while (!QFile::exists(argsFile) && t.elapsed() < 5000) QThread::msleep(10);
-    QThread::msleep(50);
-    EXPECT_EQ(recordedArgs(), (QStringList{"--wybierz", "dom"}));
+    const QStringList expected{"--wybierz", "dom"};
+    WaitUntil([&] { return recordedArgs() == expected; });
+    EXPECT_EQ(recordedArgs(), expected);
     EXPECT_EQ(b->editEntry(QStringLiteral("dom"), nullptr), int(ras::errNotSupported));
     EXPECT_EQ(b->createEntry(nullptr), int(ras::errNotSupported));
 }

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -15,6 +16,7 @@
 #include "base/DsystemDates.h"
 #include "base/QmvError.h"
 #include "controls/QmvClickableLabel.h"
+#include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvModal.h"
@@ -31,11 +33,6 @@ namespace {
 
 // 2002-01-03, a Thursday.
 const TDateTime kDzien = EncodeDate(2002, 1, 3);
-
-void grab(QWidget& w, const QString& name) {
-    const QString dir = TestOutputDir();
-    w.grab().save(dir + u'/' + name);
-}
 
 class EdycjaNotatkiTest : public TerminarzTest {
 protected:
@@ -98,7 +95,7 @@ TEST_F(EdycjaNotatkiTest, ANewTaskFromThePlanStartsAtMidnightAndIsStoredSortedAn
         EXPECT_EQ(f.ceKoniec->text(), QStringLiteral("11:29"));
         f.cbCo->setEditText(QStringLiteral("Zebranie zarządu"));
         f.cbPrzypomnij->setChecked(true);
-        grab(f, QStringLiteral("notatka-nowe-zadanie.png"));
+        SavePicture(f, QStringLiteral("notatka-nowe-zadanie.png"));
         looked = true;
         f.bOKClick();
         return f.result();
@@ -158,28 +155,54 @@ TEST_F(EdycjaNotatkiTest, StoredValuesAndTheEndBox) {
     p.Czas = 975;
     p.CzasTrwania = 2400;
     p.Rodzaj = rwKasa;
-    p.Kwota = 12.345678;
+    p.Kwota = 123457;
     TTerminarzItem w;
     PolaDoWpisu(p, w);
     EXPECT_EQ(FormatDateTime(u"yyyy-mm-dd hh:nn", w.DataCzas()), QStringLiteral("2002-01-03 09:59"));
     EXPECT_EQ(CzasNaGGMM(w.CzasTrwania()), 2300);
     EXPECT_EQ(w.Kwota(), 123457);
-    p.Kwota = -0.00005;  // a half: to the even neighbour
-    PolaDoWpisu(p, w);
-    EXPECT_EQ(w.Kwota(), 0);
+    EXPECT_EQ(PolaZWpisu(w).Kwota, 123457);
     EXPECT_EQ(KoniecGGMM(2300, 200), 100);
     EXPECT_EQ(KoniecGGMM(905, 130), 1035);
     EXPECT_EQ(KoniecGGMM(0, 0), 0);
+}
 
-    double v = 0;
-    EXPECT_TRUE(TKwotaEdit::CzytajKwote(QStringLiteral("1 234,5 zł"), v));
-    EXPECT_DOUBLE_EQ(v, 1234.5);
-    EXPECT_TRUE(TKwotaEdit::CzytajKwote(QStringLiteral("-12.30"), v));
-    EXPECT_DOUBLE_EQ(v, -12.3);
-    EXPECT_FALSE(TKwotaEdit::CzytajKwote(QStringLiteral("dwa"), v));
-    EXPECT_EQ(TKwotaEdit::TekstKwoty(1234567.891), QStringLiteral("1 234 567,89 zł"));
-    EXPECT_EQ(TKwotaEdit::TekstKwoty(12.5), QStringLiteral("12,5 zł"));
-    EXPECT_EQ(TKwotaEdit::TekstKwoty(0), QStringLiteral("0 zł"));
+TEST_F(EdycjaNotatkiTest, TheAmountShowsAtMostTwoDecimalsAndKeepsTypedOnesToFourPlaces) {
+    TeNotatka f;
+    TCurrencyEdit& e = *f.ceKwota;
+    const struct {
+        TMoney kwota;
+        const char* tekst;
+    } pokazane[] = {{12345678910, "1 234 567,89 zł"}, {125000, "12,5 zł"}, {0, "0 zł"}, {-123000, "-12,3 zł"}};
+    for (const auto& c : pokazane) {
+        e.SetValue(c.kwota);
+        EXPECT_EQ(e.text(), QString::fromUtf8(c.tekst)) << c.kwota;
+    }
+
+    const struct {
+        const char* wpisane;
+        TMoney kwota;
+    } wpisane[] = {
+        {"12,345678", 123457},
+        {"-0,00005", 0},    // a half: to the even neighbour
+        {"-0,00015", -2},
+        {"0,000250001", 3},  // past the half
+        {"1 234,5 zł", 12345000},  // blanks and letters are not taken
+        {"-12.30", -123000},
+    };
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);  // typed as a user does: with the focus
+    QApplication::sendEvent(&e, &in);
+    for (const auto& c : wpisane) {
+        e.SetValue(50000);
+        e.clear();
+        type(&e, QString::fromUtf8(c.wpisane));
+        EXPECT_EQ(e.Value(), c.kwota) << c.wpisane;
+    }
+    e.SetValue(50000);
+    e.selectAll();
+    type(&e, QStringLiteral("dwa"));  // no number: the value stays
+    EXPECT_EQ(e.text(), QStringLiteral("5"));
+    EXPECT_EQ(e.Value(), 50000);
 }
 
 TEST_F(EdycjaNotatkiTest, AmountTypedWithMoreDecimalsIsKeptToFourPlaces) {
@@ -239,7 +262,7 @@ TEST_F(EdycjaNotatkiTest, ChoosingAPartyFillsTheContactBoxesAndATypedNameEmpties
         EXPECT_EQ(f.eTelefon->text(), QStringLiteral("12 345 67 89"));
         EXPECT_EQ(f.eFaks->text(), QStringLiteral("12 345 67 80"));
         EXPECT_EQ(f.eWWW->text(), QStringLiteral("www.example.pl"));
-        grab(f, QStringLiteral("notatka-kontakt.png"));
+        SavePicture(f, QStringLiteral("notatka-kontakt.png"));
         f.cbKto->setEditText(QStringLiteral("Jan Kowalsk"));
         EXPECT_EQ(f.cbGdzie->currentText(), QString());
         EXPECT_EQ(f.eEmail->text(), QString());
@@ -377,7 +400,7 @@ TEST_F(MonthCalTest, PropertiesSelectionAndBusyDays) {
     EXPECT_TRUE(cal.DayBold(EncodeDate(2002, 1, 10)));
     EXPECT_FALSE(cal.DayBold(EncodeDate(2002, 1, 11)));
     cal.show();
-    grab(cal, QStringLiteral("kalendarz.png"));
+    SavePicture(cal, QStringLiteral("kalendarz.png"));
 
     // The today line goes and comes without a new widget.
     QLabel* today = cal.TodayLine();

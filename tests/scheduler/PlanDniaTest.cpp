@@ -250,8 +250,8 @@ TEST_F(PlanDniaTest, PrintedPlanHasARuleBeforeEveryDayAndMailIsPlainText) {
     const QStringList lines = {NaglowekDniaPlanu(kCzwartek, o), QStringLiteral("   <b>10:00: Jan</b>, Biuro"),
                                NaglowekDniaPlanu(kCzwartek + 1, o), QStringLiteral("   <S>kasa<br>druga linia")};
     const QString print = TekstPlanuDoDruku(lines);
-    EXPECT_EQ(print, QStringLiteral("-\r\n<b>03 stycznia</b>, czwartek\r\n <b>10:00: Jan</b>, Biuro\r\n-\r\n"
-                                    "<b>04 stycznia</b>, piątek\r\n kasa\r\ndruga linia\r\n"));
+    EXPECT_EQ(print, QStringLiteral("<hr><b>03 stycznia</b>, czwartek\r\n <b>10:00: Jan</b>, Biuro\r\n"
+                                    "<hr><b>04 stycznia</b>, piątek\r\n kasa\r\ndruga linia\r\n"));
     EXPECT_EQ(TekstPlanuDoMaila(lines), QStringLiteral("03 stycznia, czwartek\r\n 10:00: Jan, Biuro\r\n"
                                                        "04 stycznia, piątek\r\n kasa\r\ndruga linia\r\n"));
 }

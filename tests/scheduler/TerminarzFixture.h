@@ -1,29 +1,22 @@
 #pragma once
 // A fresh class registry and empty planner lists for each test.
-#include "base/QmvGenericList.h"
-#include "base/QmvList.h"
-#include "common/QmvTestEnv.h"
+#include "common/QmvObjectsFixture.h"
 #include "documents/Qmv_dm.h"
 #include "scheduler/Terminarz_dm.h"
 
 using namespace zapamietak;
 using namespace dokumenty;
 
-class TerminarzTest : public QmvTest {
+class TerminarzTest : public QmvObjectsTest {
 protected:
     void SetUp() override {
-        QmvTest::SetUp();
-        FreeTypeRegistry();
-        RegisterQmvListTypes();
-        RegisterQmvGenericListTypes();
+        QmvObjectsTest::SetUp();
         RegisterQmvDmTypes();
         RegisterTerminarzTypes();
     }
     void TearDown() override {
-        TempList().Clear();
         ZwolnijTerminarz();
-        FreeTypeRegistry();
-        QmvTest::TearDown();
+        QmvObjectsTest::TearDown();
     }
 
     // An entry added to a fresh entries list (created on first use).

@@ -35,11 +35,6 @@ namespace {
 // 2002-01-03, a Thursday, 10:00.
 const TDateTime kDzien = EncodeDate(2002, 1, 3);
 
-void grab(QWidget& w, const QString& name) {
-    const QString dir = TestOutputDir();
-    w.grab().save(dir + u'/' + name);
-}
-
 class ZapamietakMainTest : public TerminarzTest {
 protected:
     void SetUp() override {
@@ -79,7 +74,8 @@ protected:
         w = std::make_unique<TeMain>();
         w->show();
         w->activateWindow();
-        QTest::qWait(20);
+        EXPECT_TRUE(WaitUntil(
+            [&] { return w->isActiveWindow() && QGuiApplication::applicationState() == Qt::ApplicationActive; }));
         w->AplikacjaAktywna();
         return *w;
     }
@@ -123,7 +119,7 @@ TEST_F(ZapamietakMainTest, ShowsTodayAndTomorrowWithTheirEntriesAndFollowsThePer
     EXPECT_TRUE(l[1].contains(QStringLiteral("Obiad z klientem")));
     EXPECT_TRUE(l[3].contains(QStringLiteral("Kupić prezent")));
     EXPECT_TRUE(w->lbCzas->text() == QStringLiteral("10.00") || w->lbCzas->text() == QStringLiteral("10:00"));
-    grab(*w, QStringLiteral("zapamietak-plan.png"));
+    SavePicture(*w, QStringLiteral("zapamietak-plan.png"));
 
     // "w tygodniu" reaches Sunday; the box counts and is stored.
     w->rbTydzien->click();
@@ -313,7 +309,7 @@ TEST_F(ZapamietakMainTest, ClockOptionsTrayAndAutostart) {
                 (first == QStringLiteral("10:00") && second == QStringLiteral("10.00")));
 
     w->pcStrony->setCurrentIndex(1);
-    grab(*w, QStringLiteral("zapamietak-opcje.png"));
+    SavePicture(*w, QStringLiteral("zapamietak-opcje.png"));
     EXPECT_TRUE(w->IkonkaWidoczna());
     w->cbIkonkawTrayu->click();
     EXPECT_FALSE(w->IkonkaWidoczna());

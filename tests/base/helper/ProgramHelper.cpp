@@ -4,12 +4,14 @@
 //       and keeps it until its input ends.
 //   qmv_program_helper events
 //       runs an event loop in which an event handler and a timer slot raise errors; prints
-//       every message shown and "survived" when the loop ended normally.
+//       every message shown, ends the loop once both were shown (exit code 3 when they are
+//       not within 10 s) and prints "survived" when it ended normally.
 //   qmv_program_helper main [arguments...]
 //       runs QmvMain with units that print their names; the main window ends the loop at once.
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -26,9 +28,11 @@ public:
     int showDialog(const WarningRequest& r) override {
         std::printf("shown: %s\n", qPrintable(r.header));
         std::fflush(stdout);
+        if (onShown) onShown();
         return mrOK;
     }
     bool showMessageList(const QString&, const QString&, const QString&) override { return true; }
+    std::function<void()> onShown;
 };
 
 class Thrower : public QObject {
@@ -66,7 +70,11 @@ int eventsMode(int argc, char** argv) {
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, &app, Guarded([] { throw QmvError(QStringLiteral("!Błąd zegara")); }));
     timer.start(10);
-    QTimer::singleShot(200, &app, [] { QCoreApplication::exit(0); });
+    int shown = 0;
+    warnings.onShown = [&] {
+        if (++shown == 2) QCoreApplication::exit(0);
+    };
+    QTimer::singleShot(10000, &app, [] { QCoreApplication::exit(3); });
     const int rc = app.exec();
     SetWarningService(nullptr);
     if (rc == 0) say("survived");

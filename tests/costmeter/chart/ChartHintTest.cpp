@@ -10,16 +10,7 @@ namespace {
 
 // 320 x 220, legend right, no value labels; values s + p.
 void Prepare(TestChart& ch, TCKind kind, int series, int points, bool solid) {
-    ch.BeginUpdate();
-    ch.SetYAxis(TAxisOptions{aoTick});
-    ch.SetKind(kind);
-    ch.SetNSeries(series);
-    ch.SetNPoint(points);
-    ch.SetChart3D(solid);
-    for (int s = 1; s <= series; ++s)
-        for (int p = 1; p <= points; ++p) ch.SetValue(s, p, s + p);
-    ch.EndUpdate();
-    ch.paint();
+    FillChart(ch, kind, series, points, solid, true);
     ch.SetShowHint(true);
 }
 

@@ -10,17 +10,7 @@ namespace {
 
 // 320 x 220 without legend or value labels: the plot runs from x 10 to 310.
 void Plain(TestChart& ch, TCKind kind, int series, int points, bool solid) {
-    ch.BeginUpdate();
-    ch.Legend().SetVisible(false);
-    ch.SetYAxis(TAxisOptions{aoTick});
-    ch.SetKind(kind);
-    ch.SetNSeries(series);
-    ch.SetNPoint(points);
-    ch.SetChart3D(solid);
-    for (int s = 1; s <= series; ++s)
-        for (int p = 1; p <= points; ++p) ch.SetValue(s, p, s + p);
-    ch.EndUpdate();
-    ch.paint();
+    FillChart(ch, kind, series, points, solid, false);
 }
 
 std::vector<CPoint> Quad(int x1, int y1, int x2, int y2) { return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}; }

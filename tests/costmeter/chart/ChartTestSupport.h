@@ -152,6 +152,22 @@ protected:
     void HideHintWindow() override { ++hintsHidden; }
 };
 
+// Series x points values s + p of a kind, flat or solid, laid out as a paint does it: 320 x 220,
+// no value labels, the legend on the right or none.
+inline void FillChart(TestChart& ch, TCKind kind, int series, int points, bool solid, bool legend) {
+    ch.BeginUpdate();
+    if (!legend) ch.Legend().SetVisible(false);
+    ch.SetYAxis(TAxisOptions{aoTick});
+    ch.SetKind(kind);
+    ch.SetNSeries(series);
+    ch.SetNPoint(points);
+    ch.SetChart3D(solid);
+    for (int s = 1; s <= series; ++s)
+        for (int p = 1; p <= points; ++p) ch.SetValue(s, p, s + p);
+    ch.EndUpdate();
+    ch.paint();
+}
+
 inline void PrintTo(const CRect& r, std::ostream* os) {
     *os << "(" << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << ")";
 }

@@ -156,7 +156,20 @@ TEST(ChartWidget, HoverShowsTheHintAndOutlineClickFires) {
     const QImage focused = Grab(ch);
     EXPECT_NE(focused, before);  // the XOR outline
     focused.save(TestOutputDir() + QStringLiteral("/chart_focus.png"));
-    Grab(*ch.HintWindow()).save(TestOutputDir() + QStringLiteral("/chart_hint.png"));
+    const QImage hint = Grab(*ch.HintWindow());
+    hint.save(TestOutputDir() + QStringLiteral("/chart_hint.png"));
+    // The hint: framed in the text colour, its three lines on the hint background.
+    ASSERT_EQ(hint.size(), hg.size());
+    const QRgb text = ColorToQColor(clInfoText).rgb(), back = ColorToQColor(clInfoBk).rgb();
+    EXPECT_EQ(hint.pixel(0, 0) & 0xFFFFFF, text & 0xFFFFFF);
+    EXPECT_EQ(hint.pixel(hint.width() - 1, hint.height() - 1) & 0xFFFFFF, text & 0xFFFFFF);
+    EXPECT_EQ(hint.pixel(1, hint.height() - 2) & 0xFFFFFF, back & 0xFFFFFF);
+    EXPECT_GT(CountColor(hint, back), hint.width() * hint.height() / 2);
+    // Each third of the height holds one line of text.
+    for (int row = 0; row < 3; ++row) {
+        const QImage band = hint.copy(2, 1 + row * (hint.height() - 2) / 3, hint.width() - 4, (hint.height() - 2) / 3);
+        EXPECT_GT(band.width() * band.height() - CountColor(band, back), 5) << row;
+    }
 
     std::vector<std::array<int, 3>> clicks;
     ch.OnClick = [&](int s, int p, int l) { clicks.push_back({s, p, l}); };

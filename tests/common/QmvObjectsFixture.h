@@ -29,13 +29,3 @@ protected:
     }
 };
 
-// The message of an exception raised by f ("" when nothing was raised).
-template <class F>
-QString raisedText(F f) {
-    try {
-        f();
-    } catch (const QmvError& e) {
-        return e.message();
-    }
-    return QString();
-}

@@ -1,0 +1,476 @@
+// The link-parameters, phone-bill and reports windows driven offscreen, and the road a new
+// user takes from an empty data folder: a tariff, the link parameters, a connection, its
+// report, the reports window and the bill.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTableView>
+#include <deque>
+
+#include "KosztomierzFixture.h"
+#include "Klawiatura.h"
+#include "controls/QmvColorButton.h"
+#include "controls/QmvCurrencyEdit.h"
+#include "controls/QmvHtmlLabel.h"
+#include "controls/QmvHtmlList.h"
+#include "controls/QmvInputBox.h"
+#include "controls/QmvModal.h"
+#include "controls/QmvPanel.h"
+#include "costmeter/EdycjaTaryfyInternetowej.h"
+#include "costmeter/TeMain.h"
+#include "costmeter/TeParametryLacza.h"
+#include "costmeter/TeRachunek.h"
+#include "costmeter/TeRaporty.h"
+#include "costmeter/TeTaryfyInternetowe.h"
+#include "costmeter/chart/SChart.h"
+
+using namespace kosztomierz;
+
+namespace {
+
+void zdjecie(QWidget& w, const QString& nazwa) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::processEvents();
+    QDir().mkpath(TestOutputDir());
+    ASSERT_TRUE(w.grab().save(TestOutputDir() + u'/' + nazwa));
+}
+
+// The modal windows in the order the test expects them: each step drives one and gives its
+// result. A window nobody expected fails the test and is cancelled.
+class Scenariusz {
+public:
+    using Krok = std::function<int(QDialog&)>;
+    Scenariusz() {
+        m_poprzedni = SetModalRunner([this](QDialog& d) {
+            otwarte << d.objectName();
+            if (m_kroki.empty()) {
+                ADD_FAILURE() << "unexpected window " << d.objectName().toStdString();
+                return int(mrCancel);
+            }
+            Krok k = std::move(m_kroki.front());
+            m_kroki.pop_front();
+            d.show();
+            return k(d);
+        });
+    }
+    ~Scenariusz() { SetModalRunner(m_poprzedni); }
+    void potem(Krok k) { m_kroki.push_back(std::move(k)); }
+    bool wszystkie() const { return m_kroki.empty(); }
+    QStringList otwarte;
+
+private:
+    std::deque<Krok> m_kroki;
+    ModalRunner m_poprzedni;
+};
+
+template <class T>
+T& jako(QDialog& d) {
+    T* t = dynamic_cast<T*>(&d);
+    if (!t) throw std::runtime_error("another window: " + d.objectName().toStdString());
+    return *t;
+}
+
+class OknaKosztomierzaTest : public KosztomierzTest {
+protected:
+    void SetUp() override {
+        KosztomierzTest::SetUp();
+        clock.set(Chwila(2024, 3, 15, 10, 0));  // a Friday
+        ASSERT_TRUE(sim->parseScript(SkryptDomPraca));
+        rasControl = std::make_unique<tQmvRasControl>(&formularz, sim);
+    }
+    void TearDown() override {
+        rasControl.reset();
+        KosztomierzTest::TearDown();
+    }
+    TTaryfaInternetowa* pakietowa() {
+        TTaryfaInternetowa* t = dodajTaryfe(QStringLiteral("Pakietowa"));
+        t->SetRyczaltStandardowy(true);
+        t->SetRyczaltStandardowyMinut(600);
+        t->SetRyczaltStandardowyCena(390000);
+        return t;
+    }
+    TRaportItem* raport(TDateTime start, TMoney koszt, const QString& polaczenie = QStringLiteral("Dom")) {
+        auto* r = new TRaportItem;
+        r->SetStart(start);
+        r->SetCzasTrwania(EncodeTime(0, 7, 30, 0));
+        r->SetCzasTaryfowy(EncodeTime(0, 9, 0, 0));
+        r->SetImpulsy(3);
+        r->SetKoszt(koszt);
+        r->SetPolaczenie(polaczenie);
+        r->SetTelefon(QStringLiteral("0202122"));
+        r->SetTaryfa(QStringLiteral("Wzorcowa"));
+        r->SetOdebrano(2500000);
+        r->SetWyslano(120000);
+        ListaRaportow->Add(r);
+        return r;
+    }
+
+    QWidget formularz;
+    std::unique_ptr<tQmvRasControl> rasControl;  // the watcher the windows ask for phone numbers
+};
+
+TEST_F(OknaKosztomierzaTest, LinkParametersOnBothPages) {
+    dodajTaryfe(QStringLiteral("Zwykła"));
+    TTaryfaInternetowa* p = pakietowa();
+    TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("Pakietowa"));
+    dom->SetRyczaltStd(true);
+    dom->SetDzienRozliczenia(5);
+    Scenariusz s;
+    // Opened on the dialing page, OK keeps the package: the box is hidden only by the page.
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeParametryLacza>(d);
+        EXPECT_EQ(f.pc->currentWidget(), f.tsLaczenie);
+        EXPECT_EQ(f.lbTelefon->text(), QStringLiteral("0202122"));
+        EXPECT_EQ(f.lbUser->text(), QStringLiteral("jan"));
+        EXPECT_EQ(f.lbHaslo->text(), QStringLiteral("********"));
+        EXPECT_TRUE(f.bUstawNazweHaslo->isEnabled());
+        EXPECT_TRUE(f.lbUwagaOHasle->isHidden());
+        EXPECT_EQ(f.cbTaryfy->currentIndex(), 1);
+        zdjecie(f, QStringLiteral("link-parameters-dialing.png"));
+        f.bkOK->click();
+        return f.result();
+    });
+    EXPECT_TRUE(PokazParametryLacza(dom, 1, sim));
+    EXPECT_TRUE(dom->RyczaltStd());
+
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeParametryLacza>(d);
+        EXPECT_EQ(f.pc->currentWidget(), f.tsTaryfy);
+        EXPECT_EQ(f.lbNazwa->text(), QStringLiteral("Dom"));
+        EXPECT_TRUE(f.cbRyczaltPodstawowy->isVisible());
+        EXPECT_TRUE(f.cbRyczaltPodstawowy->isChecked());
+        EXPECT_FALSE(f.cbRyczaltSpecjalny->isVisible());
+        EXPECT_EQ(f.lbOpisRyczaltuPodstawowego->text(), QStringLiteral("39,00 zł za 600 min."));
+        EXPECT_EQ(f.ceDzienRozliczenia->text(), QStringLiteral("5"));
+        zdjecie(f, QStringLiteral("link-parameters-tariff.png"));
+        // Another tariff: its description and boxes at once.
+        f.cbTaryfy->setCurrentIndex(0);
+        EXPECT_FALSE(f.cbRyczaltPodstawowy->isVisible());
+        EXPECT_TRUE(f.lbOpisTaryfy->Text().contains(QStringLiteral("<b>Zwykła</b>")));
+        // No tariff: told, the window stays.
+        f.cbTaryfy->setCurrentIndex(-1);
+        EXPECT_EQ(f.lbOpisTaryfy->Text(), kBezTaryfyWybierz);
+        f.bkOK->click();
+        EXPECT_TRUE(warnings.lastText().contains(kMusiszUstawicTaryfe));
+        EXPECT_TRUE(f.isVisible());
+        f.cbTaryfy->setCurrentIndex(0);
+        f.bkOK->click();
+        return f.result();
+    });
+    EXPECT_TRUE(PokazParametryLacza(dom, 7, sim));
+    EXPECT_EQ(dom->Taryfa(), QStringLiteral("Zwykła"));
+    EXPECT_FALSE(dom->RyczaltStd());
+    EXPECT_FALSE(PokazParametryLacza(nullptr, 0, sim));
+    EXPECT_TRUE(s.wszystkie());
+    (void)p;
+}
+
+TEST_F(OknaKosztomierzaTest, UserNameAndPasswordThroughTheInputBox) {
+    TDialupItem* praca = dodajItem(QStringLiteral("Praca"), QString());
+    Scenariusz s;
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeParametryLacza>(d);
+        EXPECT_EQ(f.lbHaslo->text(), kHasloNieUstawione);
+        f.bUstawNazweHaslo->click();
+        EXPECT_EQ(f.lbHaslo->text(), QStringLiteral("********"));
+        EXPECT_EQ(f.lbUser->text(), QStringLiteral("anna"));
+        f.bAnuluj->click();
+        return f.result();
+    });
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeQmvInputBox>(d);
+        EXPECT_EQ(f.eInput1->text(), QStringLiteral("anna"));
+        // The password box starts empty and hides what is typed.
+        EXPECT_EQ(f.eInput2->text(), QString());
+        EXPECT_EQ(f.eInput2->echoMode(), QLineEdit::Password);
+        wpisz(f.eInput2, QStringLiteral("hasło"));
+        f.qmvColorButton1->click();
+        return f.result();
+    });
+    EXPECT_FALSE(PokazParametryLacza(praca, 1, sim));
+    EXPECT_EQ(warnings.lastText(), kParametryUstawione);
+    EXPECT_TRUE(sim->calls.contains(QStringLiteral("setPassword(Praca)")));
+    EXPECT_TRUE(s.wszystkie());
+}
+
+// A system that keeps the user names and passwords where the program may not write.
+class RasBezHasel : public ras::SimulatedRas {
+public:
+    bool canSetDialParams() const override { return false; }
+};
+
+TEST_F(OknaKosztomierzaTest, PasswordKeptByTheSystemIsSaidSo) {
+    auto bez = std::make_shared<RasBezHasel>();
+    ASSERT_TRUE(bez->parseScript(QStringLiteral("entry Dom phone=0202122 user=jan password=yes\n")));
+    TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QString());
+    Scenariusz s;
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeParametryLacza>(d);
+        EXPECT_TRUE(f.lbUwagaOHasle->isVisible());
+        EXPECT_EQ(f.lbUwagaOHasle->Text(), kHasloTylkoAdministrator);
+        EXPECT_FALSE(f.bUstawNazweHaslo->isEnabled());
+        EXPECT_EQ(f.lbHaslo->text(), QStringLiteral("********"));
+        zdjecie(f, QStringLiteral("link-parameters-system-secrets.png"));
+        return int(mrCancel);
+    });
+    EXPECT_FALSE(PokazParametryLacza(dom, 1, bez));
+    EXPECT_TRUE(s.wszystkie());
+}
+
+TEST_F(OknaKosztomierzaTest, PhoneBillShowsAndAppliesByHand) {
+    dodajTaryfe(QStringLiteral("tp sa Internet"));
+    TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("tp sa Internet"));
+    dom->SetTenRachKoszt(125000);
+    dom->SetTenRachCzas(1 + EncodeTime(2, 3, 4, 0));
+    dom->SetTenRachImpulsow(41);
+    dom->SetTenRachPolaczen(6);
+    dom->SetStaryRachKoszt(980000);
+    dom->SetDzienRozliczenia(1);
+    dom->SetRyczaltUlg(true);
+    dom->SetRyczaltUlgCzas(EncodeTime(5, 0, 0, 0));
+    dom->SetZRyczaltuUlgZostalo(EncodeTime(3, 30, 0, 0));
+    Scenariusz s;
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeRachunek>(d);
+        EXPECT_EQ(f.lbNazwa->text(), QStringLiteral("Dom"));
+        EXPECT_EQ(f.lbTelefon->text(), QStringLiteral("0202122"));
+        EXPECT_EQ(f.lbUser->text(), QStringLiteral("jan"));
+        EXPECT_EQ(f.ceTenRachKoszt->text(), QStringLiteral("12,50 zł"));
+        EXPECT_EQ(f.ceTenRachCZas->text(), QStringLiteral("26:03:04"));
+        EXPECT_EQ(f.ceZRyczaltuUlgZostalo->text(), QStringLiteral("3:30:00"));
+        EXPECT_TRUE(f.pRyczaltSpecjalny->isVisible());
+        EXPECT_FALSE(f.pRyczaltStandardowy->isVisible());
+        EXPECT_TRUE(f.lbTaryfa->Text().contains(QStringLiteral("tp sa Internet")));
+        EXPECT_FALSE(f.lbPrognoza->text().isEmpty());
+        zdjecie(f, QStringLiteral("phone-bill.png"));
+        f.ceTenRachImpulsow->SetAsInteger(50);
+        warnings.answerNo();
+        f.bZastosuj->click();
+        EXPECT_EQ(dom->TenRachImpulsow(), 41);
+        warnings.answerYes();
+        f.bZastosuj->click();
+        EXPECT_EQ(dom->TenRachImpulsow(), 50);
+        EXPECT_TRUE(f.isVisible());  // apply keeps the window open
+        f.bAnuluj->click();
+        return f.result();
+    });
+    EXPECT_FALSE(PokazRachunek(dom, sim));
+    EXPECT_EQ(dom->TenRachCzas(), 1 + EncodeTime(2, 3, 4, 0));
+    EXPECT_EQ(dom->StaryRachKoszt(), 980000);
+    EXPECT_FALSE(PokazRachunek(nullptr, sim));
+}
+
+TEST_F(OknaKosztomierzaTest, ReportsWindowGroupsDeletesAndKeepsItsChoices) {
+    raport(Chwila(2024, 3, 15, 8, 0), 12000);
+    raport(Chwila(2024, 3, 14, 20, 0), 6000, QStringLiteral("Praca"));
+    raport(Chwila(2024, 2, 20, 20, 0), 9000);
+    raport(Chwila(2024, 3, 2, 9, 0), 3000);
+    Scenariusz s;
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeRaporty>(d);
+        f.cbJakiOkres->setCurrentIndex(orRok);
+        f.cbJakiRaport->setCurrentIndex(rrDzien);
+        EXPECT_EQ(f.sgRap->model()->rowCount(), 5);
+        EXPECT_EQ(f.sgRap->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Połączenie"));
+        EXPECT_EQ(f.sgRap->model()->index(4, 3).data().toString(), QStringLiteral("3,00 zł"));
+        EXPECT_EQ(f.sgRap->model()->index(0, 3).data(Qt::TextAlignmentRole).toInt(),
+                  int(Qt::AlignRight | Qt::AlignVCenter));
+        EXPECT_TRUE(f.chRap->isVisible());
+        EXPECT_EQ(f.chRap->NPoint(), 366);
+        EXPECT_TRUE(f.Drukujraport1->isEnabled());
+        EXPECT_TRUE(f.lbPodsumowanie->Text().contains(QStringLiteral("<b>4</b> połączenia")));
+        zdjecie(f, QStringLiteral("reports-by-day.png"));
+
+        f.cbKompresuj->setCurrentIndex(1);
+        f.cbJakiRaport->setCurrentIndex(rrMiesiac);
+        EXPECT_EQ(f.sgRap->model()->rowCount(), 3);
+        EXPECT_EQ(f.sgRap->model()->index(0, 0).data().toString(), QStringLiteral("(marzec 2024)"));
+        f.cbJakiWykres->setCurrentIndex(0);
+        EXPECT_EQ(f.chRap->Kind(), ckLine);
+        zdjecie(f, QStringLiteral("reports-by-month.png"));
+
+        // Delete on a group does nothing; on a report it asks and takes it out.
+        f.UstawAktualnyWiersz(1);
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(f.sgRap, &del);
+        EXPECT_EQ(warnings.count(), 0);
+        f.cbKompresuj->setCurrentIndex(0);
+        f.cbJakiRaport->setCurrentIndex(rrPozycja);
+        f.UstawAktualnyWiersz(2);
+        warnings.answerYes();
+        QApplication::sendEvent(f.sgRap, &del);
+        EXPECT_EQ(warnings.lastText(), QStringLiteral("Usunąć ten raport z listy?"));
+        EXPECT_EQ(ListaRaportow->Count(), 3);
+        EXPECT_EQ(f.sgRap->model()->rowCount(), 4);
+        EXPECT_EQ(f.AktualnyWiersz(), 1);
+        f.reject();
+        return f.result();
+    });
+    PokazRaporty();
+    // The choices come back next time.
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeRaporty>(d);
+        EXPECT_EQ(f.cbJakiOkres->currentIndex(), int(orRok));
+        EXPECT_EQ(f.cbJakiRaport->currentIndex(), int(rrPozycja));
+        EXPECT_EQ(f.cbJakiWykres->currentIndex(), 0);
+        return int(mrCancel);
+    });
+    PokazRaporty();
+    EXPECT_TRUE(s.wszystkie());
+}
+
+// ---- the road of a new user
+
+class DrogaKosztomierzaTest : public TaryfyTest {
+protected:
+    void SetUp() override {
+        TaryfyTest::SetUp();
+        clock.set(Chwila(2024, 3, 15, 10, 0));
+        sim = std::make_shared<ras::SimulatedRas>([this] { return clock.monotonicMs(); });
+    }
+    void TearDown() override {
+        okno.reset();
+        TaryfyTest::TearDown();
+    }
+    void minie(int ms) {
+        for (int t = 0; t < ms; t += 500) {
+            clock.advanceMs(500);
+            okno->Kontroler().qmvRasControl->Poll();
+            if ((t + 500) % 2000 == 0) okno->Kontroler().Timer1Timer(clock.now());
+        }
+    }
+    QStringList plikiDanych() const {
+        return QDir(env->dataDir()).entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name);
+    }
+
+    std::shared_ptr<ras::SimulatedRas> sim;
+    std::unique_ptr<TeMain> okno;
+};
+
+TEST_F(DrogaKosztomierzaTest, FromAnEmptyDataFolderToTheBill) {
+    ASSERT_TRUE(plikiDanych().isEmpty());
+    ASSERT_TRUE(sim->parseScript(QStringLiteral(R"(
+entry Dom phone=0202122 user=jan password=yes speed=50666
+dial 0 Dom state opening
+dial 2 Dom state authenticating
+dial 4 Dom state connected
+dial 4 Dom ip 10.12.0.9 10.12.0.1
+dial 4 Dom rate 300 5000
+)")));
+    // The program's start: every list file is offered and made.
+    InicjujDaneKosztomierza();
+    EXPECT_EQ(plikiDanych().size(), 6);
+    warnings.clear();
+
+    Scenariusz s;
+    // The start asks about the entry without a tariff; yes opens the link parameters, whose
+    // "Taryfy..." leads to the tariff list and a new tariff.
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeParametryLacza>(d);
+        EXPECT_EQ(f.pc->currentWidget(), f.tsTaryfy);
+        EXPECT_EQ(f.cbTaryfy->count(), 0);
+        EXPECT_EQ(f.lbOpisTaryfy->Text(), kBezTaryfyWybierz);
+        f.bZmienTaryfy->click();
+        EXPECT_EQ(f.cbTaryfy->count(), 1);
+        f.cbTaryfy->setCurrentIndex(0);
+        EXPECT_TRUE(f.lbOpisTaryfy->Text().contains(QStringLiteral("Moja taryfa")));
+        f.ceDzienRozliczenia->SetAsInteger(1);
+        f.bkOK->click();
+        return f.result();
+    });
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeTaryfyInternetowe>(d);
+        EXPECT_EQ(f.lb->Count(), 0);
+        f.bNowaTaryfa->click();
+        EXPECT_EQ(f.lb->Count(), 1);
+        f.bZamknij->click();
+        return f.result();
+    });
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeEdycjaTaryfyInternetowej>(d);
+        wpisz(f.eNazwa, QStringLiteral("Moja taryfa"));
+        for (int k : {PonPtDzien, SobNiedzDzien}) {
+            f.ceCoSekund[k]->SetValue(600000);  // 60 s
+            f.ceCena[k]->SetValue(1000);        // 0,10 zł
+        }
+        f.bOK->click();
+        return f.result();
+    });
+    okno = std::make_unique<TeMain>(sim);
+    okno->show();
+    TeMainController& k = okno->Kontroler();
+    EXPECT_TRUE(s.wszystkie());
+    EXPECT_EQ(s.otwarte, (QStringList{QStringLiteral("TEPARAMETRYLACZA"), QStringLiteral("TETARYFYINTERNETOWE"),
+                                      QStringLiteral("TEEDYCJATARYFYINTERNETOWEJ")}));
+    EXPECT_TRUE(warnings.texts().first().startsWith(QStringLiteral("Dla połączenia Dom nie ma jeszcze ustawionej taryfy")));
+    EXPECT_TRUE(k.lbTaryfa.startsWith(QStringLiteral("Aktualna taryfa: <a href=\"T\">Moja taryfa")));
+    // The report page's tasks box, without a planner file (none is made).
+    ASSERT_FALSE(k.lbRaport.empty());
+    EXPECT_TRUE(k.lbRaport.back().html.contains(QStringLiteral("Na dziś nic nie zaplanowałeś")));
+
+    // A connection of 4 minutes 20 seconds from its authentication: 5 units of 60 s.
+    okno->bPolacz->click();
+    minie(4000);
+    EXPECT_TRUE(k.qmvRasControl->IsAnyConnected());
+    minie(258000);
+    warnings.answerYes();  // "Czy na pewno rozłączyć?"
+    okno->bRozlacz->click();
+    minie(1000);
+    EXPECT_FALSE(k.qmvRasControl->IsAnyActive());
+    ASSERT_EQ(ListaRaportow->Count(), 1);
+    const auto* r = ListaRaportow->ItemAs<TRaportItem>(0);
+    EXPECT_EQ(r->Taryfa(), QStringLiteral("Moja taryfa"));
+    EXPECT_EQ(r->Impulsy(), 5);
+    EXPECT_EQ(r->Koszt(), 5000);
+    okno->pc->setCurrentIndex(StronaStart);
+    zdjecie(*okno, QStringLiteral("road-main-window.png"));
+
+    // The reports window shows it; the bill holds it.
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeRaporty>(d);
+        f.cbJakiOkres->setCurrentIndex(orDzis);
+        EXPECT_EQ(f.sgRap->model()->rowCount(), 2);
+        EXPECT_EQ(f.sgRap->model()->index(0, 3).data().toString(), QStringLiteral("0,50 zł"));
+        EXPECT_EQ(f.sgRap->model()->index(0, 8).data().toString(), QStringLiteral("Moja taryfa"));
+        EXPECT_TRUE(f.lbPodsumowanie->Text().contains(QStringLiteral("<b>1</b> połączenie, w sumie <b>50 gr</b>")));
+        zdjecie(f, QStringLiteral("road-reports.png"));
+        return int(mrCancel);
+    });
+    okno->Akcje.at(QStringLiteral("RaportyKosztomierza1Click"))->trigger();
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeRachunek>(d);
+        EXPECT_EQ(f.ceTenRachKoszt->text(), QStringLiteral("0,50 zł"));
+        EXPECT_EQ(f.ceTenRachImpulsow->text(), QStringLiteral("5"));
+        EXPECT_EQ(f.ceTenRachPolaczen->text(), QStringLiteral("1"));
+        EXPECT_EQ(f.ceTenRachCZas->text(), QStringLiteral("0:05:00"));
+        zdjecie(f, QStringLiteral("road-bill.png"));
+        return int(mrCancel);
+    });
+    okno->Akcje.at(QStringLiteral("Rozliczenierachunku1Click"))->trigger();
+    EXPECT_TRUE(s.wszystkie());
+
+    // Closed and started again: everything came from the files the program wrote.
+    okno->close();
+    okno.reset();
+    ZamknijDaneKosztomierza();
+    InicjujDaneKosztomierza();
+    ASSERT_EQ(ListaTaryf->Count(), 1);
+    TDialupItem* dom = ZnajdzDialupItem(QStringLiteral("Dom"));
+    ASSERT_NE(dom, nullptr);
+    EXPECT_EQ(dom->Taryfa(), QStringLiteral("Moja taryfa"));
+    EXPECT_EQ(dom->DzienRozliczenia(), 1);
+    EXPECT_EQ(dom->TenRachKoszt(), 5000);
+    ASSERT_EQ(ListaRaportow->Count(), 1);
+    EXPECT_EQ(ListaRaportow->ItemAs<TRaportItem>(0)->Koszt(), 5000);
+    EXPECT_FALSE(QFileInfo::exists(env->dataDir() + QStringLiteral("Dane Terminarza.dat")));
+}
+
+}  // namespace

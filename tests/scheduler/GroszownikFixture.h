@@ -1,0 +1,42 @@
+#pragma once
+// A fresh class registry with the finance classes, and the finance units freed after each test.
+#include "base/QmvGenericList.h"
+#include "base/QmvList.h"
+#include "common/QmvTestEnv.h"
+#include "scheduler/Newdefi98.h"
+#include "scheduler/qmv_dm_Groszownik.h"
+#include "scheduler/waluty.h"
+
+using namespace zapamietak;
+
+class GroszownikTest : public QmvTest {
+protected:
+    void SetUp() override {
+        QmvTest::SetUp();
+        FreeTypeRegistry();
+        RegisterQmvListTypes();
+        RegisterQmvGenericListTypes();
+        RegisterWalutyTypes();
+        RegisterGroszownikTypes();
+        RegisterNewdefi98Types();
+    }
+    void TearDown() override {
+        ZwolnijGroszownik();
+        ZwolnijWaluty();
+        FreeTypeRegistry();
+        QmvTest::TearDown();
+    }
+
+    static QByteArray stored(tQmvObject& o) {
+        tQmvStream s;
+        o.Store(s);
+        return s.Bytes();
+    }
+    static QByteArray stored(tQmvList& l) {
+        tQmvStream s;
+        l.Store(s);
+        return s.Bytes();
+    }
+    // Whole money.
+    static TMoney zl(double z) { return TMoney(z * 10000 + (z < 0 ? -0.5 : 0.5)); }
+};
