@@ -45,8 +45,11 @@ void usunStareMaleKopie(const QString& plik, const QString& kopia) {
     const TDateTime today = Date();
     int count = 0;
     qint64 total = 0;
-    for (const QString& name :
-         qmvfs::listFolder(folder, QStringLiteral("Kopia * ") + nameOf(plik), qmvfs::listFiles)) {
+    // "Kopia * " + the file's name, the name taken as it stands: a '*' or '?' in it is no
+    // wildcard.
+    const QString koniec = u' ' + nameOf(plik);
+    for (const QString& name : qmvfs::listFolder(folder, QStringLiteral("Kopia *"), qmvfs::listFiles)) {
+        if (name.size() < 6 + koniec.size() || !name.endsWith(koniec, Qt::CaseInsensitive)) continue;
         const QString path = folder + name;
         if (path.toLower() == kopia.toLower()) continue;
         if (today - GetFileDate(path) < UstawieniaKopii.KasujMaleKopiePoDniach) continue;

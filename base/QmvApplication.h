@@ -25,16 +25,23 @@ QString ExceptionMessage(const std::exception_ptr& error);
 // screen, the same message raised again is written to the error output, not shown again.
 void HandleException(const std::exception_ptr& error) noexcept;
 
+// Calls fn with the arguments when it takes them, else with none. (A function of its own, so
+// the call that does not apply is never compiled.)
+template <class F, class... A>
+void CallWithOrWithoutArguments(F& fn, A&&... args) {
+    if constexpr (std::is_invocable_v<F&, A&&...>)
+        fn(std::forward<A>(args)...);
+    else
+        fn();
+}
+
 // A slot that hands any exception of fn to HandleException. fn takes the signal's arguments
 // or none.
 template <class F>
 auto Guarded(F fn) {
     return [fn = std::move(fn)](auto&&... args) mutable {
         try {
-            if constexpr (std::is_invocable_v<F&, decltype(args)...>)
-                fn(std::forward<decltype(args)>(args)...);
-            else
-                fn();
+            CallWithOrWithoutArguments(fn, std::forward<decltype(args)>(args)...);
         } catch (...) {
             HandleException(std::current_exception());
         }

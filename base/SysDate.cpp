@@ -1,5 +1,7 @@
 #include "base/SysDate.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "base/QmvError.h"
@@ -9,8 +11,17 @@ namespace {
 constexpr int kMonthDays[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
                                    {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}};
 
-// Splits an instant into days since 0001-01-01 (day 1) and milliseconds of the day.
-void toStamp(TDateTime dt, int64_t& date, int64_t& time) {
+// The days of 0001-01-01 (day 1) .. 9999-12-31, the dates the type decodes.
+constexpr int64_t kLastDay = 3652059;
+// Instants beyond this many days are never split: no cast sees a value past int64 (NaN and
+// the infinities fail the test too).
+constexpr double kMaxSplitDays = 1e11;
+
+// Splits an instant into days since 0001-01-01 (day 1) and milliseconds of the day; false
+// (and zeros) for NaN, the infinities and instants too far out to split.
+bool split(TDateTime dt, int64_t& date, int64_t& time) {
+    date = time = 0;
+    if (!(std::fabs(dt) < kMaxSplitDays)) return false;
     const double whole = std::trunc(dt);
     date = DateDelta + static_cast<int64_t>(whole);
     time = std::llround(std::fabs(dt - whole) * MSecsPerDay);
@@ -18,17 +29,26 @@ void toStamp(TDateTime dt, int64_t& date, int64_t& time) {
         time -= MSecsPerDay;
         date += dt < 0 ? -1 : 1;
     }
+    return true;
 }
 
+// The same for the instants of years 1 to 9999 only: false (and zeros) outside.
+bool toStamp(TDateTime dt, int64_t& date, int64_t& time) {
+    if (split(dt, date, time) && date >= 1 && date <= kLastDay) return true;
+    date = time = 0;
+    return false;
+}
+
+// Days 1 .. kLastDay; anything else gives zeros.
 void decodeDays(int64_t days, int& year, int& month, int& day) {
-    if (days <= 0) {
+    if (days < 1 || days > kLastDay) {
         year = month = day = 0;
         return;
     }
     constexpr int D1 = 365, D4 = D1 * 4 + 1, D100 = D4 * 25 - 1, D400 = D100 * 4 + 1;
     int64_t t = days - 1;
-    int y = 1;
-    while (t >= D400) { t -= D400; y += 400; }
+    int y = 1 + int(t / D400) * 400;
+    t %= D400;
     int64_t i = t / D100, d = t % D100;
     if (i == 4) { --i; d += D100; }
     y += int(i) * 100;
@@ -110,25 +130,32 @@ void DecodeDateTime(TDateTime dt, int& year, int& month, int& day, int& hour, in
 
 int DayOfWeek(TDateTime dt) {
     int64_t date, time;
-    toStamp(dt, date, time);
+    if (!toStamp(dt, date, time)) return 0;
     return int(date % 7) + 1;
 }
 
-int DateOf(TDateTime dt) {
+bool InDateRange(TDateTime dt) {
     int64_t date, time;
-    toStamp(dt, date, time);
-    return int(date - DateDelta);
+    return toStamp(dt, date, time);
+}
+
+int DateOf(TDateTime dt) {
+    if (std::isnan(dt)) return 0;
+    int64_t date, time;
+    split(std::clamp(dt, -kMaxSplitDays / 2, kMaxSplitDays / 2), date, time);
+    return int(std::clamp<int64_t>(date - DateDelta, INT_MIN, INT_MAX));
 }
 
 int64_t DateTimeToMSecs(TDateTime dt) {
+    if (std::isnan(dt)) return 0;
     int64_t date, time;
-    toStamp(dt, date, time);
+    split(std::clamp(dt, -kMaxSplitDays / 2, kMaxSplitDays / 2), date, time);
     const int64_t days = date - DateDelta;
     return days >= 0 ? days * MSecsPerDay + time : days * MSecsPerDay - time;
 }
 
 TDateTime MSecsToDateTime(int64_t ms) {
     if (ms >= 0) return static_cast<double>(ms / MSecsPerDay) + static_cast<double>(ms % MSecsPerDay) / MSecsPerDay;
-    const int64_t a = -ms;
+    const int64_t a = ms == INT64_MIN ? INT64_MAX : -ms;
     return -(static_cast<double>(a / MSecsPerDay) + static_cast<double>(a % MSecsPerDay) / MSecsPerDay);
 }

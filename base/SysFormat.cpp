@@ -1031,6 +1031,8 @@ void appendDateTime(QString& out, QStringView format, DateParts& t, int level) {
 }  // namespace
 
 QString FormatDateTime(QStringView format, TDateTime dt) {
+    // The type knows the years 1 to 9999 only.
+    if (!InDateRange(dt)) return {};
     QString out;
     out.reserve(format.size() + 16);
     DateParts t;

@@ -168,7 +168,8 @@ bool TryStrToCurr(QStringView text, int64_t& out);
 // time unless it is midnight), d dd ddd dddd ddddd dddddd, m mm mmm mmmm (minutes right
 // after h or hh), yy yyyy, h hh, n nn, s ss, z zzz, t tt, am/pm a/p ampm (12-hour clock),
 // "/" and ":" (the separators), text in "..." or '...' as it stands; other characters are
-// copied.
+// copied. An instant outside the years 1 to 9999 (NaN and the infinities too) gives the
+// empty text.
 QString FormatDateTime(QStringView format, TDateTime dt);
 inline QString FormatDateTime(const QString& format, TDateTime dt) {
     return FormatDateTime(QStringView(format), dt);

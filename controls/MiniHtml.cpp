@@ -591,12 +591,18 @@ const Layout::StyleFont& Layout::fontOf(int style) {
     return sf;
 }
 
+const QPixmap* Layout::indexedImage(const ImageRef& ref) const {
+    if (ref.kind != ImageRef::Index || !m_opt.images || ref.index < 0 || ref.index >= m_opt.images->size())
+        return nullptr;
+    return &(*m_opt.images)[ref.index];
+}
+
 QSizeF Layout::imageSize(const ImageRef& ref) const {
     double w = 0, h = 0;
     switch (ref.kind) {
         case ImageRef::Index:
-            if (m_opt.images && ref.index < m_opt.images->size()) {
-                const QSizeF s = (*m_opt.images)[ref.index].deviceIndependentSize();
+            if (const QPixmap* pm = indexedImage(ref)) {
+                const QSizeF s = pm->deviceIndependentSize();
                 w = s.width();
                 h = s.height();
             }
@@ -842,8 +848,8 @@ void Layout::draw(QPainter& p, QPointF origin) const {
                 const QRectF target(x, origin.y() + ln.baseline + sf.descent - sz.height(), sz.width(),
                                     sz.height());
                 QPixmap pm;
-                if (ref.kind == ImageRef::Index) pm = (*opt.images)[ref.index];
-                else pm = FileIcon(ref.path, int(std::lround(sz.height())));
+                if (ref.kind != ImageRef::Index) pm = FileIcon(ref.path, int(std::lround(sz.height())));
+                else if (const QPixmap* own = indexedImage(ref)) pm = *own;
                 if (!pm.isNull()) p.drawPixmap(target, pm, QRectF(QPointF(0, 0), pm.size()));
                 continue;
             }

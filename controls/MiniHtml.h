@@ -160,6 +160,8 @@ private:
     };
 
     const StyleFont& fontOf(int style);
+    // The caller's image of an index reference; nullptr when the list lacks it.
+    const QPixmap* indexedImage(const ImageRef& ref) const;
     QSizeF imageSize(const ImageRef& ref) const;
     static QColor colorOf(const Style& s, const Options& o);
 

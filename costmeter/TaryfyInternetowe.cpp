@@ -5,6 +5,7 @@
 
 #include "base/DsystemDates.h"
 #include "base/DsystemFormat.h"
+#include "base/DsystemText.h"
 #include "base/QmvError.h"
 #include "costmeter/dm_kosztomat.h"
 
@@ -322,7 +323,9 @@ int OperatorTaryfy(const QString& Nazwa) {
 
 QString OpisTaryfy(const TTaryfaInternetowa& Taryfa, bool Strefy) {
     const QString nazwa = Taryfa.Nazwa();
-    QString tekst = Strefy ? Formatuj(u"<b>%s</b>", {nazwa}) : nazwa;
+    // The name comes from the tariffs file: text, never markup.
+    const QString html = TekstZewnetrznyNaHtml(nazwa);
+    QString tekst = Strefy ? Formatuj(u"<b>%s</b>", {html}) : html;
     // Each icon goes in front of the ones before it.
     if (zawiera(nazwa, u"tpsa") || zawiera(nazwa, u"tp sa")) tekst.prepend(u"<IMG src=\"idx:0\"> ");
     if (zawiera(nazwa, u"netia")) tekst.prepend(u"<IMG src=\"idx:1\"> ");

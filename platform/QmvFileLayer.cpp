@@ -3,10 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,17 +149,128 @@ bool readWholeFile(const QString& path, QByteArray& out) {
     return ok();
 }
 
+namespace {
+
+// The temporary file of a save is named after its file with this mark and six random
+// characters, so what a killed save leaves behind is told apart from anything else.
+const QLatin1String kTempMark(".qmvtmp-");
+constexpr int kTempRandom = 6;
+// A temporary file this recent may be a save running in another program right now.
+constexpr qint64 kLeftoverAgeSecs = 60;
+
+QByteArray tempNameFor(const QString& path) {
+    static const char chars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = path + kTempMark;
+    for (int i = 0; i < kTempRandom; ++i) name += QLatin1Char(chars[QRandomGenerator::global()->bounded(36)]);
+    return QFile::encodeName(name);
+}
+
+bool isTempNameOf(const QString& entry, const QString& fileName) {
+    if (entry.size() != fileName.size() + kTempMark.size() + kTempRandom || !entry.startsWith(fileName) ||
+        !QStringView(entry).mid(fileName.size()).startsWith(kTempMark))
+        return false;
+    for (const QChar c : QStringView(entry).last(kTempRandom))
+        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))) return false;
+    return true;
+}
+
+// Removes the temporary files of earlier saves of this file that never reached their rename
+// (the program was killed in between): regular files of ours, untouched for a minute.
+void removeLeftovers(const QString& path) {
+    const QFileInfo fi(path);
+    const QString dir = fi.absolutePath() + u'/', name = fi.fileName();
+    const time_t limit = ::time(nullptr) - kLeftoverAgeSecs;
+    for (const QString& e : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isTempNameOf(e, name)) continue;
+        const QByteArray p = QFile::encodeName(dir + e);
+        struct stat st;
+        if (::lstat(p.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            st.st_mtime < limit)
+            ::unlink(p.constData());
+    }
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool writeWholeFile(const QString& path, const QByteArray& bytes) {
     if (!guardTarget(path)) return false;
-    if (!QFileInfo(path).dir().exists()) return fail(errPathNotFound);
-    QSaveFile f(path);
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly)) return fail(errnoToWindows(errno ? errno : EACCES));
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return fail(errDiskFull);
+    // A link is written through to the file it names.
+    QFileInfo fi(path);
+    for (int depth = 0; depth < 64 && fi.isSymLink(); ++depth) fi.setFile(fi.symLinkTarget());
+    if (fi.isSymLink()) fi.setFile(path);
+    if (!fi.dir().exists()) return fail(errPathNotFound);
+    if (fi.isDir()) return fail(errAccessDenied);
+    const QString real = fi.filePath();
+    const QByteArray target = QFile::encodeName(real);
+    struct stat old;
+    const bool replacing = ::stat(target.constData(), &old) == 0;
+    // The content, the old file's mode, on disk; 0 or an errno.
+    const auto fill = [&](int fd) -> int {
+        if (!writeAll(fd, bytes)) return errno ? errno : EIO;
+        if (replacing) ::fchmod(fd, old.st_mode & 07777);
+        if (::fsync(fd) != 0 && errno != EINVAL) return errno;
+        return 0;
+    };
+
+    // An unnamed file in the folder where the file system has them: it gets its name only
+    // once it is complete.
+    QByteArray temp;
+    if (const int fd = ::open(QFile::encodeName(fi.absolutePath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        fd >= 0) {
+        if (const int err = fill(fd)) {
+            ::close(fd);
+            return fail(errnoToWindows(err));
+        }
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        bool named = !replacing && ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0;
+        if (named) {
+            ::close(fd);
+            removeLeftovers(real);
+            return ok();
+        }
+        for (int i = 0; i < 16 && !named; ++i) {
+            temp = tempNameFor(real);
+            named = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temp.constData(), AT_SYMLINK_FOLLOW) == 0;
+            if (!named && errno != EEXIST) break;
+        }
+        ::close(fd);
+        if (!named) temp.clear();  // no /proc: the named way below
     }
-    if (!f.commit()) return fail(errnoToWindows(errno ? errno : EIO));
+    if (temp.isEmpty()) {
+        int fd = -1;
+        for (int i = 0; fd < 0 && i < 16; ++i) {
+            temp = tempNameFor(real);
+            fd = ::open(temp.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST) break;
+        }
+        if (fd < 0) return fail(errnoToWindows(errno ? errno : EACCES));
+        int err = fill(fd);
+        if (::close(fd) != 0 && !err) err = errno;
+        if (err) {
+            ::unlink(temp.constData());
+            return fail(errnoToWindows(err));
+        }
+    }
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        const int err = errno;
+        ::unlink(temp.constData());
+        return fail(errnoToWindows(err));
+    }
+    removeLeftovers(real);
     return ok();
 }
 

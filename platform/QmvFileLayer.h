@@ -72,7 +72,11 @@ bool isReadOnly(const QString& path);
 QString resolveCase(const QString& path);
 
 bool readWholeFile(const QString& path, QByteArray& out);
-// Writes through a temporary file in the same folder and a rename over the old file.
+// Writes through a temporary file in the same folder (unnamed until it is complete where the
+// file system allows) and a rename over the old file, which keeps its mode; a link is
+// written through to its file. A save killed between naming the temporary file and the
+// rename leaves NAME.qmvtmp-xxxxxx: the next save of that file removes such files once
+// they are a minute old (younger ones may be another program's save under way).
 bool writeWholeFile(const QString& path, const QByteArray& bytes);
 // Copies a file (through a temporary file); the copy keeps the source's modification time.
 bool copyFile(const QString& from, const QString& to, bool overwrite = true);

@@ -285,10 +285,14 @@ bool load(const QString& path, LinkData& d) {
     bool inGroup = false, found = false;
     for (QString line : QString::fromUtf8(bytes).split(u'\n')) {
         if (line.endsWith(u'\r')) line.chop(1);
-        const QString t = line.trimmed();
+        // Blanks in front of a line go; a value keeps its blanks to the end of the line (the
+        // writer escapes only a leading one).
+        qsizetype start = 0;
+        while (start < line.size() && line[start].isSpace()) ++start;
+        const QString t = line.mid(start);
         if (t.isEmpty() || t.startsWith(u'#')) continue;
         if (t.startsWith(u'[')) {
-            inGroup = t == kGroup;
+            inGroup = t.trimmed() == kGroup;
             found = found || inGroup;
             continue;
         }

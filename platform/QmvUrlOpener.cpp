@@ -1,5 +1,7 @@
 #include "platform/QmvUrlOpener.h"
 
+#include <QUrlQuery>
+
 namespace {
 
 UrlOpener& Opener() {
@@ -22,7 +24,17 @@ bool IsWebOrMailLink(const QString& link) {
 bool IsAllowedUrl(const QUrl& url) {
     if (!url.isValid()) return false;
     const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("mailto")) return !url.path().isEmpty();
+    if (scheme == QLatin1String("mailto")) {
+        if (url.path().isEmpty()) return false;
+        // A query may fill in the subject and the text, nothing else (no attachments, no
+        // further addresses).
+        for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+            if (key.compare(QLatin1String("subject"), Qt::CaseInsensitive) != 0 &&
+                key.compare(QLatin1String("body"), Qt::CaseInsensitive) != 0)
+                return false;
+        }
+        return true;
+    }
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp"))
         return !url.host().isEmpty();
     return false;

@@ -14,7 +14,8 @@ UrlOpener SetUrlOpener(UrlOpener opener);
 // are the program's own commands.
 bool IsWebOrMailLink(const QString& link);
 
-// True when the address parses and its scheme is http, https, ftp or mailto.
+// True when the address parses and its scheme is http, https, ftp or mailto; a mailto
+// query may name a subject and a body only.
 bool IsAllowedUrl(const QUrl& url);
 
 // Opens a web or mail link through the opener when its scheme is allowed; false otherwise.

@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
 constexpr int kSchemaVersion = 1;
+// Under $XDG_CONFIG_HOME.
+const QLatin1String kDefaultName("/QMV/registry.sqlite");
 
 // The key row of a root.
 qint64 rootId(int root) { return qint64(rootFromNumber(root)) + 1; }
@@ -79,6 +81,15 @@ void createFile(const QString& path) {
     if (fd >= 0) ::close(fd);
 }
 
+// Takes the group and other bits off a file or folder of ours that has them (made by hand,
+// copied, or by an older version): only the owner may read the settings.
+void narrowMode(const QString& path) {
+    const QByteArray p = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(p.constData(), &st) == 0 && (st.st_mode & 077) && st.st_uid == ::geteuid())
+        ::chmod(p.constData(), st.st_mode & 0700);
+}
+
 }  // namespace
 
 Root rootFromNumber(int number) {
@@ -88,7 +99,7 @@ Root rootFromNumber(int number) {
 QString RegistryStore::defaultPath() {
     const QString over = QString::fromLocal8Bit(qgetenv("QMV_REGISTRY"));
     if (!over.isEmpty()) return over;
-    return qmvpaths::xdgConfigHome() + QStringLiteral("/QMV/registry.sqlite");
+    return qmvpaths::xdgConfigHome() + kDefaultName;
 }
 
 QStringList RegistryStore::splitKey(const QString& key) { return key.split(u'\\', Qt::SkipEmptyParts); }
@@ -108,6 +119,10 @@ bool RegistryStore::open() {
     if (m_path.isEmpty()) return false;
     if (!QFileInfo::exists(m_path)) createFile(m_path);
     if (!QFileInfo(m_path).isFile()) return false;
+    // The database, its journal files and, when it is the usual one, its folder.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) narrowMode(m_path + QLatin1String(suffix));
+    if (QFileInfo(m_path).absoluteFilePath() == QFileInfo(qmvpaths::xdgConfigHome() + kDefaultName).absoluteFilePath())
+        narrowMode(QFileInfo(m_path).absolutePath());
     const bool readOnly = qmvfs::isReadOnly(m_path);
     const QByteArray p = m_path.toUtf8();
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);

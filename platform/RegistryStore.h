@@ -1,7 +1,8 @@
 #pragma once
 // Registry-style keys and values in one SQLite file per user, shared by both programs.
 //  - The file is $XDG_CONFIG_HOME/QMV/registry.sqlite, or the file QMV_REGISTRY names; it is
-//    created with mode 0600 (its folder 0700). WAL journal, a busy timeout, and every write
+//    created with mode 0600 (its folder 0700); an existing file (and the usual folder) with a
+//    wider mode is narrowed when opened. WAL journal, a busy timeout, and every write
 //    in its own BEGIN IMMEDIATE transaction, so two programs writing at once both succeed
 //    (the last write wins).
 //  - Five roots by number (0 classes root, 1 current user, 2 local machine, 3 users,

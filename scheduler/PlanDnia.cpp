@@ -110,7 +110,7 @@ std::vector<std::vector<TTerminarzItem*>> WpisyOkresu(TDateTime od, TDateTime do
     }();
     constexpr size_t kNaprzod = 16;
     for (size_t i = 0; i < n; ++i) {
-        if (i + kNaprzod < n) {
+        if (i + kNaprzod < n && wpisy[i + kNaprzod]) {
             const char* p = reinterpret_cast<const char*>(wpisy[i + kNaprzod]);
             __builtin_prefetch(p);
             __builtin_prefetch(p + flagi);
@@ -119,7 +119,7 @@ std::vector<std::vector<TTerminarzItem*>> WpisyOkresu(TDateTime od, TDateTime do
         auto* wpis = dynamic_cast<TTerminarzItem*>(wpisy[i]);
         if (!wpis) continue;
         const TDateTime dzien = std::floor(wpis->DataCzas());
-        if (dzien < od || dzien > do_) continue;
+        if (!(dzien >= od && dzien <= do_)) continue;  // NaN too
         if (WpisPasuje(*wpis, bezDaty)) dni[size_t(dzien - od)].push_back(wpis);
     }
     return dni;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the project needs (when missing), configures and builds.
-# Usage: scripts/setup.sh   (BUILD_DIR overrides the build folder, default ./build)
+# Usage: scripts/setup.sh   (BUILD_DIR overrides the build folder, default ./build;
+# QMV_CMAKE_ARGS adds options to the first configure; QMV_JOBS sets the parallel jobs;
+# QMV_BUILD_TARGET builds that target alone)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
@@ -23,6 +25,7 @@ if ((${#missing[@]})); then
 fi
 
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  read -ra extra <<< "${QMV_CMAKE_ARGS:-}"
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}"
 fi
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${QMV_JOBS:-$(nproc)}" ${QMV_BUILD_TARGET:+--target "$QMV_BUILD_TARGET"}

@@ -109,6 +109,30 @@ TEST_F(KopieZapasoweTest, OldCopiesGoAtTheirAgeWithAReport) {
     EXPECT_EQ(warnings.shown[0].seconds, -1);
 }
 
+// A '*' or '?' in the data file's name is part of the name, not a wildcard: the copies of
+// other files stay.
+TEST_F(KopieZapasoweTest, CleanUpMatchesTheFileNameLiterally) {
+    UstawieniaKopii.KasujMaleKopieAutomatycznie = true;
+    const QDateTime old(QDate(2001, 1, 1), QTime(0, 0));
+    const QString plik = copyAt("*.dat", old);
+    copyAt("Kopia 149 *.dat", old);      // a copy of this file
+    copyAt("kopia 11 *.DAT", old);       // also, letter case aside
+    copyAt("Kopia 149 Dane.dat", old);   // other files' copies
+    copyAt("Kopia 149 Inne.dat", old);
+    copyAt("Kopia 149 x*.dat", old);
+    copyAt("Kopia *.dat", old);          // too short to be a copy of "*.dat"
+    ASSERT_TRUE(MalaKopiaZapasowa(plik, false, true));
+    EXPECT_EQ(files(), (QStringList{"*.dat", "Kopia *.dat", "Kopia 149 Dane.dat", "Kopia 149 Inne.dat",
+                                    "Kopia 149 x*.dat", "Kopia 188 *.dat"}));
+
+    const QString q = copyAt("Dane?.dat", old);
+    copyAt("Kopia 149 Dane1.dat", old);
+    copyAt("Kopia 149 Dane?.dat", old);
+    ASSERT_TRUE(MalaKopiaZapasowa(q, false, true));
+    EXPECT_TRUE(QFileInfo::exists(dir() + "Kopia 149 Dane1.dat"));
+    EXPECT_FALSE(QFileInfo::exists(dir() + "Kopia 149 Dane?.dat"));
+}
+
 TEST_F(KopieZapasoweTest, CopyThatCannotBeRemovedIsReported) {
     UstawieniaKopii.KasujMaleKopieAutomatycznie = true;
     const QString plik = writeFile(dir() + "Dane.dat", "x");

@@ -4,6 +4,9 @@
 #include "base/QmvError.h"
 #include "base/SysDate.h"
 
+#include <climits>
+#include <limits>
+
 TEST(SysDate, EncodeMatchesTheClassLibrary) {
     EXPECT_EQ(EncodeDate(1899, 12, 30), 0.0);
     EXPECT_EQ(EncodeDate(1900, 1, 1), 2.0);
@@ -52,4 +55,33 @@ TEST(SysDate, DayOfWeekAndMilliseconds) {
     const double t = EncodeDate(2026, 12, 16) + EncodeTime(9, 30, 15, 250);
     EXPECT_EQ(MSecsToDateTime(DateTimeToMSecs(t)), t);
     EXPECT_EQ(DateOf(t), int(EncodeDate(2026, 12, 16)));
+}
+
+// The type decodes the years 1 to 9999. Anything else, however large, NaN or infinite, gives
+// zeros at once and never reaches an integer cast.
+TEST(SysDate, InstantsOutsideTheYearsOneTo9999DecodeAsZeros) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    int y, mo, d, h, mi, s, ms;
+    DecodeDateTime(EncodeDate(1, 1, 1), y, mo, d, h, mi, s, ms);
+    EXPECT_EQ(y * 10000 + mo * 100 + d, 10101);
+    DecodeDateTime(EncodeDate(9999, 12, 31) + EncodeTime(23, 59, 59, 999), y, mo, d, h, mi, s, ms);
+    EXPECT_EQ(y * 10000 + mo * 100 + d, 99991231);
+    EXPECT_EQ(h * 10000 + mi * 100 + s, 235959);
+    EXPECT_TRUE(InDateRange(EncodeDate(1, 1, 1) - 0.5));  // noon of the first day, counted back
+    for (double out : {EncodeDate(1, 1, 1) - 1, EncodeDate(9999, 12, 31) + 1,
+                       EncodeDate(9999, 12, 31) + 0.9999999999,  // rounds into the year 10000
+                       1e15, -1e15, 1e17, 1e300, -1e300, nan, inf, -inf}) {
+        EXPECT_FALSE(InDateRange(out)) << out;
+        DecodeDateTime(out, y, mo, d, h, mi, s, ms);
+        EXPECT_EQ(y | mo | d | h | mi | s | ms, 0) << out;
+        EXPECT_EQ(DayOfWeek(out), 0) << out;
+    }
+    EXPECT_EQ(DateOf(nan), 0);
+    EXPECT_EQ(DateOf(1e300), INT_MAX);
+    EXPECT_EQ(DateOf(-inf), INT_MIN);
+    EXPECT_EQ(DateTimeToMSecs(nan), 0);
+    EXPECT_GT(DateTimeToMSecs(inf), int64_t(4e18));
+    EXPECT_LT(DateTimeToMSecs(-1e300), int64_t(-4e18));
+    EXPECT_LT(MSecsToDateTime(INT64_MIN), -1e8);
 }

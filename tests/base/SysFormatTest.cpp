@@ -508,6 +508,18 @@ TEST(SysFormat, FormatDateTimeSpecifiers) {
               QStringLiteral("06 00:00:00.000"));
 }
 
+// Instants outside the years 1 to 9999 give the empty text at once (1e17 days once took
+// minutes; 1e15 showed a year that had wrapped).
+TEST(SysFormat, FormatDateTimeOutsideTheDateRangeIsEmpty) {
+    ASSERT_EQ(FormatDateTime("yyyy", 1e15), QString());
+    for (double out : {1e17, -1e17, 1e300, std::numeric_limits<double>::quiet_NaN(),
+                       std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                       EncodeDate(1, 1, 1) - 1, EncodeDate(9999, 12, 31) + 1})
+        EXPECT_EQ(FormatDateTime("'x' dd-mm-yyyy hh:nn:ss dddd c", out), QString()) << out;
+    EXPECT_EQ(FormatDateTime("dd-mm-yyyy", EncodeDate(1, 1, 1)), QStringLiteral("01-01-0001"));
+    EXPECT_EQ(FormatDateTime("dd-mm-yyyy hh:nn", EncodeDate(9999, 12, 31) + 0.5), QStringLiteral("31-12-9999 12:00"));
+}
+
 TEST(SysFormat, PolishDayAndMonthNames) {
     const char* longDays[] = {"niedziela", "poniedziałek", "wtorek", "środa", "czwartek", "piątek", "sobota"};
     const char* shortDays[] = {"N", "Pn", "Wt", "Śr", "Cz", "Pt", "So"};

@@ -331,6 +331,27 @@ TEST(MiniHtmlDraw, DrawsColoursClipsAndLeavesThePainterAsItWas) {
     }
 }
 
+// A picture index the caller's list lacks (or no list at all) takes the room its tag asks
+// for and draws nothing, as it measures nothing.
+TEST(MiniHtmlDraw, PictureIndexOutsideTheImageListDrawsNothing) {
+    QPixmap sq(8, 8);
+    sq.fill(Qt::red);
+    const QList<QPixmap> images{sq, sq, sq};
+    const QString html = QStringLiteral(
+        "<img src=\"idx:2\"><img src=\"idx:3\" width=\"10\" height=\"10\"><img src=\"idx:2147483647\" "
+        "width=\"10\" height=\"10\">x");
+    for (const QList<QPixmap>* list : {&images, static_cast<const QList<QPixmap>*>(nullptr)}) {
+        QImage img = Canvas(120, 30);
+        QPainter p(&img);
+        p.setFont(BaseFont());
+        p.setPen(Qt::black);
+        const QSize extent = DrawHtml(p, html, QRect(0, 0, 120, 30), With([&](Options& o) { o.images = list; }));
+        p.end();
+        EXPECT_GE(extent.width(), 20);
+        EXPECT_EQ(CountColour(img, QColor(255, 0, 0)), list ? 64 : 0);
+    }
+}
+
 TEST(MiniHtmlDraw, SelectedTextUsesOneColourAndLinksTheLinkColour) {
     auto draw = [](bool selected) {
         QImage img = Canvas(200, 20);

@@ -5,6 +5,7 @@
 
 #include "TaryfyFixture.h"
 #include "base/QmvError.h"
+#include "controls/MiniHtml.h"
 
 namespace {
 
@@ -372,6 +373,16 @@ TEST_F(TaryfyTest, DescriptionTextsAndIcons) {
                                                   "<br>weekend od 7:30 do 22:15  - 1,23 zł za 1 min. 30 sek."));
     c.SetNazwa(QStringLiteral("Inna"));
     EXPECT_EQ(OpisTaryfy(c, false), QStringLiteral("Inna"));
+
+    // A name is text from the tariffs file: it never becomes a link, a picture or a tag.
+    c.SetNazwa(QStringLiteral("<a href=\"file:///etc/passwd\">Netia</a> & <IMG src=\"idx:9\">"));
+    for (bool strefy : {false, true}) {
+        const minihtml::HtmlDocument d = minihtml::HtmlDocument::parse(OpisTaryfy(c, strefy));
+        EXPECT_TRUE(d.anchors.isEmpty());
+        ASSERT_EQ(d.images.size(), 1u);  // the operator's icon alone
+        EXPECT_EQ(d.images[0].index, 1);
+        EXPECT_TRUE(d.visibleText().contains(c.Nazwa())) << d.visibleText().toStdString();
+    }
 
     const struct {
         const char* nazwa;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 #include "common/QmvTestEnv.h"
 #include "platform/QmvFileLayer.h"
@@ -34,6 +37,51 @@ TEST_F(QmvFileLayerTest, WholeFileWriteLeavesNoTemporaryFilesAndFailsWithoutFold
     EXPECT_EQ(QDir(env->dataDir()).entryList(QDir::Files), QStringList{"x.dat"});
     EXPECT_FALSE(qmvfs::writeWholeFile(env->dataDir() + "nie/ma/x.dat", "x"));
     EXPECT_EQ(qmvfs::lastError(), qmvfs::errPathNotFound);
+}
+
+// What a save killed between naming its temporary file and the rename left behind goes at
+// the next save of that file; other files stay, and so does a temporary file young enough
+// to be another program's save under way.
+TEST_F(QmvFileLayerTest, LeftoversOfKilledSavesGoAtTheNextSave) {
+    const QString d = env->dataDir();
+    const auto at = [&](const QString& name, int secondsAgo) {
+        const QString p = writeFile(d + name, QByteArray(500, 'k'));
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+    };
+    writeFile(d + "Dane.dat", "old");
+    at("Dane.dat.qmvtmp-a1b2c3", 3600);  // leftovers
+    at("Dane.dat.qmvtmp-zzzzzz", 61);
+    at("Dane.dat.qmvtmp-q9q9q9", 5);     // under way
+    at("Dane.dat.backup", 3600);         // the user's
+    at("Dane.dat.qmvtmp-ABCDEF", 3600);  // not a name the layer makes
+    at("Dane.dat.qmvtmp-a1b2c3d", 3600);
+    at("Inne.dat.qmvtmp-a1b2c3", 3600);  // another file's
+    ASSERT_TRUE(QDir().mkpath(d + "Dane.dat.qmvtmp-dddddd"));
+    ASSERT_TRUE(qmvfs::writeWholeFile(d + "Dane.dat", "new"));
+    EXPECT_EQ(readFile(d + "Dane.dat"), QByteArray("new"));
+    EXPECT_EQ(QDir(d).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"Dane.dat", "Dane.dat.backup", "Dane.dat.qmvtmp-ABCDEF", "Dane.dat.qmvtmp-a1b2c3d",
+                           "Dane.dat.qmvtmp-dddddd", "Dane.dat.qmvtmp-q9q9q9", "Inne.dat.qmvtmp-a1b2c3"}));
+}
+
+// The file keeps its mode; a link is written through to the file it names.
+TEST_F(QmvFileLayerTest, WholeFileWriteKeepsTheModeAndFollowsLinks) {
+    const QString f = writeFile(env->dataDir() + "a.dat", "old");
+    const auto mode = [](const QString& p) {
+        struct stat st;
+        return ::stat(QFile::encodeName(p).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0640), 0);
+    ASSERT_TRUE(qmvfs::writeWholeFile(f, "new"));
+    EXPECT_EQ(mode(f), 0640u);
+    const QString link = env->dataDir() + "link.dat";
+    ASSERT_TRUE(QFile::link(f, link));
+    ASSERT_TRUE(qmvfs::writeWholeFile(link, "through"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readFile(f), QByteArray("through"));
+    EXPECT_EQ(QDir(env->dataDir()).entryList(QDir::Files | QDir::System), (QStringList{"a.dat", "link.dat"}));
 }
 
 TEST_F(QmvFileLayerTest, CopyKeepsTheModificationTime) {

@@ -121,6 +121,29 @@ TEST_F(ShellLinkFile, ReadsBackAsWritten) {
     EXPECT_EQ(r.hotKey, 0);
 }
 
+// Blanks and other white space at either end of a value survive the round trip: the writer
+// escapes a leading blank only, so the reader keeps what stands up to the end of the line.
+TEST_F(ShellLinkFile, WhiteSpaceAtTheEndsOfValuesReadsBack) {
+    const QString path = env->root() + QStringLiteral("/b.desktop");
+    for (const char* edge : {" ", "\v", "\f", "\t", "  \v\f "}) {
+        const QString e = QString::fromUtf8(edge);
+        LinkData d;
+        d.target = QStringLiteral("/opt/program") + e;
+        d.arguments = QStringLiteral("/auto") + e;
+        d.description = e + QStringLiteral("Opis") + e;
+        d.workingDir = QStringLiteral("/opt") + e;
+        d.iconFile = e + QStringLiteral("ikona") + e;
+        ASSERT_TRUE(save(path, d));
+        LinkData r;
+        ASSERT_TRUE(load(path, r));
+        EXPECT_EQ(r.target, d.target) << edge;
+        EXPECT_EQ(r.arguments, d.arguments) << edge;
+        EXPECT_EQ(r.description, d.description) << edge;
+        EXPECT_EQ(r.workingDir, d.workingDir) << edge;
+        EXPECT_EQ(r.iconFile, d.iconFile) << edge;
+    }
+}
+
 TEST_F(ShellLinkFile, ReadsEntriesOfOtherPrograms) {
     const QString path = writeFile(env->root() + QStringLiteral("/firefox.desktop"),
                                    "# comment\n[Desktop Entry]\nName=Firefox\nName[pl]=Firefox PL\n"

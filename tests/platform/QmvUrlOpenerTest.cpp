@@ -25,6 +25,13 @@ TEST(UrlOpener, OnlyAllowedWebAndMailAddressesReachTheOpener) {
         {"smb://serwer/udzial", true, false},
         {"http://", true, false},
         {"mailto:", true, false},
+        // a mail address may bring its subject and text, never an attachment or more people
+        {"mailto:jan@qmv.example?subject=Plan%20dnia&BODY=tre%C5%9B%C4%87", true, true},
+        {"mailto:jan@qmv.example?", true, true},
+        {"mailto:jan@qmv.example?attach=/etc/passwd", true, false},
+        {"mailto:jan@qmv.example?subject=x&attachment=%2Fhome%2Fjan%2F.ssh%2Fid_rsa", true, false},
+        {"mailto:jan@qmv.example?%61ttach=/etc/passwd", true, false},
+        {"mailto:jan@qmv.example?bcc=ktos@inny.example", true, false},
         {"xmailto:a@b", true, false},
         {"R:12", false, false},
         {"/kopie/qmvKopia.cab", false, false},

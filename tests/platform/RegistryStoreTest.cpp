@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -39,6 +40,43 @@ TEST_F(RegistryStoreTest, FileIsMadeForItsUserOnlyInWalMode) {
     const QByteArray header = f.read(20);
     EXPECT_EQ(header.left(16), QByteArray("SQLite format 3\0", 16));
     EXPECT_EQ(header[18], 2) << "WAL mode";
+}
+
+// A store left readable by others (made by hand, copied, an older version) is narrowed to
+// its user when opened: the file always, the folder when it is the store's own.
+TEST_F(RegistryStoreTest, WiderModesAreNarrowedWhenOpened) {
+    const auto mode = [](const QString& p) {
+        struct stat st;
+        return ::stat(QFile::encodeName(p).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    const auto chmodTo = [](const QString& p, mode_t m) { ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), m), 0); };
+    qunsetenv("QMV_REGISTRY");
+    const QString path = RegistryStore::defaultPath();
+    const QString folder = QFileInfo(path).absolutePath();
+    { RegistryStore s; ASSERT_TRUE(s.writeString(CurrentUser, "Software\\QMV", "a", "b")); }
+    chmodTo(path, 0664);
+    chmodTo(folder, 0755);
+    {
+        RegistryStore s;
+        ASSERT_TRUE(s.isOpen());
+        EXPECT_EQ(mode(path), 0600u);
+        EXPECT_EQ(mode(folder), 0700u);
+        EXPECT_EQ(readString(s, CurrentUser, "Software\\QMV", "a"), "b");
+    }
+    // A file named elsewhere: its folder is the caller's and stays as it is.
+    const QString other = env->root() + "/inny/registry.sqlite";
+    ASSERT_TRUE(QDir().mkpath(env->root() + "/inny"));
+    chmodTo(env->root() + "/inny", 0755);
+    { RegistryStore s(other); ASSERT_TRUE(s.isOpen()); }
+    chmodTo(other, 0644);
+    { RegistryStore s(other); ASSERT_TRUE(s.isOpen()); }
+    EXPECT_EQ(mode(other), 0600u);
+    EXPECT_EQ(mode(env->root() + "/inny"), 0755u);
+    // Read-only stays read-only.
+    chmodTo(other, 0444);
+    { RegistryStore s(other); EXPECT_TRUE(s.isOpen()); }
+    EXPECT_EQ(mode(other), 0400u);
+    chmodTo(other, 0600);
 }
 
 TEST_F(RegistryStoreTest, NamesIgnoreLetterCaseAndKeepTheirFirstSpelling) {

@@ -351,6 +351,8 @@ TEST_F(EdycjaNotatkiTest, ContactButtonsDialMailAndOpenOnlySafeAddresses) {
         f.bEmail->click();
         f.eWWW->setText(QStringLiteral("file:///etc/passwd#http://"));
         f.bWWW->click();
+        f.eWWW->setText(QStringLiteral("mailto:x@y.pl?attach=/home/u/.ssh/id_rsa"));  // the e-mail button's refusal holds here too
+        f.bWWW->click();
         f.eTelefon->setText(QStringLiteral("12; rm -rf ~"));
         f.bTelefon->click();
         return int(mrCancel);

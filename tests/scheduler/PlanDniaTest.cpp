@@ -1,6 +1,9 @@
 // The day plan: base day, periods, day order, headings, kind filters and the plan's texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "TerminarzFixture.h"
 #include "base/DsystemDates.h"
 #include "base/SysFormat.h"
@@ -213,6 +216,33 @@ TEST_F(PlanDniaTest, ThePeriodFromOnePassIsTheDaysOneByOne) {
                     EXPECT_EQ(got[i].Wpis, expected[i].Wpis);
                 }
             }
+}
+
+// Dates read from a damaged file (NaN, infinite, huge) and empty entries are passed over,
+// however many of them the list holds.
+TEST_F(PlanDniaTest, EntriesWithoutADateAndEmptyEntriesArePassedOver) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<TTerminarzItem*> good;
+    for (int i = 0; i < 40; ++i) {
+        if (i % 2) ListaTerminarza->Add(nullptr);
+        for (double bad : {nan, -nan, inf, -inf, 1e300})
+            add(0, bad);
+        good.push_back(add(0, kCzwartek + 0.25 + i % 3));
+    }
+    const auto dni = WpisyOkresu(kCzwartek, kCzwartek + 6, FiltrPlanu(0, TRodzajePlanu::Wszystkie));
+    ASSERT_EQ(dni.size(), 7u);
+    size_t found = 0;
+    for (size_t d = 0; d < dni.size(); ++d) {
+        for (TTerminarzItem* w : dni[d]) EXPECT_EQ(std::floor(w->DataCzas()), kCzwartek + double(d));
+        found += dni[d].size();
+    }
+    EXPECT_EQ(found, good.size());
+    TOpcjePlanu o = plain;
+    o.Okres = TOkresPlanu::Tydzien;
+    size_t rows = 0;
+    for (const TWierszPlanu& r : PlanOkresu(kCzwartek + 0.5, o)) rows += r.Wpis != nullptr;
+    EXPECT_EQ(rows, good.size());
 }
 
 TEST_F(PlanDniaTest, PrintedPlanHasARuleBeforeEveryDayAndMailIsPlainText) {
