@@ -24,7 +24,7 @@ void kazdyTekst(QmvPersistent* p, F&& f) {
     if (auto* k = dynamic_cast<TKodPocztowy*>(p)) {
         for (const QString& t : k->Teksty) f(t);
     } else if (auto* g = dynamic_cast<tQmvGenericItem*>(p)) {
-        for (const QString& t : g->Texts) f(t);
+        for (int i = 0; i < g->Texts.size(); ++i) f(g->Texts.tekst(i));
     }
 }
 
