@@ -55,6 +55,9 @@ bool sameFile(const QString& a, const QString& b) {
 
 QString twoDigits(int v) { return QString::number(v).rightJustified(2, u'0'); }
 
+// The log of the shrink guard, in the data folder.
+const QString kShrinkLog = QStringLiteral("exce.txt");
+
 }  // namespace
 
 // ---------------------------------------------------------------- the list of pointers
@@ -356,12 +359,12 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
                                    "plik o tej samej nazwie. Czy mimo wszystko zapisać ten plik?") +
                     CRLF +
                     QStringLiteral("%1: plik ma %2, zapisywane dane %3 bajtów.").arg(fileName).arg(oldSize).arg(newSize);
-                const QString log = qmvpaths::logDir() + QStringLiteral("exce.txt");
                 try {
-                    AppendLineToFile(log, text);
+                    AppendLogLine(kShrinkLog, text);
                 } catch (const std::exception& e) {
                     // The log is extra: the question still comes.
-                    qCWarning(lcBase) << "Writing to" << log << "failed:" << exceptionText(e);
+                    qCWarning(lcBase) << "Writing to" << DefaultDataDir() + kShrinkLog
+                                      << "failed:" << exceptionText(e);
                 }
                 if (!ShowWarningDestructive(text)) RaiseWarning(QStringLiteral("Nie zapisuję nowego pliku!"));
             }

@@ -305,7 +305,7 @@ TEST_F(QmvListTest, ShrinkGuardAsksBelowHalfAndLogs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.oldSize);
         warnings.clear();
-        QFile::remove(env->programDir() + "exce.txt");
+        QFile::remove(dataFile(QStringLiteral("exce.txt")));
         const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), QByteArray(c.oldSize, 'x'));
         auto l = genericList(1);
         warnings.answerNo();
@@ -313,7 +313,7 @@ TEST_F(QmvListTest, ShrinkGuardAsksBelowHalfAndLogs) {
         EXPECT_EQ(saved, !c.asks);
         if (!c.asks) {
             EXPECT_EQ(warnings.count(), 0);
-            EXPECT_FALSE(QFileInfo::exists(env->programDir() + "exce.txt"));
+            EXPECT_FALSE(QFileInfo::exists(dataFile(QStringLiteral("exce.txt"))));
             continue;
         }
         const QString question =
@@ -324,7 +324,9 @@ TEST_F(QmvListTest, ShrinkGuardAsksBelowHalfAndLogs) {
                 .arg(c.oldSize);
         ASSERT_EQ(warnings.count(), 2);
         EXPECT_EQ(warnings.texts()[0], question);
-        EXPECT_EQ(cp1250::decode(readFile(env->programDir() + "exce.txt")), question + "\r\n");
+        // The log is for people: UTF-8, lines ending with LF, in the data folder.
+        EXPECT_EQ(QString::fromUtf8(readFile(dataFile(QStringLiteral("exce.txt")))),
+                  QString(question).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + u'\n');
         EXPECT_EQ(readFile(path), QByteArray(c.oldSize, 'x'));
         EXPECT_EQ(LastListError, QStringLiteral("!Nie zapisuję nowego pliku!"));
     }
@@ -333,7 +335,7 @@ TEST_F(QmvListTest, ShrinkGuardAsksBelowHalfAndLogs) {
 // The log of the shrink guard cannot be written (a folder stands in its place): the question
 // still comes, and the failure is logged with the file and the error.
 TEST_F(QmvListTest, ShrinkGuardLogsAFailingLog) {
-    const QString exce = env->programDir() + "exce.txt";
+    const QString exce = dataFile(QStringLiteral("exce.txt"));
     ASSERT_TRUE(QDir().mkpath(exce));
     const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), QByteArray(655, 'x'));
     auto l = genericList(1);

@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "base/Cp1250.h"
 #include "base/QmvApp.h"
 #include "base/QmvRegistry.h"
 #include "common/QmvTestEnv.h"
@@ -118,9 +117,9 @@ TEST_F(WarningDialog, CountdownOnTheClockClosesAsConfirmedAndLogs) {
     EXPECT_TRUE(ShowWarningParts(QStringLiteral("Przypomnienie"), QStringLiteral("Zadzwoń do Kowalskiego")));
     SetApplicationTitle(QString());
     EXPECT_TRUE(WarningTimedOut);
-    EXPECT_EQ(cp1250::decode(readFile(env->programDir() + QStringLiteral("!Stracone komunikaty.log"))),
+    EXPECT_EQ(QString::fromUtf8(readFile(env->dataDir() + QStringLiteral("!Stracone komunikaty.log"))),
               QStringLiteral("31-12-2001 12:02:02 - Zapamietak Plus: <b>Przypomnienie</b><br>   Zadzwoń do "
-                             "Kowalskiego\r\n\r\n"));
+                             "Kowalskiego\n\n"));
 
     // A destructive question left alone is a No.
     script = [this](TeQmvWarningDialog& d) {
