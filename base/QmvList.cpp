@@ -55,6 +55,10 @@ bool sameFile(const QString& a, const QString& b) {
 
 QString twoDigits(int v) { return QString::number(v).rightJustified(2, u'0'); }
 
+bool sameFolderPath(const QString& a, const QString& b) {
+    return !a.isEmpty() && !b.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
 // The log of the shrink guard, in the data folder.
 const QString kShrinkLog = QStringLiteral("exce.txt");
 
@@ -229,6 +233,9 @@ void tQmvSortedList::Store(tQmvStream& S) {
 void tQmvList::OpenFromFile(TDataFileKind kind, QString& fileName) {
     const CursorGuard cursor(crREAD);
     Kind = kind;
+    // A file whose path was never remembered is met for the first time: its empty list is made
+    // without a question, in a data folder made when missing.
+    const bool firstTime = !DataFilePathRemembered(kind);
     fileName = LocateDataFile(kind, fileName);
     if (fileExists(qmvfs::resolveCase(fileName))) {
         try {
@@ -237,7 +244,12 @@ void tQmvList::OpenFromFile(TDataFileKind kind, QString& fileName) {
             qCWarning(lcBase) << "Opening the list file" << fileName
                               << "failed:" << ExceptionMessage(std::current_exception());
         }
-    } else if (!IsReferenceDataKind(kind)) {
+    } else if (IsReferenceDataKind(kind)) {
+    } else if (firstTime) {
+        const QString folder = QFileInfo(fileName).absolutePath();
+        if (sameFolderPath(folder, DefaultDataDir())) QDir().mkpath(folder);
+        if (SaveToFile(fileName, true)) RememberDataFilePath(kind, FileName);
+    } else {
         const QString text = fileName + QStringLiteral(": Nie powiodła się inicjalizacja ") +
                              QStringLiteral("bazy danych. Zapewne pliku nie ma jeszcze na dysku.") + CRLF +
                              QStringLiteral("Plik danych zostanie teraz utworzony. ") +

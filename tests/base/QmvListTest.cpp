@@ -478,9 +478,41 @@ TEST_F(QmvListTest, CreateFromFile) {
     EXPECT_EQ(warnings.count(), 0);
     EXPECT_FALSE(QFileInfo::exists(name));
 
-    // Another kind: asked (don't-show-again for today), then the empty list is written; the list
-    // was made without constructor defaults, so its flag is 0.
+    // Another kind met for the first time: the empty list is written without a question; the
+    // list was made without constructor defaults, so its flag is 0.
     QString entries;
+    auto list = CreateFromFile<tQmvGenericLIst>(tts_Dane_Terminarza, entries);
+    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_EQ(entries, DefaultDataDir() + QStringLiteral("Dane Terminarza.dat"));
+    EXPECT_EQ(readFile(entries), Hex("00 00 00 00 00 00 00"));
+    EXPECT_EQ(list->FileName, entries);
+    EXPECT_EQ(CurrentScreenCursor(), crDefault);
+
+    // An existing file is read.
+    QString contacts;
+    writeFile(DefaultDataDir() + QStringLiteral("Kontakty Terminarza.dat"), listFile(2));
+    auto read = CreateFromFile<tQmvGenericLIst>(tts_Kontakty_Terminarza, contacts);
+    EXPECT_EQ(read->Count(), 2);
+    EXPECT_EQ(read->SortedFlag, 1);
+    EXPECT_EQ(warnings.count(), 0);
+}
+
+// Without QMV_DATA_DIR the paths are remembered: a file met before and gone since is asked
+// about (don't-show-again for today); a kind never met is made quietly, in a data folder made
+// when missing.
+TEST_F(QmvListTest, CreateFromFileAsksOnlyForAFileThatWasThereBefore) {
+    qunsetenv("QMV_DATA_DIR");
+    const QString data = DefaultDataDir();
+    ASSERT_EQ(data, env->home() + QStringLiteral("/.local/share/QMV/"));
+    ASSERT_FALSE(QFileInfo::exists(data));
+    QString entries;
+    CreateFromFile<tQmvGenericLIst>(tts_Dane_Terminarza, entries);
+    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_EQ(entries, data + QStringLiteral("Dane Terminarza.dat"));
+    EXPECT_EQ(readFile(entries), Hex("00 00 00 00 00 00 00"));
+    EXPECT_TRUE(DataFilePathRemembered(tts_Dane_Terminarza));
+
+    QFile::remove(entries);
     auto list = CreateFromFile<tQmvGenericLIst>(tts_Dane_Terminarza, entries);
     ASSERT_EQ(warnings.count(), 1);
     EXPECT_EQ(warnings.lastText(),
@@ -489,23 +521,14 @@ TEST_F(QmvListTest, CreateFromFile) {
                                        "odczytany automatycznie."));
     EXPECT_EQ(warnings.shown[0].key, QStringLiteral("plikInit37256"));
     EXPECT_EQ(readFile(entries), Hex("00 00 00 00 00 00 00"));
-    EXPECT_EQ(list->FileName, entries);
-    EXPECT_EQ(CurrentScreenCursor(), crDefault);
 
     // Refused: no file.
+    QFile::remove(entries);
     warnings.clear();
     warnings.answerNo();
-    QString contacts;
-    CreateFromFile<tQmvGenericLIst>(tts_Kontakty_Terminarza, contacts);
-    EXPECT_FALSE(QFileInfo::exists(contacts));
-
-    // An existing file is read.
-    writeFile(contacts, listFile(2));
-    warnings.clear();
-    auto read = CreateFromFile<tQmvGenericLIst>(tts_Kontakty_Terminarza, contacts);
-    EXPECT_EQ(read->Count(), 2);
-    EXPECT_EQ(read->SortedFlag, 1);
-    EXPECT_EQ(warnings.count(), 0);
+    CreateFromFile<tQmvGenericLIst>(tts_Dane_Terminarza, entries);
+    EXPECT_EQ(warnings.count(), 1);
+    EXPECT_FALSE(QFileInfo::exists(entries));
 }
 
 TEST_F(QmvListTest, AttributeTexts) {

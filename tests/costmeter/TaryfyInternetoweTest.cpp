@@ -281,7 +281,7 @@ TEST_F(TaryfyTest, TariffListFileIsByteExact) {
     OtworzDaneKosztomierza();
     ASSERT_TRUE(ListaTaryf);
     EXPECT_EQ(SciezkaTaryf, env->dataDir() + QStringLiteral("Taryfy Internetowe.dat"));
-    EXPECT_EQ(warnings.count(), 1);  // the missing file is offered to be created
+    EXPECT_EQ(warnings.count(), 0);  // the missing file is made at the first start, unasked
     ASSERT_TRUE(QFile::exists(SciezkaTaryf));
     EXPECT_EQ(readFile(SciezkaTaryf), Hex("00 00 00 00 00 00"));
 
@@ -291,7 +291,7 @@ TEST_F(TaryfyTest, TariffListFileIsByteExact) {
     UstawStrefe(*t, PonPtNoc, 2200, 800, 1800000, 3000);
     ListaTaryf->Add(t);
     ZapiszWszystko();
-    EXPECT_EQ(warnings.count(), 1);
+    EXPECT_EQ(warnings.count(), 0);
 
     const QByteArray item = megaItem(Hex("A3"),  // Nazwa "Ł" in Windows-1250
                                      {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QWidget>
 
 #include "TaryfyFixture.h"
@@ -90,12 +91,9 @@ TEST_F(DaneKosztomierzaTest, StartReadsTheSixListsAndTellsTheSplashLine) {
     EXPECT_EQ(QStringList({SciezkaRaportow, SciezkaDialup, SciezkaKontPocztowych, SciezkaAplikacji, SciezkaUstawien,
                            SciezkaTaryf}),
               pliki);
-    // Each missing file was offered and made empty.
-    ASSERT_EQ(warnings.count(), 6);
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_TRUE(warnings.texts()[i].startsWith(pliki[i] + QStringLiteral(": Nie powiodła się inicjalizacja")));
-        EXPECT_EQ(readFile(pliki[i]), Hex("00 00 00 00 00 00"));
-    }
+    // A first start: each missing file was made empty without a question.
+    EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(readFile(pliki[i]), Hex("00 00 00 00 00 00"));
     EXPECT_EQ(ListaRaportow->Kind, tts_Dziennik_Kosztomierza);
     EXPECT_EQ(ListaDialup->Kind, tts_Nowy_DialupItems);
     EXPECT_EQ(ListaKontPocztowych->Kind, tts_Konta_Pocztowe);
@@ -257,6 +255,23 @@ TEST_F(DaneKosztomierzaTest, FailedSavesAreToldInOrderAndStopNothing) {
     warnings.clear();
     ZapiszWszystko();
     EXPECT_EQ(warnings.count(), 0);
+}
+
+// A first start from nothing (no data folder, no remembered path): no question at all.
+TEST_F(DaneKosztomierzaTest, FirstStartAsksNothing) {
+    qunsetenv("QMV_DATA_DIR");
+    const QString dane = env->home() + QStringLiteral("/.local/share/QMV/");
+    ASSERT_FALSE(QFileInfo::exists(dane));
+    InicjujDaneKosztomierza();
+    EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+    EXPECT_EQ(SciezkaTaryf, dane + QStringLiteral("Taryfy Internetowe.dat"));
+    EXPECT_EQ(QDir(dane).entryList(QDir::Files).size(), 6);
+    // A file that was there and is gone is asked about.
+    ZamknijDaneKosztomierza();
+    QFile::remove(dane + QStringLiteral("Taryfy Internetowe.dat"));
+    InicjujDaneKosztomierza();
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.texts()[0].startsWith(dane + QStringLiteral("Taryfy Internetowe.dat: Nie powiodła się")));
 }
 
 TEST_F(DaneKosztomierzaTest, SettingsRecordIsTheFirstOneOrANewOne) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <set>
 #include <string>
 
@@ -127,18 +129,60 @@ TEST_F(TerminarzTest, EntriesFileLoadsAndSavesBackUnchanged) {
     EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
 }
 
-TEST_F(TerminarzTest, MissingFilesAreOfferedAndMadeEmpty) {
-    warnings.answerYes();
-    warnings.answerNo();
+// A first start makes both files empty without a question; a file that was there before and
+// is gone is asked about (paths are remembered only without QMV_DATA_DIR).
+TEST_F(TerminarzTest, MissingFilesAreMadeQuietlyAtTheFirstStartAndAskedAboutLater) {
     InicjujTerminarz();
-    ASSERT_EQ(warnings.count(), 2);
-    EXPECT_TRUE(warnings.texts()[0].contains(QStringLiteral("Dane Terminarza.dat: Nie powiodła się inicjalizacja")));
-    EXPECT_TRUE(warnings.texts()[1].contains(QStringLiteral("Kontakty Terminarza.dat")));
+    EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
     // A list made from a file keeps the sorted flag 0: seven zero bytes.
     EXPECT_EQ(readFile(env->dataDir() + QStringLiteral("Dane Terminarza.dat")), Hex("00 00 00 00 00 00 00"));
-    EXPECT_FALSE(QFile::exists(env->dataDir() + QStringLiteral("Kontakty Terminarza.dat")));
+    EXPECT_EQ(readFile(env->dataDir() + QStringLiteral("Kontakty Terminarza.dat")), Hex("00 00 00 00 00 00 00"));
     ASSERT_TRUE(ListaTerminarza && KontaktyTerminarza);
     EXPECT_EQ(ListaTerminarza->Count(), 0);
+
+    ZwolnijTerminarz();
+    QDir(env->dataDir()).removeRecursively();
+    qunsetenv("QMV_DATA_DIR");
+    const QString data = env->home() + QStringLiteral("/.local/share/QMV/");
+    ASSERT_FALSE(QFileInfo::exists(data));
+    InicjujTerminarz();
+    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_EQ(PlikTerminarza, data + QStringLiteral("Dane Terminarza.dat"));
+    EXPECT_EQ(readFile(data + QStringLiteral("Kontakty Terminarza.dat")), Hex("00 00 00 00 00 00 00"));
+
+    ZwolnijTerminarz();
+    QFile::remove(data + QStringLiteral("Kontakty Terminarza.dat"));
+    warnings.answerNo();
+    InicjujTerminarz();
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_EQ(warnings.texts()[0],
+              data + QStringLiteral("Kontakty Terminarza.dat: Nie powiodła się inicjalizacja bazy danych. Zapewne "
+                                    "pliku nie ma jeszcze na dysku.\r\nPlik danych zostanie teraz utworzony. "
+                                    "Następnym razem zostanie odczytany automatycznie."));
+    EXPECT_FALSE(QFile::exists(data + QStringLiteral("Kontakty Terminarza.dat")));
+}
+
+// The planner started from a build folder keeps its entries in the user's data folder: a clean
+// rebuild (the build folder removed) costs nothing.
+TEST_F(TerminarzTest, CleanRebuildKeepsThePlannersEntries) {
+    qunsetenv("QMV_DATA_DIR");
+    const QString build = env->root() + QStringLiteral("/build/");
+    const QString program = build + QStringLiteral("apps/zapamiat/");
+    ASSERT_TRUE(QDir().mkpath(program));
+    qputenv("QMV_PROGRAM_DIR", QFile::encodeName(program));
+    InicjujTerminarz();
+    fillTask(*add(rwZadanie, 0));
+    ZapiszTerminarz();
+    EXPECT_FALSE(PlikTerminarza.startsWith(build));
+    ZwolnijTerminarz();
+
+    ASSERT_TRUE(QDir(build).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(program));
+    InicjujTerminarz();
+    ASSERT_EQ(ListaTerminarza->Count(), 1);
+    EXPECT_EQ(ListaTerminarza->ItemAs<TTerminarzItem>(0)->Co(), QStringLiteral("Zebranie"));
+    EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+    EXPECT_EQ(QDir(program).entryList(QDir::Files), QStringList{});
 }
 
 TEST_F(TerminarzTest, ContactsOfThePartyClassLoad) {
