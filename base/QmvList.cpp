@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <algorithm>
 #include <new>
@@ -61,6 +62,9 @@ bool sameFolderPath(const QString& a, const QString& b) {
 
 // The log of the shrink guard, in the data folder.
 const QString kShrinkLog = QStringLiteral("exce.txt");
+
+// Damaged files (path, size, time) told in this session, with their emergency copies.
+QHash<QString, QString> g_toldDamagedFiles;
 
 }  // namespace
 
@@ -197,12 +201,18 @@ void tQmvList::ForEachProc(ActionProc action, TListDirection direction) {
 
 void tQmvList::Load(tQmvStream& S) {
     const tQmvStream::NestingGuard nesting(S);
+    m_loadDeclared = 0;
+    m_loadCutItem = nullptr;
     const int16_t count = S.ReadInt16();
     S.ReadInt16();  // the count again
     S.ReadInt16();  // zero
+    m_loadDeclared = count;
     if (count > 0) m_items.reserve(m_items.size() + size_t(count));
     for (int i = 0; i < count; ++i) {
+        const int shortReads = S.ShortReads();
         std::unique_ptr<QmvPersistent> item = S.Get();
+        // A plain read inside the item came short: the data ended inside it.
+        if (S.ShortReads() != shortReads && !m_loadCutItem) m_loadCutItem = item.get();
         m_items.push_back(item.get());
         item.release();
     }
@@ -271,18 +281,35 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
     } catch (const std::exception& e) {
         LastListError = exceptionText(e);
         m_unreadFile = path;
+        m_unreadDeclared = -1;
+        m_unreadRead = 0;
+        m_unreadCopy.clear();
         qCWarning(lcBase) << "Reading the list file" << path << "failed:" << LastListError;
         return false;
     }
+    const int before = Count();
+    bool whole = true;
     try {
         Load(stream);
+        if (m_loadCutItem) {
+            whole = false;
+            LastListError = kStreamReadError;
+        }
     } catch (const std::exception& e) {
-        // The items read before the error stay.
         LastListError = exceptionText(e);
+        whole = false;
+    }
+    if (!whole) {
+        // The items read before the error stay; one the data ended inside was not read whole.
+        if (m_loadCutItem && Count() > before && m_items.back() == m_loadCutItem) {
+            m_items.pop_back();
+            if (m_owns) delete m_loadCutItem;
+        }
+        m_loadCutItem = nullptr;
         m_unreadFile = path;
-        ShowWarning(QStringLiteral("Plik istnieje, ale nie mogę go otworzyć! Tworzę awaryjną kopię zapasową.") +
-                    CRLF + LastListError);
-        AwaryjnaKopiaZapasowa(path);
+        m_unreadDeclared = m_loadDeclared;
+        m_unreadRead = Count() - before;
+        reportDamagedFile(path);
         return false;
     }
     FileName = path;
@@ -290,6 +317,54 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
     FileDate = GetFileDate(path);
     if (sameFile(m_unreadFile, path)) m_unreadFile.clear();
     return true;
+}
+
+void tQmvList::reportDamagedFile(const QString& path) {
+    // The same damaged file (a reload, a second list) is told and copied once.
+    const QString state = QFileInfo(path).absoluteFilePath() + u'|' + QString::number(FileSizeByName(path)) + u'|' +
+                          QString::number(GetFileDate(path), 'g', 17);
+    if (g_toldDamagedFiles.contains(state)) {
+        m_unreadCopy = g_toldDamagedFiles.value(state);
+        qCWarning(lcBase) << "The damaged list file" << path << "was read again:" << LastListError;
+        return;
+    }
+    QString copy;
+    const bool copied = AwaryjnaKopiaZapasowa(path, &copy);
+    m_unreadCopy = copied ? copy : QString();
+    g_toldDamagedFiles.insert(state, m_unreadCopy);
+    QString body = QStringLiteral("plik: ") + path + CRLF + QStringLiteral("błąd: ") + LastListError + CRLF;
+    if (m_unreadDeclared > 0)
+        body += QStringLiteral("odczytałem w całości %1 z %2 pozycji zapisanych w pliku")
+                    .arg(m_unreadRead)
+                    .arg(m_unreadDeclared) +
+                CRLF;
+    body += copied ? QStringLiteral("awaryjna kopia zapasowa: ") + copy
+                   : QStringLiteral("awaryjnej kopii zapasowej nie udało się zapisać");
+    body += CRLF + QStringLiteral("Bez Twojej zgody program nie zapisze niczego w miejsce tego pliku.");
+    ShowWarningParts(QStringLiteral("Plik istnieje, ale nie mogę go otworzyć! Tworzę awaryjną kopię zapasową."),
+                     body);
+}
+
+// Asked before a list whose file could not be read whole is saved over that file: true only
+// when the user said yes (the countdown and a lost focus say no).
+bool tQmvList::confirmOverDamagedFile(const QString& fileName) {
+    QString lost;
+    if (m_unreadDeclared > 0)
+        lost = QStringLiteral("Odczytałem w całości tylko %1 z %2 pozycji zapisanych w tym pliku. ")
+                   .arg(m_unreadRead)
+                   .arg(m_unreadDeclared);
+    lost += QStringLiteral("Jeśli odpowiesz Tak, plik dostanie to, co jest teraz w programie, a reszta jego "
+                           "zawartości zostanie w nim bezpowrotnie utracona");
+    if (m_unreadCopy.isEmpty())
+        lost += u'.';
+    else
+        lost += QStringLiteral(" (zostanie tylko w awaryjnej kopii zapasowej: ") + m_unreadCopy + QStringLiteral(").");
+    return ShowWarningPartsDestructive(
+        QStringLiteral("Plik ") + fileName +
+            QStringLiteral(" nie dał się odczytać w całości. Czy mimo to zapisać w nim dane programu?"),
+        lost + CRLF +
+            QStringLiteral("Jeśli odpowiesz Nie, plik zostanie bez zmian, a dane z programu zapiszę tylko w "
+                           "awaryjnej kopii zapasowej pod unikalną nazwą."));
 }
 
 bool tQmvList::SaveEmergencyCopy(const QString& fileName) {
@@ -348,6 +423,13 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
             return false;
         }
     }
+    // A file that could not be read whole is replaced only with the user's consent; its copies
+    // stay as they are.
+    const bool overDamaged = fileExists(fileName) && sameFile(m_unreadFile, fileName);
+    if (overDamaged && !confirmOverDamagedFile(fileName)) {
+        SaveEmergencyCopy(fileName);
+        return false;
+    }
     // The small rotating copy of the old file.
     if (makeBackup && fileExists(fileName)) {
         const CursorGuard cursor(crCRD);
@@ -359,13 +441,12 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
         const CursorGuard cursor(crSAVE);
         tQmvStream stream;
         Store(stream);
-        // Much less than the file holds, or less than a file that could not be read whole:
-        // logged and asked before anything is written.
-        if (fileExists(fileName)) {
+        // Much less than the file holds: logged and asked before anything is written (not
+        // again after the question above).
+        if (fileExists(fileName) && !overDamaged) {
             const qint64 oldSize = FileSizeByName(fileName);
             const qint64 newSize = stream.Size();
-            const bool unread = sameFile(m_unreadFile, fileName);
-            if (2 * newSize < oldSize || (unread && newSize < oldSize)) {
+            if (2 * newSize < oldSize) {
                 const QString text =
                     QStringLiteral("Plik, który chcesz zapisać, zawiera dużo mniej danych, niż już istniejący "
                                    "plik o tej samej nazwie. Czy mimo wszystko zapisać ten plik?") +

@@ -259,41 +259,130 @@ TEST_F(QmvListTest, FileFoundWithoutRegardToCase) {
 TEST_F(QmvListTest, DamagedFileIsReportedAndNeverSilentlyShortened) {
     struct Case {
         const char* what;
+        QString name;
         QByteArray bytes;
         QString error;
-        int itemsKept;
+        int itemsKept, itemsInFile;
     } cases[] = {
-        // Ends inside the texts of the third item (the fixed blocks alone would be tolerated).
-        {"truncated", listFile(3).left(6 + 2 * 255 + 2 + 11), QStringLiteral("Stream read error"), 2},
-        {"unknown id", listFile(2).left(6 + 255) + Hex("39 05") + QByteArray(400, '\0'),
-         QStringLiteral("202: Próba obsługi niezarejestrowanego typu numer 1337."), 1},
+        {"ends inside the texts of the third item", QStringLiteral("teksty.dat"),
+         listFile(3).left(6 + 2 * 255 + 2 + 11), QStringLiteral("Stream read error"), 2, 3},
+        // The plain reads of the fixed blocks take what is there; an item cut there was not
+        // read whole all the same.
+        {"ends inside the fixed blocks of the last item", QStringLiteral("bloki.dat"),
+         listFile(3).left(6 + 2 * 255 + 2 + 22 + 10), QStringLiteral("Stream read error"), 2, 3},
+        {"unknown id", QStringLiteral("klasa.dat"), listFile(2).left(6 + 255) + Hex("39 05") + QByteArray(400, '\0'),
+         QStringLiteral("202: Próba obsługi niezarejestrowanego typu numer 1337."), 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         warnings.clear();
-        const QString path = writeFile(dataFile(QStringLiteral("zepsuty.dat")), c.bytes);
+        const QString path = writeFile(dataFile(c.name), c.bytes);
         tQmvGenericLIst l(QmvBlank);
         EXPECT_FALSE(l.LoadFromFile(path, false));
         EXPECT_EQ(l.Count(), c.itemsKept);
         EXPECT_EQ(LastListError, c.error);
-        ASSERT_EQ(warnings.count(), 1);
-        EXPECT_EQ(warnings.lastText(),
-                  QStringLiteral("Plik istnieje, ale nie mogę go otworzyć! Tworzę awaryjną kopię zapasową.\r\n") +
-                      c.error);
         EXPECT_EQ(l.FileSize, 0);
+        // Told with the file, what was read and where the emergency copy is (in the data folder).
+        const QStringList copies = QDir(env->dataDir()).entryList({QStringLiteral("_akz_*") + c.name + ".akz"});
+        ASSERT_EQ(copies.size(), 1);
+        const QString copy = env->dataDir() + copies[0];
+        EXPECT_EQ(readFile(copy), c.bytes);
+        ASSERT_EQ(warnings.count(), 1);
+        EXPECT_EQ(warnings.shown[0].header,
+                  QStringLiteral("Plik istnieje, ale nie mogę go otworzyć! Tworzę awaryjną kopię zapasową."));
+        EXPECT_EQ(warnings.shown[0].body,
+                  QStringLiteral("plik: %1\r\nbłąd: %2\r\nodczytałem w całości %3 z %4 pozycji zapisanych w pliku\r\n"
+                                 "awaryjna kopia zapasowa: %5\r\n"
+                                 "Bez Twojej zgody program nie zapisze niczego w miejsce tego pliku.")
+                      .arg(path, c.error)
+                      .arg(c.itemsKept)
+                      .arg(c.itemsInFile)
+                      .arg(copy));
 
-        // The partial list is more than half of the file, yet saving it over the file asks.
-        warnings.answerNo();
+        // Saving over it asks a destructive question naming the file and what is lost; left
+        // alone it is a no: the file stays, the list goes to an emergency copy of its own.
+        warnings.clear();
+        warnings.answerTimeout();
         EXPECT_FALSE(l.SaveToFile(path, false));
         EXPECT_EQ(readFile(path), c.bytes);
-        ASSERT_EQ(warnings.count(), 3);
-        EXPECT_TRUE(warnings.texts()[1].startsWith(QStringLiteral("Plik, który chcesz zapisać")));
-        EXPECT_EQ(warnings.lastText(), kFailure + QStringLiteral("!Nie zapisuję nowego pliku!"));
-        // With the user's consent it is written.
+        ASSERT_EQ(warnings.count(), 2);
+        const WarningRequest& q = warnings.shown[0];
+        EXPECT_TRUE(q.destructive);
+        EXPECT_EQ(q.header,
+                  QStringLiteral("Plik %1 nie dał się odczytać w całości. Czy mimo to zapisać w nim dane programu?")
+                      .arg(path));
+        EXPECT_EQ(q.body, QStringLiteral("Odczytałem w całości tylko %1 z %2 pozycji zapisanych w tym pliku. Jeśli "
+                                         "odpowiesz Tak, plik dostanie to, co jest teraz w programie, a reszta jego "
+                                         "zawartości zostanie w nim bezpowrotnie utracona (zostanie tylko w awaryjnej "
+                                         "kopii zapasowej: %3).\r\nJeśli odpowiesz Nie, plik zostanie bez zmian, a dane "
+                                         "z programu zapiszę tylko w awaryjnej kopii zapasowej pod unikalną nazwą.")
+                              .arg(c.itemsKept)
+                              .arg(c.itemsInFile)
+                              .arg(copy));
+        EXPECT_EQ(readFile(path + ".akz.20011231.120000"), listFile(c.itemsKept, 0));
+        EXPECT_TRUE(warnings.shown[1].header.startsWith(QStringLiteral("Zapisałem awaryjną kopię zapasową.")));
+        // With the user's consent it is written, without the shrink question on top.
+        warnings.clear();
         warnings.answerYes();
         EXPECT_TRUE(l.SaveToFile(path, false));
+        EXPECT_EQ(warnings.count(), 1);
         EXPECT_EQ(readFile(path), listFile(c.itemsKept, 0));
+        // Read whole from now on: saved without a question.
+        warnings.clear();
+        EXPECT_TRUE(l.SaveToFile(path, false));
+        EXPECT_EQ(warnings.count(), 0);
     }
+}
+
+// Read again (the planner reads its entries at every activation), the same damaged file is
+// told and copied once; a file damaged anew is told again.
+TEST_F(QmvListTest, SameDamagedFileIsToldOnce) {
+    const QString path = writeFile(dataFile(QStringLiteral("Dane Terminarza.dat")), listFile(4).left(300));
+    tQmvGenericLIst l(QmvBlank);
+    for (int i = 0; i < 3; ++i) {
+        l.FreeAll();
+        EXPECT_FALSE(l.LoadFromFile(path, false));
+        EXPECT_EQ(l.Count(), 1);
+    }
+    EXPECT_EQ(warnings.count(), 1);
+    EXPECT_EQ(QDir(env->dataDir()).entryList({QStringLiteral("_akz_*")}).size(), 1);
+    // Still not saved over without a question.
+    warnings.answerNo();
+    EXPECT_FALSE(l.SaveToFile(path, false));
+    EXPECT_TRUE(warnings.shown[1].destructive);
+    EXPECT_EQ(readFile(path), listFile(4).left(300));
+
+    warnings.clear();
+    writeFile(path, listFile(4).left(600));
+    l.FreeAll();
+    EXPECT_FALSE(l.LoadFromFile(path, false));
+    EXPECT_EQ(l.Count(), 2);
+    EXPECT_EQ(warnings.count(), 1);
+}
+
+// The week's small copy keeps the file as it was before the week's first save, also when the
+// file was damaged meanwhile and the user lets it be replaced.
+TEST_F(QmvListTest, DamagedFileNeverReachesTheWeeksCopy) {
+    const QString path = dataFile(QStringLiteral("Taryfy Internetowe.dat"));
+    const QString weeksCopy = dataFile(QStringLiteral("Kopia 188 Taryfy Internetowe.dat"));
+    ASSERT_TRUE(genericList(3)->SaveToFile(path, true));
+    ASSERT_TRUE(genericList(4)->SaveToFile(path, true));
+    ASSERT_EQ(readFile(weeksCopy), listFile(3));
+    writeFile(path, listFile(4).left(700));
+
+    tQmvGenericLIst l(QmvBlank);
+    EXPECT_FALSE(l.LoadFromFile(path, false));
+    ASSERT_EQ(l.Count(), 2);
+    warnings.clear();
+    warnings.answerNo();
+    EXPECT_FALSE(l.SaveToFile(path, true));
+    EXPECT_EQ(readFile(path), listFile(4).left(700));
+    EXPECT_EQ(readFile(weeksCopy), listFile(3));
+    clock.advanceMs(1000);
+    warnings.answerYes();
+    EXPECT_TRUE(l.SaveToFile(path, true));
+    EXPECT_EQ(readFile(path), listFile(2, 0));
+    EXPECT_EQ(readFile(weeksCopy), listFile(3));
 }
 
 TEST_F(QmvListTest, ShrinkGuardAsksBelowHalfAndLogs) {

@@ -257,6 +257,64 @@ TEST_F(DaneKosztomierzaTest, FailedSavesAreToldInOrderAndStopNothing) {
     EXPECT_EQ(warnings.count(), 0);
 }
 
+// A truncated tariff file: the tariffs read whole stay, the file and its emergency copy are
+// named, and neither the file nor the week's copy is saved over unless the user says so.
+TEST_F(DaneKosztomierzaTest, TruncatedTariffFileIsToldAndKept) {
+    struct Przypadek {
+        const char* co;
+        int obciecie;  // bytes cut off the end
+        int wCalosci;
+    } przypadki[] = {{"inside the second tariff's zones", 5000, 1}, {"inside the first tariff's zones", 9000, 0}};
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.co);
+        ZamknijDaneKosztomierza();
+        QDir(env->dataDir()).removeRecursively();
+        clock.set(EncodeDate(2001, 12, 31) + EncodeTime(12, 0, 0, 0));
+        otworz();
+        for (const char* n : {"Pierwsza", "Druga"}) {
+            auto* t = new TTaryfaInternetowa;
+            WzorcowaTaryfa(*t, QString::fromUtf8(n));
+            ListaTaryf->Add(t);
+        }
+        ZapiszWszystko();
+        clock.set(EncodeDate(2002, 1, 8) + EncodeTime(12, 0, 0, 0));  // a new week
+        ZapiszWszystko();
+        const QString kopiaTygodnia = plik("Kopia 28 Taryfy Internetowe.dat");
+        const QByteArray dobry = readFile(SciezkaTaryf);
+        ASSERT_EQ(readFile(kopiaTygodnia), dobry);
+        ASSERT_GT(dobry.size(), p.obciecie + 100);
+        const QByteArray uciety = dobry.left(dobry.size() - p.obciecie);
+        writeFile(SciezkaTaryf, uciety);
+        ZamknijDaneKosztomierza();
+
+        warnings.clear();
+        InicjujDaneKosztomierza();
+        ASSERT_EQ(ListaTaryf->Count(), p.wCalosci);
+        ASSERT_EQ(warnings.count(), 1);
+        const QStringList kopie = QDir(env->dataDir()).entryList({QStringLiteral("_akz_*Taryfy Internetowe.dat.akz")});
+        ASSERT_EQ(kopie.size(), 1);
+        EXPECT_EQ(readFile(env->dataDir() + kopie[0]), uciety);
+        EXPECT_EQ(warnings.shown[0].body,
+                  QStringLiteral("plik: %1\r\nbłąd: Stream read error\r\nodczytałem w całości %2 z 2 pozycji zapisanych "
+                                 "w pliku\r\nawaryjna kopia zapasowa: %3\r\nBez Twojej zgody program nie zapisze "
+                                 "niczego w miejsce tego pliku.")
+                      .arg(plik("Taryfy Internetowe.dat"))
+                      .arg(p.wCalosci)
+                      .arg(env->dataDir() + kopie[0]));
+
+        // Saved (at a hang-up, at the end): asked; left alone it is a no.
+        warnings.clear();
+        warnings.defaultAnswer = -1;
+        ZapiszWszystko();
+        warnings.defaultAnswer = mrOK;
+        EXPECT_EQ(readFile(SciezkaTaryf), uciety);
+        EXPECT_EQ(readFile(kopiaTygodnia), dobry);
+        ASSERT_GE(warnings.count(), 1);
+        EXPECT_TRUE(warnings.shown[0].destructive);
+        EXPECT_TRUE(warnings.shown[0].header.startsWith(QStringLiteral("Plik ") + SciezkaTaryf));
+    }
+}
+
 // A first start from nothing (no data folder, no remembered path): no question at all.
 TEST_F(DaneKosztomierzaTest, FirstStartAsksNothing) {
     qunsetenv("QMV_DATA_DIR");

@@ -185,6 +185,44 @@ TEST_F(TerminarzTest, CleanRebuildKeepsThePlannersEntries) {
     EXPECT_EQ(QDir(program).entryList(QDir::Files), QStringList{});
 }
 
+// A truncated entries file keeps the entries read whole, is told with its emergency copy, and
+// the next new note does not save over it (nor over the week's copy) unless the user says so.
+TEST_F(TerminarzTest, TruncatedEntriesFileIsNeverSavedOverUnasked) {
+    InicjujTerminarz();
+    for (int i = 0; i < 4; ++i) add(rwNotatka, kDzien + i)->SetCo(QStringLiteral("Wpis %1").arg(i + 1));
+    ZapiszTerminarz();
+    clock.set(EncodeDate(2002, 1, 8));  // a new week: its copy holds the four entries
+    ZapiszTerminarz();
+    const QString weeksCopy = env->dataDir() + QStringLiteral("Kopia 28 Dane Terminarza.dat");
+    const QByteArray good = readFile(PlikTerminarza);
+    ASSERT_EQ(readFile(weeksCopy), good);
+    ZwolnijTerminarz();
+    const QString path = env->dataDir() + QStringLiteral("Dane Terminarza.dat");
+    const QByteArray cut = good.left(6 + (good.size() - 7) / 4 + 40);
+    writeFile(path, cut);
+
+    warnings.clear();
+    InicjujTerminarz();
+    ASSERT_EQ(ListaTerminarza->Count(), 1);
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.shown[0].body.startsWith(QStringLiteral("plik: ") + path + QStringLiteral("\r\n")));
+    EXPECT_TRUE(warnings.shown[0].body.contains(QStringLiteral("odczytałem w całości 1 z 4 pozycji")));
+    EXPECT_TRUE(warnings.shown[0].body.contains(QStringLiteral("awaryjna kopia zapasowa: ") + env->dataDir() +
+                                                QStringLiteral("_akz_")));
+
+    // A new note: the question is left alone, which is a no.
+    warnings.clear();
+    warnings.answerTimeout();
+    add(rwNotatka, kDzien)->SetCo(QStringLiteral("Nowy"));
+    ZapiszTerminarz();
+    EXPECT_TRUE(warnings.shown[0].destructive);
+    EXPECT_TRUE(warnings.shown[0].header.contains(path));
+    EXPECT_EQ(readFile(path), cut);
+    EXPECT_EQ(readFile(weeksCopy), good);
+    // The note is not lost: it waits in the emergency copy of the list.
+    EXPECT_EQ(QDir(env->dataDir()).entryList({QStringLiteral("Dane Terminarza.dat.akz.*")}).size(), 1);
+}
+
 TEST_F(TerminarzTest, ContactsOfThePartyClassLoad) {
     tQmvGenericLIst kontakty;
     kontakty.SortedFlag = 0;
