@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <algorithm>
 #include <new>
 
@@ -63,8 +64,38 @@ bool sameFolderPath(const QString& a, const QString& b) {
 // The log of the shrink guard, in the data folder.
 const QString kShrinkLog = QStringLiteral("exce.txt");
 
-// Damaged files (path, size, time) told in this session, with their emergency copies.
+// Files whose failing write was told in this session; damaged files (path, size, time) told
+// in this session, with their emergency copies.
+QSet<QString> g_toldWriteFailures;
 QHash<QString, QString> g_toldDamagedFiles;
+
+// The final message of a failed save.
+QString saveFailureText() {
+    return QStringLiteral("Niestety, zapisanie danych nie było możliwe. Być może podałeś nieprawidłową ścieżkę.") +
+           CRLF + QStringLiteral("Zerknij do Działu Pomocy Technicznej na ") + AdresWWWProducenta +
+           QStringLiteral(", aby dowiedzieć się więcej.") + CRLF + LastListError;
+}
+
+// Why a file could not be written, in the user's words.
+QString writeFailureText(const QString& fileName, int code) {
+    const QString folder = QFileInfo(fileName).absolutePath();
+    switch (code) {
+        case qmvfs::errAccessDenied:
+            if (QFileInfo(folder).isDir() && !qmvfs::canWriteIn(folder))
+                return QStringLiteral("Nie mogę zapisać pliku %1: folder %2 jest tylko do odczytu.")
+                    .arg(fileName, folder);
+            if (qmvfs::isReadOnly(fileName))
+                return QStringLiteral("Nie mogę zapisać pliku %1: plik jest tylko do odczytu.").arg(fileName);
+            return QStringLiteral("Nie mogę zapisać pliku %1: brak dostępu.").arg(fileName);
+        case qmvfs::errDiskFull:
+            return QStringLiteral("Nie mogę zapisać pliku %1: brak miejsca na dysku.").arg(fileName);
+        case qmvfs::errPathNotFound:
+        case qmvfs::errFileNotFound:
+            return QStringLiteral("Nie mogę zapisać pliku %1: folder %2 nie istnieje.").arg(fileName, folder);
+        default:
+            return QStringLiteral("Nie mogę zapisać pliku %1 (błąd systemowy nr %2).").arg(fileName).arg(code);
+    }
+}
 
 }  // namespace
 
@@ -390,6 +421,7 @@ bool tQmvList::SaveEmergencyCopy(const QString& fileName) {
 }
 
 bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
+    m_writeFailureTold = false;
     QString fileName = qmvfs::resolveCase(fileNameIn);
     const auto folderOf = [](const QString& f) { return QFileInfo(f).absolutePath(); };
     const auto folderMissing = [&] { return !fileExists(fileName) && !QFileInfo(folderOf(fileName)).isDir(); };
@@ -407,6 +439,12 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
         if (ShowWarning(fileName + noPath +
                         QStringLiteral("Czy mam spróbować zapisać plik w bieżącym katalogu programu?")))
             fileName = qmvpaths::programDir() + QFileInfo(fileName).fileName();
+    }
+    // A folder that refuses writes: nothing is asked or changed, the failure is told once.
+    if (QFileInfo(folderOf(fileName)).isDir() && !qmvfs::canWriteIn(folderOf(fileName))) {
+        LastListError = writeFailureText(fileName, qmvfs::errAccessDenied);
+        tellWriteFailure(fileName);
+        return false;
     }
     // Another program wrote the file since it was read or written here.
     if (fileExists(fileName) && FileDate != 0 && FileSize != 0 &&
@@ -437,6 +475,8 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
     }
 
     bool result = false;
+    bool writeFailed = false;
+    const int attributes = qmvfs::getAttributes(fileName);
     try {
         const CursorGuard cursor(crSAVE);
         tQmvStream stream;
@@ -463,21 +503,40 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
             }
         }
         MakeFileWritable(fileName);
+        writeFailed = true;
         stream.SaveToFile(fileName);
+        writeFailed = false;
         result = true;
         FileName = fileName;
         FileSize = FileSizeByName(fileName);
         FileDate = GetFileDate(fileName);
         if (sameFile(m_unreadFile, fileName)) m_unreadFile.clear();
+        g_toldWriteFailures.remove(QFileInfo(fileName).absoluteFilePath());
     } catch (const std::exception& e) {
-        LastListError = exceptionText(e);
+        LastListError = writeFailed ? writeFailureText(fileName, qmvfs::lastError()) : exceptionText(e);
     }
-    if (!result)
-        ShowWarning(QStringLiteral("Niestety, zapisanie danych nie było możliwe. Być może podałeś nieprawidłową "
-                                   "ścieżkę.") +
-                    CRLF + QStringLiteral("Zerknij do Działu Pomocy Technicznej na ") + AdresWWWProducenta +
-                    QStringLiteral(", aby dowiedzieć się więcej.") + CRLF + LastListError);
-    return result;
+    if (result) return true;
+    // A file made writable for this save gets its read-only attribute back.
+    if (attributes >= 0 && (attributes & qmvfs::faReadOnly) && !qmvfs::isReadOnly(fileName))
+        qmvfs::setAttributes(fileName, qmvfs::faReadOnly);
+    if (writeFailed)
+        tellWriteFailure(fileName);
+    else
+        ShowWarning(saveFailureText());
+    return false;
+}
+
+void tQmvList::tellWriteFailure(const QString& fileName) {
+    m_writeFailureTold = true;
+    const QString key = QFileInfo(fileName).absoluteFilePath();
+    if (g_toldWriteFailures.contains(key)) {
+        qCWarning(lcBase) << "Saving" << fileName << "failed again:" << LastListError;
+        return;
+    }
+    g_toldWriteFailures.insert(key);
+    ShowWarning(saveFailureText() + CRLF +
+                QStringLiteral("Dane zostają w programie. Do końca jego pracy nie powtórzę tego komunikatu dla "
+                               "tego pliku."));
 }
 
 QString FileAttributesText(int attr) {
@@ -494,10 +553,11 @@ QString FileAttributesText(int attr) {
 bool MakeFileWritable(const QString& fileName) {
     const int attr = qmvfs::getAttributes(fileName);
     if (attr < 0 || !(attr & (qmvfs::faHidden | qmvfs::faReadOnly | qmvfs::faSysFile))) return true;
-    if (ShowWarning(QStringLiteral("Atrybuty pliku uniemożliwiają zapis do niego. Taka sytuacja powstaje na przykład "
-                                   "wtedy, gdy kopiowałeś pliki z płyty CD-ROM.") +
-                    CRLF + QStringLiteral("Czy usunąć atrybuty uniemożliwiające zapis i kasowanie?") + CRLF +
-                    FileAttributesText(attr) + u' ' + fileName)) {
+    // The user's permissions change only on a Tak: the countdown and a lost focus say no.
+    if (ShowWarningDestructive(QStringLiteral("Atrybuty pliku uniemożliwiają zapis do niego. Taka sytuacja powstaje "
+                                              "na przykład wtedy, gdy kopiowałeś pliki z płyty CD-ROM.") +
+                               CRLF + QStringLiteral("Czy usunąć atrybuty uniemożliwiające zapis i kasowanie?") + CRLF +
+                               FileAttributesText(attr) + u' ' + fileName)) {
         if (qmvfs::setAttributes(fileName, qmvfs::faNormal)) {
             ShowWarningOnce(QStringLiteral("Atrybuty pliku zostały pomyślnie zmienione."),
                             QStringLiteral("wyzerowanEAtrybutyPLiku"));

@@ -91,8 +91,12 @@ class tQmvList : public QmvPersistent {
     bool LoadFromFile(const QString& fileName, bool onlyIfEmpty);
     // Saves with the safety steps: missing folder, another program's write, a damaged file
     // read before (a destructive question; refused: only the emergency copy of the list is
-    // written), the small copy, the shrink guard, attributes.
+    // written), the small copy, the shrink guard, attributes. A file that cannot be written
+    // (a read-only folder or file, a full disk) is told once per file and session in Polish.
     bool SaveToFile(const QString& fileName, bool makeBackup);
+    // Whether the last SaveToFile failed writing and the user was told of it (then or earlier
+    // in this session): callers add no message of their own.
+    bool WriteFailureTold() const { return m_writeFailureTold; }
     // Writes the list as it is in memory to FileName + ".akz.yyyymmdd.hhnnss".
     bool SaveEmergencyCopy(const QString& fileName);
 
@@ -108,6 +112,7 @@ class tQmvList : public QmvPersistent {
 private:
     void reportDamagedFile(const QString& path);
     bool confirmOverDamagedFile(const QString& fileName);
+    void tellWriteFailure(const QString& fileName);
 
     std::vector<QmvPersistent*> m_items;
     bool m_owns = true;
@@ -121,6 +126,7 @@ private:
     int m_unreadDeclared = -1;
     int m_unreadRead = 0;
     QString m_unreadCopy;
+    bool m_writeFailureTold = false;
 };
 
 // The constructor that locates the file of a kind and loads it: a list made as a stream read

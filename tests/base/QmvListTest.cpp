@@ -50,6 +50,8 @@ QByteArray listFile(int n, char flag = 1) {
 const QString kFailure = QStringLiteral(
     "Niestety, zapisanie danych nie było możliwe. Być może podałeś nieprawidłową ścieżkę.\r\n"
     "Zerknij do Działu Pomocy Technicznej na http://www.qmv.example.pl, aby dowiedzieć się więcej.\r\n");
+const QString kToldOnce =
+    QStringLiteral("\r\nDane zostają w programie. Do końca jego pracy nie powtórzę tego komunikatu dla tego pliku.");
 
 }  // namespace
 
@@ -508,7 +510,11 @@ TEST_F(QmvListTest, MissingFolderOffers) {
     warnings.answerNo();
     EXPECT_FALSE(l->SaveToFile(dataFile(QStringLiteral("c/lista3.dat")), false));
     ASSERT_EQ(warnings.count(), 3);
-    EXPECT_TRUE(warnings.lastText().startsWith(kFailure + QStringLiteral("Cannot create file ")));
+    EXPECT_EQ(warnings.lastText(),
+              kFailure +
+                  QStringLiteral("Nie mogę zapisać pliku %1: folder %2 nie istnieje.")
+                      .arg(dataFile(QStringLiteral("c/lista3.dat")), dataFile(QStringLiteral("c"))) +
+                  kToldOnce);
     EXPECT_FALSE(QFileInfo::exists(dataFile(QStringLiteral("c"))));
 }
 
@@ -534,7 +540,20 @@ TEST_F(QmvListTest, ReadOnlyFileIsOfferedToBeMadeWritable) {
     EXPECT_EQ(warnings.texts()[0], question);
     EXPECT_EQ(warnings.texts()[1],
               QStringLiteral("Niestety, nie udało się zmienić atrybutów pliku. Zapis nie będzie możliwy.\r\n") + path);
-    EXPECT_EQ(warnings.texts()[2], kFailure + QStringLiteral("Cannot create file ") + path);
+    EXPECT_EQ(warnings.texts()[2],
+              kFailure + QStringLiteral("Nie mogę zapisać pliku %1: plik jest tylko do odczytu.").arg(path) +
+                  kToldOnce);
+    EXPECT_TRUE(l->WriteFailureTold());
+
+    // Left alone, the question is a no: the user's permissions change only on a yes.
+    warnings.clear();
+    warnings.answerTimeout();
+    EXPECT_FALSE(l->SaveToFile(path, false));
+    EXPECT_TRUE(warnings.shown[0].destructive);
+    EXPECT_TRUE(qmvfs::isReadOnly(path));
+    EXPECT_EQ(readFile(path), listFile(1));
+    // The same failure of the same file is not told again in this session.
+    EXPECT_EQ(warnings.count(), 2);
 
     // Accepted: the attributes go and the file is written.
     warnings.clear();
@@ -618,6 +637,45 @@ TEST_F(QmvListTest, CreateFromFileAsksOnlyForAFileThatWasThereBefore) {
     CreateFromFile<tQmvGenericLIst>(tts_Dane_Terminarza, entries);
     EXPECT_EQ(warnings.count(), 1);
     EXPECT_FALSE(QFileInfo::exists(entries));
+}
+
+// A data folder that refuses writes: one clear message per file and session, nothing asked,
+// no permission changed, the files as they were.
+TEST_F(QmvListTest, ReadOnlyFolderIsToldOncePerFileAndSession) {
+    const QString a = writeFile(dataFile(QStringLiteral("a.dat")), listFile(1));
+    const QString b = writeFile(dataFile(QStringLiteral("b.dat")), listFile(1));
+    ASSERT_TRUE(qmvfs::setAttributes(b, qmvfs::faReadOnly));
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+    struct Back {
+        QString dir;
+        ~Back() { qmvfs::setAttributes(dir, qmvfs::faNormal); }
+    } back{env->dataDir()};
+    auto la = genericList(2);
+    auto lb = genericList(2);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(la->SaveToFile(a, true));
+        EXPECT_TRUE(la->WriteFailureTold());
+        EXPECT_FALSE(lb->SaveToFile(b, true));
+        EXPECT_TRUE(lb->WriteFailureTold());
+    }
+    const QString folder = dataFile(QString()).chopped(1);
+    const QString readOnly = QStringLiteral("Nie mogę zapisać pliku %1: folder %2 jest tylko do odczytu.");
+    EXPECT_EQ(warnings.texts(), (QStringList{kFailure + readOnly.arg(a, folder) + kToldOnce,
+                                             kFailure + readOnly.arg(b, folder) + kToldOnce}));
+    EXPECT_EQ(readFile(a), listFile(1));
+    EXPECT_EQ(readFile(b), listFile(1));
+    EXPECT_FALSE(qmvfs::isReadOnly(a));
+    EXPECT_TRUE(qmvfs::isReadOnly(b));
+    EXPECT_EQ(QDir(env->dataDir()).entryList(QDir::Files), (QStringList{"a.dat", "b.dat"}));
+
+    // Writable again: saved; a later failure is told again.
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faNormal));
+    EXPECT_TRUE(la->SaveToFile(a, false));
+    EXPECT_FALSE(la->WriteFailureTold());
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+    warnings.clear();
+    EXPECT_FALSE(la->SaveToFile(a, false));
+    EXPECT_EQ(warnings.count(), 1);
 }
 
 TEST_F(QmvListTest, AttributeTexts) {

@@ -323,7 +323,10 @@ TEST_F(TaryfyTest, FailedSaveIsTold) {
     warnings.answerNo();  // no folder made
     warnings.answerNo();  // nor saved in the program's folder
     ZapiszWszystko();
-    EXPECT_EQ(warnings.lastText(), QStringLiteral("Nie udało się zapisać ustawień programu!"));
+    // Told once, by the list, naming the file and why.
+    ASSERT_EQ(warnings.count(), 3);
+    EXPECT_TRUE(warnings.lastText().contains(QStringLiteral("Nie mogę zapisać pliku %1: folder %2 nie istnieje.")
+                                                 .arg(SciezkaTaryf, env->dataDir() + QStringLiteral("brak/brak"))));
 }
 
 TEST_F(TaryfyTest, FindsTheLastTariffOfTheNameInAnyCase) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QWidget>
 
 #include "TaryfyFixture.h"
@@ -11,6 +12,7 @@
 #include "costmeter/DialupItems.h"
 #include "costmeter/dm_kosztomat.h"
 #include "costmeter/mjras.h"
+#include "platform/QmvFileLayer.h"
 #include "platform/RasSimulated.h"
 
 using namespace kosztomierz;
@@ -245,16 +247,64 @@ TEST_F(DaneKosztomierzaTest, FailedSavesAreToldInOrderAndStopNothing) {
     SciezkaTaryf = env->dataDir() + QStringLiteral("brak/brak/Taryfy Internetowe.dat");
     warnings.defaultAnswer = mrCancel;  // no folder made, nothing saved elsewhere
     ZapiszWszystko();
-    EXPECT_EQ(bledyZapisu(), QStringList({QStringLiteral("Nie udało się zapisać kont pocztowych!"),
-                                          QStringLiteral("Nie udało się zapisać ustawień programu!")}));
+    // Each file that cannot be written is told once, by the list, naming the file.
+    QStringList bledy;
+    for (const QString& t : warnings.texts())
+        if (t.startsWith(QStringLiteral("Niestety, zapisanie danych nie było możliwe.")))
+            bledy << t.section(u'\n', 2, 2);
+    EXPECT_EQ(bledy, QStringList({QStringLiteral("Nie mogę zapisać pliku %1: folder %2 nie istnieje.\r")
+                                      .arg(SciezkaKontPocztowych, env->dataDir() + QStringLiteral("brak/brak")),
+                                  QStringLiteral("Nie mogę zapisać pliku %1: folder %2 nie istnieje.\r")
+                                      .arg(SciezkaTaryf, env->dataDir() + QStringLiteral("brak/brak"))}));
+    EXPECT_EQ(bledyZapisu(), QStringList());
     EXPECT_EQ(readFile(plik("Raporty Kosztomierza.dat")).left(6), Hex("01 00 01 00 00 00"));
+
+    // A save refused by the user is told by the unit.
+    ListaRaportow->FreeAll();
+    warnings.clear();
+    ZapiszWszystko();  // much less than the file holds: asked, refused
+    EXPECT_EQ(bledyZapisu(), QStringList({QStringLiteral("Nie udało się zapisać raportów!")}));
 
     // A list that does not exist is passed over.
     ListaKontPocztowych.reset();
     ListaTaryf.reset();
+    ListaRaportow.reset();
     warnings.clear();
     ZapiszWszystko();
     EXPECT_EQ(warnings.count(), 0);
+}
+
+// A read-only data folder: one clear message per file for the whole session, whatever the
+// number of saves; nothing asked, no permission changed, every file as it was.
+TEST_F(DaneKosztomierzaTest, ReadOnlyDataFolderIsToldOncePerFile) {
+    otworz();
+    raport(45307.5, 10, 12, 4, 12000);
+    ZapiszWszystko();
+    QMap<QString, QByteArray> przed;
+    for (const QString& n : QDir(env->dataDir()).entryList(QDir::Files)) przed[n] = readFile(env->dataDir() + n);
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+    struct Back {
+        QString dir;
+        ~Back() { qmvfs::setAttributes(dir, qmvfs::faNormal); }
+    } back{env->dataDir()};
+    warnings.clear();
+    raport(45307.6, 5, 6, 2, 6000);
+    for (int i = 0; i < 4; ++i) ZapiszWszystko();
+    ASSERT_EQ(warnings.count(), 6) << warnings.texts().join(u'|').toStdString();
+    const QStringList pliki = {SciezkaRaportow, SciezkaDialup, SciezkaKontPocztowych,
+                               SciezkaAplikacji, SciezkaUstawien, SciezkaTaryf};
+    for (int i = 0; i < 6; ++i) {
+        const QString t = warnings.texts()[i];
+        EXPECT_TRUE(t.contains(QStringLiteral("Nie mogę zapisać pliku %1: folder %2 jest tylko do odczytu.")
+                                   .arg(pliki[i], env->dataDir().chopped(1))))
+            << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("Cannot")));
+        EXPECT_FALSE(warnings.shown[size_t(i)].header.contains(u'?'));
+    }
+    QMap<QString, QByteArray> po;
+    for (const QString& n : QDir(env->dataDir()).entryList(QDir::Files)) po[n] = readFile(env->dataDir() + n);
+    EXPECT_EQ(po, przed);
+    for (const QString& p : pliki) EXPECT_FALSE(qmvfs::isReadOnly(p));
 }
 
 // A truncated tariff file: the tariffs read whole stay, the file and its emergency copy are
