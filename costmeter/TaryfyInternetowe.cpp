@@ -4,7 +4,9 @@
 
 #include "base/DsystemDates.h"
 #include "base/DsystemFormat.h"
+#include "base/QmvApp.h"
 #include "base/QmvError.h"
+#include "base/SysFormat.h"
 #include "costmeter/dm_kosztomat.h"
 
 namespace kosztomierz {
@@ -122,18 +124,21 @@ TDateTime DlugoscImpulsu(const TTaryfaInternetowa& Taryfa, TDateTime Moment) {
     return k < 0 ? 0 : MSecsToDateTime(DlugoscImpulsuMs(Taryfa, k));
 }
 
-void ObliczKosztPolaczenia(const TTaryfaInternetowa& Taryfa, TKosztPolaczenia& Koszt, TDateTime Start,
-                           TDateTime Koniec) {
+namespace {
+
+// The pricing loop over whole milliseconds; bezCeny (when given) receives the start of a unit
+// begun outside every zone, or -1.
+TKosztPolaczenia wycen(const TTaryfaInternetowa& Taryfa, int64_t t, int64_t koniec, int64_t* bezCeny) {
     TKosztPolaczenia wynik;
     wynik.NazwaTaryfy = Taryfa.Nazwa();
     Strefy strefy(Taryfa);
-    const int64_t koniec = DateTimeToMSecs(Koniec);
-    int64_t t = DateTimeToMSecs(Start);
     int64_t zaplacone = 0;
+    if (bezCeny) *bezCeny = -1;
 
     // The first unit is charged whatever its zone; each later one only when it begins by
     // Koniec inside a zone with a length.
     int k = strefy.at(t);
+    if (k < 0 && bezCeny) *bezCeny = t;
     int64_t d = k < 0 ? 0 : DlugoscImpulsuMs(Taryfa, k);
     for (;;) {
         if (wynik.Impulsy == std::numeric_limits<int32_t>::max()) throw EIntOverflow(kIntOverflowError);
@@ -144,12 +149,41 @@ void ObliczKosztPolaczenia(const TTaryfaInternetowa& Taryfa, TKosztPolaczenia& K
         zaplacone += d;
         if (t > koniec) break;
         k = strefy.at(t);
-        if (k < 0) break;
+        if (k < 0) {
+            if (bezCeny) *bezCeny = t;
+            break;
+        }
         d = DlugoscImpulsuMs(Taryfa, k);
         if (d == 0) break;
     }
     wynik.CzasTaryfowy = MSecsToDateTime(zaplacone);
-    Koszt = std::move(wynik);
+    return wynik;
+}
+
+}  // namespace
+
+void ObliczKosztPolaczenia(const TTaryfaInternetowa& Taryfa, TKosztPolaczenia& Koszt, TDateTime Start,
+                           TDateTime Koniec) {
+    Koszt = wycen(Taryfa, DateTimeToMSecs(Start), DateTimeToMSecs(Koniec), nullptr);
+}
+
+bool ChwilaBezCeny(const TTaryfaInternetowa& Taryfa, TDateTime Start, TDateTime Koniec, TDateTime& Chwila) {
+    int64_t bezCeny = -1;
+    wycen(Taryfa, DateTimeToMSecs(Start), DateTimeToMSecs(Koniec), &bezCeny);
+    if (bezCeny < 0) return false;
+    Chwila = MSecsToDateTime(bezCeny);
+    return true;
+}
+
+QString TekstBrakuCeny(const TTaryfaInternetowa& Taryfa, const QString& Polaczenie, TDateTime Chwila) {
+    const QString pora = DzienRoboczy(Chwila) ? QStringLiteral("w dni robocze")
+                                              : QStringLiteral("w soboty, niedziele i święta");
+    return Formatuj(u"Taryfa „%s” nie ma ceny na godzinę %s w dniu %s!",
+                    {Taryfa.Nazwa(), FormatDateTime(u"hh:nn", Chwila), FormatDateTime(u"dd/mm/yyyy", Chwila)}) +
+           CRLF +
+           Formatuj(u"Połączenie „%s” od tej chwili nie jest taryfikowane (nie księguję go jako darmowego). "
+                    u"Ustaw w oknie taryf strefę, która obejmie tę porę %s.",
+                    {Polaczenie, pora});
 }
 
 TTaryfaInternetowa* ZnajdzTaryfe(const QString& Nazwa) {
