@@ -404,13 +404,16 @@ bool tQmvList::SaveEmergencyCopy(const QString& fileName) {
     const QString name = fileName + QStringLiteral(".akz.") + QString::number(y).rightJustified(4, u'0') +
                          twoDigits(mo) + twoDigits(d) + u'.' + twoDigits(h) + twoDigits(mi) + twoDigits(s);
     if (QFileInfo::exists(name)) RaiseWarning(kFileAlreadyExists);
+    bool writing = false;
     try {
         tQmvStream stream;
         Store(stream);
+        writing = true;
         stream.SaveToFile(name);
     } catch (const std::exception& e) {
+        const QString why = writing ? writeFailureText(name, qmvfs::lastError()) : exceptionText(e);
         ShowWarningParts(QStringLiteral("Nie udało się zapisać awaryjnej kopii zapasowej."),
-                         exceptionText(e) + CRLF + QStringLiteral("nazwa pliku: ") + name);
+                         why + CRLF + QStringLiteral("nazwa pliku: ") + name);
         return false;
     }
     ShowWarningParts(QStringLiteral("Zapisałem awaryjną kopię zapasową.") + CRLF + QStringLiteral("nazwa pliku: ") + name,

@@ -484,6 +484,22 @@ TEST_F(QmvListTest, ConcurrentWriteAsksAndKeepsTheOtherProgramsData) {
     EXPECT_EQ(warnings.count(), 1);
 }
 
+// An emergency copy that cannot be written says why in the user's words.
+TEST_F(QmvListTest, EmergencyCopyThatCannotBeWrittenSaysWhy) {
+    const QString folder = env->root() + QStringLiteral("/tylko");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(qmvfs::setAttributes(folder, qmvfs::faReadOnly));
+    auto l = genericList(1);
+    EXPECT_FALSE(l->SaveEmergencyCopy(folder + QStringLiteral("/lista.dat")));
+    qmvfs::setAttributes(folder, qmvfs::faNormal);
+    const QString copy = folder + QStringLiteral("/lista.dat.akz.20011231.120000");
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_EQ(warnings.shown[0].header, QStringLiteral("Nie udało się zapisać awaryjnej kopii zapasowej."));
+    EXPECT_EQ(warnings.shown[0].body,
+              QStringLiteral("Nie mogę zapisać pliku %1: folder %2 jest tylko do odczytu.\r\nnazwa pliku: %1")
+                  .arg(copy, folder));
+}
+
 TEST_F(QmvListTest, MissingFolderOffers) {
     const QString oneLevel = dataFile(QStringLiteral("nowy/lista.dat"));
     auto l = genericList(0);
