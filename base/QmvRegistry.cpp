@@ -1,5 +1,10 @@
 #include "base/QmvRegistry.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
+#include <memory>
+
 #include "base/QmvWarning.h"
 #include "platform/RegistryStore.h"
 
@@ -21,8 +26,35 @@ qint32 smallBinary(const QByteArray& b) {
 
 }  // namespace
 
+RegistryStore& SharedRegistryStore() {
+    struct Otwarty {
+        std::unique_ptr<RegistryStore> store;
+        QString path;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        mode_t mode = 0;
+    };
+    static Otwarty o;
+    const QString path = RegistryStore::defaultPath();
+    struct stat st {};
+    const bool jest = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    if (!o.store || !o.store->isOpen() || path != o.path || !jest || st.st_dev != o.dev || st.st_ino != o.ino ||
+        st.st_mode != o.mode) {
+        o.store.reset();  // the old connection goes before the file is opened again
+        o.store = std::make_unique<RegistryStore>(path);
+        o.path = path;
+        struct stat teraz {};
+        if (::stat(QFile::encodeName(path).constData(), &teraz) == 0) {
+            o.dev = teraz.st_dev;
+            o.ino = teraz.st_ino;
+            o.mode = teraz.st_mode;
+        }
+    }
+    return *o.store;
+}
+
 QString ReadRegValue(TRegRoot root, const QString& key, const QString& name, const QString& def) {
-    RegistryStore store;
+    RegistryStore& store = SharedRegistryStore();
     RegValue v;
     switch (store.readValue(root, key, name, v)) {
         case Status::NoKey:
@@ -43,7 +75,7 @@ QString ReadRegValue(TRegRoot root, const QString& key, const QString& name, con
 }
 
 int ReadRegInteger(TRegRoot root, const QString& key, const QString& name, int def) {
-    RegistryStore store;
+    RegistryStore& store = SharedRegistryStore();
     RegValue v;
     if (store.readValue(root, key, name, v) != Status::Ok) return def;
     switch (v.type) {
@@ -58,27 +90,27 @@ int ReadRegInteger(TRegRoot root, const QString& key, const QString& name, int d
 }
 
 bool WriteRegString(TRegRoot root, const QString& key, const QString& name, const QString& value) {
-    RegistryStore store;
+    RegistryStore& store = SharedRegistryStore();
     return store.writeString(root, key, name, value);
 }
 
 bool WriteRegInteger(TRegRoot root, const QString& key, const QString& name, int value) {
-    RegistryStore store;
+    RegistryStore& store = SharedRegistryStore();
     return store.writeInteger(root, key, name, value);
 }
 
 bool GetRegValueNames(TRegRoot root, const QString& key, QStringList& list) {
-    RegistryStore store;
+    RegistryStore& store = SharedRegistryStore();
     return store.valueNames(root, key, list) == Status::Ok;
 }
 
 bool GetRegKeyNames(TRegRoot root, const QString& key, QStringList& list) {
-    RegistryStore store;
+    RegistryStore& store = SharedRegistryStore();
     return store.subkeyNames(root, key, list) == Status::Ok;
 }
 
 bool DeleteRegKey(TRegRoot root, const QString& key) {
-    RegistryStore store;
+    RegistryStore& store = SharedRegistryStore();
     return store.deleteKey(root, key);
 }
 

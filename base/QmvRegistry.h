@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace qmvreg {
+class RegistryStore;
+}
+
 // A root by number: 0 classes root, 1 current user, 2 local machine, 3 users, 4 dynamic
 // data; any other number the classes root.
 using TRegRoot = int;
@@ -22,6 +26,10 @@ inline constexpr TRegRoot HKDD = 4;
 inline const QString QmvRegKey = QStringLiteral("Software\\QMV");
 // Paths of data files by kind name and of the programs by product name (local machine).
 inline const QString QmvPathsRegKey = QStringLiteral("Software\\QMV\\ścieżki");
+
+// The settings store of this process, opened once and kept: opened again when the store's
+// path (QMV_REGISTRY) changes or its file is replaced, removed or becomes read-only.
+qmvreg::RegistryStore& SharedRegistryStore();
 
 // A value as text: a string as it is; an expandable string as "*** ext string ***"; a 32-bit
 // number in decimal; binary data of up to four bytes as a little-endian number, longer binary

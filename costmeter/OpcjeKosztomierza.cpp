@@ -101,7 +101,7 @@ const QString kShowCmd = QStringLiteral("ShowCmd");
 // The stored values of the section by name (without regard to letter case); false without
 // the section.
 bool wartosciSekcji(std::map<QString, QString>& out) {
-    qmvreg::RegistryStore store;
+    qmvreg::RegistryStore& store = SharedRegistryStore();
     if (!store.isOpen() || !store.keyExists(HKCU, kKlucz)) return false;
     QStringList nazwy;
     if (store.valueNames(HKCU, kKlucz, nazwy) != qmvreg::Status::Ok) return false;
@@ -137,7 +137,7 @@ TOpcjeKosztomierza WczytajOpcjeKosztomierza() {
 }
 
 void ZapiszOpcjeKosztomierza(const TOpcjeKosztomierza& o) {
-    qmvreg::RegistryStore store;
+    qmvreg::RegistryStore& store = SharedRegistryStore();
     if (!store.isOpen()) return;
     for (const Wpis& w : wpisy()) store.writeString(HKCU, kKlucz, QString::fromLatin1(w.nazwa), w.zapisz(o));
 }
@@ -160,7 +160,7 @@ bool WczytajPolozenieOkna(QRect& normalne, bool& zmaksymalizowane) {
 }
 
 void ZapiszPolozenieOkna(const QRect& r, bool zmaksymalizowane) {
-    qmvreg::RegistryStore store;
+    qmvreg::RegistryStore& store = SharedRegistryStore();
     if (!store.isOpen()) return;
     store.writeString(HKCU, kKlucz, kNormPos,
                       QStringLiteral("%1,%2,%3,%4").arg(r.left()).arg(r.top()).arg(r.left() + r.width()).arg(r.top() + r.height()));

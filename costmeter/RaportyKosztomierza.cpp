@@ -15,6 +15,7 @@
 #include "costmeter/KosztomierzLog.h"
 #include "costmeter/chart/ChartModel.h"
 #include "costmeter/dm_kosztomat.h"
+#include "documents/dprinter_drawtabele.h"
 
 namespace kosztomierz {
 
@@ -443,14 +444,13 @@ TWydrukRaportu WydrukRaportu(const TWidokRaportow& Widok, TDateTime Dzis, const 
     return w;
 }
 
-bool DrukowanieRaportowDostepne() { return false; }
+bool DrukowanieRaportowDostepne() { return true; }
 
 void DrukujRaport(const TWydrukRaportu& Wydruk) {
-    // The print engine's table printing goes here:
-    // dokumenty::DrukujTabele(Wydruk.Wiersze, true, true, true, Wydruk.Title, Wydruk.Header, Wydruk.Footer,
-    //                         Wydruk.Caption, QString(), {0}, Wydruk.StretchColumn, Wydruk.KeepColumns,
-    //                         Wydruk.Inset, Wydruk.RowGap);
-    qCWarning(lcKosztomierz) << "reports: no print engine for" << Wydruk.Wiersze.size() << "rows";
+    QStringList wiersze = Wydruk.Wiersze;
+    const std::set<int> zachowane(Wydruk.KeepColumns.begin(), Wydruk.KeepColumns.end());
+    dokumenty::DrukujTabele(wiersze, true, true, true, Wydruk.Title, Wydruk.Header, Wydruk.Footer, Wydruk.Caption,
+                            QString(), {0}, Wydruk.StretchColumn, zachowane, Wydruk.Inset, Wydruk.RowGap);
 }
 
 }  // namespace kosztomierz

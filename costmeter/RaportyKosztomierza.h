@@ -167,8 +167,8 @@ struct TWydrukRaportu {
 };
 TWydrukRaportu WydrukRaportu(const TWidokRaportow& Widok, TDateTime Dzis, const QString& OkresTekst,
                              const QString& RodzajTekst);
-// Prints the table through the print engine. False while the program has none (the print
-// command is then disabled).
+// Prints the table through the print engine (a cancelled printer dialog raises
+// "Przerwano drukowanie."). DrukowanieRaportowDostepne: whether the print command is enabled.
 bool DrukowanieRaportowDostepne();
 void DrukujRaport(const TWydrukRaportu& Wydruk);
 

@@ -92,6 +92,16 @@ void TeMainController::PokazPlan(TDateTime now) {
 
 // ---- the entry commands
 
+void TeMainController::Drukujplandnia1Click() {
+    komenda([this] {
+        struct Odswiez {
+            TeMainController* self;
+            ~Odswiez() { self->PokazPlan(Now()); }
+        } odswiezPlan{this};
+        DrukujPlan(lbTerminarz);
+    });
+}
+
 void TeMainController::PoZmianieWpisow() {
     ZapiszTerminarz();
     const TDateTime now = Now();

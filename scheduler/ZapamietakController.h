@@ -115,6 +115,9 @@ public:
     void bZmienWpisClick();
     void bUsunWpisClick();
     void lbTerminarzDblClick();
+    // "Drukuj plan dnia...": the plan's lines printed as the job "Plan dnia"; the plan is
+    // shown again afterwards, also when printing failed (the error goes on to the caller).
+    void Drukujplandnia1Click();
     // What follows every change of the entries: the entries file is saved, the plan shown
     // and the reminders re-armed, in that order (so a failing step loses no entry).
     void PoZmianieWpisow();

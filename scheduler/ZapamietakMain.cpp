@@ -387,8 +387,9 @@ void TeMain::buildMenu() {
     aPokaz = pmMenu->addAction(QStringLiteral("Pokaż okno programu"));
     aZamknij = pmMenu->addAction(QStringLiteral("Zamknij"));
     // Printing, mail and the shared windows come with their own units.
-    for (QAction* a : {aDrukuj, aMailem, aOpcjeDrukowania, aOpcjeKopii, aAktualizacja, aKontakt})
+    for (QAction* a : {aMailem, aOpcjeDrukowania, aOpcjeKopii, aAktualizacja, aKontakt})
         a->setEnabled(false);
+    connect(aDrukuj, &QAction::triggered, this, Guarded([this] { m_c->Drukujplandnia1Click(); }));
     connect(aOProgramie, &QAction::triggered, this, Guarded([] { ShowAboutBox(); }));
     connect(aSchowaj, &QAction::triggered, this, Guarded([this] { Schowajdoikonkikoozegara1Click(); }));
     connect(aPokaz, &QAction::triggered, this, Guarded([this] { Pokaoknoprogramu1Click(); }));

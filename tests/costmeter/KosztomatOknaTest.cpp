@@ -285,7 +285,7 @@ TEST_F(OknaKosztomierzaTest, ReportsWindowGroupsDeletesAndKeepsItsChoices) {
                   int(Qt::AlignRight | Qt::AlignVCenter));
         EXPECT_TRUE(f.chRap->isVisible());
         EXPECT_EQ(f.chRap->NPoint(), 366);
-        EXPECT_FALSE(f.Drukujraport1->isEnabled());
+        EXPECT_TRUE(f.Drukujraport1->isEnabled());
         EXPECT_TRUE(f.lbPodsumowanie->Text().contains(QStringLiteral("<b>4</b> połączenia")));
         zdjecie(f, QStringLiteral("reports-by-day.png"));
 

@@ -5,10 +5,13 @@
 #include "TaryfyFixture.h"
 #include "base/DsystemDates.h"
 #include "base/QmvWarning.h"
+#include "common/PdfTools.h"
 #include "costmeter/DialupItems.h"
 #include "costmeter/RaportyKosztomierza.h"
 #include "costmeter/chart/ChartModel.h"
 #include "costmeter/dm_kosztomat.h"
+#include "documents/dprinter.h"
+#include "documents/dprinter_opcje.h"
 
 using namespace kosztomierz;
 
@@ -297,7 +300,29 @@ TEST_F(RaportyTest, PrintRowsKeepTheirColumnsWhateverTheNames) {
     EXPECT_EQ(p.StretchColumn, 5);
     EXPECT_EQ(p.KeepColumns, (QList<int>{1, 2, 3, 6}));
     EXPECT_TRUE(p.Footer.startsWith(QStringLiteral("Kosztomierz Internetowy - http")));
-    EXPECT_FALSE(DrukowanieRaportowDostepne());
+    EXPECT_TRUE(DrukowanieRaportowDostepne());
+}
+
+TEST_F(RaportyTest, TheReportTablePrintsAsATable) {
+    raport(Chwila(2024, 3, 15, 8, 0), 12500, QStringLiteral("Dom"));
+    raport(Chwila(2024, 3, 15, 9, 30), 2500, QStringLiteral("Praca"));
+    TWidokRaportow w;
+    w.Okres = orDzis;
+    w.Odswiez(clock.now());
+    std::unique_ptr<qmvprint::IPrinter> poprzednia;
+    const QString pdf = TestOutputDir() + QStringLiteral("/raport-kosztomierza.pdf");
+    UsePdfPrinter(pdf, &poprzednia);
+    DrukujRaport(WydrukRaportu(w, clock.now(), QStringLiteral("dziś"), QStringLiteral("według dni")));
+    dokumenty::ResetujDrukowanie();
+    dokumenty::ZwolnijDrukowanie();
+    qmvprint::SetPrinter(std::move(poprzednia));
+    const QString tekst = PdfText(pdf);
+    EXPECT_TRUE(tekst.contains(QStringLiteral("Raport Kosztomierza na piątek, 15 marca 2024 (dziś, według dni)")))
+        << tekst.toStdString();
+    EXPECT_TRUE(tekst.contains(QStringLiteral("Praca"))) << tekst.toStdString();
+    EXPECT_TRUE(tekst.contains(QStringLiteral("1,50"))) << tekst.toStdString();
+    EXPECT_EQ(PdfPages(pdf), 1);
+    PdfToPng(pdf, TestOutputDir() + QStringLiteral("/raport-kosztomierza"), 50);
 }
 
 }  // namespace

@@ -2,20 +2,17 @@
 // A fresh class registry with the finance classes, and the finance units freed after each test.
 #include "base/QmvGenericList.h"
 #include "base/QmvList.h"
-#include "common/QmvTestEnv.h"
+#include "common/QmvObjectsFixture.h"
 #include "scheduler/Newdefi98.h"
 #include "scheduler/qmv_dm_Groszownik.h"
 #include "scheduler/waluty.h"
 
 using namespace zapamietak;
 
-class GroszownikTest : public QmvTest {
+class GroszownikTest : public QmvObjectsTest {
 protected:
     void SetUp() override {
-        QmvTest::SetUp();
-        FreeTypeRegistry();
-        RegisterQmvListTypes();
-        RegisterQmvGenericListTypes();
+        QmvObjectsTest::SetUp();
         RegisterWalutyTypes();
         RegisterGroszownikTypes();
         RegisterNewdefi98Types();
@@ -23,8 +20,7 @@ protected:
     void TearDown() override {
         ZwolnijGroszownik();
         ZwolnijWaluty();
-        FreeTypeRegistry();
-        QmvTest::TearDown();
+        QmvObjectsTest::TearDown();
     }
 
     static QByteArray stored(tQmvObject& o) {

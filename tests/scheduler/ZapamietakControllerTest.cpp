@@ -14,6 +14,9 @@
 #include "base/QmvError.h"
 #include "base/QmvRegistry.h"
 #include "base/SysFormat.h"
+#include "common/PdfTools.h"
+#include "documents/dprinter.h"
+#include "documents/dprinter_opcje.h"
 #include "scheduler/ZapamietakController.h"
 
 using namespace zapamietak;
@@ -186,6 +189,24 @@ TEST_F(ZapamietakControllerTest, EveryEntryCommandSavesThenShowsThePlanThenRearm
     EXPECT_EQ(przyPlanie, QStringList{QStringLiteral("Jutro,Nowe | 2")});  // still held
     EXPECT_EQ(przypomnien(), 1);
     EXPECT_EQ(c->Przypomnienia().Przechowane(), 0);  // released with the rebuild
+}
+
+TEST_F(ZapamietakControllerTest, PrintingThePlanPrintsItsLinesAndShowsThePlanAgain) {
+    task(at(11, 0), QStringLiteral("Zapłacić za gaz"));
+    start();
+    c->PokazPlan(clock.now());
+    std::unique_ptr<qmvprint::IPrinter> poprzednia;
+    const QString pdf = TestOutputDir() + QStringLiteral("/plan-dnia-z-menu.pdf");
+    UsePdfPrinter(pdf, &poprzednia);
+    okno.wywolania.clear();
+    c->Drukujplandnia1Click();
+    dokumenty::ResetujDrukowanie();
+    dokumenty::ZwolnijDrukowanie();
+    qmvprint::SetPrinter(std::move(poprzednia));
+    EXPECT_EQ(okno.wywolania, QStringList{QStringLiteral("plan")});
+    const QString tekst = PdfText(pdf);
+    EXPECT_TRUE(tekst.contains(QStringLiteral("Zapłacić za gaz"))) << tekst.toStdString();
+    EXPECT_TRUE(tekst.contains(QStringLiteral("03 stycznia, czwartek"))) << tekst.toStdString();
 }
 
 TEST_F(ZapamietakControllerTest, ANegativeLeadStopsTheRebuildButTheChangedEntryIsSavedAndShown) {
