@@ -257,7 +257,7 @@ TEST_F(WarningDialog, MessagesAboutDamagedFilesAndReadOnlyFolders) {
     QStringList shown;
     script = [&](TeQmvWarningDialog& d) {
         shown << d.lb->Text();
-        grab(d, shown.size() == 1 ? "warning-damaged-file" : "warning-after-damaged-file");
+        SavePicture(d, shown.size() == 1 ? "warning-damaged-file.png" : "warning-after-damaged-file.png");
         d.bOK->click();
     };
     tQmvGenericLIst l(QmvBlank);
@@ -269,7 +269,7 @@ TEST_F(WarningDialog, MessagesAboutDamagedFilesAndReadOnlyFolders) {
         if (d.bOK->Caption() == QStringLiteral("&Tak")) {
             EXPECT_TRUE(d.bAnuluj->isVisible());
             EXPECT_EQ(d.bAnuluj->Caption(), QStringLiteral("&Nie"));
-            grab(d, "warning-save-over-damaged-file");
+            SavePicture(d, "warning-save-over-damaged-file.png");
             d.bAnuluj->click();
         } else {
             d.bOK->click();
@@ -284,7 +284,7 @@ TEST_F(WarningDialog, MessagesAboutDamagedFilesAndReadOnlyFolders) {
     int readOnlyMessages = 0;
     script = [&](TeQmvWarningDialog& d) {
         ++readOnlyMessages;
-        grab(d, "warning-read-only-folder");
+        SavePicture(d, "warning-read-only-folder.png");
         d.bOK->click();
     };
     tQmvGenericLIst contacts;
