@@ -61,6 +61,10 @@ QString Formatuj(QStringView fmt, std::initializer_list<FmtArg> args) {
     return FormatujV(fmt, std::span<const FmtArg>(args.begin(), args.size()));
 }
 
+QString FormaRzeczownika(const QString& form1, const QString& form2to4, const QString& form5plus, int64_t n) {
+    return chooseForm(form1, form2to4, form5plus, n);
+}
+
 QString OdmianaRzeczownika(const QString& fmt, const QString& form1, const QString& form2to4,
                            const QString& form5plus, int64_t n) {
     try {

@@ -32,6 +32,8 @@ QString FormatujV(QStringView fmt, std::span<const FmtArg> args);
 // does not fit them.
 QString OdmianaRzeczownika(const QString& fmt, const QString& form1, const QString& form2to4,
                            const QString& form5plus, int64_t n);
+// The form itself, for texts that place the count and the noun apart ("<b>2</b> połączenia").
+QString FormaRzeczownika(const QString& form1, const QString& form2to4, const QString& form5plus, int64_t n);
 // The same, with n in words (%s) in place of the number.
 QString OdmianaRzeczownikaSlownie(const QString& fmt, const QString& form1, const QString& form2to4,
                                   const QString& form5plus, int64_t n);

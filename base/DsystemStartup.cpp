@@ -276,6 +276,7 @@ void TQmvStartup::run(const TStartupUnit& unit) {
 }
 
 bool TQmvStartup::start() {
+    if (!m_program.name.isEmpty()) SetApplicationTitle(m_program.name);
     try {
         if (m_program.services) run({QStringLiteral("services"), {}, m_program.services, {}});
         run({QStringLiteral("splash"), {}, m_program.splash, m_program.splashFini});

@@ -87,7 +87,10 @@ struct TStartupUnit {
 
 // A program: its hooks and units.
 struct TQmvProgram {
-    // The application's title, set once the units have started.
+    // The program's Polish name: the title of the messages shown while the units start (none
+    // shows the executable's name).
+    QString name;
+    // The application's title, set once the units have started (empty: the name stays).
     QString title;
     // Installs the services of the upper libraries (message dialog, cursors on the screen).
     std::function<void()> services;

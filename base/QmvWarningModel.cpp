@@ -21,6 +21,12 @@ TWarningDialogModel::TWarningDialogModel(const WarningRequest& r)
         CancelCaption = QStringLiteral("&Nie");
     }
     CancelVisible = question || !r.body.isEmpty();
+    if (question) PressText = CzasText = WarningPressYesText;
+    // The countdown ends as the default button would, or as its other one for a destructive
+    // question.
+    const QString przycisk = Destructive ? CancelCaption : OkCaption;
+    GaugeHint = QStringLiteral("Ten wskaźnik pokazuje, za kiedy okienko zamknie się samo tak, jakbyś nacisnął przycisk ") +
+                QString(przycisk).remove(u'&') + u'.';
     Ticks = r.seconds < 0 ? r.seconds : r.seconds * (1000 / TimerInterval);
 }
 
@@ -65,7 +71,7 @@ void TWarningDialogModel::Stop() {
     TimerEnabled = false;
     GaugeVisible = false;
     StojVisible = false;
-    CzasText = WarningPressOkText;
+    CzasText = PressText;
 }
 
 void TWarningDialogModel::Deactivated() {

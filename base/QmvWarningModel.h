@@ -12,6 +12,7 @@
 inline const QString LostMessagesLog = QStringLiteral("!Stracone komunikaty.log");
 // The texts of the countdown label.
 inline const QString WarningPressOkText = QStringLiteral("Naciśnij OK lub Anuluj, aby zakończyć.");
+inline const QString WarningPressYesText = QStringLiteral("Naciśnij Tak lub Nie, aby zakończyć.");
 inline const QString WarningCountdownFormat = QStringLiteral("okienko zniknie za %1 sek.\r\n(możesz zamknąć je sam)");
 
 class TWarningDialogModel {
@@ -40,6 +41,9 @@ public:
     bool CzasVisible = true;
     QString CzasText = WarningPressOkText;
     bool TimerEnabled = false;
+    // The countdown label once it stopped, and the gauge's hint: they name the buttons shown.
+    QString PressText = WarningPressOkText;
+    QString GaugeHint;
 
     // How it ended: the modal result (mrNone while open) and whether nobody answered (the
     // countdown, or another window of the program taking the focus).

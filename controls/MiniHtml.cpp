@@ -816,7 +816,8 @@ void Layout::draw(QPainter& p, QPointF origin) const {
     QColor currentColor;
     for (const Line& ln : m_lines) {
         const double top = origin.y() + ln.top;
-        if (ln.background.isValid())
+        // A selected line shows the selection's colour through its bands, under its text colour.
+        if (ln.background.isValid() && !opt.selected)
             p.fillRect(QRectF(origin.x(), top, fullWidth, ln.height), ln.background);
         if (ln.rule) {
             QPen pen(opt.textColor);
@@ -832,7 +833,7 @@ void Layout::draw(QPainter& p, QPointF origin) const {
             const Item& it = m_doc.items[f.item];
             const Style& s = m_doc.styles[it.style];
             const double x = origin.x() + ln.shift + f.x;
-            if (s.bgColor.isValid() && f.width > 0)
+            if (s.bgColor.isValid() && f.width > 0 && !opt.selected)
                 p.fillRect(QRectF(x, top, f.width, ln.height), s.bgColor);
             if (it.kind == ItemKind::Image) {
                 const ImageRef& ref = m_doc.images[it.value];

@@ -117,7 +117,7 @@ private:
 struct Options {
     QColor textColor;                      // invalid: the painter's pen colour (black when measuring)
     QColor linkColor;                      // invalid: the text colour
-    bool selected = false;                 // every text and link in textColor
+    bool selected = false;                 // every text and link in textColor, no backgrounds
     const QList<QPixmap>* images = nullptr;
     double scale = 1.0;                    // indents and pictures
     bool wordWrap = true;

@@ -1,9 +1,13 @@
 #include "controls/QmvCurrencyEdit.h"
 
 #include <QFocusEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QValidator>
 #include <algorithm>
 
+#include "base/DsystemFormat.h"
+#include "base/QmvWarning.h"
 #include "base/SysFormat.h"
 
 namespace {
@@ -75,6 +79,7 @@ TCurrencyEdit::TCurrencyEdit(QWidget* parent) : QLineEdit(parent) {
 void TCurrencyEdit::SetValue(int64_t units) {
     const bool changed = units != m_value;
     m_value = units;
+    m_accepted = units;
     showValue();
     if (changed) emit ValueChanged(m_value);
 }
@@ -94,8 +99,33 @@ void TCurrencyEdit::SetRange(int64_t minUnits, int64_t maxUnits) {
     m_max = maxUnits;
 }
 
+void TCurrencyEdit::SetUnitForms(const QString& form1, const QString& form2to4, const QString& form5plus) {
+    m_unitForms = {form1, form2to4, form5plus};
+    showValue();
+}
+
 QString TCurrencyEdit::DisplayText() const {
-    return FormatCurr(m_displayFormat.isEmpty() ? QStringView(u",0.00") : QStringView(m_displayFormat), m_value);
+    const QString number =
+        FormatCurr(m_displayFormat.isEmpty() ? QStringView(u",0.00") : QStringView(m_displayFormat), m_value);
+    if (m_unitForms.size() != 3) return number;
+    // A fraction takes the form of 2 to 4 ("1,5 minuty").
+    const QString& form = m_value % 10000 != 0
+                              ? m_unitForms[1]
+                              : FormaRzeczownika(m_unitForms[0], m_unitForms[1], m_unitForms[2], m_value / 10000);
+    return number + u' ' + form;
+}
+
+QString TCurrencyEdit::Refusal(int64_t units) const {
+    if (m_timeOfDay) {
+        const int64_t hhmm = units / 10000;
+        if (units % 10000 != 0 || hhmm < 0 || hhmm / 100 > 23 || hhmm % 100 > 59)
+            return QStringLiteral("Wpisz godzinę od 00:00 do 23:59 jako liczbę, na przykład 830 dla 8:30.");
+    }
+    if ((m_min != 0 || m_max != 0) && (units < m_min || units > std::max(m_min, m_max))) {
+        const auto liczba = [](int64_t v) { return FormatCurr(u",0.####", v); };
+        return QStringLiteral("Wpisz wartość od %1 do %2.").arg(liczba(m_min), liczba(std::max(m_min, m_max)));
+    }
+    return {};
 }
 
 QString TCurrencyEdit::EditText() const {
@@ -103,6 +133,7 @@ QString TCurrencyEdit::EditText() const {
 }
 
 void TCurrencyEdit::focusInEvent(QFocusEvent* e) {
+    if (!m_editing) m_accepted = m_value;
     m_editing = true;
     showValue();
     QLineEdit::focusInEvent(e);
@@ -110,10 +141,32 @@ void TCurrencyEdit::focusInEvent(QFocusEvent* e) {
 }
 
 void TCurrencyEdit::focusOutEvent(QFocusEvent* e) {
+    // Another window or a menu took the focus for a while: the typing goes on afterwards.
+    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) {
+        QLineEdit::focusOutEvent(e);
+        return;
+    }
     m_editing = false;
-    SetValue(bounded(m_value));
+    const QString why = Refusal(m_value);
+    if (why.isEmpty()) {
+        m_accepted = m_value;
+    } else {
+        SetValue(m_accepted);
+        refuse(why);
+    }
     showValue();
     QLineEdit::focusOutEvent(e);
+}
+
+void TCurrencyEdit::refuse(const QString& why) {
+    // Told once the focus has settled, then the edit takes the focus back to be mended.
+    QPointer<TCurrencyEdit> self(this);
+    QTimer::singleShot(0, this, [self, why] {
+        ShowWarning(QLatin1Char('!') + why);
+        if (!self || !self->isVisible()) return;
+        self->setFocus(Qt::OtherFocusReason);
+        self->selectAll();
+    });
 }
 
 void TCurrencyEdit::typed(const QString& text) {
@@ -134,7 +187,3 @@ void TCurrencyEdit::showValue() {
     if (t != text()) setText(t);
 }
 
-int64_t TCurrencyEdit::bounded(int64_t units) const {
-    if (m_min == 0 && m_max == 0) return units;
-    return std::clamp(units, m_min, std::max(m_min, m_max));
-}

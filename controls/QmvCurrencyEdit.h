@@ -3,8 +3,11 @@
 // through a display format ("00:00" shows 800 as "08:00", `0.00" zł"` shows 0,3 as "0,30 zł")
 // and, while it has the focus, as a plain number to type over. Typing takes digits, a minus
 // and one decimal comma (a point becomes a comma) with at most DecimalPlaces decimals, or
-// with any number of them, rounded, when RoundTypedDecimals is on.
+// with any number of them, rounded, when RoundTypedDecimals is on. A value typed outside the
+// edit's range, or an hour that is none, is not taken: leaving the edit tells why, and the
+// edit goes back to the value it had.
 #include <QLineEdit>
+#include <QStringList>
 #include <cstdint>
 
 class TCurrencyEdit : public QLineEdit {
@@ -29,17 +32,26 @@ public:
     // rounded to DecimalPlaces, halves to the even neighbour.
     bool RoundTypedDecimals() const { return m_round; }
     void SetRoundTypedDecimals(bool on) { m_round = on; }
-    // The range a typed value is brought into when the edit is left; both 0: no range.
+    // The range a typed value must keep; both 0: no range.
     void SetRange(int64_t minUnits, int64_t maxUnits);
     int64_t MinValue() const { return m_min; }
     int64_t MaxValue() const { return m_max; }
+    // The value is a time of day typed as HHMM (hours 0 to 23, minutes 0 to 59).
+    void SetTimeOfDay(bool on) { m_timeOfDay = on; }
+    bool TimeOfDay() const { return m_timeOfDay; }
+    // The unit after the number in its Polish number forms (for 1, 2 to 4, 5 and more): the
+    // display format then gives the number alone ("1 minuta", "2 minuty", "5 minut").
+    void SetUnitForms(const QString& form1, const QString& form2to4, const QString& form5plus);
+
+    // Why a value cannot be taken ("" when it can).
+    QString Refusal(int64_t units) const;
 
     // The text shown without the focus, and the one to type over.
     QString DisplayText() const;
     QString EditText() const;
 
 signals:
-    // The value changed: typed, set or brought into the range.
+    // The value changed: typed, set, or put back after a value that could not be taken.
     void ValueChanged(int64_t units);
 
 protected:
@@ -49,13 +61,16 @@ protected:
 private:
     void typed(const QString& text);
     void showValue();
-    int64_t bounded(int64_t units) const;
+    void refuse(const QString& why);
 
     int64_t m_value = 0;
+    int64_t m_accepted = 0;  // the value before typing began
     int64_t m_min = 0;
     int64_t m_max = 0;
     QString m_displayFormat;
+    QStringList m_unitForms;
     int m_decimals = 2;
     bool m_round = false;
     bool m_editing = false;
+    bool m_timeOfDay = false;
 };

@@ -75,8 +75,7 @@ TeQmvWarningDialog::TeQmvWarningDialog(const WarningRequest& request, QWidget* p
     Gauge1->setFixedHeight(11);
     Gauge1->setTextVisible(false);
     Gauge1->setRange(0, 100);
-    Gauge1->setToolTip(QStringLiteral("Ten wskaźnik pokazuje, za kiedy okienko zamknie się samo tak, jakbyś "
-                                      "nacisnął przycisk OK."));
+    Gauge1->setToolTip(m_model.GaugeHint);
     frame->addWidget(Gauge1);
 
     pBottom = new TqmvPanel(Panel2);

@@ -43,7 +43,13 @@ TCurrencyEdit* liczba(QWidget* rodzic, const QString& nazwa, const QString& form
                       int w) {
     auto* e = new TCurrencyEdit(rodzic);
     e->setObjectName(nazwa);
-    e->SetDisplayFormat(format);
+    if (format == kMinuty) {
+        e->SetDisplayFormat(QStringLiteral("0"));
+        e->SetUnitForms(QStringLiteral("minuta"), QStringLiteral("minuty"), QStringLiteral("minut"));
+    } else {
+        e->SetDisplayFormat(format);
+    }
+    e->SetTimeOfDay(format == kGodzina);
     e->SetDecimalPlaces(miejsc);
     e->setGeometry(x, y, w, kWysokosc);
     return e;
@@ -256,13 +262,27 @@ void TeEdycjaTaryfyInternetowej::UstawFormularz(const TFormularzTaryfy& f) {
 }
 
 void TeEdycjaTaryfyInternetowej::bOKClick() {
+    // An hour typed and not left (OK pressed at once) is checked as leaving would check it.
+    for (TCurrencyEdit* e : findChildren<TCurrencyEdit*>()) {
+        const QString powod = e->isVisibleTo(this) ? e->Refusal(e->Value()) : QString();
+        if (powod.isEmpty()) continue;
+        ShowWarning(u'!' + powod);
+        SetPendingModalResult(bOK, mrNone);
+        e->setFocus();
+        e->selectAll();
+        return;
+    }
     const TFormularzTaryfy f = Formularz();
     const bool zapisano = bezpiecznie([&] {
         if (!Taryfa) throw QmvError(QStringLiteral("3445.TR"));
         SprawdzFormularzTaryfy(f, Taryfa);
         ZapiszFormularzTaryfy(f, *Taryfa);
     });
-    if (zapisano) return;
+    if (zapisano) {
+        // Stored all the same: a day kind with hours without a price may be what the user wants.
+        if (const QString uwaga = OstrzezenieOGodzinachBezCeny(f); !uwaga.isEmpty()) ShowWarning(uwaga);
+        return;
+    }
     // The form stays open with the values typed, at the field to mend.
     SetPendingModalResult(bOK, mrNone);
     const TTaryfaInternetowa* t = ZnajdzTaryfe(f.Nazwa);

@@ -1,8 +1,10 @@
 #include "costmeter/FormularzTaryfy.h"
 
+#include <QStringList>
 #include <limits>
 
 #include "base/DsystemText.h"
+#include "base/QmvApp.h"
 #include "base/QmvError.h"
 
 namespace kosztomierz {
@@ -59,6 +61,56 @@ void SprawdzFormularzTaryfy(const TFormularzTaryfy& f, const TTaryfaInternetowa*
     const TTaryfaInternetowa* t = ZnajdzTaryfe(f.Nazwa);
     BladGdy(f.Nazwa.isEmpty() || (t && t != edytowana), kNazwaTaryfyNieUnikalna);
     BladGdy(StrefaZUjemnymImpulsem(f) >= 0, kUjemnaDlugoscImpulsu);
+}
+
+namespace {
+
+constexpr int kMinutDoby = 24 * 60;
+
+QString godzina(int minuta) { return QStringLiteral("%1:%2").arg(minuta / 60).arg(minuta % 60, 2, 10, QLatin1Char('0')); }
+
+// The stretches of a day kind (its three zones from pierwsza) without a price, as text.
+QString bezCeny(const TFormularzTaryfy& f, int pierwsza) {
+    bool wolna[kMinutDoby];
+    int start = -1;  // a minute with a price
+    for (int m = 0; m < kMinutDoby; ++m) {
+        const int ggmm = m / 60 * 100 + m % 60;
+        // The zone pricing takes: night, then evening, then day.
+        int strefa = -1;
+        for (int k = pierwsza + 2; k >= pierwsza && strefa < 0; --k)
+            if ((zawszeWlaczona(k) || f.StrefaWlaczona[k]) && CzasWOknieGGMM(calkowite(f.Od[k]), calkowite(f.Do[k]), ggmm))
+                strefa = k;
+        wolna[m] = strefa < 0 || (f.Cena[strefa] == 0 && f.CoSekund[strefa] == 0 && f.ZaZainicjowanie[strefa] == 0);
+        if (!wolna[m] && start < 0) start = m;
+    }
+    if (start < 0) return QStringLiteral("przez całą dobę");
+    // From a minute with a price round the clock, so a stretch through midnight stays whole.
+    QStringList odcinki;
+    for (int i = 0; i < kMinutDoby;) {
+        if (!wolna[(start + i) % kMinutDoby]) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < kMinutDoby && wolna[(start + j) % kMinutDoby]) ++j;
+        const int koniec = (start + j) % kMinutDoby;
+        odcinki << QStringLiteral("od %1 do %2").arg(godzina((start + i) % kMinutDoby),
+                                                     koniec == 0 ? QStringLiteral("24:00") : godzina(koniec));
+        i = j;
+    }
+    return odcinki.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QString OstrzezenieOGodzinachBezCeny(const TFormularzTaryfy& f) {
+    QStringList dni;
+    if (const QString r = bezCeny(f, PonPtDzien); !r.isEmpty()) dni << QStringLiteral("w dni robocze ") + r;
+    if (const QString s = bezCeny(f, SobNiedzDzien); !s.isEmpty()) dni << QStringLiteral("w soboty, niedziele i święta ") + s;
+    if (dni.isEmpty()) return {};
+    return QStringLiteral("Ta taryfa nie ma ceny na każdą porę!") + CRLF + QStringLiteral("Żadna strefa nie podaje ceny ") +
+           dni.join(QStringLiteral(" ani ")) +
+           QStringLiteral(". Połączenia w tym czasie nie zostaną wycenione. Uzupełnij strefy, jeśli to pomyłka.");
 }
 
 void ZapiszFormularzTaryfy(const TFormularzTaryfy& f, TTaryfaInternetowa& t) {

@@ -46,6 +46,11 @@ int StrefaZUjemnymImpulsem(const TFormularzTaryfy& F);
 // (Edytowana may keep its own), and no negative unit length in a zone in use. Raises the
 // message of the first check that fails.
 void SprawdzFormularzTaryfy(const TFormularzTaryfy& F, const TTaryfaInternetowa* Edytowana);
+// The hours of the day, for working days and for weekends and holidays, in which no zone in
+// use gives a price (no zone covers them, or only one left empty: no price, unit or fee):
+// the warning the editor shows once when such a tariff is stored, or "" when every moment
+// has a price.
+QString OstrzezenieOGodzinachBezCeny(const TFormularzTaryfy& F);
 // Stores the editor's values: times and minutes as whole numbers, the rest exactly; zones 0
 // and 3 always in use; the values of zones not in use are stored too.
 void ZapiszFormularzTaryfy(const TFormularzTaryfy& F, TTaryfaInternetowa& Taryfa);

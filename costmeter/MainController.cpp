@@ -71,7 +71,8 @@ void cicho(const char* krok, F f) {
 // Sets the flag back when the scope ends, on every path.
 struct PrzywrocPoWyjsciu {
     bool& flaga;
-    ~PrzywrocPoWyjsciu() { flaga = true; }
+    bool wartosc = true;
+    ~PrzywrocPoWyjsciu() { flaga = wartosc; }
 };
 
 int64_t roznicaLicznikow(int64_t teraz, int64_t przedtem) {
@@ -121,7 +122,10 @@ QString TekstPrognozy(TDateTime dzis) {
 
     tekst += OdmianaRzeczownika(QStringLiteral("Przez %d %s "), QStringLiteral("dzień"), QStringLiteral("dni"),
                                 QStringLiteral("dni"), dni) +
-             Formatuj(u"było %d połączeń – %m. ", {tenMiesiac.Polaczen, Curr(tenMiesiac.Koszt)});
+             Formatuj(u"%s %d %s – %m. ",
+                      {FormaRzeczownika(QStringLiteral("było"), QStringLiteral("były"), QStringLiteral("było"),
+                                        tenMiesiac.Polaczen),
+                       tenMiesiac.Polaczen, SlowoPolaczen(tenMiesiac.Polaczen), Curr(tenMiesiac.Koszt)});
     // The forecast in whole złoty.
     const int64_t prognoza =
         Zaokraglij(double(DaysInAMonth(rok, miesiac)) * double(tenMiesiac.Koszt) / JednostekNaZloty / dni);
@@ -160,9 +164,21 @@ TeMainController::TeMainController(QWidget* form, IOknoKosztomierza* okno, Chart
     DialUp1 = new TDialUp(this, backend ? backend : ras::DefaultBackend());
     DialUp1->DialMode = dmAsync;
     DialUp1->SetLanguage(ralgPolish);
+    qmvRasControl->OnPollError = [this](std::exception_ptr blad) { pokazPozniej([blad] { HandleException(blad); }); };
     Timer1 = new QTimer(this);
     Timer1->setInterval(kPierwszeTykniecieMs);
-    connect(Timer1, &QTimer::timeout, this, Guarded([this] { timerEvent1(); }));
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        try {
+            timerEvent1();
+        } catch (...) {
+            const std::exception_ptr blad = std::current_exception();
+            pokazPozniej([blad] { HandleException(blad); });
+        }
+    });
+    m_pokazOczekujacych = new QTimer(this);
+    m_pokazOczekujacych->setSingleShot(true);
+    m_pokazOczekujacych->setInterval(0);
+    connect(m_pokazOczekujacych, &QTimer::timeout, this, [this] { PokazOczekujace(); });
 
     // FormCreate: the settings record, the "Start" page; the form storage brings the options.
     m_pierwszePokazanie = true;
@@ -193,7 +209,32 @@ TeMainController::TeMainController(QWidget* form, IOknoKosztomierza* okno, Chart
 }
 
 TeMainController::~TeMainController() {
-    if (qmvRasControl) qmvRasControl->OnQmvEntryChanged = nullptr;
+    if (qmvRasControl) {
+        qmvRasControl->OnQmvEntryChanged = nullptr;
+        qmvRasControl->OnPollError = nullptr;
+    }
+}
+
+void TeMainController::pokazPozniej(std::function<void()> pokaz) {
+    m_oczekujace.push_back(std::move(pokaz));
+    // A timer of its own: a modal loop run from the clock's or the watcher's timeout would
+    // hold that timer until it ends (a timer is not run again inside its own handler).
+    if (!m_pokazuje) m_pokazOczekujacych->start();
+}
+
+void TeMainController::PokazOczekujace() {
+    if (m_pokazuje) return;
+    m_pokazuje = true;
+    PrzywrocPoWyjsciu koniec{m_pokazuje, false};
+    while (!m_oczekujace.empty()) {
+        std::function<void()> pokaz = std::move(m_oczekujace.front());
+        m_oczekujace.pop_front();
+        try {
+            pokaz();
+        } catch (...) {
+            HandleException(std::current_exception());
+        }
+    }
 }
 
 void TeMainController::odswiez() {
@@ -325,9 +366,10 @@ void TeMainController::cbRasChange() {
             tekstTaryfy =
                 QStringLiteral("<b>Brak taryfy dla tego połączenia!   <a href=\"T\">Ustaw taryfę...</A>");
         }
-        tekstTaryfy += Formatuj(u"<br>w tym rachunku: %d poł., <b>%s</b>, %d impulsów -> <b>%s</b><br>prognoza "
+        tekstTaryfy += Formatuj(u"<br>w tym rachunku: %d poł., <b>%s</b>, %s -> <b>%s</b><br>prognoza "
                                 u"rachunku za to połączenie: %s",
-                                {item->TenRachPolaczen(), CzasSlownie(item->TenRachCzas()), item->TenRachImpulsow(),
+                                {item->TenRachPolaczen(), CzasSlownie(item->TenRachCzas()),
+                                 LiczbaImpulsow(item->TenRachImpulsow()),
                                  KwotaZl(item->TenRachKoszt()), KwotaZl(PrognozaRachunku(item))});
         lbTaryfa = tekstTaryfy;
     } else {
@@ -364,7 +406,7 @@ void TeMainController::bPolaczClick() {
         return;
     }
     const bool tradycyjnie = ShowWarningOnce(
-        QStringLiteral("Uwaga: Windows dla tego połączenia nie pamięta hasła! Automatyczne połączenie nie będzie "
+        QStringLiteral("Uwaga: System nie pamięta hasła dla tego połączenia! Automatyczne połączenie nie będzie "
                        "możliwe. Czy połączyć tradycyjnie?") +
             CRLF + QStringLiteral("Będziesz mógł podać hasło ręcznie."),
         KluczLaczeniaBezHasla(Date()), true);
@@ -400,14 +442,19 @@ void TeMainController::qmvRasControlQmvEntryChanged(TqmvRasEntry* Entry) {
             if (Entry->Status == swPolaczony && item) item->SetTenRachPolaczen(item->TenRachPolaczen() + 1);
         }
 
-        // 2. The status text.
+        // 2. The status text. The reason a connection failed or ended stays with the entry until
+        // it is dialed again, so it stays on the status line and goes into the log.
+        if (Entry->Status == swOtwieranie || Entry->Status == swPolaczony) m_bladPolaczenia.remove(Entry->EntryName);
+        if (Entry->Error != 0 && Entry->Error != ras::errPending) m_bladPolaczenia[Entry->EntryName] = Entry->Error;
         QString tekstStanu;
         if (Entry->IsConnected())
             tekstStanu = Formatuj(u"%s: %s • %s • %s",
                                   {Entry->EntryName, Entry->PhoneNumber, Entry->PhaseText(), Entry->StateText()});
-        else if (Entry->IsDisconnected())
+        else if (Entry->IsDisconnected()) {
             tekstStanu = Formatuj(u"%s: %s", {Entry->EntryName, Entry->PhaseText()});
-        else
+            if (const int32_t blad = m_bladPolaczenia.value(Entry->EntryName))
+                tekstStanu += QStringLiteral(" • ") + RasStateText(Entry->State, blad);
+        } else
             tekstStanu = Formatuj(u"%s: %s • %s • %s",
                                   {Entry->EntryName, Entry->PhoneNumber, Entry->StateText(), Entry->PhaseText()});
         if ((Entry->Status == swAutoryzacja || Entry->Status == swPolaczony) && DialUp1->ConnectionSpeed() != 0)
@@ -415,8 +462,10 @@ void TeMainController::qmvRasControlQmvEntryChanged(TqmvRasEntry* Entry) {
 
         // 3. The summary at the end of a connection.
         if (Entry->PrevStatus == swPolaczony && Entry->Status == swRozlaczony && Opcje.cbRaportPoZakonczeniuPol)
-            ShowWarningDialog(QStringLiteral("Zakończono połączenie"), QStringLiteral("Oto podsumowanie:<hr>"),
-                              Podsumowanie(), kSekundPodsumowaniaPolaczenia, false, QString());
+            pokazPozniej([] {
+                ShowWarningDialog(QStringLiteral("Zakończono połączenie"), QStringLiteral("Oto podsumowanie:<hr>"),
+                                  Podsumowanie(), kSekundPodsumowaniaPolaczenia, false, QString());
+            });
 
         // 4. The coloured square and the tray picture.
         if (!(Settings && Settings->NiePokazujKolorowychProstokatow())) {
@@ -494,11 +543,13 @@ void TeMainController::qmvRasControlQmvEntryChanged(TqmvRasEntry* Entry) {
             }
         }
 
-        // 7-9. The log line on a change of status, at most 100 lines, the status line.
+        // 7-9. The log line on a change of status, at most 100 lines, the status line; the
+        // selected entry's line on the transfer page follows its running connection.
         if (zmianaStatusu) lb.prepend(FormatDateTime(u"hh:mm", Now()) + QStringLiteral(": ") + liniaLogu);
         while (lb.size() > kNajwiecejLiniiLogu) lb.removeLast();
         lbInfo = tekstStanu;
         trayHint = HtmlNaTekst(liniaLogu);
+        if (item && item == wybranyItem()) lbTDI = OpisPolaczenia(item);
     }
     odswiez();
     if (bladWyceny) std::rethrow_exception(bladWyceny);
@@ -538,8 +589,11 @@ void TeMainController::Timer1Timer(TDateTime now) {
         Timer1Tag = 0;
         if (CommandLineHas(QStringLiteral("/auto"))) Schowajdoikonkikoozegara1Click();
         if (Opcje.cbRaportNaStarcie)
-            ShowWarningDialog(QStringLiteral("Dzień dobry!"), QStringLiteral("Oto krótkie podsumowanie na początek:<hr>"),
-                              Podsumowanie(), kSekundPodsumowania, false, QString());
+            pokazPozniej([] {
+                ShowWarningDialog(QStringLiteral("Dzień dobry!"),
+                                  QStringLiteral("Oto krótkie podsumowanie na początek:<hr>"), Podsumowanie(),
+                                  kSekundPodsumowania, false, QString());
+            });
     }
     PokazTransfer(now);
 
@@ -561,15 +615,25 @@ void TeMainController::Timer1Timer(TDateTime now) {
     const TLimit limit = PrzekroczonyLimit(Opcje, StatystykaDzisiaj, StatystykaTydzien, StatystykaMiesiac);
     if (limit != TLimit::Brak && Opcje.cbPrzerywajGdyPrzekroczeLimit && cbPrzerywajGdyPrzekroczeLimitTag == 0 &&
         qmvRasControl->IsAnyConnected()) {
+        // Asked once: the tag keeps the later ticks from asking again while it waits or is open.
         cbPrzerywajGdyPrzekroczeLimitTag = kTagLimitBezRozlaczenia;
-        const int wynik = ShowWarningDialog(
-            QStringLiteral("Przekroczono limit"),
-            QStringLiteral("Przekraczasz limit połączeń.") + CRLF + QStringLiteral("Może spróbować rozłączyć połączenie?"),
-            podsumowanie, kSekundPytaniaOLimit, false, QString());
-        if (wynik == mrOK) {
-            bRozlaczClick();
-            cbPrzerywajGdyPrzekroczeLimitTag = 0;
-        }
+        pokazPozniej([this] { zapytajOLimit(); });
+    }
+}
+
+void TeMainController::zapytajOLimit() {
+    // The connection may have ended while the question waited: then nothing to ask yet.
+    if (!qmvRasControl->IsAnyConnected()) {
+        cbPrzerywajGdyPrzekroczeLimitTag = 0;
+        return;
+    }
+    const int wynik = ShowWarningDialog(
+        QStringLiteral("Przekroczono limit"),
+        QStringLiteral("Przekraczasz limit połączeń.") + CRLF + QStringLiteral("Może spróbować rozłączyć połączenie?"),
+        NaglowekSekcjiHtml(QStringLiteral("Podsumowanie"), Podsumowanie()), kSekundPytaniaOLimit, false, QString());
+    if (wynik == mrOK) {
+        bRozlaczClick();
+        cbPrzerywajGdyPrzekroczeLimitTag = 0;
     }
 }
 
@@ -654,6 +718,9 @@ bool TeMainController::FormCloseQuery() {
 
 void TeMainController::FormDestroy() {
     Timer1->stop();
+    // What waited to be shown has no one to read it any more.
+    m_pokazOczekujacych->stop();
+    m_oczekujace.clear();
     ZapiszWszystko();
     ZapiszOpcjeKosztomierza(Opcje);
 }

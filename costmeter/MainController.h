@@ -8,11 +8,13 @@
 // what the menus run. The window (TeMain) shows the texts and states kept here and hands its
 // clicks over; tests drive this class with a simulated Remote Access, a fake clock and the
 // scripted message service.
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -196,6 +198,13 @@ public:
     void qmvClickableLabel2Click();
     // Never refuses.
     bool FormCloseQuery();
+
+    // The messages and questions of the clock and of the connection watcher (the limit
+    // question, the summaries, their errors) are shown once the handler that raised them has
+    // returned, so that both timers keep running while one is open; one at a time, in order.
+    // PokazOczekujace shows those waiting (the window's event loop runs it by itself).
+    void PokazOczekujace();
+    int Oczekujace() const { return int(m_oczekujace.size()); }
     // The end: all lists and the options are written.
     void FormDestroy();
 
@@ -226,12 +235,19 @@ private:
     void odswiez();
     TDialupItem* wybranyItem() const;
     void timerEvent1();
+    void pokazPozniej(std::function<void()> pokaz);
+    void zapytajOLimit();
 
     QWidget* m_form = nullptr;
     IOknoKosztomierza* m_okno = nullptr;
     bool m_pierwszePokazanie = true;
     QStringList m_etykietyPunktow;  // the chart's point labels 1..30
     QSet<QString> m_zgloszoneBledyWyceny;  // connections whose pricing error was told
+    // The error that ended or stopped an entry's last attempt, kept until it is dialed again.
+    QHash<QString, int32_t> m_bladPolaczenia;
+    std::deque<std::function<void()>> m_oczekujace;  // messages waiting to be shown
+    bool m_pokazuje = false;  // one of them is on the screen
+    QTimer* m_pokazOczekujacych = nullptr;
 };
 
 }  // namespace kosztomierz

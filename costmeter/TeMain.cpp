@@ -326,7 +326,16 @@ QWidget* TeMain::zbudujOpcje() {
     };
     auto edycja = [&](const char* nazwa, const QString& format, TZakresEdycji zakres) {
         auto* e = Nazwany(new TCurrencyEdit(s), nazwa);
-        e->SetDisplayFormat(format);
+        // Minutes and hours in their number forms ("1 godzina", "2 godziny", "7 godzin").
+        if (format == FormatMinut) {
+            e->SetDisplayFormat(QStringLiteral("0"));
+            e->SetUnitForms(QStringLiteral("minuta"), QStringLiteral("minuty"), QStringLiteral("minut"));
+        } else if (format == FormatGodzin) {
+            e->SetDisplayFormat(QStringLiteral("0"));
+            e->SetUnitForms(QStringLiteral("godzina"), QStringLiteral("godziny"), QStringLiteral("godzin"));
+        } else {
+            e->SetDisplayFormat(format);
+        }
         e->SetDecimalPlaces(format == FormatLimituKwoty ? 2 : 0);
         e->SetRange(zakres.min, zakres.max);
         e->setFixedWidth(90);
@@ -340,7 +349,7 @@ QWidget* TeMain::zbudujOpcje() {
     };
     naglowek(QStringLiteral("Program"));
     g->addWidget(flaga("cbIkonkawTrayu", QStringLiteral("pokaż ikonkę koło zegara")), w++, 0, 1, 2);
-    g->addWidget(flaga("cbAutostart", QStringLiteral("uruchom na starcie Windows")), w, 0);
+    g->addWidget(flaga("cbAutostart", QStringLiteral("uruchom na starcie systemu")), w, 0);
     g->addWidget(flaga("cbJakoIkonke", QStringLiteral("...jako ikonkę")), w++, 1);
     g->addWidget(flaga("cbPotwierdzajLaczenie", QStringLiteral("każ potwierdzać łączenie")), w++, 0, 1, 2);
     g->addWidget(flaga("cbPotwierdzajRozlaczanie", QStringLiteral("każ potwierdzać rozłączanie")), w++, 0, 1, 2);
@@ -385,7 +394,11 @@ QWidget* TeMain::zbudujOpcje() {
 void TeMain::opcjaZmieniona() {
     TOpcjeKosztomierza& o = m_c->Opcje;
     auto c = [this](const char* n) { return CheckBoxes.at(QString::fromLatin1(n))->isChecked(); };
-    auto v = [this](const char* n) { return Edits.at(QString::fromLatin1(n))->Value(); };
+    // A value being typed counts once the edit can take it.
+    auto v = [this](const char* n, TMoney obecna) {
+        const TCurrencyEdit* e = Edits.at(QString::fromLatin1(n));
+        return e->Refusal(e->Value()).isEmpty() ? e->Value() : obecna;
+    };
     o.cbIkonkawTrayu = c("cbIkonkawTrayu");
     o.cbAutostart = c("cbAutostart");
     o.cbJakoIkonke = c("cbJakoIkonke");
@@ -402,12 +415,12 @@ void TeMain::opcjaZmieniona() {
     o.cbLimitCzasuTygodniowy = c("cbLimitCzasuTygodniowy");
     o.cbLimitCzasuMiesieczny = c("cbLimitCzasuMiesieczny");
     o.cbPotwierdzajRozlaczanie = c("cbPotwierdzajRozlaczanie");
-    o.ceLImitDzienny = v("ceLImitDzienny");
-    o.ceLimitTygodniowy = v("ceLimitTygodniowy");
-    o.ceLimitMiesieczny = v("ceLimitMiesieczny");
-    o.ceLimitCzasuDzienny = v("ceLimitCzasuDzienny");
-    o.ceLimitCzasuTygodniowy = v("ceLimitCzasuTygodniowy");
-    o.ceLimitCzasuMiesieczny = v("ceLimitCzasuMiesieczny");
+    o.ceLImitDzienny = v("ceLImitDzienny", o.ceLImitDzienny);
+    o.ceLimitTygodniowy = v("ceLimitTygodniowy", o.ceLimitTygodniowy);
+    o.ceLimitMiesieczny = v("ceLimitMiesieczny", o.ceLimitMiesieczny);
+    o.ceLimitCzasuDzienny = v("ceLimitCzasuDzienny", o.ceLimitCzasuDzienny);
+    o.ceLimitCzasuTygodniowy = v("ceLimitCzasuTygodniowy", o.ceLimitCzasuTygodniowy);
+    o.ceLimitCzasuMiesieczny = v("ceLimitCzasuMiesieczny", o.ceLimitCzasuMiesieczny);
 }
 
 void TeMain::zbudujMenu() {
@@ -433,7 +446,7 @@ void TeMain::zbudujMenu() {
     Akcje[QStringLiteral("Wyjcie1Click")] = wyjscie;
 
     QMenu* ustawienia = menuBar()->addMenu(QStringLiteral("&Ustawienia"));
-    akcja(ustawienia, QStringLiteral("Ustaw taryfę dla bieżącego połaczenia..."), "Ustawtaryfdlabiecegopoaczenia1Click",
+    akcja(ustawienia, QStringLiteral("Ustaw taryfę dla bieżącego połączenia..."), "Ustawtaryfdlabiecegopoaczenia1Click",
           &C::Ustawtaryfdlabiecegopoaczenia1Click);
     akcja(ustawienia, QStringLiteral("Systemowe ustawienia połączenia..."), "Systemoweustawieniapoczenia1Click",
           &C::Systemoweustawieniapoczenia1Click);

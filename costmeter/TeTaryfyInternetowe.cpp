@@ -108,8 +108,10 @@ TeTaryfyInternetowe::TeTaryfyInternetowe(QWidget* parent) : QDialog(parent) {
     przyklad->setContentsMargins(0, 4, 0, 0);
     Label2 = new QLabel(QStringLiteral("Połączenie dzisiaj o godzinie"), qmvPanel2);
     ceGodzina = liczba("ceGodzina", QStringLiteral("00:00"), qmvPanel2);
+    ceGodzina->SetTimeOfDay(true);
     Label3 = new QLabel(QStringLiteral("trwające"), qmvPanel2);
-    ceIleMinut = liczba("ceIleMinut", QStringLiteral("0\" minut\""), qmvPanel2);
+    ceIleMinut = liczba("ceIleMinut", QStringLiteral("0"), qmvPanel2);
+    ceIleMinut->SetUnitForms(QStringLiteral("minutę"), QStringLiteral("minuty"), QStringLiteral("minut"));
     ceIleMinut->SetRange(0, int64_t(1439) * 10000);  // up to a day
     Label5 = new QLabel(QStringLiteral("kosztuje"), qmvPanel2);
     ceCena = liczba("ceCena", QStringLiteral(",0.00\" zł\""), qmvPanel2);

@@ -211,6 +211,15 @@ TStatystykaOkresu StatystykaOkresu(TDateTime Od, TDateTime Do) {
     return StatystykaRaportow(*ListaRaportow, Od, Do);
 }
 
+QString SlowoPolaczen(int64_t n) {
+    return FormaRzeczownika(QStringLiteral("połączenie"), QStringLiteral("połączenia"), QStringLiteral("połączeń"), n);
+}
+
+QString LiczbaImpulsow(int64_t n) {
+    return OdmianaRzeczownika(QStringLiteral("%d %s"), QStringLiteral("impuls"), QStringLiteral("impulsy"),
+                              QStringLiteral("impulsów"), n);
+}
+
 QString Podsumowanie() {
     const TDateTime dzis = Date();
     const TDateTime poczatekMiesiaca = PierwszyDzienMiesiaca(dzis);
@@ -244,12 +253,13 @@ QString Podsumowanie() {
     const int64_t strata =
         d.CzasTaryfowy > 0 ? Zaokraglij((d.CzasTaryfowy - d.CzasTrwania) * 100 / d.CzasTaryfowy) : 0;
     const int64_t dniMiesiaca = int64_t(DateOf(dzis)) - DateOf(poczatekMiesiaca) + 1;
-    return a + Formatuj(u"Dzisiaj: <b>%d</b> połączeń (<b>%s</b>), <b>%s</b>, koszt <b>%s</b><br>"
-                        u"(naliczono %d impulsów za %s, strata %d%%<br>"
+    return a + Formatuj(u"Dzisiaj: <b>%d</b> %s (<b>%s</b>), <b>%s</b>, koszt <b>%s</b><br>"
+                        u"(naliczono %s za %s, strata %d%%)<br>"
                         u"Ostatnie 7 dni:    %d  -  %s  - %s - <b>%s</b>, %s dziennie<br>"
                         u"W tym miesiącu:    %d  -  %s  - %s - <b>%s</b>, %s dziennie",
-                        {d.Polaczen, RozmiarSlownie(d.Razem, false), CzasSlownieKrotko(d.CzasTrwania),
-                         KwotaZl(d.Koszt), d.Impulsow, CzasSlownieKrotko(d.CzasTaryfowy), strata,
+                        {d.Polaczen, SlowoPolaczen(d.Polaczen), RozmiarSlownie(d.Razem, false),
+                         CzasSlownieKrotko(d.CzasTrwania), KwotaZl(d.Koszt), LiczbaImpulsow(d.Impulsow),
+                         CzasSlownieKrotko(d.CzasTaryfowy), strata,
                          t.Polaczen, RozmiarSlownie(t.Razem, false), CzasSlownieKrotko(t.CzasTrwania),
                          KwotaZl(t.Koszt), KwotaZl(Podziel(t.Koszt, 7 * JednostekNaZloty)),
                          m.Polaczen, RozmiarSlownie(m.Razem, false), CzasSlownieKrotko(m.CzasTrwania),

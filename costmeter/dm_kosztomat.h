@@ -79,4 +79,9 @@ TStatystykaOkresu StatystykaOkresu(TDateTime Od, TDateTime Do);
 // Refreshes the three period totals and gives the summary text (mini-HTML).
 QString Podsumowanie();
 
+// The counts of the texts in their Polish number forms: "połączenie" / "połączenia" /
+// "połączeń" for n, and "1 impuls", "2 impulsy", "5 impulsów".
+QString SlowoPolaczen(int64_t n);
+QString LiczbaImpulsow(int64_t n);
+
 }  // namespace kosztomierz

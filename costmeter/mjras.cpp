@@ -144,10 +144,13 @@ QString TqmvRasEntry::PhaseText() const {
     return t;
 }
 
-void TqmvRasEntry::StateText(QString& Text) const {
-    Text = RasStateText(State);
-    if (Error != 0 && Error != ras::errPending) Text = ErrorStateText(Error, ras::ErrorText(Error).left(512), Text);
+QString RasStateText(int32_t state, int32_t error) {
+    const QString text = RasStateText(state);
+    if (error == 0 || error == ras::errPending) return text;
+    return ErrorStateText(error, ras::ErrorText(error).left(512), text);
 }
+
+void TqmvRasEntry::StateText(QString& Text) const { Text = RasStateText(State, Error); }
 
 QString TqmvRasEntry::StateText() const {
     QString t;
@@ -207,13 +210,15 @@ void tQmvRasControl::SetTimerInterval(int ms) {
 }
 
 void tQmvRasControl::TimerEvent() {
-    // No exception leaves a timer: the message goes to the message dialog.
+    // No exception leaves a timer: the message goes to OnPollError, or to the message dialog.
     try {
         Poll();
-    } catch (const QmvError& e) {
-        ShowWarning(e.message());
-    } catch (const std::exception& e) {
-        ShowWarning(QString::fromUtf8(e.what()));
+    } catch (...) {
+        const std::exception_ptr blad = std::current_exception();
+        if (OnPollError)
+            OnPollError(blad);
+        else
+            ShowWarning(ExceptionMessage(blad));
     }
 }
 

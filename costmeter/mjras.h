@@ -89,6 +89,9 @@ TqmvRasEntries* WatchedRasEntries();
 bool StatusOfState(int32_t state, TStatusWpisu& status, int32_t& phase);
 // The Polish text of a connection state; empty for states without one.
 QString RasStateText(int32_t state);
+// The state's text as an entry in that state with that error shows it: "(błąd: 691/ ...),
+// state" (the plain state text for no error or a pending one).
+QString RasStateText(int32_t state, int32_t error);
 
 class tQmvRasControl : public QObject {
     Q_OBJECT
@@ -108,6 +111,8 @@ public:
     ras::IRasBackend& Backend() const { return *m_backend; }
 
     TqmvEntryChanged OnQmvEntryChanged;
+    // Where the error of a pass run by the timer goes; unset: the message dialog, at once.
+    std::function<void(std::exception_ptr)> OnPollError;
 
     // One pass over the active connections at `now` (local time) and `monotonicMs`.
     // Raises "Błąd numer 5312A1..." once per entry the phone book does not know; an error
@@ -115,7 +120,7 @@ public:
     void Tick(TDateTime now, int64_t monotonicMs);
     // Tick at the clock's present moment.
     void Poll();
-    // The timer's event: Poll, with any error going to the message dialog.
+    // The timer's event: Poll, with any error going to OnPollError or the message dialog.
     void TimerEvent();
 
     bool IsAnyConnected() const;

@@ -47,7 +47,10 @@ TPrzypomnienia::~TPrzypomnienia() { m_lista.Clear(); }
 
 void TPrzypomnienia::UstawPrzypomnienia(TDateTime now) {
     const TDateTime dzis = std::floor(now);
-    if (dzis != m_data) m_zakonczone.clear();
+    if (dzis != m_data) {
+        m_zakonczone.clear();
+        m_odlozone.clear();
+    }
     m_data = dzis;
     m_lista.Clear();
     struct Zwolnij {
@@ -66,6 +69,9 @@ void TPrzypomnienia::UstawPrzypomnienia(TDateTime now) {
         if (!wpis->Przypomnij() || wpis->Rodzaj() != rwZadanie || wpis->Zrobione()) continue;
         if (m_zakonczone.count(klucz(*wpis))) continue;
         wpis->PrzypomnijO = wpis->DataCzas() - MinutyNaCzas(m_opcje.MinutyWczesniej);
+        // Put off earlier today: it waits for that moment.
+        if (const auto o = m_odlozone.find(klucz(*wpis)); o != m_odlozone.end())
+            wpis->PrzypomnijO = std::max(wpis->PrzypomnijO, o->second);
         m_lista.Add(wpis);
     }
 }
@@ -101,6 +107,7 @@ void TPrzypomnienia::przypomnij(TTerminarzItem* wpis, TDateTime now, bool& oproz
     wpis->PrzypomnijO += kPowtorzenie;
     // An overdue reminder comes back 10 minutes after now, not at the next tick.
     if (wpis->PrzypomnijO <= now) wpis->PrzypomnijO = now + kPowtorzenie;
+    m_odlozone[klucz(*wpis)] = wpis->PrzypomnijO;
 
     if (m_opcje.Komunikatem) {
         // Down while the dialog is up, so a pass run meanwhile passes it over.

@@ -8,9 +8,12 @@
 // and shows the message (when reminders by message are on), then plays the sound (when on and
 // a sound is chosen). OK drops the reminder for the day; Anuluj, the countdown or the dialog
 // losing focus let it come again 10 minutes later (10 minutes after now when it is overdue).
-// With messages off the sound alone completes it.
+// With messages off the sound alone completes it. What the user answered holds for the day:
+// a rebuild (a showing, a change of entries) or reading the file again neither brings back a
+// completed reminder nor an earlier moment for a snoozed one.
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -102,9 +105,10 @@ private:
     std::function<void(const QString&)> m_graj;
     int m_glebokosc = 0;
     std::vector<std::unique_ptr<QmvPersistent>> m_przechowane;
-    // Reminders completed today (creation moment and time of the entry): a reload of the file
-    // or a rebuild does not bring them back.
+    // Reminders completed today and the next moments of those put off, by the entry's creation
+    // moment and time: a reload of the file or a rebuild keeps what the user answered.
     std::set<std::pair<TDateTime, TDateTime>> m_zakonczone;
+    std::map<std::pair<TDateTime, TDateTime>, TDateTime> m_odlozone;
 };
 
 // Empties ListaTerminarza and reads its file again. The entries it held go to the reminders

@@ -1,5 +1,6 @@
 #include "scheduler/Terminarz_dm.h"
 
+#include <QStringList>
 #include <climits>
 #include <cmath>
 
@@ -133,24 +134,38 @@ void OpisWpisuHtml(const TTerminarzItem* entry, int MaxLen, QString& S) {
     const QString co = TekstZewnetrznyNaHtml(Skroc(max, w.Co()));
     const QString gdzie = TekstZewnetrznyNaHtml(Skroc(max, w.Gdzie()));
 
+    // An empty field is left out with its separator.
+    const auto zPrzecinkiem = [](std::initializer_list<QString> pola) {
+        QString s;
+        for (const QString& p : pola)
+            if (!p.isEmpty()) s += QStringLiteral(", ") + p;
+        return s;
+    };
     switch (w.Rodzaj()) {
     case rwNotatka:
         if (!w.Kto().isEmpty())
             S = Formatuj(u"<b>%s</b>   (%s)", {co, kto});
         else
             S = Formatuj(u"<b>%s</b>", {co});
-        S += u' ' + TekstZewnetrznyNaHtml(w.Gdzie());
+        if (!w.Gdzie().isEmpty()) S += u' ' + TekstZewnetrznyNaHtml(w.Gdzie());
         break;
     case rwZadanie:
-        S = Formatuj(u"<b>%s: %s</b>, %s, %s", {FormatDateTime(u"h:mm", w.DataCzas()), kto, co, gdzie});
+        S = QStringLiteral("<b>") + FormatDateTime(u"h:mm", w.DataCzas()) +
+            (kto.isEmpty() ? QString() : QStringLiteral(": ") + kto) + QStringLiteral("</b>") + zPrzecinkiem({co, gdzie});
         if (w.CzasTrwania() > 0) S += FormatDateTime(u"\"   ...do \"h:mm", w.DataCzas() + w.CzasTrwania());
         break;
-    case rwKasa:
-        S = Formatuj(u"<b>%s:</b> %s, %s, %s", {KwotaZl(w.Kwota()), kto, co, gdzie});
+    case rwKasa: {
+        const QString reszta = zPrzecinkiem({kto, co, gdzie});
+        S = QStringLiteral("<b>") + KwotaZl(w.Kwota()) + (reszta.isEmpty() ? QStringLiteral("</b>")
+                                                                           : QStringLiteral(":</b> ") + reszta.mid(2));
         break;
-    default:
-        S = TekstZewnetrznyNaHtml(w.Kto()) + QStringLiteral(" - ") + co + QStringLiteral(" - ") + gdzie;
+    }
+    default: {
+        QStringList pola{TekstZewnetrznyNaHtml(w.Kto()), co, gdzie};
+        pola.removeAll(QString());
+        S = pola.join(QStringLiteral(" - "));
         break;
+    }
     }
 
     if (!w.Wazne()) ZamienWszystko(QStringLiteral("<b>"), QStringLiteral("</b>"), S);

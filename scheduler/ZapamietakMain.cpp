@@ -19,10 +19,10 @@
 #include <QPainterPath>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "base/QmvApp.h"
@@ -30,6 +30,7 @@
 #include "base/QmvClock.h"
 #include "controls/QmvClickableLabel.h"
 #include "controls/QmvColorButton.h"
+#include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvPanel.h"
@@ -129,7 +130,7 @@ std::function<QString(QWidget*, const QString&)> TeMain::WybierzPlikMuzyki = [](
 };
 
 TeMain::TeMain(QWidget* parent) : QWidget(parent) {
-    setWindowTitle(QStringLiteral("Zapamietak"));
+    setWindowTitle(QStringLiteral("Zapamiętak Plus"));
     setWindowIcon(IkonaZapamietaka());
     setAcceptDrops(false);
     QPalette pal = palette();
@@ -290,7 +291,7 @@ QWidget* TeMain::buildOptionsPage() {
     auto* page = new QWidget;
     const auto box = [page](const QString& t) { return new QCheckBox(t, page); };
     cbAutoChowaj = box(QStringLiteral("zamiast kończyć program, chowaj go do ikonki"));
-    cbAutostart = box(QStringLiteral("uruchom na starcie Windows"));
+    cbAutostart = box(QStringLiteral("uruchom na starcie systemu"));
     cbJakoIkonke = box(QStringLiteral("...jako ikonkę"));
     cbIkonkawTrayu = box(QStringLiteral("pokaż ikonkę koło zegara"));
     cbImieniny = box(QStringLiteral("pokaż imiona solenizantów"));
@@ -301,7 +302,7 @@ QWidget* TeMain::buildOptionsPage() {
     cbPrzypominajKomunikatem = box(QStringLiteral("przypominaj komunikatem..."));
     cbPrzypominajWAV = box(QStringLiteral("przypominaj muzyką:"));
     cbPrzypomnienieGdyAutostartIkona = box(QStringLiteral(
-        "przypomnij od razu, gdy automatycznie uruchomiony na starcie Windows jako ikonka koło zegara"));
+        "przypomnij od razu, gdy automatycznie uruchomiony na starcie systemu jako ikonka koło zegara"));
     cbPrzypomnienieJuzNaStarcie = box(QStringLiteral(
         "pierwsze przypomnienie już na starcie programu (standardowo dopiero po 10 minutach)"));
     for (QCheckBox* c : {cbPrzypomnienieGdyAutostartIkona, cbPrzypomnienieJuzNaStarcie}) c->setToolTip(c->text());
@@ -317,9 +318,12 @@ QWidget* TeMain::buildOptionsPage() {
     bZapisz->setToolTip(QStringLiteral("zapisz wszystko"));
     bZapisz->setFixedWidth(36);
     connect(bZapisz, &TqmvColorButton::OnClick, this, Guarded([this] { bZapiszClick(); }));
-    cePrzypomnijKiedy = new QSpinBox(page);
-    cePrzypomnijKiedy->setRange(0, 24 * 60);
-    cePrzypomnijKiedy->setSuffix(QStringLiteral(" min. wcześniej"));
+    cePrzypomnijKiedy = new TCurrencyEdit(page);
+    cePrzypomnijKiedy->SetDisplayFormat(QStringLiteral("0\" min. wcześniej\""));
+    cePrzypomnijKiedy->SetDecimalPlaces(0);
+    // Up to a day ahead; a negative lead is refused with a message.
+    cePrzypomnijKiedy->SetRange(0, int64_t(24 * 60) * 10000);
+    cePrzypomnijKiedy->setFixedWidth(140);
     auto* uwaga = new TqmvHtmlLabel(
         QStringLiteral("Przypominanie działa tylko dla tych wpisów, dla których zaznaczyłeś opcję przypomnienia"),
         page);
@@ -338,7 +342,7 @@ QWidget* TeMain::buildOptionsPage() {
     auto* przyp = new QGroupBox(QStringLiteral("Przypomnienia"), page);
     auto* lpr = new QGridLayout(przyp);
     lpr->addWidget(cbPrzypominajKomunikatem, 0, 0);
-    lpr->addWidget(cePrzypomnijKiedy, 0, 1, 1, 3);
+    lpr->addWidget(cePrzypomnijKiedy, 0, 1, 1, 3, Qt::AlignLeft);
     lpr->addWidget(uwaga, 1, 0, 1, 4);
     lpr->addWidget(cbPrzypominajWAV, 2, 0);
     lpr->addWidget(ePrzypominajWAV, 2, 1);
@@ -364,7 +368,7 @@ QWidget* TeMain::buildOptionsPage() {
                     optionsChanged();
                     cbAutostartClick();
                 }));
-    connect(cePrzypomnijKiedy, &QSpinBox::valueChanged, this, Guarded([this] { optionsChanged(); }));
+    connect(cePrzypomnijKiedy, &TCurrencyEdit::ValueChanged, this, Guarded([this] { optionsChanged(); }));
     return page;
 }
 
@@ -413,7 +417,7 @@ void TeMain::PokazOpcje() {
     cbTYlkoGdyCosSieDzieje->setChecked(o.TylkoGdyCosSieDzieje);
     cbPrzypominajKomunikatem->setChecked(o.PrzypominajKomunikatem);
     ePrzypominajWAV->setText(o.PlikMuzyki);
-    cePrzypomnijKiedy->setValue(std::max(0, o.PrzypomnijKiedy));
+    cePrzypomnijKiedy->SetAsInteger(std::max(0, o.PrzypomnijKiedy));
     cbPrzypominajWAV->setChecked(o.PrzypominajWAV);
     cbPrzypomnienieGdyAutostartIkona->setChecked(o.PrzypomnienieGdyAutostartIkona);
     cbPrzypomnienieJuzNaStarcie->setChecked(o.PrzypomnienieJuzNaStarcie);
@@ -443,7 +447,9 @@ TOpcjeZapamietaka TeMain::opcjeZKontrolek() const {
     o.TylkoGdyCosSieDzieje = cbTYlkoGdyCosSieDzieje->isChecked();
     o.PrzypominajKomunikatem = cbPrzypominajKomunikatem->isChecked();
     o.PlikMuzyki = ePrzypominajWAV->text();
-    o.PrzypomnijKiedy = cePrzypomnijKiedy->value();
+    // A lead being typed counts once it can be taken.
+    if (cePrzypomnijKiedy->Refusal(cePrzypomnijKiedy->Value()).isEmpty())
+        o.PrzypomnijKiedy = int(cePrzypomnijKiedy->AsInteger());
     o.PrzypominajWAV = cbPrzypominajWAV->isChecked();
     o.PrzypomnienieGdyAutostartIkona = cbPrzypomnienieGdyAutostartIkona->isChecked();
     o.PrzypomnienieJuzNaStarcie = cbPrzypomnienieJuzNaStarcie->isChecked();

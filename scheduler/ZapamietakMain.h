@@ -20,10 +20,10 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
-class QSpinBox;
 class QSystemTrayIcon;
 class QTabWidget;
 class QTimer;
+class TCurrencyEdit;
 class TqmvClickableLabel;
 class TqmvColorButton;
 class TqmvHTMListbox;
@@ -63,7 +63,7 @@ public:
         *cbPrzypomnienieGdyAutostartIkona, *cbPrzypomnienieJuzNaStarcie, *cbMinioneWstecz;
     QLineEdit* ePrzypominajWAV;
     TqmvColorButton* bZapisz;
-    QSpinBox* cePrzypomnijKiedy;
+    TCurrencyEdit* cePrzypomnijKiedy;
     QMenu* pmMenu;
     QAction *aDrukuj, *aMailem, *aOpcjeDrukowania, *aOpcjeKopii, *aAktualizacja, *aKontakt, *aOProgramie, *aSchowaj,
         *aPokaz, *aZamknij;

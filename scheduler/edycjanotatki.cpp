@@ -278,7 +278,8 @@ TeNotatka::TeNotatka(QWidget* parent) : QDialog(parent) {
     ceKoniec->setReadOnly(true);
     ceKoniec->setFocusPolicy(Qt::NoFocus);
     cbRodzaj = new TqmvHTMLComboBox(this);
-    for (const QString& s : PozycjeRodzaju) cbRodzaj->AddItem(s);
+    // The kind in bold up to the item's "</b>", its description after it.
+    for (const QString& s : PozycjeRodzaju) cbRodzaj->AddItem(QStringLiteral("<b>") + s);
     cbCo = new TqmvLuCombo(this);
     cbKto = new TqmvLuCombo(this);
     cbGdzie = new TqmvLuCombo(this);

@@ -13,6 +13,7 @@
 
 int main(int argc, char** argv) {
     TQmvProgram program;
+    program.name = QStringLiteral("Kosztomierz Plus");
     program.title = QStringLiteral("Kosztomierz Internetowy");
     // The message dialog, the splash window and the colour rules of the controls.
     UseQmvControls(program);

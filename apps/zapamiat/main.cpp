@@ -14,7 +14,8 @@
 
 int main(int argc, char** argv) {
     TQmvProgram program;
-    program.title = QStringLiteral("Zapamietak Plus");
+    program.name = QStringLiteral("Zapamiętak Plus");
+    program.title = program.name;
     // The message dialog, the splash window and the colour rules of the controls.
     UseQmvControls(program);
     program.registrations = {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/DsystemStartup.h"
+#include "base/QmvApp.h"
 #include "base/QmvCursorTable.h"
 #include "base/QmvRegistry.h"
 #include "base/SysFormat.h"
@@ -317,6 +318,7 @@ TEST_F(Startup, FirstRunChecksTheShortcutsAndGoesOn) {
 
 TEST_F(Startup, AUnitThatFailsEndsTheProgramWithItsMessage) {
     TQmvProgram p = recordingProgram();
+    p.name = QStringLiteral("Program Próbny Plus");
     p.dataUnits.insert(p.dataUnits.begin(), {QStringLiteral("zepsuty"), {}, [] {
                                                  throw QmvError(QStringLiteral("!Nie mogę odczytać listy"));
                                              }, {}});
@@ -325,8 +327,11 @@ TEST_F(Startup, AUnitThatFailsEndsTheProgramWithItsMessage) {
         EXPECT_FALSE(startup.start());
     }
     EXPECT_EQ(warnings.lastText(), QStringLiteral("!Nie mogę odczytać listy"));
+    // Told under the program's Polish name, not the executable's.
+    EXPECT_EQ(warnings.shown.back().caption, QStringLiteral("Program Próbny Plus"));
     EXPECT_FALSE(log.contains(QStringLiteral("lists")));
     EXPECT_EQ(log.last(), QStringLiteral("splash end"));
+    SetApplicationTitle(QString());
 }
 
 TEST_F(Startup, ColourHookRecoloursAtActivation) {

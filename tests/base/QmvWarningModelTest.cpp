@@ -143,6 +143,32 @@ TEST_F(WarningModel, NoCountdownAndStoppedCountdownWait) {
     EXPECT_EQ(s.Result, mrNone);
 }
 
+TEST_F(WarningModel, TheStoppedCountdownAndTheGaugeNameTheButtonsShown) {
+    struct Case {
+        const char* header;
+        bool destructive;
+        const char *press, *button;
+    } cases[] = {
+        {"Zapisać zmiany?", false, "Naciśnij Tak lub Nie, aby zakończyć.", "Tak"},
+        {"Czy usunąć ten wpis?", true, "Naciśnij Tak lub Nie, aby zakończyć.", "Nie"},
+        {"Informacja", false, "Naciśnij OK lub Anuluj, aby zakończyć.", "OK"},
+    };
+    for (const Case& c : cases) {
+        WarningRequest r = request("P", QString::fromUtf8(c.header), "treść", -1);
+        r.destructive = c.destructive;
+        TWarningDialogModel m(r);
+        EXPECT_EQ(m.CzasText, QString::fromUtf8(c.press)) << c.header;
+        EXPECT_EQ(m.GaugeHint, QStringLiteral("Ten wskaźnik pokazuje, za kiedy okienko zamknie się samo tak, jakbyś "
+                                              "nacisnął przycisk ") +
+                                   QString::fromUtf8(c.button) + u'.')
+            << c.header;
+        TWarningDialogModel s(request("P", QString::fromUtf8(c.header), "treść"));
+        s.Show(0);
+        s.Stop();
+        EXPECT_EQ(s.CzasText, QString::fromUtf8(c.press)) << c.header;
+    }
+}
+
 TEST_F(WarningModel, ALogThatCannotBeWrittenDoesNotStopTheClose) {
     QDir().mkpath(env->dataDir() + QStringLiteral("!Stracone komunikaty.log/zajete"));
     TWarningDialogModel m(request("P", "Tekst", ""));

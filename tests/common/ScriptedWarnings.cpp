@@ -1,7 +1,17 @@
 #include "common/ScriptedWarnings.h"
 
+#include <algorithm>
+
 int ScriptedWarnings::showDialog(const WarningRequest& request) {
     shown.push_back(request);
+    if (whileOpen) {
+        struct Open {
+            ScriptedWarnings& w;
+            ~Open() { --w.open; }
+        } o{*this};
+        mostOpen = std::max(mostOpen, ++open);
+        whileOpen(request);
+    }
     int a = defaultAnswer;
     if (!answers.empty()) {
         a = answers.front();

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "base/QmvWarning.h"
@@ -29,4 +30,10 @@ public:
     std::vector<WarningRequest> shown;
     std::deque<int> answers;
     int defaultAnswer = mrOK;
+    // Runs while a message is "open", before it is answered (the time a user takes to read
+    // it: the test may move the clock and let the timers run meanwhile).
+    std::function<void(const WarningRequest&)> whileOpen;
+    // How many messages are open at this moment, and the most there ever were at once.
+    int open = 0;
+    int mostOpen = 0;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QTest>
 
@@ -72,20 +73,76 @@ TEST(CurrencyEdit, TypingGivesExactValues) {
     EXPECT_EQ(e.text(), QStringLiteral("-7,00 zł"));
 }
 
-TEST(CurrencyEdit, WholeNumbersAndRange) {
+class CurrencyEditRange : public QmvTest {};
+
+TEST_F(CurrencyEditRange, AValueOutsideTheRangeOrAnHourThatIsNoneIsToldAndNotTaken) {
+    TCurrencyEdit e;
+    e.SetDisplayFormat(QStringLiteral(",0.##\" zł\""));
+    e.SetRange(20000, 9999999990000);
+    e.SetValue(100000);
+    focusIn(&e);
+    e.clear();
+    type(&e, QStringLiteral("-5"));
+    EXPECT_EQ(e.Value(), -50000);  // while typed
+    EXPECT_EQ(e.Refusal(e.Value()), QStringLiteral("Wpisz wartość od 2 do 999 999 999."));
+    focusOut(&e);
+    EXPECT_EQ(e.Value(), 100000);  // the value it had, not a bound
+    EXPECT_EQ(e.text(), QStringLiteral("10 zł"));
+    EXPECT_EQ(warnings.count(), 0);  // told once the focus has settled
+    QCoreApplication::processEvents();
+    EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!Wpisz wartość od 2 do 999 999 999.")});
+    // A value inside is taken.
+    focusIn(&e);
+    e.clear();
+    type(&e, QStringLiteral("2"));
+    focusOut(&e);
+    EXPECT_EQ(e.Value(), 20000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(warnings.count(), 1);
+
+    TCurrencyEdit g;
+    g.SetDisplayFormat(QStringLiteral("00:00"));
+    g.SetDecimalPlaces(0);
+    g.SetTimeOfDay(true);
+    g.SetAsInteger(830);
+    for (const char* zla : {"2599", "2400", "1260", "-1"}) {
+        focusIn(&g);
+        g.clear();
+        type(&g, QString::fromLatin1(zla));
+        focusOut(&g);
+        EXPECT_EQ(g.text(), QStringLiteral("08:30")) << zla;
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(warnings.count(), 5);
+    EXPECT_EQ(warnings.lastText(), QStringLiteral("!Wpisz godzinę od 00:00 do 23:59 jako liczbę, na przykład 830 dla 8:30."));
+    for (const char* dobra : {"0", "2359", "1200"}) EXPECT_EQ(g.Refusal(QString::fromLatin1(dobra).toLongLong() * 10000), QString()) << dobra;
+}
+
+TEST(CurrencyEdit, UnitInItsNumberForms) {
+    TCurrencyEdit e;
+    e.SetDisplayFormat(QStringLiteral("0"));
+    e.SetDecimalPlaces(0);
+    e.SetUnitForms(QStringLiteral("godzina"), QStringLiteral("godziny"), QStringLiteral("godzin"));
+    const std::pair<int, const char*> tabela[] = {{1, "1 godzina"},  {2, "2 godziny"},   {5, "5 godzin"},
+                                                  {12, "12 godzin"}, {22, "22 godziny"}, {0, "0 godzin"}};
+    for (const auto& [n, tekst] : tabela) {
+        e.SetAsInteger(n);
+        EXPECT_EQ(e.text(), QString::fromUtf8(tekst));
+    }
+}
+
+TEST(CurrencyEdit, WholeNumbers) {
     TCurrencyEdit e;
     e.SetDisplayFormat(QStringLiteral("00:00"));
     e.SetDecimalPlaces(0);
-    e.SetRange(0, 23590000);
     focusIn(&e);
     e.clear();
     type(&e, QStringLiteral("1,5"));
     EXPECT_EQ(e.text(), QStringLiteral("15"));
-    type(&e, QStringLiteral("30000"));
-    EXPECT_EQ(e.AsInteger(), 1530000);
+    type(&e, QStringLiteral("30"));
+    EXPECT_EQ(e.AsInteger(), 1530);
     focusOut(&e);
-    EXPECT_EQ(e.AsInteger(), 2359);  // brought into the range
-    EXPECT_EQ(e.text(), QStringLiteral("23:59"));
+    EXPECT_EQ(e.text(), QStringLiteral("15:30"));
 
     // A value with more decimals than can be typed is kept while it is not typed over.
     TCurrencyEdit s;

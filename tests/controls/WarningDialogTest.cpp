@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -149,6 +151,20 @@ TEST_F(WarningDialog, StoppedCountdownWaitsForTheUser) {
     };
     EXPECT_FALSE(ShowWarning(QStringLiteral("Tekst\r\ndrugi")));
     EXPECT_FALSE(WarningTimedOut);
+
+    // A question names its own buttons.
+    script = [this](TeQmvWarningDialog& d) {
+        EXPECT_EQ(d.Gauge1->toolTip(), QStringLiteral("Ten wskaźnik pokazuje, za kiedy okienko zamknie się samo tak, "
+                                                      "jakbyś nacisnął przycisk Tak."));
+        clock.advanceMs(100000);
+        d.Timer1Timer();
+        QTest::mouseClick(d.lbCzas, Qt::LeftButton);
+        EXPECT_EQ(d.lbCzas->text(), QStringLiteral("Naciśnij Tak lub Nie, aby zakończyć."));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        SavePicture(d, "warning-question-stopped.png");
+        d.bAnuluj->click();
+    };
+    EXPECT_FALSE(ShowWarning(QStringLiteral("Zapisać zmiany?\r\nTaryfa TP Internet")));
 
     // Without a countdown the "?" button stays and nothing closes by itself.
     script = [this](TeQmvWarningDialog& d) {

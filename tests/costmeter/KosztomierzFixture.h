@@ -79,6 +79,8 @@ protected:
                 m_doTykniecia += 2000;
                 c->Timer1Timer(clock.now());
             }
+            // The messages of the clock and the watcher come once their handler has returned.
+            c->PokazOczekujace();
         }
     }
     int indeks(const QString& nazwa) const {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTimer>
 
@@ -63,6 +65,7 @@ TEST_F(KosztomierzTest, RoadOfOneConnectionFromDialToSavedReport) {
     EXPECT_EQ(dom->TenRachKoszt(), 6000);
     EXPECT_GT(r->Odebrano(), 0);
     EXPECT_TRUE(c->lbTaryfa.contains(QStringLiteral("w tym rachunku: 1 poł.")));
+    EXPECT_TRUE(c->lbTaryfa.contains(QStringLiteral(", 2 impulsy -> <b>0,60 zł</b>"))) << c->lbTaryfa.toStdString();
 
     // Hung up from the window: asked first, everything written.
     warnings.clear();
@@ -211,6 +214,33 @@ TEST_F(KosztomierzTest, ConnectionLeavingItsTariffsZonesStopsBeingBooked) {
     EXPECT_EQ(ZnajdzDialupItem(QStringLiteral("Dom"))->TenRachKoszt(), 2000);
 }
 
+TEST_F(KosztomierzTest, AFailedDialKeepsItsReasonOnTheStatusLineAndInTheLog) {
+    uruchom(SkryptDomPraca + QStringLiteral("dial 0 Praca state opening\n"
+                                            "dial 2 Praca state authenticating\n"
+                                            "dial 4 Praca state authenticating error=691\n"
+                                            "dial 5 Praca state disconnected error=691\n"
+                                            "dial 6 Praca gone\n"));
+    c->WybierzPolaczenie(indeks(QStringLiteral("Praca")));
+    warnings.answerYes();  // no stored password: dialed the usual way
+    c->bPolaczClick();
+    uplyw(4500);
+    const QString powod = QStringLiteral("(błąd: 691/ ");
+    EXPECT_TRUE(c->lbInfo.contains(powod)) << c->lbInfo.toStdString();
+    // Ended by the error, and gone from the list: the reason stays and the log has it.
+    uplyw(10000);
+    EXPECT_TRUE(c->lbInfo.startsWith(QStringLiteral("<IMG src=\"idx:3\"> Praca: "))) << c->lbInfo.toStdString();
+    EXPECT_TRUE(c->lbInfo.contains(powod)) << c->lbInfo.toStdString();
+    ASSERT_FALSE(c->lb.isEmpty());
+    EXPECT_TRUE(c->lb[0].contains(QStringLiteral("Praca: ")) && c->lb[0].contains(powod)) << c->lb[0].toStdString();
+    EXPECT_TRUE(c->trayHint.contains(powod));
+
+    // The next attempt starts without it.
+    warnings.answerYes();
+    c->bPolaczClick();
+    uplyw(2500);
+    EXPECT_FALSE(c->lbInfo.contains(powod)) << c->lbInfo.toStdString();
+}
+
 // Squares of the status line and tray pictures by the change of status and the traffic.
 TEST_F(KosztomierzTest, SquareAndTrayPictureFollowTheChangeOfStatus) {
     uruchom(SkryptDomPraca);
@@ -336,7 +366,7 @@ TEST_F(KosztomierzTest, DialingWithoutStoredPasswordAsksOnceAPeriodAndUsesTheSys
     EXPECT_TRUE(warnings.shown[0].useDontShowAgain);
     EXPECT_EQ(warnings.shown[0].key, KluczLaczeniaBezHasla(clock.now()));
     EXPECT_EQ(warnings.shown[0].key, QStringLiteral("KmzLaczAutom372"));  // day 37256
-    EXPECT_TRUE(warnings.shown[0].header.startsWith(QStringLiteral("Uwaga: Windows dla tego połączenia nie pamięta hasła!")));
+    EXPECT_TRUE(warnings.shown[0].header.startsWith(QStringLiteral("Uwaga: System nie pamięta hasła dla tego połączenia!")));
     EXPECT_EQ(sim->calls, QStringList{QStringLiteral("startSystemDialer(Praca)")});
 
     warnings.answerNo();
@@ -488,6 +518,58 @@ TEST_F(LimitTest, ConfirmedOrUnansweredItHangsUpAndMayAskAgain) {
     EXPECT_EQ(pytania(), 2);
 }
 
+// While the limit question waits for the user, the timers run: the clock moves, the transfer
+// page follows the connection, and the end of the connection is told only after the question.
+TEST_F(LimitTest, TheClockAndTheConnectionRunOnWhileTheQuestionIsOpen) {
+    warnings.defaultAnswer = mrCancel;  // no hang-up
+    polacz();
+    // From here the window's own timers run, quickly, on the test's clock.
+    c->Timer1->setInterval(1);
+    c->qmvRasControl->SetTimerInterval(1);
+    const auto czekaj = [](const std::function<bool()>& warunek) {
+        QDeadlineTimer limit(1500);
+        while (!warunek() && !limit.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return warunek();
+    };
+    struct Widok {
+        QString czas, tdi, info;
+    };
+    std::vector<Widok> widoki;
+    bool rozlaczone = false;
+    warnings.whileOpen = [&](const WarningRequest& r) {
+        if (r.caption != QStringLiteral("Przekroczono limit") || warnings.open > 1) return;
+        // The user reads it for a while.
+        for (int i = 0; i < 3; ++i) {
+            const QString czas = c->lbCzas, tdi = c->lbTDI;
+            clock.advanceMs(2000);
+            czekaj([&] { return c->lbCzas != czas && c->lbTDI != tdi; });
+            widoki.push_back({c->lbCzas, c->lbTDI, c->lbInfo});
+        }
+        // The connection ends meanwhile: its summary waits for this question.
+        c->qmvRasControl->HangUpAll();
+        clock.advanceMs(500);
+        rozlaczone = czekaj([&] { return !c->qmvRasControl->IsAnyActive(); });
+    };
+    EXPECT_TRUE(czekaj([&] {
+        clock.advanceMs(500);
+        return pytania() > 0 && warnings.open == 0;
+    }));
+    warnings.whileOpen = nullptr;
+    EXPECT_EQ(pytania(), 1);
+    ASSERT_EQ(widoki.size(), 3u);
+    for (size_t i = 1; i < widoki.size(); ++i) {
+        EXPECT_NE(widoki[i].czas, widoki[i - 1].czas) << i;
+        EXPECT_NE(widoki[i].tdi, widoki[i - 1].tdi) << i;
+        EXPECT_NE(widoki[i].info, widoki[i - 1].info) << i;
+        EXPECT_TRUE(widoki[i].tdi.contains(QStringLiteral("trwa <b>"))) << widoki[i].tdi.toStdString();
+    }
+    EXPECT_TRUE(rozlaczone);
+    EXPECT_EQ(warnings.mostOpen, 1);  // never two at once
+    EXPECT_TRUE(czekaj([&] { return podpisy().contains(QStringLiteral("Zakończono połączenie")); }));
+    EXPECT_EQ(podpisy().indexOf(QStringLiteral("Zakończono połączenie")),
+              podpisy().indexOf(QStringLiteral("Przekroczono limit")) + 1);
+}
+
 TEST_F(KosztomierzTest, SummaryAndLimitsRunOnEverySixthTick) {
     uruchom(SkryptDomPraca);  // the first tick ran at the start
     okno.strona = StronaRaport;
@@ -514,6 +596,9 @@ TEST_F(KosztomierzTest, StartUpTickHidesForAutoAndShowsTheStartSummary) {
     c->Timer1Timer(clock.now());
     EXPECT_EQ(c->Timer1Tag, 0);
     EXPECT_EQ(c->Timer1->interval(), 2000);
+    // The summary comes once the tick has ended.
+    EXPECT_EQ(warnings.count(), 0);
+    c->PokazOczekujace();
     // No notification area here: minimised, not hidden, so the window can come back.
     EXPECT_EQ(okno.polecenia, QStringList{QStringLiteral("minimalizuj")});
     EXPECT_TRUE(c->trayVisible);  // shown whatever the option says
@@ -600,7 +685,7 @@ TEST_F(PrognozaTest, ForecastBranches) {
     EXPECT_EQ(TekstPrognozy(dzien15), naglowek + DataDlugaZDniem(dzien15) + QStringLiteral("<br>Żadnych połączeń w tym miesiącu."));
 
     raport(2001, 11, 3, 100000);  // 10 zł so far in November: 20 zł by the month's end
-    const QString poczatek = QStringLiteral("Przez 15 dni było 1 połączeń – 10,00 zł. ");
+    const QString poczatek = QStringLiteral("Przez 15 dni było 1 połączenie – 10,00 zł. ");
     EXPECT_TRUE(TekstPrognozy(dzien15).endsWith(poczatek + QStringLiteral(
         "W poprzednim miesiącu nie było żadnych połączeń. Nie mam więc dla Ciebie żadnej prognozy.")));
 
@@ -619,9 +704,14 @@ TEST_F(PrognozaTest, ForecastBranches) {
     // On the first two days the previous month's total.
     raport(2001, 11, 1, 10000);
     EXPECT_TRUE(TekstPrognozy(EncodeDate(2001, 11, 2))
-                    .endsWith(QStringLiteral("Przez 2 dni było 1 połączeń – 1,00 zł. <b>październik 2001 zamknął się sumą 40,00 zł.</b>")))
+                    .endsWith(QStringLiteral("Przez 2 dni było 1 połączenie – 1,00 zł. <b>październik 2001 zamknął się sumą 40,00 zł.</b>")))
         << (TekstPrognozy(EncodeDate(2001, 11, 2))).toStdString();
     EXPECT_TRUE(TekstPrognozy(EncodeDate(2001, 11, 1)).contains(QStringLiteral("Przez 1 dzień było")));
+    // The counts in their number forms.
+    raport(2001, 11, 2, 10000);
+    EXPECT_TRUE(TekstPrognozy(EncodeDate(2001, 11, 2)).contains(QStringLiteral("Przez 2 dni były 2 połączenia – 2,00 zł.")));
+    for (int i = 0; i < 3; ++i) raport(2001, 11, 2, 10000);
+    EXPECT_TRUE(TekstPrognozy(EncodeDate(2001, 11, 2)).contains(QStringLiteral("Przez 2 dni było 5 połączeń – 5,00 zł.")));
 }
 
 TEST_F(KosztomierzTest, ClosingTellsTheSummaryWhenAskedNeverRefusesAndSavesEverything) {

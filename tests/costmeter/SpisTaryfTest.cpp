@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TaryfyFixture.h"
 #include "base/QmvError.h"
 #include "costmeter/FormularzTaryfy.h"
@@ -78,6 +80,48 @@ TEST_F(SpisTaryfTest, EditorStoresWholeTimesExactAmountsAndAlwaysZonesZeroAndThr
     EXPECT_EQ(k.Koszt, 3000);
     ObliczKosztPolaczenia(p, k, Chwila(2024, 1, 20, 23, 0), Chwila(2024, 1, 21, 1, 0));
     EXPECT_EQ(k.Koszt, 2000);
+}
+
+TEST_F(SpisTaryfTest, HoursWithoutAPriceAreFoundForEachKindOfDay) {
+    TTaryfaInternetowa wzor;
+    WzorcowaTaryfa(wzor);
+    EXPECT_EQ(OstrzezenieOGodzinachBezCeny(FormularzTaryfy(wzor)), QString());  // every moment priced
+
+    const auto bezCeny = [](const std::function<void(TFormularzTaryfy&)>& zmien) {
+        TTaryfaInternetowa t;
+        WzorcowaTaryfa(t);
+        TFormularzTaryfy f = FormularzTaryfy(t);
+        zmien(f);
+        const QString w = OstrzezenieOGodzinachBezCeny(f);
+        const QString p = QStringLiteral("Żadna strefa nie podaje ceny ");
+        return w.isEmpty() ? w : w.mid(w.indexOf(p) + p.size()).section(QStringLiteral(". Połączenia"), 0, 0);
+    };
+    // Evening off: a gap from 18:00 to 22:00.
+    EXPECT_EQ(bezCeny([](auto& f) { f.StrefaWlaczona[PonPtWieczor] = false; }), QStringLiteral("w dni robocze od 18:00 do 22:00"));
+    // The night zone left empty: a gap through midnight, told whole.
+    EXPECT_EQ(bezCeny([](auto& f) {
+                  f.Cena[PonPtNoc] = 0;
+                  f.CoSekund[PonPtNoc] = 0;
+              }),
+              QStringLiteral("w dni robocze od 22:00 do 8:00"));
+    // A zone with only a set-up fee has a price; two gaps of the weekend.
+    EXPECT_EQ(bezCeny([](auto& f) {
+                  f.Cena[PonPtNoc] = 0;
+                  f.CoSekund[PonPtNoc] = 0;
+                  f.ZaZainicjowanie[PonPtNoc] = 5000;
+                  f.StrefaWlaczona[SobNiedzNoc] = true;
+                  f.Od[SobNiedzNoc] = 0;
+                  f.Do[SobNiedzNoc] = 6000000;  // 6:00
+                  f.Od[SobNiedzDzien] = 7000000;  // 7:00
+                  f.Do[SobNiedzDzien] = 23000000;  // 23:00
+              }),
+              QStringLiteral("w soboty, niedziele i święta od 6:00 do 7:00, od 23:00 do 24:00"));
+    // The day zone never open and nothing else: the whole day.
+    EXPECT_EQ(bezCeny([](auto& f) {
+                  f.Od[SobNiedzDzien] = f.Do[SobNiedzDzien] = 10000000;
+                  f.StrefaWlaczona[SobNiedzNoc] = false;
+              }),
+              QStringLiteral("w soboty, niedziele i święta przez całą dobę"));
 }
 
 TEST_F(SpisTaryfTest, EditorRefusesTakenNamesAndNegativeUnits) {

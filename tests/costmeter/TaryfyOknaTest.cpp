@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -186,6 +187,36 @@ TEST_F(TaryfyOknaTest, EditorRefusesTakenNameAndNegativeUnitAndKeepsWhatWasTyped
     EXPECT_EQ(nazwyTaryfWPliku(), QStringList({"Nocna", "Dzienna"}));
 }
 
+TEST_F(TaryfyOknaTest, EditorWarnsOnceOfHoursWithoutAPriceAndOfAnHourThatIsNone) {
+    Scenariusz s([&](QDialog& d) {
+        auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
+        f.show();
+        zastap(f.eNazwa, QStringLiteral("Tylko w dzień"));
+        // Working days 8:00 to 18:00 only; the weekend left as it came.
+        zastap(f.ceOd[PonPtDzien], QStringLiteral("800"));
+        zastap(f.ceDo[PonPtDzien], QStringLiteral("1800"));
+        zastap(f.ceCoSekund[PonPtDzien], QStringLiteral("180"));
+        zastap(f.ceCena[PonPtDzien], QStringLiteral("0,3"));
+        // A bound typed as no hour, OK pressed at once.
+        zastap(f.ceDo[PonPtDzien], QStringLiteral("2575"));
+        f.bOK->click();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(warnings.lastText().startsWith(QStringLiteral("!Wpisz godzinę od 00:00 do 23:59")));
+        zastap(f.ceDo[PonPtDzien], QStringLiteral("1800"));
+        f.bOK->click();
+        return f.result();
+    });
+    TTaryfaInternetowa* t = NowaTaryfa();
+    ASSERT_TRUE(t);
+    ASSERT_EQ(warnings.count(), 2);
+    EXPECT_EQ(warnings.texts()[1],
+              QStringLiteral("Ta taryfa nie ma ceny na każdą porę!\r\nŻadna strefa nie podaje ceny w dni robocze od 18:00 "
+                             "do 8:00 ani w soboty, niedziele i święta przez całą dobę. Połączenia w tym czasie nie "
+                             "zostaną wycenione. Uzupełnij strefy, jeśli to pomyłka."));
+    EXPECT_EQ(t->Do(PonPtDzien), 18000000);
+    EXPECT_EQ(nazwyTaryfWPliku(), QStringList{QStringLiteral("Tylko w dzień")});
+}
+
 TEST_F(TaryfyOknaTest, NewTariffCancelledIsNotAdded) {
     Scenariusz s([](QDialog& d) {
         auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
@@ -224,6 +255,27 @@ TEST_F(TaryfyOknaTest, ListWindowFiltersSelectsAndShowsTheSampleCost) {
     // Another hour prices again.
     zastap(w.ceGodzina, QStringLiteral("2300"));
     EXPECT_EQ(w.ceCena->Value(), 1500 * 2);  // 23:00 and 23:06 in the night zone
+    // An hour that is none is told and not taken.
+    warnings.clear();
+    {
+        QFocusEvent wejscie(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(w.ceGodzina, &wejscie);
+        zastap(w.ceGodzina, QStringLiteral("2599"));
+        QFocusEvent wyjscie(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(w.ceGodzina, &wyjscie);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.lastText().startsWith(QStringLiteral("!Wpisz godzinę od 00:00 do 23:59")));
+    EXPECT_EQ(w.ceGodzina->AsInteger(), 2300);
+    EXPECT_EQ(w.ceCena->Value(), 1500 * 2);
+    // The length in its number forms.
+    EXPECT_EQ(w.ceIleMinut->text(), QStringLiteral("7 minut"));
+    w.ceIleMinut->SetAsInteger(1);
+    EXPECT_EQ(w.ceIleMinut->text(), QStringLiteral("1 minutę"));
+    w.ceIleMinut->SetAsInteger(3);
+    EXPECT_EQ(w.ceIleMinut->text(), QStringLiteral("3 minuty"));
+    w.ceIleMinut->SetAsInteger(7);
     // The selection is kept through a filter change; without it the first line is taken.
     w.lb->SelectObject(static_cast<QmvPersistent*>(ZnajdzTaryfe(QStringLiteral("Dialog"))));
     w.cbTPSA->click();

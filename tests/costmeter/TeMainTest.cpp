@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTest>
 
 #include "KosztomierzFixture.h"
 #include "controls/QmvColorButton.h"
@@ -156,6 +157,39 @@ TEST_F(TeMainTest, OptionsTakeEffectAtOnceAndAreWrittenAtTheEnd) {
     okno = std::make_unique<TeMain>(sim);
     EXPECT_TRUE(okno->CheckBoxes.at(QStringLiteral("cbLImitDzienny"))->isChecked());
     EXPECT_EQ(okno->Edits.at(QStringLiteral("ceLimitCzasuDzienny"))->Value(), 1200000);
+}
+
+TEST_F(TeMainTest, BadValuesTypedInTheOptionsAreToldAndNotTaken) {
+    otworz(SkryptDomPraca);
+    okno->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(okno.get()));
+    okno->pc->setCurrentIndex(StronaOpcje);
+    warnings.clear();
+    TCurrencyEdit* limit = okno->Edits.at(QStringLiteral("ceLImitDzienny"));
+    limit->setFocus();
+    QTest::keyClick(limit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(limit, QStringLiteral("-5"));
+    EXPECT_EQ(k().Opcje.ceLImitDzienny, 10 * JednostekNaZloty);  // not even while typed
+    okno->CheckBoxes.at(QStringLiteral("cbLImitDzienny"))->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!Wpisz wartość od 2 do 999 999 999.")});
+    EXPECT_EQ(limit->Value(), 10 * JednostekNaZloty);
+    EXPECT_EQ(k().Opcje.ceLImitDzienny, 10 * JednostekNaZloty);
+    EXPECT_TRUE(limit->hasFocus());  // back to be mended
+    okno->CheckBoxes.at(QStringLiteral("cbLImitDzienny"))->setFocus();
+    EXPECT_EQ(limit->text(), QStringLiteral("10 zł"));
+
+    // Hours and minutes in their number forms; the words of the page and the menu.
+    TCurrencyEdit* godziny = okno->Edits.at(QStringLiteral("ceLimitCzasuTygodniowy"));
+    EXPECT_EQ(godziny->text(), QStringLiteral("7 godzin"));
+    godziny->SetAsInteger(2);
+    EXPECT_EQ(godziny->text(), QStringLiteral("2 godziny"));
+    okno->Edits.at(QStringLiteral("ceLimitCzasuDzienny"))->SetAsInteger(1);
+    EXPECT_EQ(okno->Edits.at(QStringLiteral("ceLimitCzasuDzienny"))->text(), QStringLiteral("1 minuta"));
+    EXPECT_EQ(okno->CheckBoxes.at(QStringLiteral("cbAutostart"))->text(), QStringLiteral("uruchom na starcie systemu"));
+    EXPECT_EQ(okno->Akcje.at(QStringLiteral("Ustawtaryfdlabiecegopoaczenia1Click"))->text(),
+              QStringLiteral("Ustaw taryfę dla bieżącego połączenia..."));
+    zdjecie("kosztomat-opcje-zle.png");
 }
 
 }  // namespace

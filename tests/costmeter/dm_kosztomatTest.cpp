@@ -432,7 +432,7 @@ TEST_F(DaneKosztomierzaTest, SummaryOfTodayTheWeekAndTheMonth) {
     clock.set(Chwila(2024, 1, 16, 12, 0));
     EXPECT_EQ(Podsumowanie(),
               QStringLiteral("Dzisiaj: <b>0</b> połączeń (<b>0 B</b>), <b></b>, koszt <b>0,00 zł</b><br>"
-                             "(naliczono 0 impulsów za , strata 0%<br>"
+                             "(naliczono 0 impulsów za , strata 0%)<br>"
                              "Ostatnie 7 dni:    0  -  0 B  -  - <b>0,00 zł</b>, 0,00 zł dziennie<br>"
                              "W tym miesiącu:    0  -  0 B  -  - <b>0,00 zł</b>, 0,00 zł dziennie"));
 
@@ -443,8 +443,8 @@ TEST_F(DaneKosztomierzaTest, SummaryOfTodayTheWeekAndTheMonth) {
     EXPECT_EQ(Podsumowanie(),
               QStringLiteral("<b>Ostatnie połączenie: 10 min. - 1,20 zł</b> (4 imp. - 12 min.)<br>"
                              "transfer 1024,0 kB - efektywnie 1,7 kB/sek - średnio 1,20 zł za 1 MB<br><br>"
-                             "Dzisiaj: <b>1</b> połączeń (<b>1024,0 kB</b>), <b>10 min.</b>, koszt <b>1,20 zł</b><br>"
-                             "(naliczono 4 impulsów za 12 min., strata 17%<br>"
+                             "Dzisiaj: <b>1</b> połączenie (<b>1024,0 kB</b>), <b>10 min.</b>, koszt <b>1,20 zł</b><br>"
+                             "(naliczono 4 impulsy za 12 min., strata 17%)<br>"
                              "Ostatnie 7 dni:    3  -  1,0 MB  - 40 min. - <b>3,00 zł</b>, 0,43 zł dziennie<br>"
                              "W tym miesiącu:    4  -  1,0 MB  - 1 godz. 40 min. - <b>6,00 zł</b>, 0,38 zł dziennie"));
     EXPECT_EQ(StatystykaDzisiaj.Polaczen, 1);

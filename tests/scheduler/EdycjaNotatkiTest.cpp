@@ -78,6 +78,8 @@ TEST_F(EdycjaNotatkiTest, ANewTaskFromThePlanStartsAtMidnightAndIsStoredSortedAn
     onEditor = [&](TeNotatka& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Notatka"));
         EXPECT_EQ(f.cbRodzaj->ItemIndex(), rwZadanie);
+        // The kind stands apart from its description.
+        EXPECT_EQ(f.cbRodzaj->ItemText(rwZadanie), QStringLiteral("<b>zadanie</b> plany i wykonane zadania"));
         EXPECT_EQ(f.ceCzas->text(), QStringLiteral("00:00"));
         EXPECT_EQ(f.ceKoniec->text(), QStringLiteral("00:00"));
         EXPECT_EQ(f.deData->Date(), kDzien);

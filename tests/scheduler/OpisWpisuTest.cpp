@@ -86,7 +86,7 @@ TEST_F(TerminarzTest, DescriptionTable) {
              w.SetKto(QString());
              w.SetGdzie(QString());
          },
-         120, QStringLiteral("</b>Zebranie</b> ")},
+         120, QStringLiteral("</b>Zebranie</b>")},
         {"cash paid out",
          [](TTerminarzItem& w) {
              w.SetRodzaj(rwKasa);
@@ -100,7 +100,39 @@ TEST_F(TerminarzTest, DescriptionTable) {
              w.SetKwota(5000);
              w.SetGdzie(QString());
          },
-         120, QStringLiteral("</b>0,50 zł:</b> Jan Kowalski, Zebranie, ")},
+         120, QStringLiteral("</b>0,50 zł:</b> Jan Kowalski, Zebranie")},
+        {"empty fields are left out with their separators",
+         [](TTerminarzItem& w) {
+             w.SetWazne(true);
+             w.SetCzasTrwania(0);
+             w.SetKto(QString());
+             w.SetGdzie(QString());
+         },
+         120, QStringLiteral("<b>9:05</b>, Zebranie")},
+        {"a task with the time alone",
+         [](TTerminarzItem& w) {
+             w.SetWazne(true);
+             w.SetKto(QString());
+             w.SetCo(QString());
+             w.SetGdzie(QString());
+         },
+         120, QStringLiteral("<b>9:05</b>   ...do 10:35")},
+        {"cash with the amount alone",
+         [](TTerminarzItem& w) {
+             w.SetRodzaj(rwKasa);
+             w.SetWazne(true);
+             w.SetKwota(5000);
+             w.SetKto(QString());
+             w.SetCo(QString());
+             w.SetGdzie(QString());
+         },
+         120, QStringLiteral("<b>0,50 zł</b>")},
+        {"another kind without what",
+         [](TTerminarzItem& w) {
+             w.SetRodzaj(7);
+             w.SetCo(QString());
+         },
+         120, QStringLiteral("Jan Kowalski - Biuro")},
         {"another kind: who in full",
          [](TTerminarzItem& w) {
              w.SetRodzaj(7);

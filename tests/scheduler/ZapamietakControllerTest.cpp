@@ -315,6 +315,37 @@ TEST_F(ZapamietakControllerTest, TheClockAndTheReminderPassWorkAtTheInstantTheyA
     EXPECT_EQ(przypomnien(), 0);
 }
 
+TEST_F(ZapamietakControllerTest, AReminderPutOffStaysPutOffWhenTheWindowIsShownOrTheFileReadAgain) {
+    task(at(10, 0), QStringLiteral("Telefon do banku"), true);
+    task(at(10, 5), QStringLiteral("Zebranie"), true);
+    start();
+    c->PoZmianieWpisow();  // the entries in their file
+    c->FormShow(at(10, 0));
+    warnings.answerNo();  // Anuluj: again in 10 minutes
+    c->TimerZapamietakTimer(at(10, 0, 20));
+    ASSERT_EQ(warnings.count(), 1);
+
+    // Shown again from the tray: the reminder waits.
+    c->FormShow(at(10, 1));
+    c->TimerZapamietakTimer(at(10, 1, 20));
+    EXPECT_EQ(warnings.count(), 1);
+    // The file read again on activation, then a showing: it still waits.
+    c->AplikacjaAktywna();
+    EXPECT_FALSE(c->PrzeladowanieOdlozone());
+    c->FormShow(at(10, 2));
+    c->TimerZapamietakTimer(at(10, 2, 20));
+    EXPECT_EQ(warnings.count(), 1);
+
+    // The other task comes at its own time; the first one 10 minutes after its answer.
+    warnings.answerNo();
+    c->TimerZapamietakTimer(at(10, 5, 20));
+    ASSERT_EQ(warnings.count(), 2);
+    EXPECT_TRUE(warnings.shown[1].header.contains(QStringLiteral("Zebranie")));
+    c->TimerZapamietakTimer(at(10, 10, 30));
+    ASSERT_EQ(warnings.count(), 3);
+    EXPECT_TRUE(warnings.shown[2].header.contains(QStringLiteral("Telefon do banku")));
+}
+
 TEST_F(ZapamietakControllerTest, AShowingFillsTheDayAndRemindsAtOnceOnlyWhenTheOptionsSaySo) {
     task(at(9, 0), QStringLiteral("Już po czasie"), true);
     start();

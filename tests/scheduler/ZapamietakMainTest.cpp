@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -21,6 +20,7 @@
 #include "base/SysFormat.h"
 #include "base/QmvRegistry.h"
 #include "controls/QmvColorButton.h"
+#include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvModal.h"
 #include "controls/QmvPanel.h"
@@ -109,7 +109,7 @@ TEST_F(ZapamietakMainTest, ShowsTodayAndTomorrowWithTheirEntriesAndFollowsThePer
     entry(rwZadanie, kDzien + 6, QStringLiteral("Za tydzień"));
     save();
     open();
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zapamietak"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zapamiętak Plus"));
     EXPECT_TRUE(w->rbJutro->isChecked());
     EXPECT_TRUE(w->rbWszystkie->isChecked());
     EXPECT_FALSE(w->cbTYlkoGdyCosSieDzieje->isEnabled());
@@ -320,10 +320,24 @@ TEST_F(ZapamietakMainTest, ClockOptionsTrayAndAutostart) {
     EXPECT_EQ(ReadRegValue(HKCU, KluczAutostartu, QStringLiteral("Zapamietak Auto"), QString()),
               QStringLiteral("/opt/qmv/zapamiat /auto"));
     EXPECT_TRUE(QFile::exists(PlikAutostartu(AutostartZapamietaka)));
-    w->cePrzypomnijKiedy->setValue(15);
+    w->cePrzypomnijKiedy->SetAsInteger(15);
     EXPECT_EQ(w->Przypomnienia().Opcje().MinutyWczesniej, 15);
     EXPECT_EQ(WczytajOpcjeZapamietaka().PrzypomnijKiedy, 15);
     SetProgramFilePath(QString());
+    EXPECT_EQ(w->cbAutostart->text(), QStringLiteral("uruchom na starcie systemu"));
+
+    // A negative lead typed by hand is told, and the lead stays as it was.
+    w->cePrzypomnijKiedy->setFocus();
+    QTest::keyClick(w->cePrzypomnijKiedy, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w->cePrzypomnijKiedy, QStringLiteral("-5"));
+    EXPECT_NE(w->Przypomnienia().Opcje().MinutyWczesniej, -5);  // not even while typed
+    w->cbImieniny->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!Wpisz wartość od 0 do 1 440.")});
+    EXPECT_EQ(w->cePrzypomnijKiedy->AsInteger(), 15);
+    EXPECT_TRUE(w->cePrzypomnijKiedy->hasFocus());  // back to be mended
+    EXPECT_EQ(w->Przypomnienia().Opcje().MinutyWczesniej, 15);
+    EXPECT_EQ(WczytajOpcjeZapamietaka().PrzypomnijKiedy, 15);
 
     // Hiding goes to the tray, or to the task bar where there is no tray; the icon is on
     // whatever the option says.
@@ -335,6 +349,28 @@ TEST_F(ZapamietakMainTest, ClockOptionsTrayAndAutostart) {
     EXPECT_FALSE(w->WIkonce());
     EXPECT_FALSE(w->IkonkaWidoczna());
     EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(ZapamietakMainTest, TheSelectedDayHeadingStaysReadable) {
+    entry(rwZadanie, kDzien + EncodeTime(12, 0, 0, 0), QStringLiteral("Obiad z klientem"))->SetKto(QStringLiteral("Jan"));
+    save();
+    open();
+    w->lbTerminarz->setFocus();
+    w->lbTerminarz->SetItemIndex(0);  // today's heading
+    QApplication::processEvents();
+    SavePicture(*w, QStringLiteral("zapamietak-naglowek-zaznaczony.png"));
+    const QRect r = w->lbTerminarz->visualItemRect(w->lbTerminarz->item(0));
+    ASSERT_GT(r.height(), 20);  // the empty line and the band
+    const QImage obraz = w->lbTerminarz->viewport()->grab(r).toImage();
+    const QColor zaznaczenie = ColorToQColor(w->lbTerminarz->SelectionColor());
+    const QColor tekst = ColorToQColor(w->lbTerminarz->SelectionFontColor());
+    // The selection covers the band too, and the heading's text shows on it.
+    EXPECT_EQ(obraz.pixelColor(obraz.width() - 6, 5), zaznaczenie);
+    EXPECT_EQ(obraz.pixelColor(obraz.width() - 6, obraz.height() - 6), zaznaczenie);
+    int wTekscie = 0;
+    for (int y = obraz.height() / 2; y < obraz.height(); ++y)
+        for (int x = 0; x < obraz.width(); ++x) wTekscie += obraz.pixelColor(x, y) == tekst ? 1 : 0;
+    EXPECT_GT(wTekscie, 20);
 }
 
 TEST_F(ZapamietakMainTest, ClosingFromTheTrayWithAutostartAsksAndNoTurnsItOff) {
