@@ -141,19 +141,46 @@ bool isFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isF
 
 const QString kFoundElsewhereKey = QStringLiteral("qmvregZnalazlemPlikGdzieIndziej");
 
+// The installer's target folder, as it records it (an empty or relative one is taken from the
+// program's folder, as the private fonts take it).
+const QString kInstalledFolderValue = QStringLiteral("Czcionki");
+
 }  // namespace
 
+bool ProgramFolderInstalled() {
+    QString target = ReadRegValue(HKCU, QmvRegKey, kInstalledFolderValue, QString());
+    if (target.isEmpty()) return false;
+    const QString program = qmvpaths::programDir();
+    if (!QDir::isAbsolutePath(target)) target = QDir(program).filePath(target);
+    return QDir::cleanPath(target) == QDir::cleanPath(program);
+}
+
 QString DefaultDataDir() {
-    // A program run from the desktop keeps its data in the documents folder; a folder named
-    // by QMV_DATA_DIR always wins.
-    if (qEnvironmentVariableIsEmpty("QMV_DATA_DIR") && sameFolder(qmvpaths::programDir(), GetDesktopDir()))
-        return GetMyDocumentsDir();
+    if (qmvpaths::dataDirOverridden()) return qmvpaths::dataDir();
+    if (ProgramFolderInstalled()) {
+        const QString program = qmvpaths::programDir();
+        // A program installed on the desktop keeps its data in the documents folder.
+        if (sameFolder(program, GetDesktopDir())) return GetMyDocumentsDir();
+        if (qmvpaths::isDirWritable(program)) return program;
+    }
     return qmvpaths::dataDir();
+}
+
+bool DataFilePathRemembered(TDataFileKind kind) {
+    if (qmvpaths::dataDirOverridden()) return false;
+    return !ReadRegValue(HKLM, QmvPathsRegKey, DataFileKindName(kind), QString()).isEmpty();
+}
+
+void RememberDataFilePath(TDataFileKind kind, const QString& path) {
+    if (!qmvpaths::dataDirOverridden()) WriteRegString(HKLM, QmvPathsRegKey, DataFileKindName(kind), path);
 }
 
 QString LocateDataFile(TDataFileKind kind, const QString& fileName) {
     const QString kindName = DataFileKindName(kind);
     const QString defaultName = DataFileDefaultName(kind);
+    // A data folder named for this run wins over every remembered path and is not searched
+    // around: nothing of this run reaches the path registry.
+    if (qmvpaths::dataDirOverridden()) return qmvfs::resolveCase(qmvpaths::dataDir() + defaultName);
 
     // The remembered path; a value missing from the existing key reads as "", so the
     // caller's name counts only when the key cannot be opened.
@@ -186,6 +213,6 @@ QString LocateDataFile(TDataFileKind kind, const QString& fileName) {
     }
     if (!isFile(path)) path = DefaultDataDir() + defaultName;
     if (!isFile(path) && !QFileInfo(folderOf(path)).isDir()) return path;
-    WriteRegString(HKLM, QmvPathsRegKey, kindName, path);
+    RememberDataFilePath(kind, path);
     return path;
 }

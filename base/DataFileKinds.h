@@ -61,18 +61,29 @@ extern const char16_t* const DataFileDefaultNames[DataFileKindCount];
 QString DataFileKindName(TDataFileKind kind);
 QString DataFileDefaultName(TDataFileKind kind);
 
-// The default data folder, with a trailing "/": the data folder of qmvpaths (QMV_DATA_DIR,
-// else the program's folder when writable, else the maker's folder); but when the program's
-// folder is the user's desktop folder (compared without regard to letter case), the
-// documents folder.
+// The default data folder, with a trailing "/": the folder QMV_DATA_DIR names; else the
+// program's folder when the installer put the program there (it records its target folder in
+// HKCU "Software\QMV", value "Czcionki") and that folder is writable, but the documents
+// folder when the program's folder is the user's desktop folder (compared without regard to
+// letter case); else $XDG_DATA_HOME/QMV. A folder the program merely runs from (a build
+// folder) is never the data folder.
 QString DefaultDataDir();
+// Whether the installer recorded the program's own folder as its target.
+bool ProgramFolderInstalled();
 
-// The path to use for a kind's file; fileName is the caller's suggestion. In this order: the
-// path remembered in the local machine's "Software\QMV\ścieżki" under the kind's name
-// (its folder replaced by the default data folder when that folder is gone); else a file of
-// the kind's default name in the current folder, the default data folder, documents, the
-// maker's folder, the program's folder and its parent, or a direct sub-folder of one of
-// them, taken after the user agrees ("qmvregZnalazlemPlikGdzieIndziej" skips the question);
-// else the default data folder with the default name. The result is remembered unless its
-// folder does not exist. Names are matched without regard to letter case.
+// Whether the path of a kind's file is remembered in "Software\QMV\ścieżki" (never with
+// QMV_DATA_DIR, which neither reads nor writes the remembered paths).
+bool DataFilePathRemembered(TDataFileKind kind);
+
+// The path to use for a kind's file; fileName is the caller's suggestion. With QMV_DATA_DIR:
+// the kind's default name in that folder, nothing searched, asked or remembered. Otherwise,
+// in this order: the path remembered in the local machine's "Software\QMV\ścieżki" under the
+// kind's name (its folder replaced by the default data folder when that folder is gone);
+// else a file of the kind's default name in the current folder, the default data folder,
+// documents, the maker's folder, the program's folder and its parent, or a direct sub-folder
+// of one of them, taken after the user agrees ("qmvregZnalazlemPlikGdzieIndziej" skips the
+// question); else the default data folder with the default name. The result is remembered
+// unless its folder does not exist. Names are matched without regard to letter case.
 QString LocateDataFile(TDataFileKind kind, const QString& fileName);
+// Remembers a kind's path (not with QMV_DATA_DIR).
+void RememberDataFilePath(TDataFileKind kind, const QString& path);

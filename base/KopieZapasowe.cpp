@@ -1,9 +1,11 @@
 #include "base/KopieZapasowe.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include "base/BaseLog.h"
+#include "base/DataFileKinds.h"
 #include "base/QmvApp.h"
 #include "base/QmvApplication.h"
 #include "base/QmvClock.h"
@@ -140,10 +142,13 @@ bool MalaKopiaZapasowa(const QString& plik, bool przenies, bool porzadki) {
         const QString source = qmvpaths::absoluteFromCurrent(plik);
         if (!plik.isEmpty() && QFileInfo(source).isFile() && UstawieniaKopii.WykonujMaleKopie) {
             kopia = NazwaMalejKopii(source, Date());
-            if (przenies && QFileInfo::exists(kopia))
+            // The week's copy keeps the file as it was at the week's first save.
+            if (!QFileInfo::exists(kopia))
+                result = qmvfs::copyFile(source, kopia, false);
+            else if (przenies)
                 result = qmvfs::removeFile(kopia) && qmvfs::renameFile(source, kopia);
             else
-                result = qmvfs::copyFile(source, kopia, true);
+                result = true;
         }
     } catch (...) {
         qCWarning(lcBase) << "The small backup copy of" << plik << "failed:" << ExceptionMessage(std::current_exception());
@@ -161,7 +166,7 @@ bool MalaKopiaZapasowa(const QString& plik, bool przenies, bool porzadki) {
     return result;
 }
 
-bool AwaryjnaKopiaZapasowa(const QString& plik) {
+bool AwaryjnaKopiaZapasowa(const QString& plik, QString* kopiaOut) {
     const TDateTime now = Now();
     QRandomGenerator random(quint32(DateTimeToMSecs(now)));
     int y, mo, d, h, mi, s, ms;
@@ -169,8 +174,11 @@ bool AwaryjnaKopiaZapasowa(const QString& plik) {
     const QString name = QStringLiteral("_akz_") + twoDigits(y % 100) + twoDigits(mo) + twoDigits(d) + u'_' +
                          twoDigits(h) + twoDigits(mi) + twoDigits(s) + u'_' + QString::number(random.bounded(79)) +
                          nameOf(plik) + QStringLiteral(".akz");
-    const QString kopia = qmvpaths::currentDir() + name;
+    const QString folder = DefaultDataDir();
+    const QString kopia = folder + name;
+    if (kopiaOut) *kopiaOut = kopia;
     try {
+        QDir().mkpath(folder);
         if (!qmvfs::copyFile(qmvpaths::absoluteFromCurrent(plik), kopia, true))
             PytajOkAnuluj(QStringLiteral("Nie udało się wykonać awaryjnej kopii zapasowej!") + CRLF + plik + CRLF +
                           kopia);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/Cp1250.h"
+#include "base/DataFileKinds.h"
 #include "base/QmvClock.h"
 #include "base/QmvError.h"
 #include "platform/QmvFileLayer.h"
@@ -113,14 +114,25 @@ bool AppendLineToFile(const QString& fileName, const QString& line) {
     return true;
 }
 
-void LogToFile(const QString& fileName, const QString& msg) {
+void AppendLogLine(const QString& fileName, const QString& line) {
+    if (fileName.isEmpty()) return;
     QString path = fileName;
-    if (!fileName.contains(u'/')) path = qmvpaths::logDir() + fileName;
+    if (!fileName.contains(u'/')) {
+        const QString folder = DefaultDataDir();
+        QDir().mkpath(folder);
+        path = folder + fileName;
+    }
+    QString text = line;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (!qmvfs::appendToFile(path, text.toUtf8() + '\n')) throw EInOutError(inOutText(qmvfs::lastError()));
+}
+
+void LogToFile(const QString& fileName, const QString& msg) {
     int y, mo, d, h, mi, s, ms;
     DecodeDateTime(Now(), y, mo, d, h, mi, s, ms);
     const QString stamp = twoDigits(d) + u'-' + twoDigits(mo) + u'-' + QString::number(y).rightJustified(4, u'0') +
                           u' ' + twoDigits(h) + u':' + twoDigits(mi) + u':' + twoDigits(s);
-    AppendLineToFile(path, stamp + QStringLiteral(" - ") + msg);
+    AppendLogLine(fileName, stamp + QStringLiteral(" - ") + msg);
 }
 
 TDateTime GetFileDate(const QString& fileName) {

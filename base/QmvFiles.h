@@ -32,8 +32,11 @@ QString FindFileInPaths(const QString& fileName, const QString& pathList, bool s
 // Appends Line and a line break to a text file (Windows-1250), creating it when missing.
 // False for an empty file name; raises EInOutError when the file cannot be written.
 bool AppendLineToFile(const QString& fileName, const QString& line);
-// Appends "dd-mm-yyyy hh:mm:ss - " + msg; a name without a folder goes to the program's
-// folder (or, when that is not writable, to the data folder). Raises as AppendLineToFile.
+// Appends a line to a log meant for people: UTF-8, every line ending with LF (CR LF inside the
+// text becomes LF). A name without a folder goes to the data folder, which is made when
+// missing. Raises EInOutError when the log cannot be written.
+void AppendLogLine(const QString& fileName, const QString& line);
+// Appends "dd-mm-yyyy hh:mm:ss - " + msg through AppendLogLine.
 void LogToFile(const QString& fileName, const QString& msg);
 // The file's modification time; 0 when it is missing or anything fails.
 TDateTime GetFileDate(const QString& fileName);

@@ -3,7 +3,9 @@
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <algorithm>
 #include <new>
 
@@ -54,6 +56,46 @@ bool sameFile(const QString& a, const QString& b) {
 }
 
 QString twoDigits(int v) { return QString::number(v).rightJustified(2, u'0'); }
+
+bool sameFolderPath(const QString& a, const QString& b) {
+    return !a.isEmpty() && !b.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+// The log of the shrink guard, in the data folder.
+const QString kShrinkLog = QStringLiteral("exce.txt");
+
+// Files whose failing write was told in this session; damaged files (path, size, time) told
+// in this session, with their emergency copies.
+QSet<QString> g_toldWriteFailures;
+QHash<QString, QString> g_toldDamagedFiles;
+
+// The final message of a failed save.
+QString saveFailureText() {
+    return QStringLiteral("Niestety, zapisanie danych nie było możliwe. Być może podałeś nieprawidłową ścieżkę.") +
+           CRLF + QStringLiteral("Zerknij do Działu Pomocy Technicznej na ") + AdresWWWProducenta +
+           QStringLiteral(", aby dowiedzieć się więcej.") + CRLF + LastListError;
+}
+
+// Why a file could not be written, in the user's words.
+QString writeFailureText(const QString& fileName, int code) {
+    const QString folder = QFileInfo(fileName).absolutePath();
+    switch (code) {
+        case qmvfs::errAccessDenied:
+            if (QFileInfo(folder).isDir() && !qmvfs::canWriteIn(folder))
+                return QStringLiteral("Nie mogę zapisać pliku %1: folder %2 jest tylko do odczytu.")
+                    .arg(fileName, folder);
+            if (qmvfs::isReadOnly(fileName))
+                return QStringLiteral("Nie mogę zapisać pliku %1: plik jest tylko do odczytu.").arg(fileName);
+            return QStringLiteral("Nie mogę zapisać pliku %1: brak dostępu.").arg(fileName);
+        case qmvfs::errDiskFull:
+            return QStringLiteral("Nie mogę zapisać pliku %1: brak miejsca na dysku.").arg(fileName);
+        case qmvfs::errPathNotFound:
+        case qmvfs::errFileNotFound:
+            return QStringLiteral("Nie mogę zapisać pliku %1: folder %2 nie istnieje.").arg(fileName, folder);
+        default:
+            return QStringLiteral("Nie mogę zapisać pliku %1 (błąd systemowy nr %2).").arg(fileName).arg(code);
+    }
+}
 
 }  // namespace
 
@@ -190,12 +232,18 @@ void tQmvList::ForEachProc(ActionProc action, TListDirection direction) {
 
 void tQmvList::Load(tQmvStream& S) {
     const tQmvStream::NestingGuard nesting(S);
+    m_loadDeclared = 0;
+    m_loadCutItem = nullptr;
     const int16_t count = S.ReadInt16();
     S.ReadInt16();  // the count again
     S.ReadInt16();  // zero
+    m_loadDeclared = count;
     if (count > 0) m_items.reserve(m_items.size() + size_t(count));
     for (int i = 0; i < count; ++i) {
+        const int shortReads = S.ShortReads();
         std::unique_ptr<QmvPersistent> item = S.Get();
+        // A plain read inside the item came short: the data ended inside it.
+        if (S.ShortReads() != shortReads && !m_loadCutItem) m_loadCutItem = item.get();
         m_items.push_back(item.get());
         item.release();
     }
@@ -226,6 +274,9 @@ void tQmvSortedList::Store(tQmvStream& S) {
 void tQmvList::OpenFromFile(TDataFileKind kind, QString& fileName) {
     const CursorGuard cursor(crREAD);
     Kind = kind;
+    // A file whose path was never remembered is met for the first time: its empty list is made
+    // without a question, in a data folder made when missing.
+    const bool firstTime = !DataFilePathRemembered(kind);
     fileName = LocateDataFile(kind, fileName);
     if (fileExists(qmvfs::resolveCase(fileName))) {
         try {
@@ -234,7 +285,12 @@ void tQmvList::OpenFromFile(TDataFileKind kind, QString& fileName) {
             qCWarning(lcBase) << "Opening the list file" << fileName
                               << "failed:" << ExceptionMessage(std::current_exception());
         }
-    } else if (!IsReferenceDataKind(kind)) {
+    } else if (IsReferenceDataKind(kind)) {
+    } else if (firstTime) {
+        const QString folder = QFileInfo(fileName).absolutePath();
+        if (sameFolderPath(folder, DefaultDataDir())) QDir().mkpath(folder);
+        if (SaveToFile(fileName, true)) RememberDataFilePath(kind, FileName);
+    } else {
         const QString text = fileName + QStringLiteral(": Nie powiodła się inicjalizacja ") +
                              QStringLiteral("bazy danych. Zapewne pliku nie ma jeszcze na dysku.") + CRLF +
                              QStringLiteral("Plik danych zostanie teraz utworzony. ") +
@@ -256,18 +312,35 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
     } catch (const std::exception& e) {
         LastListError = exceptionText(e);
         m_unreadFile = path;
+        m_unreadDeclared = -1;
+        m_unreadRead = 0;
+        m_unreadCopy.clear();
         qCWarning(lcBase) << "Reading the list file" << path << "failed:" << LastListError;
         return false;
     }
+    const int before = Count();
+    bool whole = true;
     try {
         Load(stream);
+        if (m_loadCutItem) {
+            whole = false;
+            LastListError = kStreamReadError;
+        }
     } catch (const std::exception& e) {
-        // The items read before the error stay.
         LastListError = exceptionText(e);
+        whole = false;
+    }
+    if (!whole) {
+        // The items read before the error stay; one the data ended inside was not read whole.
+        if (m_loadCutItem && Count() > before && m_items.back() == m_loadCutItem) {
+            m_items.pop_back();
+            if (m_owns) delete m_loadCutItem;
+        }
+        m_loadCutItem = nullptr;
         m_unreadFile = path;
-        ShowWarning(QStringLiteral("Plik istnieje, ale nie mogę go otworzyć! Tworzę awaryjną kopię zapasową.") +
-                    CRLF + LastListError);
-        AwaryjnaKopiaZapasowa(path);
+        m_unreadDeclared = m_loadDeclared;
+        m_unreadRead = Count() - before;
+        reportDamagedFile(path);
         return false;
     }
     FileName = path;
@@ -277,19 +350,70 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
     return true;
 }
 
+void tQmvList::reportDamagedFile(const QString& path) {
+    // The same damaged file (a reload, a second list) is told and copied once.
+    const QString state = QFileInfo(path).absoluteFilePath() + u'|' + QString::number(FileSizeByName(path)) + u'|' +
+                          QString::number(GetFileDate(path), 'g', 17);
+    if (g_toldDamagedFiles.contains(state)) {
+        m_unreadCopy = g_toldDamagedFiles.value(state);
+        qCWarning(lcBase) << "The damaged list file" << path << "was read again:" << LastListError;
+        return;
+    }
+    QString copy;
+    const bool copied = AwaryjnaKopiaZapasowa(path, &copy);
+    m_unreadCopy = copied ? copy : QString();
+    g_toldDamagedFiles.insert(state, m_unreadCopy);
+    QString body = QStringLiteral("plik: ") + path + CRLF + QStringLiteral("błąd: ") + LastListError + CRLF;
+    if (m_unreadDeclared > 0)
+        body += QStringLiteral("odczytałem w całości %1 z %2 pozycji zapisanych w pliku")
+                    .arg(m_unreadRead)
+                    .arg(m_unreadDeclared) +
+                CRLF;
+    body += copied ? QStringLiteral("awaryjna kopia zapasowa: ") + copy
+                   : QStringLiteral("awaryjnej kopii zapasowej nie udało się zapisać");
+    body += CRLF + QStringLiteral("Bez Twojej zgody program nie zapisze niczego w miejsce tego pliku.");
+    ShowWarningParts(QStringLiteral("Plik istnieje, ale nie mogę go otworzyć! Tworzę awaryjną kopię zapasową."),
+                     body);
+}
+
+// Asked before a list whose file could not be read whole is saved over that file: true only
+// when the user said yes (the countdown and a lost focus say no).
+bool tQmvList::confirmOverDamagedFile(const QString& fileName) {
+    QString lost;
+    if (m_unreadDeclared > 0)
+        lost = QStringLiteral("Odczytałem w całości tylko %1 z %2 pozycji zapisanych w tym pliku. ")
+                   .arg(m_unreadRead)
+                   .arg(m_unreadDeclared);
+    lost += QStringLiteral("Jeśli odpowiesz Tak, plik dostanie to, co jest teraz w programie, a reszta jego "
+                           "zawartości zostanie w nim bezpowrotnie utracona");
+    if (m_unreadCopy.isEmpty())
+        lost += u'.';
+    else
+        lost += QStringLiteral(" (zostanie tylko w awaryjnej kopii zapasowej: ") + m_unreadCopy + QStringLiteral(").");
+    return ShowWarningPartsDestructive(
+        QStringLiteral("Plik ") + fileName +
+            QStringLiteral(" nie dał się odczytać w całości. Czy mimo to zapisać w nim dane programu?"),
+        lost + CRLF +
+            QStringLiteral("Jeśli odpowiesz Nie, plik zostanie bez zmian, a dane z programu zapiszę tylko w "
+                           "awaryjnej kopii zapasowej pod unikalną nazwą."));
+}
+
 bool tQmvList::SaveEmergencyCopy(const QString& fileName) {
     int y, mo, d, h, mi, s, ms;
     DecodeDateTime(Now(), y, mo, d, h, mi, s, ms);
     const QString name = fileName + QStringLiteral(".akz.") + QString::number(y).rightJustified(4, u'0') +
                          twoDigits(mo) + twoDigits(d) + u'.' + twoDigits(h) + twoDigits(mi) + twoDigits(s);
     if (QFileInfo::exists(name)) RaiseWarning(kFileAlreadyExists);
+    bool writing = false;
     try {
         tQmvStream stream;
         Store(stream);
+        writing = true;
         stream.SaveToFile(name);
     } catch (const std::exception& e) {
+        const QString why = writing ? writeFailureText(name, qmvfs::lastError()) : exceptionText(e);
         ShowWarningParts(QStringLiteral("Nie udało się zapisać awaryjnej kopii zapasowej."),
-                         exceptionText(e) + CRLF + QStringLiteral("nazwa pliku: ") + name);
+                         why + CRLF + QStringLiteral("nazwa pliku: ") + name);
         return false;
     }
     ShowWarningParts(QStringLiteral("Zapisałem awaryjną kopię zapasową.") + CRLF + QStringLiteral("nazwa pliku: ") + name,
@@ -300,6 +424,7 @@ bool tQmvList::SaveEmergencyCopy(const QString& fileName) {
 }
 
 bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
+    m_writeFailureTold = false;
     QString fileName = qmvfs::resolveCase(fileNameIn);
     const auto folderOf = [](const QString& f) { return QFileInfo(f).absolutePath(); };
     const auto folderMissing = [&] { return !fileExists(fileName) && !QFileInfo(folderOf(fileName)).isDir(); };
@@ -318,6 +443,12 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
                         QStringLiteral("Czy mam spróbować zapisać plik w bieżącym katalogu programu?")))
             fileName = qmvpaths::programDir() + QFileInfo(fileName).fileName();
     }
+    // A folder that refuses writes: nothing is asked or changed, the failure is told once.
+    if (QFileInfo(folderOf(fileName)).isDir() && !qmvfs::canWriteIn(folderOf(fileName))) {
+        LastListError = writeFailureText(fileName, qmvfs::errAccessDenied);
+        tellWriteFailure(fileName);
+        return false;
+    }
     // Another program wrote the file since it was read or written here.
     if (fileExists(fileName) && FileDate != 0 && FileSize != 0 &&
         (GetFileDate(fileName) != FileDate || FileSizeByName(fileName) != FileSize)) {
@@ -333,6 +464,13 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
             return false;
         }
     }
+    // A file that could not be read whole is replaced only with the user's consent; its copies
+    // stay as they are.
+    const bool overDamaged = fileExists(fileName) && sameFile(m_unreadFile, fileName);
+    if (overDamaged && !confirmOverDamagedFile(fileName)) {
+        SaveEmergencyCopy(fileName);
+        return false;
+    }
     // The small rotating copy of the old file.
     if (makeBackup && fileExists(fileName)) {
         const CursorGuard cursor(crCRD);
@@ -340,48 +478,68 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
     }
 
     bool result = false;
+    bool writeFailed = false;
+    const int attributes = qmvfs::getAttributes(fileName);
     try {
         const CursorGuard cursor(crSAVE);
         tQmvStream stream;
         Store(stream);
-        // Much less than the file holds, or less than a file that could not be read whole:
-        // logged and asked before anything is written.
-        if (fileExists(fileName)) {
+        // Much less than the file holds: logged and asked before anything is written (not
+        // again after the question above).
+        if (fileExists(fileName) && !overDamaged) {
             const qint64 oldSize = FileSizeByName(fileName);
             const qint64 newSize = stream.Size();
-            const bool unread = sameFile(m_unreadFile, fileName);
-            if (2 * newSize < oldSize || (unread && newSize < oldSize)) {
+            if (2 * newSize < oldSize) {
                 const QString text =
                     QStringLiteral("Plik, który chcesz zapisać, zawiera dużo mniej danych, niż już istniejący "
                                    "plik o tej samej nazwie. Czy mimo wszystko zapisać ten plik?") +
                     CRLF +
                     QStringLiteral("%1: plik ma %2, zapisywane dane %3 bajtów.").arg(fileName).arg(oldSize).arg(newSize);
-                const QString log = qmvpaths::logDir() + QStringLiteral("exce.txt");
                 try {
-                    AppendLineToFile(log, text);
+                    AppendLogLine(kShrinkLog, text);
                 } catch (const std::exception& e) {
                     // The log is extra: the question still comes.
-                    qCWarning(lcBase) << "Writing to" << log << "failed:" << exceptionText(e);
+                    qCWarning(lcBase) << "Writing to" << DefaultDataDir() + kShrinkLog
+                                      << "failed:" << exceptionText(e);
                 }
                 if (!ShowWarningDestructive(text)) RaiseWarning(QStringLiteral("Nie zapisuję nowego pliku!"));
             }
         }
         MakeFileWritable(fileName);
+        writeFailed = true;
         stream.SaveToFile(fileName);
+        writeFailed = false;
         result = true;
         FileName = fileName;
         FileSize = FileSizeByName(fileName);
         FileDate = GetFileDate(fileName);
         if (sameFile(m_unreadFile, fileName)) m_unreadFile.clear();
+        g_toldWriteFailures.remove(QFileInfo(fileName).absoluteFilePath());
     } catch (const std::exception& e) {
-        LastListError = exceptionText(e);
+        LastListError = writeFailed ? writeFailureText(fileName, qmvfs::lastError()) : exceptionText(e);
     }
-    if (!result)
-        ShowWarning(QStringLiteral("Niestety, zapisanie danych nie było możliwe. Być może podałeś nieprawidłową "
-                                   "ścieżkę.") +
-                    CRLF + QStringLiteral("Zerknij do Działu Pomocy Technicznej na ") + AdresWWWProducenta +
-                    QStringLiteral(", aby dowiedzieć się więcej.") + CRLF + LastListError);
-    return result;
+    if (result) return true;
+    // A file made writable for this save gets its read-only attribute back.
+    if (attributes >= 0 && (attributes & qmvfs::faReadOnly) && !qmvfs::isReadOnly(fileName))
+        qmvfs::setAttributes(fileName, qmvfs::faReadOnly);
+    if (writeFailed)
+        tellWriteFailure(fileName);
+    else
+        ShowWarning(saveFailureText());
+    return false;
+}
+
+void tQmvList::tellWriteFailure(const QString& fileName) {
+    m_writeFailureTold = true;
+    const QString key = QFileInfo(fileName).absoluteFilePath();
+    if (g_toldWriteFailures.contains(key)) {
+        qCWarning(lcBase) << "Saving" << fileName << "failed again:" << LastListError;
+        return;
+    }
+    g_toldWriteFailures.insert(key);
+    ShowWarning(saveFailureText() + CRLF +
+                QStringLiteral("Dane zostają w programie. Do końca jego pracy nie powtórzę tego komunikatu dla "
+                               "tego pliku."));
 }
 
 QString FileAttributesText(int attr) {
@@ -398,10 +556,11 @@ QString FileAttributesText(int attr) {
 bool MakeFileWritable(const QString& fileName) {
     const int attr = qmvfs::getAttributes(fileName);
     if (attr < 0 || !(attr & (qmvfs::faHidden | qmvfs::faReadOnly | qmvfs::faSysFile))) return true;
-    if (ShowWarning(QStringLiteral("Atrybuty pliku uniemożliwiają zapis do niego. Taka sytuacja powstaje na przykład "
-                                   "wtedy, gdy kopiowałeś pliki z płyty CD-ROM.") +
-                    CRLF + QStringLiteral("Czy usunąć atrybuty uniemożliwiające zapis i kasowanie?") + CRLF +
-                    FileAttributesText(attr) + u' ' + fileName)) {
+    // The user's permissions change only on a Tak: the countdown and a lost focus say no.
+    if (ShowWarningDestructive(QStringLiteral("Atrybuty pliku uniemożliwiają zapis do niego. Taka sytuacja powstaje "
+                                              "na przykład wtedy, gdy kopiowałeś pliki z płyty CD-ROM.") +
+                               CRLF + QStringLiteral("Czy usunąć atrybuty uniemożliwiające zapis i kasowanie?") + CRLF +
+                               FileAttributesText(attr) + u' ' + fileName)) {
         if (qmvfs::setAttributes(fileName, qmvfs::faNormal)) {
             ShowWarningOnce(QStringLiteral("Atrybuty pliku zostały pomyślnie zmienione."),
                             QStringLiteral("wyzerowanEAtrybutyPLiku"));

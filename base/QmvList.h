@@ -84,8 +84,19 @@ class tQmvList : public QmvPersistent {
     // Takes out the empty entries, frees every item and empties the list.
     virtual void FreeAll();
 
+    // A file that ends inside an item, or cannot be parsed, is damaged: the items read whole
+    // stay, the user is told the file, what was read and where its emergency copy is (once
+    // for the same damaged file), and the list will not be saved over that file without the
+    // user's explicit consent.
     bool LoadFromFile(const QString& fileName, bool onlyIfEmpty);
+    // Saves with the safety steps: missing folder, another program's write, a damaged file
+    // read before (a destructive question; refused: only the emergency copy of the list is
+    // written), the small copy, the shrink guard, attributes. A file that cannot be written
+    // (a read-only folder or file, a full disk) is told once per file and session in Polish.
     bool SaveToFile(const QString& fileName, bool makeBackup);
+    // Whether the last SaveToFile failed writing and the user was told of it (then or earlier
+    // in this session): callers add no message of their own.
+    bool WriteFailureTold() const { return m_writeFailureTold; }
     // Writes the list as it is in memory to FileName + ".akz.yyyymmdd.hhnnss".
     bool SaveEmergencyCopy(const QString& fileName);
 
@@ -99,11 +110,23 @@ class tQmvList : public QmvPersistent {
     TDataFileKind Kind = tts_Brak;
 
 private:
+    void reportDamagedFile(const QString& path);
+    bool confirmOverDamagedFile(const QString& fileName);
+    void tellWriteFailure(const QString& fileName);
+
     std::vector<QmvPersistent*> m_items;
     bool m_owns = true;
-    // The file whose last load failed: it is not overwritten with less than it holds unless
-    // the user agrees.
+    // What the last Load found: the count the data gave, and the item (appended last) inside
+    // which the data ended.
+    int m_loadDeclared = 0;
+    QmvPersistent* m_loadCutItem = nullptr;
+    // The file whose last load failed, what of it was read whole and its emergency copy: it
+    // is not saved over unless the user agrees.
     QString m_unreadFile;
+    int m_unreadDeclared = -1;
+    int m_unreadRead = 0;
+    QString m_unreadCopy;
+    bool m_writeFailureTold = false;
 };
 
 // The constructor that locates the file of a kind and loads it: a list made as a stream read

@@ -73,6 +73,7 @@ void tQmvStream::ensureSize(qint64 end) {
 
 qint64 tQmvStream::Read(void* buffer, qint64 count) {
     const qint64 n = std::min(count, Remaining());
+    if (n < count) ++m_shortReads;
     if (n <= 0) return 0;
     std::memcpy(buffer, m_data.constData() + m_pos, size_t(n));
     m_pos += n;

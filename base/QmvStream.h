@@ -117,6 +117,8 @@ public:
 
     // Plain read: copies what is there, up to count bytes; returns how many.
     qint64 Read(void* buffer, qint64 count);
+    // How many plain reads so far found fewer bytes than they asked for (the data ended).
+    int ShortReads() const { return m_shortReads; }
     // Read that fails ("Stream read error") when fewer than count bytes are left.
     void ReadBuffer(void* buffer, qint64 count);
     qint64 Write(const void* buffer, qint64 count);
@@ -177,6 +179,7 @@ private:
     QByteArray m_data;
     qint64 m_pos = 0;
     int m_nesting = 0;
+    int m_shortReads = 0;
 };
 
 // One entry of the class registry.

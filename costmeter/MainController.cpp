@@ -515,6 +515,10 @@ void TeMainController::qmvRasControlQmvEntryChanged(TqmvRasEntry* Entry) {
         if (Entry->Duration != 0 && Entry->StartTime != 0 && (Entry->Status == swPolaczony || Entry->PrevStatus == swPolaczony) && taryfa) {
             try {
                 DialUp1->UpdateStatistics();
+                // A moment the tariff has no price for is told, and nothing more is booked.
+                TDateTime bezCeny = 0;
+                if (ChwilaBezCeny(*taryfa, Entry->StartTime, Entry->StartTime + Entry->Duration, bezCeny))
+                    throw EqmvException(TekstBrakuCeny(*taryfa, Entry->EntryName, bezCeny));
                 koszt = ZaksiegujPolaczenie(item, *taryfa, *Entry, DialUp1->BytesRecv(), DialUp1->BytesXmit());
                 if (item->KosztBiezacy.CzasTaryfowy != item->KosztPoprzedni.CzasTaryfowy) cbRasChange();
                 tekstStanu += Formatuj(u" • <b>%s</b> • koszt <b>%s</b>, impulsów: <b>%d</b><br>czas taryfowy: %s<br>",

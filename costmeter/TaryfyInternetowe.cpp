@@ -6,7 +6,9 @@
 #include "base/DsystemDates.h"
 #include "base/DsystemFormat.h"
 #include "base/DsystemText.h"
+#include "base/QmvApp.h"
 #include "base/QmvError.h"
+#include "base/SysFormat.h"
 #include "costmeter/dm_kosztomat.h"
 
 namespace kosztomierz {
@@ -170,12 +172,14 @@ struct TPrzebieg {
     TMoney koszt = 0;
     int64_t zaplacone = 0;
     bool koniec = false;  // a unit began outside every zone or in one of length 0: no more
+    int64_t bezCeny = -1;  // the start of a unit begun outside every zone, or -1
 
     // The unit at start, charged whatever its zone.
     void pierwszy(const TStrefyDoby& s, TOdcinki& odcinki, int64_t start) {
         int64_t koniecOdcinka;
         const int k = odcinki.at(start, koniecOdcinka);
         const int64_t d = k < 0 ? 0 : s.dlugoscMs(k);
+        if (k < 0) bezCeny = start;
         impulsy = 1;
         koszt = k < 0 ? 0 : s.cena[k];
         t = start + d;
@@ -192,6 +196,7 @@ struct TPrzebieg {
             const int k = odcinki.at(t, koniecOdcinka);
             const int64_t d = k < 0 ? 0 : s.dlugoscMs(k);
             if (d == 0) {
+                if (k < 0) bezCeny = t;
                 koniec = true;
                 break;
             }
@@ -303,6 +308,28 @@ void ObliczKosztPolaczenia(const TTaryfaInternetowa& Taryfa, TKosztPolaczenia& K
     p.pierwszy(strefy, odcinki, DateTimeToMSecs(Start));
     p.dalej(strefy, odcinki, DateTimeToMSecs(Koniec));
     Koszt = p.wynik(Taryfa.Nazwa());
+}
+
+bool ChwilaBezCeny(const TTaryfaInternetowa& Taryfa, TDateTime Start, TDateTime Koniec, TDateTime& Chwila) {
+    const wycena::TStrefyDoby strefy(Taryfa);
+    wycena::TOdcinki odcinki(strefy);
+    wycena::TPrzebieg p;
+    p.pierwszy(strefy, odcinki, DateTimeToMSecs(Start));
+    p.dalej(strefy, odcinki, DateTimeToMSecs(Koniec));
+    if (p.bezCeny < 0) return false;
+    Chwila = MSecsToDateTime(p.bezCeny);
+    return true;
+}
+
+QString TekstBrakuCeny(const TTaryfaInternetowa& Taryfa, const QString& Polaczenie, TDateTime Chwila) {
+    const QString pora = DzienRoboczy(Chwila) ? QStringLiteral("w dni robocze")
+                                              : QStringLiteral("w soboty, niedziele i święta");
+    return Formatuj(u"Taryfa „%s” nie ma ceny na godzinę %s w dniu %s!",
+                    {Taryfa.Nazwa(), FormatDateTime(u"hh:nn", Chwila), FormatDateTime(u"dd/mm/yyyy", Chwila)}) +
+           CRLF +
+           Formatuj(u"Połączenie „%s” od tej chwili nie jest taryfikowane (nie księguję go jako darmowego). "
+                    u"Ustaw w oknie taryf strefę, która obejmie tę porę %s.",
+                    {Polaczenie, pora});
 }
 
 TTaryfaInternetowa* ZnajdzTaryfe(const QString& Nazwa) {

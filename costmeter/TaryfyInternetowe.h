@@ -107,6 +107,14 @@ private:
     std::unique_ptr<Stan> m_stan;
 };
 
+// Whether a unit of the connection from Start to Koniec begins outside every zone of the
+// tariff (the pricing charges it 0 and stops there); Chwila receives the first such moment.
+// Raises as ObliczKosztPolaczenia.
+bool ChwilaBezCeny(const TTaryfaInternetowa& Taryfa, TDateTime Start, TDateTime Koniec, TDateTime& Chwila);
+
+// The message for a connection that its tariff has no price for at Chwila.
+QString TekstBrakuCeny(const TTaryfaInternetowa& Taryfa, const QString& Polaczenie, TDateTime Chwila);
+
 // The zone that prices a unit beginning at Moment: on a working day night, evening, day;
 // otherwise the weekend zones in the same order; the first zone in use whose window holds
 // the time of day. -1 when none does.

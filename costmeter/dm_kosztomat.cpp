@@ -143,7 +143,8 @@ void ZapiszWszystko() {
         } catch (const std::exception& e) {
             ShowWarning(QString::fromUtf8(e.what()));
         }
-        if (!zapisana) ShowWarning(QString::fromUtf16(l.bladZapisu));
+        // A file that could not be written was told once by the list itself.
+        if (!zapisana && !lista->WriteFailureTold()) ShowWarning(QString::fromUtf16(l.bladZapisu));
     }
 }
 

@@ -40,6 +40,13 @@ bool guardTarget(const QString& path) {
     return true;
 }
 
+// An entry of a folder that refuses writes cannot be made, renamed or removed.
+bool guardFolderOf(const QString& path) {
+    const QString dir = QFileInfo(path).absolutePath();
+    if (QFileInfo(dir).isDir() && !canWriteIn(dir)) return fail(errAccessDenied);
+    return true;
+}
+
 }  // namespace
 
 int lastError() { return t_lastError; }
@@ -108,6 +115,13 @@ bool setAttributes(const QString& path, int attrs) {
 bool isReadOnly(const QString& path) {
     const int a = getAttributes(path);
     return a >= 0 && a != faNormal && (a & faReadOnly);
+}
+
+bool canWriteIn(const QString& dir) {
+    struct stat st;
+    if (dir.isEmpty() || !statPath(dir, st) || !S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)) return false;
+    const QByteArray p = QFile::encodeName(dir);
+    return ::access(p.constData(), W_OK | X_OK) == 0;
 }
 
 QString resolveCase(const QString& path) {
@@ -215,6 +229,7 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes) {
     if (!fi.dir().exists()) return fail(errPathNotFound);
     if (fi.isDir()) return fail(errAccessDenied);
     const QString real = fi.filePath();
+    if (!guardFolderOf(real)) return false;
     const QByteArray target = QFile::encodeName(real);
     struct stat old;
     const bool replacing = ::stat(target.constData(), &old) == 0;
@@ -292,6 +307,7 @@ bool renameFile(const QString& from, const QString& to, bool replace) {
         if (!replace) return fail(errAlreadyExists);
         if (!guardTarget(to)) return false;
     }
+    if (!guardFolderOf(from) || !guardFolderOf(to)) return false;
     const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
     if (::rename(a.constData(), b.constData()) != 0) return fail(errnoToWindows(errno));
     return ok();
@@ -300,6 +316,7 @@ bool renameFile(const QString& from, const QString& to, bool replace) {
 bool removeFile(const QString& path) {
     if (!QFileInfo::exists(path)) return fail(errFileNotFound);
     if (!guardTarget(path)) return false;
+    if (!guardFolderOf(path)) return false;
     const QByteArray p = QFile::encodeName(path);
     if (::unlink(p.constData()) != 0) return fail(errnoToWindows(errno));
     return ok();
@@ -308,6 +325,7 @@ bool removeFile(const QString& path) {
 bool appendToFile(const QString& path, const QByteArray& bytes) {
     if (path.isEmpty()) return fail(errFileNotFound);
     if (!guardTarget(path)) return false;
+    if (!QFileInfo::exists(path) && !guardFolderOf(path)) return false;
     const QByteArray p = QFile::encodeName(path);
     const int fd = ::open(p.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return fail(errnoToWindows(errno));

@@ -2,7 +2,8 @@
 // The file layer under every routine that reads, writes, copies or deletes a data file.
 //  - Attributes as Linux has them: read-only = no owner write bit, hidden = a leading dot,
 //    directory. A read-only file is refused by every write, copy, rename and delete of this
-//    layer, also for root, as Windows refuses it.
+//    layer, also for root, as Windows refuses it; so is a new, renamed or removed entry of a
+//    folder without the owner's write bit, as its user is refused.
 //  - Whole files are written to a temporary file in the same folder and renamed over the old
 //    one, so a crash or a full disk never leaves half a file.
 //  - Errors are kept in Windows numbering (lastError()).
@@ -66,6 +67,9 @@ int attributesOf(unsigned mode, bool dotName);
 // accepted and ignored. False when the path does not exist or the change fails.
 bool setAttributes(const QString& path, int attrs);
 bool isReadOnly(const QString& path);
+// Whether entries can be made, renamed and removed in an existing folder: the owner's write
+// bit (the layer's rule, also for root) and the process's own access.
+bool canWriteIn(const QString& dir);
 
 // The path of an existing file or folder, looked up without regard to letter case where the
 // exact name is missing (files made on Windows). The path itself when nothing matches.

@@ -55,17 +55,11 @@ QString programDir() {
 
 QString makerDir() { return withSlash(xdgDataHome() + QStringLiteral("/QMV")); }
 
+bool dataDirOverridden() { return !env("QMV_DATA_DIR").isEmpty(); }
+
 QString dataDir() {
     const QString o = env("QMV_DATA_DIR");
-    if (!o.isEmpty()) return withSlash(o);
-    const QString p = programDir();
-    if (isDirWritable(p)) return p;
-    return makerDir();
-}
-
-QString logDir() {
-    const QString p = programDir();
-    return isDirWritable(p) ? p : dataDir();
+    return o.isEmpty() ? makerDir() : withSlash(o);
 }
 
 QString documentsDir() {

@@ -1,8 +1,9 @@
 #pragma once
 // Folders of the system on Linux. Every folder is returned with a trailing "/".
 //  - program folder: the executable's folder (QMV_PROGRAM_DIR overrides it, for tests);
-//  - data folder: the program folder when writable, else $XDG_DATA_HOME/QMV
-//    (QMV_DATA_DIR overrides both);
+//  - data folder: $XDG_DATA_HOME/QMV (QMV_DATA_DIR overrides it); never the program folder
+//    of its own accord, so a build folder is never a data folder (the base's DefaultDataDir
+//    takes the program folder only where the installer put the program and recorded it);
 //  - the maker's fixed folder ("c:\qmv" of the installer): $XDG_DATA_HOME/QMV.
 #include <QString>
 
@@ -11,9 +12,8 @@ namespace qmvpaths {
 QString programDir();
 QString dataDir();
 QString makerDir();
-// Where logs meant for the program folder go: the program folder when writable, else the
-// data folder.
-QString logDir();
+// Whether QMV_DATA_DIR names the data folder (it then wins over everything).
+bool dataDirOverridden();
 
 // The user's documents and desktop folders (the XDG user folders).
 QString documentsDir();

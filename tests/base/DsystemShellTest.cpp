@@ -89,9 +89,12 @@ TEST_F(DsystemShell, FoldersKeepTheirCase) {
 
     EXPECT_EQ(KatalogProgramu(), env->programDir());
     EXPECT_EQ(KatalogDanych(), env->dataDir());
-    // A program run from the Desktop keeps its data in the documents folder.
+    // A program installed on the Desktop keeps its data in the documents folder; one that only
+    // runs from there keeps it in the user's data folder.
     qunsetenv("QMV_DATA_DIR");
     qputenv("QMV_PROGRAM_DIR", QFile::encodeName(env->home() + QStringLiteral("/Desktop")));
+    EXPECT_EQ(KatalogDanych(), env->home() + QStringLiteral("/.local/share/QMV/"));
+    WriteRegString(HKCU, QmvRegKey, QStringLiteral("Czcionki"), env->home() + QStringLiteral("/Desktop/"));
     EXPECT_EQ(KatalogDanych(), env->home() + QStringLiteral("/Documents/"));
 }
 

@@ -59,15 +59,25 @@ TEST(KopieZapasoweNames, YesNoWords) {
     EXPECT_EQ(TakNie(false), "NIE");
 }
 
-TEST_F(KopieZapasoweTest, OneSmallCopyPerWeekHoldsTheStateBeforeTheLatestSave) {
-    const QString plik = fileAt("Dane.dat", "v1", QDateTime(QDate(2001, 12, 1), QTime(8, 0, 0)));
+// The week's copy is the file as it was at the week's first save: later saves of the same
+// week leave it alone, the next week gets a copy of its own.
+TEST_F(KopieZapasoweTest, OneSmallCopyPerWeekHoldsTheStateBeforeTheWeeksFirstSave) {
+    const QDateTime saved(QDate(2001, 12, 1), QTime(8, 0, 0));
+    const QString plik = fileAt("Dane.dat", "v1", saved);
     EXPECT_TRUE(MalaKopiaZapasowa(plik, false, true));
     writeFile(plik, "v2");
     clock.set(clock.now() - 1);  // a day earlier, same week index
     EXPECT_TRUE(MalaKopiaZapasowa(plik, false, true));
     writeFile(plik, "v3");
     EXPECT_EQ(files(), (QStringList{"Dane.dat", "Kopia 188 Dane.dat"}));
-    EXPECT_EQ(readFile(dir() + "Kopia 188 Dane.dat"), "v2");
+    EXPECT_EQ(readFile(dir() + "Kopia 188 Dane.dat"), "v1");
+    EXPECT_EQ(QFileInfo(dir() + "Kopia 188 Dane.dat").lastModified(), saved);
+    clock.set(EncodeDate(2002, 1, 2));
+    EXPECT_TRUE(MalaKopiaZapasowa(plik, false, true));
+    EXPECT_EQ(readFile(dir() + "Kopia 27 Dane.dat"), "v3");
+    EXPECT_EQ(readFile(dir() + "Kopia 188 Dane.dat"), "v1");
+    QFile::remove(dir() + "Kopia 27 Dane.dat");
+    clock.set(EncodeDate(2001, 12, 31));
 
     // Moving: this week's copy exists, so the file itself becomes the copy.
     EXPECT_TRUE(MalaKopiaZapasowa(plik, true, false));
@@ -157,25 +167,27 @@ TEST_F(KopieZapasoweTest, NoCleanUpByDefaultNorWhileClosingDown) {
     EXPECT_EQ(warnings.count(), 0);
 }
 
-TEST_F(KopieZapasoweTest, EmergencyCopyGoesToTheCurrentFolder) {
-    const QString plik = writeFile(dir() + "Dane Terminarza.dat", "uszkodzony");
+TEST_F(KopieZapasoweTest, EmergencyCopyGoesToTheDataFolder) {
+    const QString plik = writeFile(env->root() + "/gdzies/Dane Terminarza.dat", "uszkodzony");
     clock.set(EncodeDate(2001, 3, 5) + EncodeTime(7, 8, 9, 0));
-    ASSERT_TRUE(AwaryjnaKopiaZapasowa(plik));
-    // Until a backup folder is set, the current folder is the documents folder.
-    const QStringList made = QDir(env->home() + "/Documents").entryList(QDir::Files);
+    QString kopia;
+    ASSERT_TRUE(AwaryjnaKopiaZapasowa(plik, &kopia));
+    const QStringList made = QDir(dir()).entryList({"_akz_*"}, QDir::Files);
     ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(kopia, dir() + made[0]);
+    EXPECT_EQ(QDir(env->home() + "/Documents").entryList(QDir::Files), QStringList{});
     const QRegularExpression shape("^_akz_010305_070809_([0-9]+)Dane Terminarza\\.dat\\.akz$");
     const auto m = shape.match(made[0]);
     ASSERT_TRUE(m.hasMatch()) << made[0].toStdString();
     EXPECT_LE(m.captured(1).toInt(), 78);
-    EXPECT_EQ(readFile(env->home() + "/Documents/" + made[0]), "uszkodzony");
+    EXPECT_EQ(readFile(dir() + made[0]), "uszkodzony");
     EXPECT_EQ(QDir::current().entryList({"_akz_*"}), QStringList{}) << "never the process's folder";
     // The random part stays within 0..78 over many moments.
     for (int i = 0; i < 200; ++i) {
         clock.advanceMs(1000);
         ASSERT_TRUE(AwaryjnaKopiaZapasowa(plik));
     }
-    for (const QString& n : QDir(env->home() + "/Documents").entryList(QDir::Files)) {
+    for (const QString& n : QDir(dir()).entryList({"_akz_*"}, QDir::Files)) {
         const auto mm = QRegularExpression("^_akz_\\d{6}_\\d{6}_(\\d+)Dane").match(n);
         ASSERT_TRUE(mm.hasMatch());
         EXPECT_LE(mm.captured(1).toInt(), 78);
@@ -191,7 +203,7 @@ TEST_F(KopieZapasoweTest, FailingEmergencyCopyIsReported) {
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], "Nie udało się wykonać awaryjnej kopii zapasowej!");
     EXPECT_EQ(lines[1], brak);
-    EXPECT_TRUE(lines[2].startsWith(env->home() + "/Documents/_akz_011231_120000_"));
+    EXPECT_TRUE(lines[2].startsWith(dir() + "_akz_011231_120000_"));
     EXPECT_TRUE(warnings.shown[0].systemBox);
 }
 
@@ -202,9 +214,10 @@ TEST_F(KopieZapasoweTest, BackupFolderBecomesTheCurrentFolder) {
     EXPECT_EQ(FolderKopiiZapasowych(), kopie + "/");
     EXPECT_EQ(qmvpaths::currentDir(), kopie + "/");
     EXPECT_EQ(ReadSettingString("QMV", "Ścieżka kopii zapasowych", ""), kopie + "/");
-    // The emergency copies follow it.
+    // The emergency copies stay in the data folder.
     ASSERT_TRUE(AwaryjnaKopiaZapasowa(writeFile(dir() + "x.dat", "x")));
-    EXPECT_EQ(QDir(kopie).entryList({"_akz_*x.dat.akz"}).size(), 1);
+    EXPECT_EQ(QDir(dir()).entryList({"_akz_*x.dat.akz"}).size(), 1);
+    EXPECT_EQ(QDir(kopie).entryList(QDir::Files), QStringList{});
     // A folder that is gone: documents; without documents: the program's folder.
     UstawieniaKopii.SciezkaKopiiZapasowych = env->root() + "/nie-ma";
     EXPECT_EQ(FolderKopiiZapasowych(), env->home() + "/Documents/");

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "base/Cp1250.h"
 #include "base/QmvError.h"
@@ -91,19 +92,24 @@ TEST_F(QmvFilesTest, SizesAndDatesNeverRaise) {
     EXPECT_DOUBLE_EQ(GetFileDate(full), EncodeDate(2001, 3, 15) + EncodeTime(10, 20, 30, 0));
 }
 
-TEST_F(QmvFilesTest, LogLinesCarryTheTimeAndGoToTheProgramFolder) {
+// Logs are for people: UTF-8, lines ending with LF, in the data folder (made when missing),
+// never in the program's folder.
+TEST_F(QmvFilesTest, LogLinesCarryTheTimeAndGoToTheDataFolder) {
     clock.set(EncodeDate(2001, 3, 5) + EncodeTime(7, 8, 9, 500));
     LogToFile("raport.txt", "Diruri: START");
-    LogToFile("raport.txt", "Zażółć");
-    EXPECT_EQ(readFile(env->programDir() + "raport.txt"),
-              "05-03-2001 07:08:09 - Diruri: START\r\n05-03-2001 07:08:09 - " + cp1250::encode("Zażółć") + "\r\n");
-    // A program folder that cannot be written sends the log to the data folder.
-    qputenv("QMV_PROGRAM_DIR", "/nonexistent-qmv-program/");
+    LogToFile("raport.txt", "Zażółć\r\ndruga linia\r\n");
+    EXPECT_EQ(readFile(env->dataDir() + "raport.txt"),
+              "05-03-2001 07:08:09 - Diruri: START\n05-03-2001 07:08:09 - " + QString("Zażółć").toUtf8() +
+                  "\ndruga linia\n\n");
+    EXPECT_FALSE(QFileInfo::exists(env->programDir() + "raport.txt"));
+    qunsetenv("QMV_DATA_DIR");
     LogToFile("raport.txt", "x");
-    EXPECT_EQ(readFile(env->dataDir() + "raport.txt"), "05-03-2001 07:08:09 - x\r\n");
+    EXPECT_EQ(readFile(env->home() + "/.local/share/QMV/raport.txt"), "05-03-2001 07:08:09 - x\n");
     // A path with a folder is used as it is.
     LogToFile(env->root() + "/inny.log", "y");
-    EXPECT_EQ(readFile(env->root() + "/inny.log"), "05-03-2001 07:08:09 - y\r\n");
+    EXPECT_EQ(readFile(env->root() + "/inny.log"), "05-03-2001 07:08:09 - y\n");
+    AppendLogLine(env->root() + "/inny.log", "z");
+    EXPECT_EQ(readFile(env->root() + "/inny.log"), "05-03-2001 07:08:09 - y\nz\n");
 }
 
 TEST_F(QmvFilesTest, AppendLineToFileRaisesOnFilesThatCannotBeWritten) {

@@ -50,6 +50,8 @@ QByteArray listFile(int n, char flag = 1) {
 const QString kFailure = QStringLiteral(
     "Niestety, zapisanie danych nie było możliwe. Być może podałeś nieprawidłową ścieżkę.\r\n"
     "Zerknij do Działu Pomocy Technicznej na http://www.qmv.example.pl, aby dowiedzieć się więcej.\r\n");
+const QString kToldOnce =
+    QStringLiteral("\r\nDane zostają w programie. Do końca jego pracy nie powtórzę tego komunikatu dla tego pliku.");
 
 }  // namespace
 
@@ -259,41 +261,130 @@ TEST_F(QmvListTest, FileFoundWithoutRegardToCase) {
 TEST_F(QmvListTest, DamagedFileIsReportedAndNeverSilentlyShortened) {
     struct Case {
         const char* what;
+        QString name;
         QByteArray bytes;
         QString error;
-        int itemsKept;
+        int itemsKept, itemsInFile;
     } cases[] = {
-        // Ends inside the texts of the third item (the fixed blocks alone would be tolerated).
-        {"truncated", listFile(3).left(6 + 2 * 255 + 2 + 11), QStringLiteral("Stream read error"), 2},
-        {"unknown id", listFile(2).left(6 + 255) + Hex("39 05") + QByteArray(400, '\0'),
-         QStringLiteral("202: Próba obsługi niezarejestrowanego typu numer 1337."), 1},
+        {"ends inside the texts of the third item", QStringLiteral("teksty.dat"),
+         listFile(3).left(6 + 2 * 255 + 2 + 11), QStringLiteral("Stream read error"), 2, 3},
+        // The plain reads of the fixed blocks take what is there; an item cut there was not
+        // read whole all the same.
+        {"ends inside the fixed blocks of the last item", QStringLiteral("bloki.dat"),
+         listFile(3).left(6 + 2 * 255 + 2 + 22 + 10), QStringLiteral("Stream read error"), 2, 3},
+        {"unknown id", QStringLiteral("klasa.dat"), listFile(2).left(6 + 255) + Hex("39 05") + QByteArray(400, '\0'),
+         QStringLiteral("202: Próba obsługi niezarejestrowanego typu numer 1337."), 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         warnings.clear();
-        const QString path = writeFile(dataFile(QStringLiteral("zepsuty.dat")), c.bytes);
+        const QString path = writeFile(dataFile(c.name), c.bytes);
         tQmvGenericLIst l(QmvBlank);
         EXPECT_FALSE(l.LoadFromFile(path, false));
         EXPECT_EQ(l.Count(), c.itemsKept);
         EXPECT_EQ(LastListError, c.error);
-        ASSERT_EQ(warnings.count(), 1);
-        EXPECT_EQ(warnings.lastText(),
-                  QStringLiteral("Plik istnieje, ale nie mogę go otworzyć! Tworzę awaryjną kopię zapasową.\r\n") +
-                      c.error);
         EXPECT_EQ(l.FileSize, 0);
+        // Told with the file, what was read and where the emergency copy is (in the data folder).
+        const QStringList copies = QDir(env->dataDir()).entryList({QStringLiteral("_akz_*") + c.name + ".akz"});
+        ASSERT_EQ(copies.size(), 1);
+        const QString copy = env->dataDir() + copies[0];
+        EXPECT_EQ(readFile(copy), c.bytes);
+        ASSERT_EQ(warnings.count(), 1);
+        EXPECT_EQ(warnings.shown[0].header,
+                  QStringLiteral("Plik istnieje, ale nie mogę go otworzyć! Tworzę awaryjną kopię zapasową."));
+        EXPECT_EQ(warnings.shown[0].body,
+                  QStringLiteral("plik: %1\r\nbłąd: %2\r\nodczytałem w całości %3 z %4 pozycji zapisanych w pliku\r\n"
+                                 "awaryjna kopia zapasowa: %5\r\n"
+                                 "Bez Twojej zgody program nie zapisze niczego w miejsce tego pliku.")
+                      .arg(path, c.error)
+                      .arg(c.itemsKept)
+                      .arg(c.itemsInFile)
+                      .arg(copy));
 
-        // The partial list is more than half of the file, yet saving it over the file asks.
-        warnings.answerNo();
+        // Saving over it asks a destructive question naming the file and what is lost; left
+        // alone it is a no: the file stays, the list goes to an emergency copy of its own.
+        warnings.clear();
+        warnings.answerTimeout();
         EXPECT_FALSE(l.SaveToFile(path, false));
         EXPECT_EQ(readFile(path), c.bytes);
-        ASSERT_EQ(warnings.count(), 3);
-        EXPECT_TRUE(warnings.texts()[1].startsWith(QStringLiteral("Plik, który chcesz zapisać")));
-        EXPECT_EQ(warnings.lastText(), kFailure + QStringLiteral("!Nie zapisuję nowego pliku!"));
-        // With the user's consent it is written.
+        ASSERT_EQ(warnings.count(), 2);
+        const WarningRequest& q = warnings.shown[0];
+        EXPECT_TRUE(q.destructive);
+        EXPECT_EQ(q.header,
+                  QStringLiteral("Plik %1 nie dał się odczytać w całości. Czy mimo to zapisać w nim dane programu?")
+                      .arg(path));
+        EXPECT_EQ(q.body, QStringLiteral("Odczytałem w całości tylko %1 z %2 pozycji zapisanych w tym pliku. Jeśli "
+                                         "odpowiesz Tak, plik dostanie to, co jest teraz w programie, a reszta jego "
+                                         "zawartości zostanie w nim bezpowrotnie utracona (zostanie tylko w awaryjnej "
+                                         "kopii zapasowej: %3).\r\nJeśli odpowiesz Nie, plik zostanie bez zmian, a dane "
+                                         "z programu zapiszę tylko w awaryjnej kopii zapasowej pod unikalną nazwą.")
+                              .arg(c.itemsKept)
+                              .arg(c.itemsInFile)
+                              .arg(copy));
+        EXPECT_EQ(readFile(path + ".akz.20011231.120000"), listFile(c.itemsKept, 0));
+        EXPECT_TRUE(warnings.shown[1].header.startsWith(QStringLiteral("Zapisałem awaryjną kopię zapasową.")));
+        // With the user's consent it is written, without the shrink question on top.
+        warnings.clear();
         warnings.answerYes();
         EXPECT_TRUE(l.SaveToFile(path, false));
+        EXPECT_EQ(warnings.count(), 1);
         EXPECT_EQ(readFile(path), listFile(c.itemsKept, 0));
+        // Read whole from now on: saved without a question.
+        warnings.clear();
+        EXPECT_TRUE(l.SaveToFile(path, false));
+        EXPECT_EQ(warnings.count(), 0);
     }
+}
+
+// Read again (the planner reads its entries at every activation), the same damaged file is
+// told and copied once; a file damaged anew is told again.
+TEST_F(QmvListTest, SameDamagedFileIsToldOnce) {
+    const QString path = writeFile(dataFile(QStringLiteral("Dane Terminarza.dat")), listFile(4).left(300));
+    tQmvGenericLIst l(QmvBlank);
+    for (int i = 0; i < 3; ++i) {
+        l.FreeAll();
+        EXPECT_FALSE(l.LoadFromFile(path, false));
+        EXPECT_EQ(l.Count(), 1);
+    }
+    EXPECT_EQ(warnings.count(), 1);
+    EXPECT_EQ(QDir(env->dataDir()).entryList({QStringLiteral("_akz_*")}).size(), 1);
+    // Still not saved over without a question.
+    warnings.answerNo();
+    EXPECT_FALSE(l.SaveToFile(path, false));
+    EXPECT_TRUE(warnings.shown[1].destructive);
+    EXPECT_EQ(readFile(path), listFile(4).left(300));
+
+    warnings.clear();
+    writeFile(path, listFile(4).left(600));
+    l.FreeAll();
+    EXPECT_FALSE(l.LoadFromFile(path, false));
+    EXPECT_EQ(l.Count(), 2);
+    EXPECT_EQ(warnings.count(), 1);
+}
+
+// The week's small copy keeps the file as it was before the week's first save, also when the
+// file was damaged meanwhile and the user lets it be replaced.
+TEST_F(QmvListTest, DamagedFileNeverReachesTheWeeksCopy) {
+    const QString path = dataFile(QStringLiteral("Taryfy Internetowe.dat"));
+    const QString weeksCopy = dataFile(QStringLiteral("Kopia 188 Taryfy Internetowe.dat"));
+    ASSERT_TRUE(genericList(3)->SaveToFile(path, true));
+    ASSERT_TRUE(genericList(4)->SaveToFile(path, true));
+    ASSERT_EQ(readFile(weeksCopy), listFile(3));
+    writeFile(path, listFile(4).left(700));
+
+    tQmvGenericLIst l(QmvBlank);
+    EXPECT_FALSE(l.LoadFromFile(path, false));
+    ASSERT_EQ(l.Count(), 2);
+    warnings.clear();
+    warnings.answerNo();
+    EXPECT_FALSE(l.SaveToFile(path, true));
+    EXPECT_EQ(readFile(path), listFile(4).left(700));
+    EXPECT_EQ(readFile(weeksCopy), listFile(3));
+    clock.advanceMs(1000);
+    warnings.answerYes();
+    EXPECT_TRUE(l.SaveToFile(path, true));
+    EXPECT_EQ(readFile(path), listFile(2, 0));
+    EXPECT_EQ(readFile(weeksCopy), listFile(3));
 }
 
 TEST_F(QmvListTest, ShrinkGuardAsksBelowHalfAndLogs) {
@@ -305,7 +396,7 @@ TEST_F(QmvListTest, ShrinkGuardAsksBelowHalfAndLogs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.oldSize);
         warnings.clear();
-        QFile::remove(env->programDir() + "exce.txt");
+        QFile::remove(dataFile(QStringLiteral("exce.txt")));
         const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), QByteArray(c.oldSize, 'x'));
         auto l = genericList(1);
         warnings.answerNo();
@@ -313,7 +404,7 @@ TEST_F(QmvListTest, ShrinkGuardAsksBelowHalfAndLogs) {
         EXPECT_EQ(saved, !c.asks);
         if (!c.asks) {
             EXPECT_EQ(warnings.count(), 0);
-            EXPECT_FALSE(QFileInfo::exists(env->programDir() + "exce.txt"));
+            EXPECT_FALSE(QFileInfo::exists(dataFile(QStringLiteral("exce.txt"))));
             continue;
         }
         const QString question =
@@ -324,7 +415,9 @@ TEST_F(QmvListTest, ShrinkGuardAsksBelowHalfAndLogs) {
                 .arg(c.oldSize);
         ASSERT_EQ(warnings.count(), 2);
         EXPECT_EQ(warnings.texts()[0], question);
-        EXPECT_EQ(cp1250::decode(readFile(env->programDir() + "exce.txt")), question + "\r\n");
+        // The log is for people: UTF-8, lines ending with LF, in the data folder.
+        EXPECT_EQ(QString::fromUtf8(readFile(dataFile(QStringLiteral("exce.txt")))),
+                  QString(question).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + u'\n');
         EXPECT_EQ(readFile(path), QByteArray(c.oldSize, 'x'));
         EXPECT_EQ(LastListError, QStringLiteral("!Nie zapisuję nowego pliku!"));
     }
@@ -333,7 +426,7 @@ TEST_F(QmvListTest, ShrinkGuardAsksBelowHalfAndLogs) {
 // The log of the shrink guard cannot be written (a folder stands in its place): the question
 // still comes, and the failure is logged with the file and the error.
 TEST_F(QmvListTest, ShrinkGuardLogsAFailingLog) {
-    const QString exce = env->programDir() + "exce.txt";
+    const QString exce = dataFile(QStringLiteral("exce.txt"));
     ASSERT_TRUE(QDir().mkpath(exce));
     const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), QByteArray(655, 'x'));
     auto l = genericList(1);
@@ -391,6 +484,22 @@ TEST_F(QmvListTest, ConcurrentWriteAsksAndKeepsTheOtherProgramsData) {
     EXPECT_EQ(warnings.count(), 1);
 }
 
+// An emergency copy that cannot be written says why in the user's words.
+TEST_F(QmvListTest, EmergencyCopyThatCannotBeWrittenSaysWhy) {
+    const QString folder = env->root() + QStringLiteral("/tylko");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(qmvfs::setAttributes(folder, qmvfs::faReadOnly));
+    auto l = genericList(1);
+    EXPECT_FALSE(l->SaveEmergencyCopy(folder + QStringLiteral("/lista.dat")));
+    qmvfs::setAttributes(folder, qmvfs::faNormal);
+    const QString copy = folder + QStringLiteral("/lista.dat.akz.20011231.120000");
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_EQ(warnings.shown[0].header, QStringLiteral("Nie udało się zapisać awaryjnej kopii zapasowej."));
+    EXPECT_EQ(warnings.shown[0].body,
+              QStringLiteral("Nie mogę zapisać pliku %1: folder %2 jest tylko do odczytu.\r\nnazwa pliku: %1")
+                  .arg(copy, folder));
+}
+
 TEST_F(QmvListTest, MissingFolderOffers) {
     const QString oneLevel = dataFile(QStringLiteral("nowy/lista.dat"));
     auto l = genericList(0);
@@ -417,7 +526,11 @@ TEST_F(QmvListTest, MissingFolderOffers) {
     warnings.answerNo();
     EXPECT_FALSE(l->SaveToFile(dataFile(QStringLiteral("c/lista3.dat")), false));
     ASSERT_EQ(warnings.count(), 3);
-    EXPECT_TRUE(warnings.lastText().startsWith(kFailure + QStringLiteral("Cannot create file ")));
+    EXPECT_EQ(warnings.lastText(),
+              kFailure +
+                  QStringLiteral("Nie mogę zapisać pliku %1: folder %2 nie istnieje.")
+                      .arg(dataFile(QStringLiteral("c/lista3.dat")), dataFile(QStringLiteral("c"))) +
+                  kToldOnce);
     EXPECT_FALSE(QFileInfo::exists(dataFile(QStringLiteral("c"))));
 }
 
@@ -443,7 +556,20 @@ TEST_F(QmvListTest, ReadOnlyFileIsOfferedToBeMadeWritable) {
     EXPECT_EQ(warnings.texts()[0], question);
     EXPECT_EQ(warnings.texts()[1],
               QStringLiteral("Niestety, nie udało się zmienić atrybutów pliku. Zapis nie będzie możliwy.\r\n") + path);
-    EXPECT_EQ(warnings.texts()[2], kFailure + QStringLiteral("Cannot create file ") + path);
+    EXPECT_EQ(warnings.texts()[2],
+              kFailure + QStringLiteral("Nie mogę zapisać pliku %1: plik jest tylko do odczytu.").arg(path) +
+                  kToldOnce);
+    EXPECT_TRUE(l->WriteFailureTold());
+
+    // Left alone, the question is a no: the user's permissions change only on a yes.
+    warnings.clear();
+    warnings.answerTimeout();
+    EXPECT_FALSE(l->SaveToFile(path, false));
+    EXPECT_TRUE(warnings.shown[0].destructive);
+    EXPECT_TRUE(qmvfs::isReadOnly(path));
+    EXPECT_EQ(readFile(path), listFile(1));
+    // The same failure of the same file is not told again in this session.
+    EXPECT_EQ(warnings.count(), 2);
 
     // Accepted: the attributes go and the file is written.
     warnings.clear();
@@ -476,9 +602,41 @@ TEST_F(QmvListTest, CreateFromFile) {
     EXPECT_EQ(warnings.count(), 0);
     EXPECT_FALSE(QFileInfo::exists(name));
 
-    // Another kind: asked (don't-show-again for today), then the empty list is written; the list
-    // was made without constructor defaults, so its flag is 0.
+    // Another kind met for the first time: the empty list is written without a question; the
+    // list was made without constructor defaults, so its flag is 0.
     QString entries;
+    auto list = CreateFromFile<tQmvGenericLIst>(tts_Dane_Terminarza, entries);
+    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_EQ(entries, DefaultDataDir() + QStringLiteral("Dane Terminarza.dat"));
+    EXPECT_EQ(readFile(entries), Hex("00 00 00 00 00 00 00"));
+    EXPECT_EQ(list->FileName, entries);
+    EXPECT_EQ(CurrentScreenCursor(), crDefault);
+
+    // An existing file is read.
+    QString contacts;
+    writeFile(DefaultDataDir() + QStringLiteral("Kontakty Terminarza.dat"), listFile(2));
+    auto read = CreateFromFile<tQmvGenericLIst>(tts_Kontakty_Terminarza, contacts);
+    EXPECT_EQ(read->Count(), 2);
+    EXPECT_EQ(read->SortedFlag, 1);
+    EXPECT_EQ(warnings.count(), 0);
+}
+
+// Without QMV_DATA_DIR the paths are remembered: a file met before and gone since is asked
+// about (don't-show-again for today); a kind never met is made quietly, in a data folder made
+// when missing.
+TEST_F(QmvListTest, CreateFromFileAsksOnlyForAFileThatWasThereBefore) {
+    qunsetenv("QMV_DATA_DIR");
+    const QString data = DefaultDataDir();
+    ASSERT_EQ(data, env->home() + QStringLiteral("/.local/share/QMV/"));
+    ASSERT_FALSE(QFileInfo::exists(data));
+    QString entries;
+    CreateFromFile<tQmvGenericLIst>(tts_Dane_Terminarza, entries);
+    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_EQ(entries, data + QStringLiteral("Dane Terminarza.dat"));
+    EXPECT_EQ(readFile(entries), Hex("00 00 00 00 00 00 00"));
+    EXPECT_TRUE(DataFilePathRemembered(tts_Dane_Terminarza));
+
+    QFile::remove(entries);
     auto list = CreateFromFile<tQmvGenericLIst>(tts_Dane_Terminarza, entries);
     ASSERT_EQ(warnings.count(), 1);
     EXPECT_EQ(warnings.lastText(),
@@ -487,23 +645,53 @@ TEST_F(QmvListTest, CreateFromFile) {
                                        "odczytany automatycznie."));
     EXPECT_EQ(warnings.shown[0].key, QStringLiteral("plikInit37256"));
     EXPECT_EQ(readFile(entries), Hex("00 00 00 00 00 00 00"));
-    EXPECT_EQ(list->FileName, entries);
-    EXPECT_EQ(CurrentScreenCursor(), crDefault);
 
     // Refused: no file.
+    QFile::remove(entries);
     warnings.clear();
     warnings.answerNo();
-    QString contacts;
-    CreateFromFile<tQmvGenericLIst>(tts_Kontakty_Terminarza, contacts);
-    EXPECT_FALSE(QFileInfo::exists(contacts));
+    CreateFromFile<tQmvGenericLIst>(tts_Dane_Terminarza, entries);
+    EXPECT_EQ(warnings.count(), 1);
+    EXPECT_FALSE(QFileInfo::exists(entries));
+}
 
-    // An existing file is read.
-    writeFile(contacts, listFile(2));
+// A data folder that refuses writes: one clear message per file and session, nothing asked,
+// no permission changed, the files as they were.
+TEST_F(QmvListTest, ReadOnlyFolderIsToldOncePerFileAndSession) {
+    const QString a = writeFile(dataFile(QStringLiteral("a.dat")), listFile(1));
+    const QString b = writeFile(dataFile(QStringLiteral("b.dat")), listFile(1));
+    ASSERT_TRUE(qmvfs::setAttributes(b, qmvfs::faReadOnly));
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+    struct Back {
+        QString dir;
+        ~Back() { qmvfs::setAttributes(dir, qmvfs::faNormal); }
+    } back{env->dataDir()};
+    auto la = genericList(2);
+    auto lb = genericList(2);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(la->SaveToFile(a, true));
+        EXPECT_TRUE(la->WriteFailureTold());
+        EXPECT_FALSE(lb->SaveToFile(b, true));
+        EXPECT_TRUE(lb->WriteFailureTold());
+    }
+    const QString folder = dataFile(QString()).chopped(1);
+    const QString readOnly = QStringLiteral("Nie mogę zapisać pliku %1: folder %2 jest tylko do odczytu.");
+    EXPECT_EQ(warnings.texts(), (QStringList{kFailure + readOnly.arg(a, folder) + kToldOnce,
+                                             kFailure + readOnly.arg(b, folder) + kToldOnce}));
+    EXPECT_EQ(readFile(a), listFile(1));
+    EXPECT_EQ(readFile(b), listFile(1));
+    EXPECT_FALSE(qmvfs::isReadOnly(a));
+    EXPECT_TRUE(qmvfs::isReadOnly(b));
+    EXPECT_EQ(QDir(env->dataDir()).entryList(QDir::Files), (QStringList{"a.dat", "b.dat"}));
+
+    // Writable again: saved; a later failure is told again.
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faNormal));
+    EXPECT_TRUE(la->SaveToFile(a, false));
+    EXPECT_FALSE(la->WriteFailureTold());
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
     warnings.clear();
-    auto read = CreateFromFile<tQmvGenericLIst>(tts_Kontakty_Terminarza, contacts);
-    EXPECT_EQ(read->Count(), 2);
-    EXPECT_EQ(read->SortedFlag, 1);
-    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_FALSE(la->SaveToFile(a, false));
+    EXPECT_EQ(warnings.count(), 1);
 }
 
 TEST_F(QmvListTest, AttributeTexts) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 
-#include "base/Cp1250.h"
 #include "base/QmvWarningModel.h"
 #include "common/QmvTestEnv.h"
 
@@ -83,11 +83,12 @@ TEST_F(WarningModel, CountdownClosesAsConfirmedAndLogs) {
     EXPECT_TRUE(m.TimedOut);
     EXPECT_FALSE(m.TimerEnabled);
 
-    // "!Stracone komunikaty.log" in the program's folder: time stamp, caption, label text,
-    // and an empty line after each entry.
-    const QByteArray log = readFile(env->programDir() + QStringLiteral("!Stracone komunikaty.log"));
-    EXPECT_EQ(cp1250::decode(log), QStringLiteral("31-12-2001 12:02:02 - Zapamietak Plus: <b>Przypomnienie</b><br>   "
-                                                  "Spotkanie o 12:30\r\n\r\n"));
+    // "!Stracone komunikaty.log" in the data folder, for people (UTF-8, LF): time stamp,
+    // caption, label text, and an empty line after each entry.
+    const QByteArray log = readFile(env->dataDir() + QStringLiteral("!Stracone komunikaty.log"));
+    EXPECT_EQ(QString::fromUtf8(log),
+              QStringLiteral("31-12-2001 12:02:02 - Zapamietak Plus: <b>Przypomnienie</b><br>   Spotkanie o 12:30\n\n"));
+    EXPECT_FALSE(QFileInfo::exists(env->programDir() + QStringLiteral("!Stracone komunikaty.log")));
 }
 
 TEST_F(WarningModel, TicksCountEvenWhenTheClockStands) {
@@ -169,7 +170,7 @@ TEST_F(WarningModel, TheStoppedCountdownAndTheGaugeNameTheButtonsShown) {
 }
 
 TEST_F(WarningModel, ALogThatCannotBeWrittenDoesNotStopTheClose) {
-    QDir().mkpath(env->programDir() + QStringLiteral("!Stracone komunikaty.log/zajete"));
+    QDir().mkpath(env->dataDir() + QStringLiteral("!Stracone komunikaty.log/zajete"));
     TWarningDialogModel m(request("P", "Tekst", ""));
     m.Show(0);
     EXPECT_TRUE(m.Tick(122200));

@@ -12,8 +12,9 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "base/Cp1250.h"
 #include "base/QmvApp.h"
+#include "base/QmvGenericList.h"
+#include "base/QmvList.h"
 #include "base/QmvRegistry.h"
 #include "common/QmvTestEnv.h"
 #include "controls/QmvColorButton.h"
@@ -21,6 +22,7 @@
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvModal.h"
 #include "controls/QmvWarningDialog.h"
+#include "platform/QmvFileLayer.h"
 
 namespace {
 
@@ -120,9 +122,9 @@ TEST_F(WarningDialog, CountdownOnTheClockClosesAsConfirmedAndLogs) {
     EXPECT_TRUE(ShowWarningParts(QStringLiteral("Przypomnienie"), QStringLiteral("Zadzwoń do Kowalskiego")));
     SetApplicationTitle(QString());
     EXPECT_TRUE(WarningTimedOut);
-    EXPECT_EQ(cp1250::decode(readFile(env->programDir() + QStringLiteral("!Stracone komunikaty.log"))),
+    EXPECT_EQ(QString::fromUtf8(readFile(env->dataDir() + QStringLiteral("!Stracone komunikaty.log"))),
               QStringLiteral("31-12-2001 12:02:02 - Zapamietak Plus: <b>Przypomnienie</b><br>   Zadzwoń do "
-                             "Kowalskiego\r\n\r\n"));
+                             "Kowalskiego\n\n"));
 
     // A destructive question left alone is a No.
     script = [this](TeQmvWarningDialog& d) {
@@ -254,4 +256,58 @@ TEST_F(WarningDialog, BackupCopiesAskWithThePlainSystemBox) {
     EXPECT_EQ(CurrentWarningService()->showDialog(r), mrOK);
     boxScript = [](QMessageBox& b) { b.button(QMessageBox::Cancel)->click(); };
     EXPECT_EQ(CurrentWarningService()->showDialog(r), mrCancel);
+}
+
+// The messages about data files as the user sees them: a file that cannot be read whole, the
+// question before it is saved over (destructive: left alone it is a no) and a data folder
+// that cannot be written.
+TEST_F(WarningDialog, MessagesAboutDamagedFilesAndReadOnlyFolders) {
+    FreeTypeRegistry();
+    RegisterQmvListTypes();
+    RegisterQmvGenericListTypes();
+    SetApplicationTitle(QStringLiteral("Zapamiętak Plus"));
+    QByteArray file = Hex("04 00 04 00 00 00");
+    for (int i = 0; i < 4; ++i) file += Hex("C7 02") + QByteArray(253, '\0');
+    const QString path = writeFile(env->dataDir() + QStringLiteral("Dane Terminarza.dat"), file.left(600));
+
+    QStringList shown;
+    script = [&](TeQmvWarningDialog& d) {
+        shown << d.lb->Text();
+        SavePicture(d, shown.size() == 1 ? "warning-damaged-file.png" : "warning-after-damaged-file.png");
+        d.bOK->click();
+    };
+    tQmvGenericLIst l(QmvBlank);
+    EXPECT_FALSE(l.LoadFromFile(path, false));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("odczytałem w całości 2 z 4 pozycji")));
+
+    script = [&](TeQmvWarningDialog& d) {
+        if (d.bOK->Caption() == QStringLiteral("&Tak")) {
+            EXPECT_TRUE(d.bAnuluj->isVisible());
+            EXPECT_EQ(d.bAnuluj->Caption(), QStringLiteral("&Nie"));
+            SavePicture(d, "warning-save-over-damaged-file.png");
+            d.bAnuluj->click();
+        } else {
+            d.bOK->click();
+        }
+    };
+    EXPECT_FALSE(l.SaveToFile(path, true));
+    EXPECT_EQ(readFile(path), file.left(600));
+
+    const QString folder = env->root() + QStringLiteral("/tylko-do-odczytu/");
+    const QString other = writeFile(folder + QStringLiteral("Kontakty Terminarza.dat"), file.left(6) + "\x01");
+    ASSERT_TRUE(qmvfs::setAttributes(folder, qmvfs::faReadOnly));
+    int readOnlyMessages = 0;
+    script = [&](TeQmvWarningDialog& d) {
+        ++readOnlyMessages;
+        SavePicture(d, "warning-read-only-folder.png");
+        d.bOK->click();
+    };
+    tQmvGenericLIst contacts;
+    EXPECT_FALSE(contacts.SaveToFile(other, true));
+    EXPECT_FALSE(contacts.SaveToFile(other, true));
+    EXPECT_EQ(readOnlyMessages, 1);
+    qmvfs::setAttributes(folder, qmvfs::faNormal);
+    SetApplicationTitle(QString());
+    FreeTypeRegistry();
 }

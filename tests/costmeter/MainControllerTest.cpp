@@ -164,6 +164,56 @@ TEST_F(KosztomierzTest, PricingErrorIsToldOncePerConnection) {
     EXPECT_TRUE(c->lbInfo.contains(QStringLiteral("Dom: 0202122")));
 }
 
+// The watcher polled n times 500 ms apart; the messages its events raised.
+QStringList odpytujKontroler(TeMainController& c, FakeClock& clock, int n) {
+    QStringList bledy;
+    for (int i = 0; i < n; ++i) {
+        clock.advanceMs(500);
+        try {
+            c.qmvRasControl->Poll();
+        } catch (const QmvError& e) {
+            bledy << e.message();
+        }
+    }
+    return bledy;
+}
+
+// A tariff without a price for the moment of a connection (a tariff without zones, as a
+// truncated tariff file leaves one): told once, and the connection is not booked as free.
+TEST_F(KosztomierzTest, TariffWithoutAPriceIsToldOnceAndNothingIsBookedAsFree) {
+    auto* pusta = dodajTaryfe(QStringLiteral("Pusta"));
+    for (int k = 0; k < LiczbaStref; ++k) pusta->SetStrefaWlaczona(k, false);
+    dodajItem(QStringLiteral("Dom"), QStringLiteral("Pusta"));
+    uruchom(SkryptDomPraca + QStringLiteral("at 1 Dom state authenticating\nat 2 Dom state connected\n"));
+    const QStringList bledy = odpytujKontroler(*c, clock, 40);
+    ASSERT_EQ(bledy.size(), 1);
+    EXPECT_EQ(bledy[0], QStringLiteral("Taryfa „Pusta” nie ma ceny na godzinę 12:00 w dniu 31-12-2001!\r\n"
+                                       "Połączenie „Dom” od tej chwili nie jest taryfikowane (nie księguję go jako "
+                                       "darmowego). Ustaw w oknie taryf strefę, która obejmie tę porę w dni robocze."));
+    EXPECT_EQ(ListaRaportow->Count(), 0);
+    EXPECT_EQ(ZnajdzDialupItem(QStringLiteral("Dom"))->TenRachImpulsow(), 0);
+    EXPECT_FALSE(c->lbInfo.contains(QStringLiteral("koszt")));
+}
+
+// A connection that runs past the end of its tariff's zones: booked up to there, told once,
+// never booked on at 0,00 zł.
+TEST_F(KosztomierzTest, ConnectionLeavingItsTariffsZonesStopsBeingBooked) {
+    auto* t = dodajTaryfe(QStringLiteral("Do południa"));
+    for (int k = 0; k < LiczbaStref; ++k) t->SetStrefaWlaczona(k, false);
+    UstawStrefe(*t, PonPtDzien, 800, 1201, 300000, 1000);  // every 30 s 0,10 zł until 12:01
+    dodajItem(QStringLiteral("Dom"), QStringLiteral("Do południa"));
+    uruchom(SkryptDomPraca + QStringLiteral("at 1 Dom state authenticating\nat 2 Dom state connected\n"));
+    const QStringList bledy = odpytujKontroler(*c, clock, 240);
+    ASSERT_EQ(bledy.size(), 1);
+    EXPECT_TRUE(
+        bledy[0].startsWith(QStringLiteral("Taryfa „Do południa” nie ma ceny na godzinę 12:01 w dniu 31-12-2001!")))
+        << bledy[0].toStdString();
+    ASSERT_EQ(ListaRaportow->Count(), 1);
+    EXPECT_EQ(ostatniRaport()->Impulsy(), 2);
+    EXPECT_EQ(ostatniRaport()->Koszt(), 2000);
+    EXPECT_EQ(ZnajdzDialupItem(QStringLiteral("Dom"))->TenRachKoszt(), 2000);
+}
+
 TEST_F(KosztomierzTest, AFailedDialKeepsItsReasonOnTheStatusLineAndInTheLog) {
     uruchom(SkryptDomPraca + QStringLiteral("dial 0 Praca state opening\n"
                                             "dial 2 Praca state authenticating\n"

@@ -282,7 +282,7 @@ TEST_F(TaryfyTest, TariffListFileIsByteExact) {
     OtworzDaneKosztomierza();
     ASSERT_TRUE(ListaTaryf);
     EXPECT_EQ(SciezkaTaryf, env->dataDir() + QStringLiteral("Taryfy Internetowe.dat"));
-    EXPECT_EQ(warnings.count(), 1);  // the missing file is offered to be created
+    EXPECT_EQ(warnings.count(), 0);  // the missing file is made at the first start, unasked
     ASSERT_TRUE(QFile::exists(SciezkaTaryf));
     EXPECT_EQ(readFile(SciezkaTaryf), Hex("00 00 00 00 00 00"));
 
@@ -292,7 +292,7 @@ TEST_F(TaryfyTest, TariffListFileIsByteExact) {
     UstawStrefe(*t, PonPtNoc, 2200, 800, 1800000, 3000);
     ListaTaryf->Add(t);
     ZapiszWszystko();
-    EXPECT_EQ(warnings.count(), 1);
+    EXPECT_EQ(warnings.count(), 0);
 
     const QByteArray item = megaItem(Hex("A3"),  // Nazwa "Ł" in Windows-1250
                                      {
@@ -324,7 +324,10 @@ TEST_F(TaryfyTest, FailedSaveIsTold) {
     warnings.answerNo();  // no folder made
     warnings.answerNo();  // nor saved in the program's folder
     ZapiszWszystko();
-    EXPECT_EQ(warnings.lastText(), QStringLiteral("Nie udało się zapisać ustawień programu!"));
+    // Told once, by the list, naming the file and why.
+    ASSERT_EQ(warnings.count(), 3);
+    EXPECT_TRUE(warnings.lastText().contains(QStringLiteral("Nie mogę zapisać pliku %1: folder %2 nie istnieje.")
+                                                 .arg(SciezkaTaryf, env->dataDir() + QStringLiteral("brak/brak"))));
 }
 
 TEST_F(TaryfyTest, FindsTheLastTariffOfTheNameInAnyCase) {

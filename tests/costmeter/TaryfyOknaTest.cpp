@@ -8,12 +8,14 @@
 
 #include "TaryfyFixture.h"
 #include "Klawiatura.h"
+#include "base/QmvApp.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvModal.h"
 #include "controls/QmvPanel.h"
+#include "controls/QmvWarningDialog.h"
 #include "costmeter/EdycjaTaryfyInternetowej.h"
 #include "costmeter/FormularzTaryfy.h"
 #include "costmeter/TeTaryfyInternetowe.h"
@@ -370,4 +372,28 @@ TEST_F(TaryfyOknaTest, ShowingTheListSavesWhenItCloses) {
     });
     PokazTaryfy();
     EXPECT_EQ(nazwyTaryfWPliku(), QStringList({"Jedyna"}));
+}
+
+// The message of a connection its tariff has no price for, as the user sees it.
+TEST_F(TaryfyOknaTest, TariffWithoutAPriceAsTheUserSeesIt) {
+    TQmvWarningDialogService dialogi;
+    IWarningService* poprzedni = SetWarningService(&dialogi);
+    SetApplicationTitle(QStringLiteral("Kosztomierz Plus"));
+    int pokazano = 0;
+    Scenariusz s([&](QDialog& d) {
+        d.show();
+        auto* w = qobject_cast<TeQmvWarningDialog*>(&d);
+        EXPECT_TRUE(w && w->iStop->isVisible());
+        zapiszObraz(d, "taryfa-bez-ceny.png");
+        ++pokazano;
+        d.accept();
+        return int(QDialog::Accepted);
+    });
+    TTaryfaInternetowa t;
+    WzorcowaTaryfa(t, QStringLiteral("TP Internet"));
+    for (int k = 0; k < LiczbaStref; ++k) t.SetStrefaWlaczona(k, false);
+    ShowWarning(TekstBrakuCeny(t, QStringLiteral("Dom"), Chwila(2024, 1, 20, 23, 15)));
+    EXPECT_EQ(pokazano, 1);
+    SetApplicationTitle(QString());
+    SetWarningService(poprzedni);
 }

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QWidget>
 
 #include "TaryfyFixture.h"
@@ -10,6 +12,7 @@
 #include "costmeter/DialupItems.h"
 #include "costmeter/dm_kosztomat.h"
 #include "costmeter/mjras.h"
+#include "platform/QmvFileLayer.h"
 #include "platform/RasSimulated.h"
 
 using namespace kosztomierz;
@@ -90,12 +93,9 @@ TEST_F(DaneKosztomierzaTest, StartReadsTheSixListsAndTellsTheSplashLine) {
     EXPECT_EQ(QStringList({SciezkaRaportow, SciezkaDialup, SciezkaKontPocztowych, SciezkaAplikacji, SciezkaUstawien,
                            SciezkaTaryf}),
               pliki);
-    // Each missing file was offered and made empty.
-    ASSERT_EQ(warnings.count(), 6);
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_TRUE(warnings.texts()[i].startsWith(pliki[i] + QStringLiteral(": Nie powiodła się inicjalizacja")));
-        EXPECT_EQ(readFile(pliki[i]), Hex("00 00 00 00 00 00"));
-    }
+    // A first start: each missing file was made empty without a question.
+    EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(readFile(pliki[i]), Hex("00 00 00 00 00 00"));
     EXPECT_EQ(ListaRaportow->Kind, tts_Dziennik_Kosztomierza);
     EXPECT_EQ(ListaDialup->Kind, tts_Nowy_DialupItems);
     EXPECT_EQ(ListaKontPocztowych->Kind, tts_Konta_Pocztowe);
@@ -247,16 +247,139 @@ TEST_F(DaneKosztomierzaTest, FailedSavesAreToldInOrderAndStopNothing) {
     SciezkaTaryf = env->dataDir() + QStringLiteral("brak/brak/Taryfy Internetowe.dat");
     warnings.defaultAnswer = mrCancel;  // no folder made, nothing saved elsewhere
     ZapiszWszystko();
-    EXPECT_EQ(bledyZapisu(), QStringList({QStringLiteral("Nie udało się zapisać kont pocztowych!"),
-                                          QStringLiteral("Nie udało się zapisać ustawień programu!")}));
+    // Each file that cannot be written is told once, by the list, naming the file.
+    QStringList bledy;
+    for (const QString& t : warnings.texts())
+        if (t.startsWith(QStringLiteral("Niestety, zapisanie danych nie było możliwe.")))
+            bledy << t.section(u'\n', 2, 2);
+    EXPECT_EQ(bledy, QStringList({QStringLiteral("Nie mogę zapisać pliku %1: folder %2 nie istnieje.\r")
+                                      .arg(SciezkaKontPocztowych, env->dataDir() + QStringLiteral("brak/brak")),
+                                  QStringLiteral("Nie mogę zapisać pliku %1: folder %2 nie istnieje.\r")
+                                      .arg(SciezkaTaryf, env->dataDir() + QStringLiteral("brak/brak"))}));
+    EXPECT_EQ(bledyZapisu(), QStringList());
     EXPECT_EQ(readFile(plik("Raporty Kosztomierza.dat")).left(6), Hex("01 00 01 00 00 00"));
+
+    // A save refused by the user is told by the unit.
+    ListaRaportow->FreeAll();
+    warnings.clear();
+    ZapiszWszystko();  // much less than the file holds: asked, refused
+    EXPECT_EQ(bledyZapisu(), QStringList({QStringLiteral("Nie udało się zapisać raportów!")}));
 
     // A list that does not exist is passed over.
     ListaKontPocztowych.reset();
     ListaTaryf.reset();
+    ListaRaportow.reset();
     warnings.clear();
     ZapiszWszystko();
     EXPECT_EQ(warnings.count(), 0);
+}
+
+// A read-only data folder: one clear message per file for the whole session, whatever the
+// number of saves; nothing asked, no permission changed, every file as it was.
+TEST_F(DaneKosztomierzaTest, ReadOnlyDataFolderIsToldOncePerFile) {
+    otworz();
+    raport(45307.5, 10, 12, 4, 12000);
+    ZapiszWszystko();
+    QMap<QString, QByteArray> przed;
+    for (const QString& n : QDir(env->dataDir()).entryList(QDir::Files)) przed[n] = readFile(env->dataDir() + n);
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+    struct Back {
+        QString dir;
+        ~Back() { qmvfs::setAttributes(dir, qmvfs::faNormal); }
+    } back{env->dataDir()};
+    warnings.clear();
+    raport(45307.6, 5, 6, 2, 6000);
+    for (int i = 0; i < 4; ++i) ZapiszWszystko();
+    ASSERT_EQ(warnings.count(), 6) << warnings.texts().join(u'|').toStdString();
+    const QStringList pliki = {SciezkaRaportow, SciezkaDialup, SciezkaKontPocztowych,
+                               SciezkaAplikacji, SciezkaUstawien, SciezkaTaryf};
+    for (int i = 0; i < 6; ++i) {
+        const QString t = warnings.texts()[i];
+        EXPECT_TRUE(t.contains(QStringLiteral("Nie mogę zapisać pliku %1: folder %2 jest tylko do odczytu.")
+                                   .arg(pliki[i], env->dataDir().chopped(1))))
+            << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("Cannot")));
+        EXPECT_FALSE(warnings.shown[size_t(i)].header.contains(u'?'));
+    }
+    QMap<QString, QByteArray> po;
+    for (const QString& n : QDir(env->dataDir()).entryList(QDir::Files)) po[n] = readFile(env->dataDir() + n);
+    EXPECT_EQ(po, przed);
+    for (const QString& p : pliki) EXPECT_FALSE(qmvfs::isReadOnly(p));
+}
+
+// A truncated tariff file: the tariffs read whole stay, the file and its emergency copy are
+// named, and neither the file nor the week's copy is saved over unless the user says so.
+TEST_F(DaneKosztomierzaTest, TruncatedTariffFileIsToldAndKept) {
+    struct Przypadek {
+        const char* co;
+        int obciecie;  // bytes cut off the end
+        int wCalosci;
+    } przypadki[] = {{"inside the second tariff's zones", 5000, 1}, {"inside the first tariff's zones", 9000, 0}};
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.co);
+        ZamknijDaneKosztomierza();
+        QDir(env->dataDir()).removeRecursively();
+        clock.set(EncodeDate(2001, 12, 31) + EncodeTime(12, 0, 0, 0));
+        otworz();
+        for (const char* n : {"Pierwsza", "Druga"}) {
+            auto* t = new TTaryfaInternetowa;
+            WzorcowaTaryfa(*t, QString::fromUtf8(n));
+            ListaTaryf->Add(t);
+        }
+        ZapiszWszystko();
+        clock.set(EncodeDate(2002, 1, 8) + EncodeTime(12, 0, 0, 0));  // a new week
+        ZapiszWszystko();
+        const QString kopiaTygodnia = plik("Kopia 28 Taryfy Internetowe.dat");
+        const QByteArray dobry = readFile(SciezkaTaryf);
+        ASSERT_EQ(readFile(kopiaTygodnia), dobry);
+        ASSERT_GT(dobry.size(), p.obciecie + 100);
+        const QByteArray uciety = dobry.left(dobry.size() - p.obciecie);
+        writeFile(SciezkaTaryf, uciety);
+        ZamknijDaneKosztomierza();
+
+        warnings.clear();
+        InicjujDaneKosztomierza();
+        ASSERT_EQ(ListaTaryf->Count(), p.wCalosci);
+        ASSERT_EQ(warnings.count(), 1);
+        const QStringList kopie = QDir(env->dataDir()).entryList({QStringLiteral("_akz_*Taryfy Internetowe.dat.akz")});
+        ASSERT_EQ(kopie.size(), 1);
+        EXPECT_EQ(readFile(env->dataDir() + kopie[0]), uciety);
+        EXPECT_EQ(warnings.shown[0].body,
+                  QStringLiteral("plik: %1\r\nbłąd: Stream read error\r\nodczytałem w całości %2 z 2 pozycji zapisanych "
+                                 "w pliku\r\nawaryjna kopia zapasowa: %3\r\nBez Twojej zgody program nie zapisze "
+                                 "niczego w miejsce tego pliku.")
+                      .arg(plik("Taryfy Internetowe.dat"))
+                      .arg(p.wCalosci)
+                      .arg(env->dataDir() + kopie[0]));
+
+        // Saved (at a hang-up, at the end): asked; left alone it is a no.
+        warnings.clear();
+        warnings.defaultAnswer = -1;
+        ZapiszWszystko();
+        warnings.defaultAnswer = mrOK;
+        EXPECT_EQ(readFile(SciezkaTaryf), uciety);
+        EXPECT_EQ(readFile(kopiaTygodnia), dobry);
+        ASSERT_GE(warnings.count(), 1);
+        EXPECT_TRUE(warnings.shown[0].destructive);
+        EXPECT_TRUE(warnings.shown[0].header.startsWith(QStringLiteral("Plik ") + SciezkaTaryf));
+    }
+}
+
+// A first start from nothing (no data folder, no remembered path): no question at all.
+TEST_F(DaneKosztomierzaTest, FirstStartAsksNothing) {
+    qunsetenv("QMV_DATA_DIR");
+    const QString dane = env->home() + QStringLiteral("/.local/share/QMV/");
+    ASSERT_FALSE(QFileInfo::exists(dane));
+    InicjujDaneKosztomierza();
+    EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+    EXPECT_EQ(SciezkaTaryf, dane + QStringLiteral("Taryfy Internetowe.dat"));
+    EXPECT_EQ(QDir(dane).entryList(QDir::Files).size(), 6);
+    // A file that was there and is gone is asked about.
+    ZamknijDaneKosztomierza();
+    QFile::remove(dane + QStringLiteral("Taryfy Internetowe.dat"));
+    InicjujDaneKosztomierza();
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.texts()[0].startsWith(dane + QStringLiteral("Taryfy Internetowe.dat: Nie powiodła się")));
 }
 
 TEST_F(DaneKosztomierzaTest, SettingsRecordIsTheFirstOneOrANewOne) {

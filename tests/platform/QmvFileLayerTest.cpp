@@ -154,3 +154,35 @@ TEST_F(QmvFileLayerTest, AppendRefusesReadOnlyFiles) {
     EXPECT_EQ(qmvfs::lastError(), qmvfs::errFileNotFound);
     EXPECT_EQ(readFile(f), QByteArray("ab"));
 }
+
+// A folder without the owner's write bit: its files can still be read and appended to, but
+// nothing is made, replaced, renamed or removed in it (also for root).
+TEST_F(QmvFileLayerTest, ReadOnlyFoldersRefuseNewEntriesEvenForRoot) {
+    const QString dir = env->dataDir() + "tylko/";
+    const QString f = writeFile(dir + "a.dat", "old");
+    const QString log = writeFile(dir + "log.txt", "a");
+    const QString outside = writeFile(env->dataDir() + "b.dat", "b");
+    ASSERT_TRUE(qmvfs::setAttributes(dir, qmvfs::faReadOnly));
+    struct Back {
+        QString dir;
+        ~Back() { qmvfs::setAttributes(dir, qmvfs::faNormal); }
+    } back{dir};
+    EXPECT_FALSE(qmvfs::canWriteIn(dir));
+    EXPECT_TRUE(qmvfs::canWriteIn(env->dataDir()));
+    EXPECT_FALSE(qmvfs::canWriteIn(dir + "brak/"));
+
+    EXPECT_FALSE(qmvfs::writeWholeFile(f, "new"));
+    EXPECT_EQ(qmvfs::lastError(), qmvfs::errAccessDenied);
+    EXPECT_FALSE(qmvfs::writeWholeFile(dir + "nowy.dat", "new"));
+    EXPECT_FALSE(qmvfs::copyFile(outside, dir + "c.dat"));
+    EXPECT_FALSE(qmvfs::renameFile(f, dir + "d.dat"));
+    EXPECT_FALSE(qmvfs::renameFile(outside, dir + "e.dat"));
+    EXPECT_FALSE(qmvfs::removeFile(f));
+    EXPECT_FALSE(qmvfs::appendToFile(dir + "nowy.log", "x"));
+    EXPECT_EQ(qmvfs::lastError(), qmvfs::errAccessDenied);
+    EXPECT_TRUE(qmvfs::appendToFile(log, "b"));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files, QDir::Name), (QStringList{"a.dat", "log.txt"}));
+    EXPECT_EQ(readFile(f), QByteArray("old"));
+    EXPECT_EQ(readFile(log), QByteArray("ab"));
+    EXPECT_TRUE(QFileInfo::exists(outside));
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 #include "common/QmvTestEnv.h"
 #include "platform/QmvPaths.h"
@@ -10,12 +11,15 @@ class QmvPathsTest : public QmvTest {};
 TEST_F(QmvPathsTest, FoldersComeFromTheEnvironment) {
     EXPECT_EQ(qmvpaths::programDir(), env->programDir());
     EXPECT_EQ(qmvpaths::dataDir(), env->dataDir());
+    EXPECT_TRUE(qmvpaths::dataDirOverridden());
     EXPECT_EQ(qmvpaths::makerDir(), env->home() + "/.local/share/QMV/");
+    // Without QMV_DATA_DIR: $XDG_DATA_HOME/QMV, never the program folder, writable or not.
     qunsetenv("QMV_DATA_DIR");
-    EXPECT_EQ(qmvpaths::dataDir(), env->programDir());  // writable program folder
-    qputenv("QMV_PROGRAM_DIR", "/nonexistent-qmv-folder/");
+    EXPECT_FALSE(qmvpaths::dataDirOverridden());
+    ASSERT_TRUE(qmvpaths::isDirWritable(env->programDir()));
     EXPECT_EQ(qmvpaths::dataDir(), qmvpaths::makerDir());
-    EXPECT_EQ(qmvpaths::logDir(), qmvpaths::makerDir());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(env->root() + "/xdg"));
+    EXPECT_EQ(qmvpaths::dataDir(), env->root() + "/xdg/QMV/");
 }
 
 TEST(QmvPaths, WithSlash) {

@@ -563,7 +563,7 @@ TEST_F(GroszownikTest, TheStartUpLoadsTheListsAndTheDictionaries) {
 }
 
 TEST_F(GroszownikTest, MissingDictionariesAreEmpty) {
-    warnings.defaultAnswer = mrCancel;  // the lists are not made
+    warnings.defaultAnswer = mrCancel;  // a first start asks nothing
     InicjujGroszownik();
     for (TDataFileKind k : {tts_Groszownik_Stali_Kontrahenci, tts_Groszownik_Sklepy, tts_Groszownik_Bankomaty,
                             tts_Groszownik_Zakupy, tts_Groszownik_TYtulyAsystenta}) {
@@ -571,7 +571,7 @@ TEST_F(GroszownikTest, MissingDictionariesAreEmpty) {
         EXPECT_EQ(SlownikGroszownika(k)->Count(), 0);
     }
     EXPECT_TRUE(TypoweKonta);
-    EXPECT_FALSE(QFileInfo::exists(PlikTypowychKont));
+    EXPECT_EQ(warnings.count(), 0);
 }
 
 }  // namespace

@@ -187,9 +187,11 @@ TEST_F(HashTest, AProtectedFileIsScrambledAndOpensOnlyWithTheRightPair) {
         warnings.clear();
         answer(QString::fromUtf8(o.user), QString::fromUtf8(o.password), o.result);
         EXPECT_FALSE(inne.LoadFromFile(plik, false));
+        // The refusal is shown once for the file in a session, then logged.
         const QStringList t = warnings.texts();
-        ASSERT_FALSE(t.isEmpty());
-        EXPECT_TRUE(t.first().endsWith(QStringLiteral("\r\n!Podano błędne hasło!"))) << t.first().toStdString();
+        if (&o == &odmowy[0]) ASSERT_FALSE(t.isEmpty());
+        if (!t.isEmpty())
+            EXPECT_TRUE(t.first().contains(QStringLiteral("\r\nbłąd: !Podano błędne hasło!\r\n"))) << t.first().toStdString();
         ASSERT_EQ(inne.Count(), 1);
         EXPECT_EQ(inne.Konto(0)->Nazwa(), QStringLiteral("stare"));
         EXPECT_EQ(inne.KodDostepu(), innyKod);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <set>
 #include <string>
 
@@ -127,18 +129,98 @@ TEST_F(TerminarzTest, EntriesFileLoadsAndSavesBackUnchanged) {
     EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
 }
 
-TEST_F(TerminarzTest, MissingFilesAreOfferedAndMadeEmpty) {
-    warnings.answerYes();
-    warnings.answerNo();
+// A first start makes both files empty without a question; a file that was there before and
+// is gone is asked about (paths are remembered only without QMV_DATA_DIR).
+TEST_F(TerminarzTest, MissingFilesAreMadeQuietlyAtTheFirstStartAndAskedAboutLater) {
     InicjujTerminarz();
-    ASSERT_EQ(warnings.count(), 2);
-    EXPECT_TRUE(warnings.texts()[0].contains(QStringLiteral("Dane Terminarza.dat: Nie powiodła się inicjalizacja")));
-    EXPECT_TRUE(warnings.texts()[1].contains(QStringLiteral("Kontakty Terminarza.dat")));
+    EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
     // A list made from a file keeps the sorted flag 0: seven zero bytes.
     EXPECT_EQ(readFile(env->dataDir() + QStringLiteral("Dane Terminarza.dat")), Hex("00 00 00 00 00 00 00"));
-    EXPECT_FALSE(QFile::exists(env->dataDir() + QStringLiteral("Kontakty Terminarza.dat")));
+    EXPECT_EQ(readFile(env->dataDir() + QStringLiteral("Kontakty Terminarza.dat")), Hex("00 00 00 00 00 00 00"));
     ASSERT_TRUE(ListaTerminarza && KontaktyTerminarza);
     EXPECT_EQ(ListaTerminarza->Count(), 0);
+
+    ZwolnijTerminarz();
+    QDir(env->dataDir()).removeRecursively();
+    qunsetenv("QMV_DATA_DIR");
+    const QString data = env->home() + QStringLiteral("/.local/share/QMV/");
+    ASSERT_FALSE(QFileInfo::exists(data));
+    InicjujTerminarz();
+    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_EQ(PlikTerminarza, data + QStringLiteral("Dane Terminarza.dat"));
+    EXPECT_EQ(readFile(data + QStringLiteral("Kontakty Terminarza.dat")), Hex("00 00 00 00 00 00 00"));
+
+    ZwolnijTerminarz();
+    QFile::remove(data + QStringLiteral("Kontakty Terminarza.dat"));
+    warnings.answerNo();
+    InicjujTerminarz();
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_EQ(warnings.texts()[0],
+              data + QStringLiteral("Kontakty Terminarza.dat: Nie powiodła się inicjalizacja bazy danych. Zapewne "
+                                    "pliku nie ma jeszcze na dysku.\r\nPlik danych zostanie teraz utworzony. "
+                                    "Następnym razem zostanie odczytany automatycznie."));
+    EXPECT_FALSE(QFile::exists(data + QStringLiteral("Kontakty Terminarza.dat")));
+}
+
+// The planner started from a build folder keeps its entries in the user's data folder: a clean
+// rebuild (the build folder removed) costs nothing.
+TEST_F(TerminarzTest, CleanRebuildKeepsThePlannersEntries) {
+    qunsetenv("QMV_DATA_DIR");
+    const QString build = env->root() + QStringLiteral("/build/");
+    const QString program = build + QStringLiteral("apps/zapamiat/");
+    ASSERT_TRUE(QDir().mkpath(program));
+    qputenv("QMV_PROGRAM_DIR", QFile::encodeName(program));
+    InicjujTerminarz();
+    fillTask(*add(rwZadanie, 0));
+    ZapiszTerminarz();
+    EXPECT_FALSE(PlikTerminarza.startsWith(build));
+    ZwolnijTerminarz();
+
+    ASSERT_TRUE(QDir(build).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(program));
+    InicjujTerminarz();
+    ASSERT_EQ(ListaTerminarza->Count(), 1);
+    EXPECT_EQ(ListaTerminarza->ItemAs<TTerminarzItem>(0)->Co(), QStringLiteral("Zebranie"));
+    EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+    EXPECT_EQ(QDir(program).entryList(QDir::Files), QStringList{});
+}
+
+// A truncated entries file keeps the entries read whole, is told with its emergency copy, and
+// the next new note does not save over it (nor over the week's copy) unless the user says so.
+TEST_F(TerminarzTest, TruncatedEntriesFileIsNeverSavedOverUnasked) {
+    InicjujTerminarz();
+    for (int i = 0; i < 4; ++i) add(rwNotatka, kDzien + i)->SetCo(QStringLiteral("Wpis %1").arg(i + 1));
+    ZapiszTerminarz();
+    clock.set(EncodeDate(2002, 1, 8));  // a new week: its copy holds the four entries
+    ZapiszTerminarz();
+    const QString weeksCopy = env->dataDir() + QStringLiteral("Kopia 28 Dane Terminarza.dat");
+    const QByteArray good = readFile(PlikTerminarza);
+    ASSERT_EQ(readFile(weeksCopy), good);
+    ZwolnijTerminarz();
+    const QString path = env->dataDir() + QStringLiteral("Dane Terminarza.dat");
+    const QByteArray cut = good.left(6 + (good.size() - 7) / 4 + 40);
+    writeFile(path, cut);
+
+    warnings.clear();
+    InicjujTerminarz();
+    ASSERT_EQ(ListaTerminarza->Count(), 1);
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.shown[0].body.startsWith(QStringLiteral("plik: ") + path + QStringLiteral("\r\n")));
+    EXPECT_TRUE(warnings.shown[0].body.contains(QStringLiteral("odczytałem w całości 1 z 4 pozycji")));
+    EXPECT_TRUE(warnings.shown[0].body.contains(QStringLiteral("awaryjna kopia zapasowa: ") + env->dataDir() +
+                                                QStringLiteral("_akz_")));
+
+    // A new note: the question is left alone, which is a no.
+    warnings.clear();
+    warnings.answerTimeout();
+    add(rwNotatka, kDzien)->SetCo(QStringLiteral("Nowy"));
+    ZapiszTerminarz();
+    EXPECT_TRUE(warnings.shown[0].destructive);
+    EXPECT_TRUE(warnings.shown[0].header.contains(path));
+    EXPECT_EQ(readFile(path), cut);
+    EXPECT_EQ(readFile(weeksCopy), good);
+    // The note is not lost: it waits in the emergency copy of the list.
+    EXPECT_EQ(QDir(env->dataDir()).entryList({QStringLiteral("Dane Terminarza.dat.akz.*")}).size(), 1);
 }
 
 TEST_F(TerminarzTest, ContactsOfThePartyClassLoad) {

@@ -114,9 +114,8 @@ TEST_F(WalutyTest, TheStartUpMakesTheCurrencyListAndReadsTheRates) {
     EXPECT_EQ(splash, QStringList{QStringLiteral("Odczytuję kursy walut...")});
     ASSERT_TRUE(ListaWalut);
     EXPECT_EQ(TabelaWalut[kUSD].Kurs, 42000);
-    // The missing list file was offered and made: an empty list.
-    ASSERT_EQ(warnings.count(), 1);
-    EXPECT_TRUE(warnings.lastText().contains(QStringLiteral("Kursy walut.dat")));
+    // The list file never met before is made empty without a question.
+    EXPECT_EQ(warnings.count(), 0);
     EXPECT_EQ(readFile(PlikListyWalut), Hex("00 00 00 00 00 00"));
 
     // A currency item is the generic item under its own id, written back byte for byte.
