@@ -29,6 +29,7 @@
 #include "base/QmvApplication.h"
 #include "base/QmvClock.h"
 #include "controls/QmvClickableLabel.h"
+#include "controls/QmvInputBox.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
@@ -389,6 +390,21 @@ void TeMain::buildMenu() {
     // Printing, mail and the shared windows come with their own units.
     for (QAction* a : {aMailem, aOpcjeDrukowania, aOpcjeKopii, aAktualizacja, aKontakt})
         a->setEnabled(false);
+    // The mail, update and contact commands work once the program has set their routines.
+    connect(pmMenu, &QMenu::aboutToShow, this, [this] {
+        aMailem->setEnabled(bool(m_c->WyslijMapi));
+        aAktualizacja->setEnabled(bool(m_c->AutomatycznaAktualizacja));
+        aKontakt->setEnabled(bool(m_c->PokazKontaktTechniczny));
+    });
+    connect(aMailem, &QAction::triggered, this, Guarded([this] {
+                m_c->mailem1Click(InputText(QStringLiteral("Podaj adres email"), QStringLiteral("Adres email"), QString()));
+            }));
+    connect(aAktualizacja, &QAction::triggered, this, Guarded([this] {
+                if (m_c->AutomatycznaAktualizacja) m_c->AutomatycznaAktualizacja(QStringLiteral("Zapamietak"));
+            }));
+    connect(aKontakt, &QAction::triggered, this, Guarded([this] {
+                if (m_c->PokazKontaktTechniczny) m_c->PokazKontaktTechniczny(QStringLiteral("Zapamietak"));
+            }));
     connect(aDrukuj, &QAction::triggered, this, Guarded([this] { m_c->Drukujplandnia1Click(); }));
     connect(aOProgramie, &QAction::triggered, this, Guarded([] { ShowAboutBox(); }));
     connect(aSchowaj, &QAction::triggered, this, Guarded([this] { Schowajdoikonkikoozegara1Click(); }));
