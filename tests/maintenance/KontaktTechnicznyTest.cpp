@@ -172,3 +172,22 @@ TEST_F(KontaktTest, DirectSendingReachesTheMailServer) {
     EXPECT_EQ(w.Wyslij(), mrNone);
     EXPECT_EQ(warnings.lastText(), "Nie udało się wysłać!");
 }
+
+TEST_F(KontaktTest, PostIsPrintedWithTheAddressAndTheChoicesAreRemembered) {
+    {
+        TeKontaktTechniczny w("Kosztomierz");
+        w.show();
+        doKonca(w);
+        w.rbPoczta->setChecked(true);
+        EXPECT_EQ(w.Wyslij(), mrOK);
+        const QString tekst = printer->allText();
+        EXPECT_TRUE(tekst.contains("lub pocztą: " + PunktyKoncowe().AdresPocztowyProducenta)) << tekst.toStdString();
+        EXPECT_EQ(printer->documents.back().title, "Wiadomość dla QMV");
+        EXPECT_EQ(warnings.lastText(), "Wyślij wydruk do QMV faksem lub pocztą. Adres i numer faksu znajdziesz na górze "
+                                       "wydruku." + CRLF + "Odpowiedź prześlemy tą samą drogą w ciągu kilku dni.");
+    }
+    TeKontaktTechniczny w("Kosztomierz");
+    EXPECT_TRUE(w.rbZlotaRybka->isChecked());
+    EXPECT_TRUE(w.rbPoczta->isChecked());
+    EXPECT_FALSE(w.rbMailem->isChecked());
+}

@@ -281,6 +281,10 @@ TEST_F(AktualizacjaTest, BadIndexesNeverReplaceTheKeptOne) {
     naSerwerze("a.qmv", cp1250::encode(IndeksPelny), &inne);
     EXPECT_EQ(RaisedText([&] { pobierzIndeks(a); }), Zle);
     EXPECT_EQ(readFile(dane("a.qmv")), "stary indeks");
+    // More than an index may hold.
+    indeks("[Informacja]\r\nInformacja=" + QString(int(LimitIndeksu), 'x') + "\r\n");
+    EXPECT_EQ(RaisedText([&] { pobierzIndeks(a); }), Zle);
+    EXPECT_EQ(readFile(dane("a.qmv")), "stary indeks");
     indeks("[Informacja]\r\nInformacja=x\r\n[Kosztomierz]\r\na=1;b;c\r\n");
     EXPECT_EQ(RaisedText([&] { pobierzIndeks(a); }), "Nie ma żadnych plików do zaktualizowania!");
 }
