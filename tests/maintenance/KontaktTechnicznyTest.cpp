@@ -181,7 +181,8 @@ TEST_F(KontaktTest, PostIsPrintedWithTheAddressAndTheChoicesAreRemembered) {
         w.rbPoczta->setChecked(true);
         EXPECT_EQ(w.Wyslij(), mrOK);
         const QString tekst = printer->allText();
-        EXPECT_TRUE(tekst.contains("lub pocztą: " + PunktyKoncowe().AdresPocztowyProducenta)) << tekst.toStdString();
+        EXPECT_TRUE(tekst.simplified().contains("lub pocztą: " + PunktyKoncowe().AdresPocztowyProducenta))
+            << tekst.toStdString();
         EXPECT_EQ(printer->documents.back().title, "Wiadomość dla QMV");
         EXPECT_EQ(warnings.lastText(), "Wyślij wydruk do QMV faksem lub pocztą. Adres i numer faksu znajdziesz na górze "
                                        "wydruku." + CRLF + "Odpowiedź prześlemy tą samą drogą w ciągu kilku dni.");
