@@ -102,6 +102,18 @@ void TeMainController::Drukujplandnia1Click() {
     });
 }
 
+void TeMainController::mailem1Click(const QString& adres) {
+    if (adres.isEmpty() || !WyslijMapi) return;
+    komenda([this, &adres] {
+        QStringList linie;
+        for (const TWierszPlanu& w : lbTerminarz) linie << w.Html;
+        if (WyslijMapi(TekstPlanuDoMaila(linie), QString(), QStringLiteral("Plan dnia"), adres, adres, true))
+            ShowWarning(QStringLiteral("Przekazałem wiadomość do wysłania przez Twój program poczty elektronicznej."));
+        else
+            ShowWarning(QStringLiteral("Niestety nie udało się wysłać..."));
+    });
+}
+
 void TeMainController::PoZmianieWpisow() {
     ZapiszTerminarz();
     const TDateTime now = Now();

@@ -118,6 +118,16 @@ public:
     // "Drukuj plan dnia...": the plan's lines printed as the job "Plan dnia"; the plan is
     // shown again afterwards, also when printing failed (the error goes on to the caller).
     void Drukujplandnia1Click();
+    // "Wyślij plan dnia mailem...": the plan's plain text through the mail program to the
+    // typed address (nothing for an empty one), and the outcome shown.
+    void mailem1Click(const QString& adres);
+    // The maintenance routines the menu reaches, set by the program; a command whose routine
+    // is not set is shown disabled.
+    std::function<bool(const QString& Naglowek, const QString& Tresc, const QString& Temat,
+                       const QString& NazwaOdbiorcy, const QString& AdresOdbiorcy, bool BezPolskichLiter)>
+        WyslijMapi;
+    std::function<void(const QString& program)> AutomatycznaAktualizacja;
+    std::function<void(const QString& program)> PokazKontaktTechniczny;
     // What follows every change of the entries: the entries file is saved, the plan shown
     // and the reminders re-armed, in that order (so a failing step loses no entry).
     void PoZmianieWpisow();

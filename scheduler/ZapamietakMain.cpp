@@ -30,6 +30,7 @@
 #include "base/QmvApplication.h"
 #include "base/QmvClock.h"
 #include "controls/QmvClickableLabel.h"
+#include "controls/QmvInputBox.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlLabel.h"
@@ -412,6 +413,21 @@ void TeMain::buildMenu() {
     aOpcjeKopii->setEnabled(bool(OpcjeKopiiZapasowych));
     connect(aOpcjeKopii, &QAction::triggered, this, Guarded([this] {
                 if (OpcjeKopiiZapasowych) OpcjeKopiiZapasowych(this);
+            }));
+    // The mail, update and contact commands work once the program has set their routines.
+    connect(pmMenu, &QMenu::aboutToShow, this, [this] {
+        aMailem->setEnabled(bool(m_c->WyslijMapi));
+        aAktualizacja->setEnabled(bool(m_c->AutomatycznaAktualizacja));
+        aKontakt->setEnabled(bool(m_c->PokazKontaktTechniczny));
+    });
+    connect(aMailem, &QAction::triggered, this, Guarded([this] {
+                m_c->mailem1Click(InputText(QStringLiteral("Podaj adres email"), QStringLiteral("Adres email"), QString()));
+            }));
+    connect(aAktualizacja, &QAction::triggered, this, Guarded([this] {
+                if (m_c->AutomatycznaAktualizacja) m_c->AutomatycznaAktualizacja(QStringLiteral("Zapamietak"));
+            }));
+    connect(aKontakt, &QAction::triggered, this, Guarded([this] {
+                if (m_c->PokazKontaktTechniczny) m_c->PokazKontaktTechniczny(QStringLiteral("Zapamietak"));
             }));
     connect(aDrukuj, &QAction::triggered, this, Guarded([this] { m_c->Drukujplandnia1Click(); }));
     connect(aOProgramie, &QAction::triggered, this, Guarded([] { ShowAboutBox(); }));

@@ -2,6 +2,7 @@
 // window runs until it is closed.
 #include <QApplication>
 
+#include "base/DsystemShell.h"
 #include "base/DsystemStartup.h"
 #include "base/QmvWarning.h"
 #include "controls/QmvProgramControls.h"
@@ -13,6 +14,9 @@
 #include "costmeter/TeMain.h"
 #include "costmeter/dm_kosztomat.h"
 #include "costmeter/mjras.h"
+#include "maintenance/KontaktTechniczny.h"
+#include "maintenance/TeAutoAktualizacja.h"
+#include "maintenance/qmvMapi.h"
 
 int main(int argc, char** argv) {
     TQmvProgram program;
@@ -37,9 +41,18 @@ int main(int argc, char** argv) {
     program.mainWindow = []() -> QWidget* {
         // Hidden in the tray, the window is not the last one open: the program ends when it closes.
         QApplication::setQuitOnLastWindowClosed(false);
+        // A run-once start after an update: its autostart entry goes.
+        konserwacja::UsunUruchomienieRaz(ProgramFilePath());
         auto* w = new kosztomierz::TeMain();
         w->SplashText = &SetSplashText;
         w->Kontroler().Okna.OpcjeKopiiZapasowych = [w] { konserwacja::PokazOpcjeKopii(w); };
+        auto& okna = w->Kontroler().Okna;
+        okna.AutomatycznaAktualizacja = [](const QString& p) { konserwacja::AutomatycznaAktualizacja(p); };
+        okna.PokazKontaktTechniczny = [](const QString& p) { konserwacja::PokazKontaktTechniczny(p); };
+        okna.RozszyfrujAdresIP = [](const QString& adres) {
+            QString nazwa;
+            konserwacja::RozszyfrujAdresIP(adres, true, nazwa);
+        };
         return w;
     };
     // "/instaluj" and "/sprzatator" run the installer and the uninstaller.

@@ -1,6 +1,7 @@
 // Zapamietak Plus: the units start in order, the document lists and directories, the planner's
 // entries and contacts, the currency rates and the finance program's dictionaries are read, the
 // main window runs until "Zamknij".
+#include "base/DsystemShell.h"
 #include "base/DsystemStartup.h"
 #include "controls/QmvProgramControls.h"
 #include "controls/Splash.h"
@@ -9,7 +10,10 @@
 #include "documents/Qmv_dm.h"
 #include "maintenance/DuzaKopiaZapasowa.h"
 #include "maintenance/InstalujSiebieSamego.h"
+#include "maintenance/KontaktTechniczny.h"
 #include "maintenance/OpcjeKopiiZapasowych.h"
+#include "maintenance/TeAutoAktualizacja.h"
+#include "maintenance/qmvMapi.h"
 #include "scheduler/Newdefi98.h"
 #include "scheduler/Terminarz_dm.h"
 #include "scheduler/ZapamietakMain.h"
@@ -53,7 +57,15 @@ int main(int argc, char** argv) {
          }},
     });
     zapamietak::TeMain::OpcjeKopiiZapasowych = [](QWidget* parent) { konserwacja::PokazOpcjeKopii(parent); };
-    program.mainWindow = []() -> QWidget* { return new zapamietak::TeMain(); };
+    program.mainWindow = []() -> QWidget* {
+        // A run-once start after an update: its autostart entry goes.
+        konserwacja::UsunUruchomienieRaz(ProgramFilePath());
+        auto* w = new zapamietak::TeMain();
+        w->Kontroler().WyslijMapi = &konserwacja::WyslijMapi;
+        w->Kontroler().AutomatycznaAktualizacja = [](const QString& p) { konserwacja::AutomatycznaAktualizacja(p); };
+        w->Kontroler().PokazKontaktTechniczny = [](const QString& p) { konserwacja::PokazKontaktTechniczny(p); };
+        return w;
+    };
     // "/instaluj" and "/sprzatator" run the installer and the uninstaller.
     konserwacja::ZarejestrujInstalator();
     return QmvMain(argc, argv, program);

@@ -209,6 +209,32 @@ TEST_F(ZapamietakControllerTest, PrintingThePlanPrintsItsLinesAndShowsThePlanAga
     EXPECT_TRUE(tekst.contains(QStringLiteral("03 stycznia, czwartek"))) << tekst.toStdString();
 }
 
+TEST_F(ZapamietakControllerTest, MailingThePlanHandsItsPlainTextToTheMailProgram) {
+    task(at(11, 0), QStringLiteral("Zapłacić za <gaz>"));
+    start();
+    c->PokazPlan(clock.now());
+    QStringList wyslane;
+    bool wynik = true;
+    c->WyslijMapi = [&](const QString& n, const QString& t, const QString& temat, const QString& nazwa,
+                        const QString& adres, bool bezPolskich) {
+        wyslane << n << t << temat << nazwa << adres << (bezPolskich ? "tak" : "nie");
+        return wynik;
+    };
+    c->mailem1Click(QString());  // no address: nothing happens
+    EXPECT_TRUE(wyslane.isEmpty());
+    EXPECT_EQ(warnings.count(), 0);
+    c->mailem1Click(QStringLiteral("jan@poczta.pl"));
+    ASSERT_EQ(wyslane.size(), 6);
+    EXPECT_TRUE(wyslane[0].contains(QStringLiteral("Zapłacić za <gaz>"))) << wyslane[0].toStdString();
+    EXPECT_FALSE(wyslane[0].contains(QStringLiteral("<b>")));
+    EXPECT_EQ(wyslane.mid(1), (QStringList{"", "Plan dnia", "jan@poczta.pl", "jan@poczta.pl", "tak"}));
+    EXPECT_EQ(warnings.lastText(),
+              QStringLiteral("Przekazałem wiadomość do wysłania przez Twój program poczty elektronicznej."));
+    wynik = false;
+    c->mailem1Click(QStringLiteral("jan@poczta.pl"));
+    EXPECT_EQ(warnings.lastText(), QStringLiteral("Niestety nie udało się wysłać..."));
+}
+
 TEST_F(ZapamietakControllerTest, ANegativeLeadStopsTheRebuildButTheChangedEntryIsSavedAndShown) {
     // Only a damaged store holds this.
     WriteSettingInt(SekcjaZapamietaka, QStringLiteral("cePrzypomnijKiedy.Value"), -5);

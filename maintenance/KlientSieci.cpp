@@ -1,0 +1,265 @@
+#include "maintenance/KlientSieci.h"
+
+#include <curl/curl.h>
+
+#include <QStringList>
+#include <QUrl>
+#include <cstring>
+#include <memory>
+
+#include "maintenance/KonserwacjaLog.h"
+
+namespace konserwacja {
+
+namespace {
+
+void InicjujCurl() {
+    static const bool gotowe = [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        return true;
+    }();
+    (void)gotowe;
+}
+
+struct TCurl {
+    CURL* h = curl_easy_init();
+    curl_slist* naglowki = nullptr;
+    curl_slist* odbiorcy = nullptr;
+    char bledy[CURL_ERROR_SIZE] = {};
+    ~TCurl() {
+        curl_slist_free_all(naglowki);
+        curl_slist_free_all(odbiorcy);
+        if (h) curl_easy_cleanup(h);
+    }
+};
+
+struct TStanHttp {
+    const TZadanieHttp* zadanie = nullptr;
+    QIODevice* cel = nullptr;
+    TWynikSieci* wynik = nullptr;
+    bool bladZapisu = false;
+};
+
+size_t ZapiszCialo(char* dane, size_t, size_t n, void* p) {
+    auto* s = static_cast<TStanHttp*>(p);
+    const int64_t limit = s->zadanie->limit;
+    if (limit > 0 && s->wynik->otrzymano + int64_t(n) > limit) {
+        s->wynik->zaDuzy = true;
+        return 0;
+    }
+    if (s->cel && s->cel->write(dane, qint64(n)) != qint64(n)) {
+        s->bladZapisu = true;
+        return 0;
+    }
+    s->wynik->otrzymano += int64_t(n);
+    return n;
+}
+
+size_t CzytajNaglowek(char* dane, size_t, size_t n, void* p) {
+    auto* s = static_cast<TStanHttp*>(p);
+    QString linia = QString::fromLatin1(dane, qsizetype(n));
+    while (linia.endsWith(QLatin1Char('\n')) || linia.endsWith(QLatin1Char('\r'))) linia.chop(1);
+    if (linia.startsWith(QStringLiteral("HTTP/"))) {
+        // A new response (after a redirect or a proxy's answer): its status line.
+        const QStringList czesci = linia.split(QLatin1Char(' '));
+        s->wynik->powod = czesci.size() > 2 ? czesci.mid(2).join(QLatin1Char(' ')) : QString();
+        s->wynik->status = czesci.size() > 1 ? czesci[1].toLong() : 0;
+    }
+    if (s->zadanie->naglowek && !linia.isEmpty() && !s->zadanie->naglowek(linia)) {
+        s->wynik->zatrzymanyNaglowek = true;
+        return 0;
+    }
+    return n;
+}
+
+int Postep(void* p, curl_off_t dlugosc, curl_off_t otrzymano, curl_off_t, curl_off_t) {
+    auto* s = static_cast<TStanHttp*>(p);
+    if (s->zadanie->postep) s->zadanie->postep(int64_t(otrzymano), int64_t(dlugosc));
+    if (s->zadanie->pompa) s->zadanie->pompa();
+    if (s->zadanie->przerwij && s->zadanie->przerwij()) {
+        s->wynik->przerwane = true;
+        return 1;
+    }
+    return 0;
+}
+
+TWynikSieci WykonajHttp(const TZadanieHttp& z, QIODevice* cel, bool head) {
+    InicjujCurl();
+    TWynikSieci wynik;
+    TCurl c;
+    if (!c.h) {
+        wynik.kod = CURLE_FAILED_INIT;
+        wynik.blad = QStringLiteral("libcurl");
+        return wynik;
+    }
+    TStanHttp stan{&z, cel, &wynik};
+    const QByteArray url = z.url.toUtf8();
+    curl_easy_setopt(c.h, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c.h, CURLOPT_ERRORBUFFER, c.bledy);
+    curl_easy_setopt(c.h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c.h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c.h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c.h, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(c.h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c.h, CURLOPT_CONNECTTIMEOUT, long(z.limitPolaczeniaSekundy));
+    curl_easy_setopt(c.h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c.h, CURLOPT_LOW_SPEED_TIME, long(z.limitBezczynnosciSekundy));
+    const QByteArray agent = z.agent.toUtf8();
+    if (!agent.isEmpty()) curl_easy_setopt(c.h, CURLOPT_USERAGENT, agent.constData());
+    auto dodaj = [&c](const QString& nazwa, const QString& wartosc) {
+        QString w = wartosc;
+        w.remove(QLatin1Char('\r'));
+        w.remove(QLatin1Char('\n'));
+        c.naglowki = curl_slist_append(c.naglowki, (nazwa + QStringLiteral(": ") + w).toUtf8().constData());
+    };
+    if (!z.accept.isEmpty()) dodaj(QStringLiteral("Accept"), z.accept);
+    if (!z.nadawca.isEmpty()) dodaj(QStringLiteral("From"), z.nadawca);
+    curl_easy_setopt(c.h, CURLOPT_HTTPHEADER, c.naglowki);
+
+    // Never a proxy from the environment: only the one the user set.
+    QByteArray proxy, uzytkownik, haslo;
+    if (z.proxy.wlaczony && !z.proxy.host.trimmed().isEmpty()) {
+        const QString port = z.proxy.port.trimmed().isEmpty() ? QStringLiteral("80") : z.proxy.port.trimmed();
+        proxy = (QStringLiteral("http://") + z.proxy.host.trimmed() + QLatin1Char(':') + port).toUtf8();
+        curl_easy_setopt(c.h, CURLOPT_PROXY, proxy.constData());
+        if (!z.proxy.uzytkownik.isEmpty()) {
+            uzytkownik = z.proxy.uzytkownik.toUtf8();
+            haslo = z.proxy.haslo.toUtf8();
+            curl_easy_setopt(c.h, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
+            curl_easy_setopt(c.h, CURLOPT_PROXYUSERNAME, uzytkownik.constData());
+            curl_easy_setopt(c.h, CURLOPT_PROXYPASSWORD, haslo.constData());
+        }
+    } else {
+        curl_easy_setopt(c.h, CURLOPT_PROXY, "");
+    }
+    curl_easy_setopt(c.h, CURLOPT_NOPROXY, "");
+
+    if (head) curl_easy_setopt(c.h, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(c.h, CURLOPT_WRITEFUNCTION, &ZapiszCialo);
+    curl_easy_setopt(c.h, CURLOPT_WRITEDATA, &stan);
+    curl_easy_setopt(c.h, CURLOPT_HEADERFUNCTION, &CzytajNaglowek);
+    curl_easy_setopt(c.h, CURLOPT_HEADERDATA, &stan);
+    curl_easy_setopt(c.h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c.h, CURLOPT_XFERINFOFUNCTION, &Postep);
+    curl_easy_setopt(c.h, CURLOPT_XFERINFODATA, &stan);
+
+    const CURLcode kod = curl_easy_perform(c.h);
+    wynik.kod = int(kod);
+    long status = 0;
+    curl_easy_getinfo(c.h, CURLINFO_RESPONSE_CODE, &status);
+    if (status) wynik.status = status;
+    curl_off_t dlugosc = -1;
+    curl_easy_getinfo(c.h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &dlugosc);
+    wynik.dlugosc = int64_t(dlugosc);
+    wynik.niepelny = kod == CURLE_PARTIAL_FILE;
+    if (kod == CURLE_WRITE_ERROR && wynik.zatrzymanyNaglowek) wynik.kod = 0;
+    if (wynik.kod != 0) {
+        wynik.blad = c.bledy[0] ? QString::fromUtf8(c.bledy) : QString::fromUtf8(curl_easy_strerror(kod));
+        qCInfo(lcKonserwacja) << "HTTP" << (head ? "HEAD" : "GET") << z.url << "ended:" << wynik.blad;
+    }
+    return wynik;
+}
+
+struct TStanSmtp {
+    const TZadanieSmtp* zadanie = nullptr;
+    qsizetype pozycja = 0;
+};
+
+size_t CzytajWiadomosc(char* bufor, size_t rozmiar, size_t n, void* p) {
+    auto* s = static_cast<TStanSmtp*>(p);
+    const QByteArray& w = s->zadanie->wiadomosc;
+    const qsizetype ile = std::min<qsizetype>(qsizetype(rozmiar * n), w.size() - s->pozycja);
+    if (ile <= 0) return 0;
+    memcpy(bufor, w.constData() + s->pozycja, size_t(ile));
+    s->pozycja += ile;
+    return size_t(ile);
+}
+
+int PostepSmtp(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* s = static_cast<TStanSmtp*>(p);
+    if (s->zadanie->pompa) s->zadanie->pompa();
+    return 0;
+}
+
+}  // namespace
+
+TWynikSieci PobierzHttp(const TZadanieHttp& zadanie, QIODevice& cel) { return WykonajHttp(zadanie, &cel, false); }
+
+TWynikSieci NaglowekHttp(const TZadanieHttp& zadanie) { return WykonajHttp(zadanie, nullptr, true); }
+
+bool RozbierzHostPort(const QString& tekst, int domyslnyPort, QString& host, int& port) {
+    QString t = tekst.trimmed();
+    port = domyslnyPort;
+    QString portTekst;
+    if (t.startsWith(QLatin1Char('['))) {
+        const int koniec = t.indexOf(QLatin1Char(']'));
+        if (koniec < 0) return false;
+        host = t.mid(1, koniec - 1);
+        const QString reszta = t.mid(koniec + 1);
+        if (!reszta.isEmpty()) {
+            if (!reszta.startsWith(QLatin1Char(':'))) return false;
+            portTekst = reszta.mid(1);
+        }
+    } else if (t.count(QLatin1Char(':')) == 1) {
+        host = t.section(QLatin1Char(':'), 0, 0);
+        portTekst = t.section(QLatin1Char(':'), 1);
+    } else {
+        host = t;
+    }
+    if (!portTekst.isNull()) {
+        bool ok = false;
+        port = portTekst.toInt(&ok);
+        if (!ok || port <= 0 || port > 65535) return false;
+    }
+    for (QChar ch : host)
+        if (ch.unicode() <= 32 || ch == QLatin1Char('/') || ch == QLatin1Char('@')) return false;
+    return !host.isEmpty();
+}
+
+TWynikSieci WyslijPrzezSmtp(const TZadanieSmtp& z) {
+    InicjujCurl();
+    TWynikSieci wynik;
+    TCurl c;
+    if (!c.h) {
+        wynik.kod = CURLE_FAILED_INIT;
+        return wynik;
+    }
+    TStanSmtp stan{&z, 0};
+    const QString host = z.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + z.host + QLatin1Char(']') : z.host;
+    const QByteArray url = (QStringLiteral("smtp://") + host + QLatin1Char(':') + QString::number(z.port) + QLatin1Char('/') +
+                            QString::fromLatin1(QUrl::toPercentEncoding(z.powitanie)))
+                               .toUtf8();
+    curl_easy_setopt(c.h, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c.h, CURLOPT_ERRORBUFFER, c.bledy);
+    curl_easy_setopt(c.h, CURLOPT_PROTOCOLS_STR, "smtp");
+    curl_easy_setopt(c.h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c.h, CURLOPT_PROXY, "");
+    curl_easy_setopt(c.h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    const QByteArray ca = z.plikCa.toLocal8Bit();
+    if (!ca.isEmpty()) curl_easy_setopt(c.h, CURLOPT_CAINFO, ca.constData());
+    curl_easy_setopt(c.h, CURLOPT_CONNECTTIMEOUT, long(z.limitCzasuSekundy));
+    curl_easy_setopt(c.h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(z.limitCzasuSekundy));
+    const QByteArray od = (QLatin1Char('<') + z.nadawca + QLatin1Char('>')).toUtf8();
+    curl_easy_setopt(c.h, CURLOPT_MAIL_FROM, od.constData());
+    c.odbiorcy = curl_slist_append(c.odbiorcy, (QLatin1Char('<') + z.odbiorca + QLatin1Char('>')).toUtf8().constData());
+    curl_easy_setopt(c.h, CURLOPT_MAIL_RCPT, c.odbiorcy);
+    curl_easy_setopt(c.h, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c.h, CURLOPT_INFILESIZE_LARGE, curl_off_t(z.wiadomosc.size()));
+    curl_easy_setopt(c.h, CURLOPT_READFUNCTION, &CzytajWiadomosc);
+    curl_easy_setopt(c.h, CURLOPT_READDATA, &stan);
+    curl_easy_setopt(c.h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c.h, CURLOPT_XFERINFOFUNCTION, &PostepSmtp);
+    curl_easy_setopt(c.h, CURLOPT_XFERINFODATA, &stan);
+    const CURLcode kod = curl_easy_perform(c.h);
+    wynik.kod = int(kod);
+    long odpowiedz = 0;
+    curl_easy_getinfo(c.h, CURLINFO_RESPONSE_CODE, &odpowiedz);
+    wynik.status = odpowiedz;
+    if (kod != CURLE_OK) {
+        wynik.blad = c.bledy[0] ? QString::fromUtf8(c.bledy) : QString::fromUtf8(curl_easy_strerror(kod));
+        qCWarning(lcKonserwacja) << "SMTP to" << z.host << "failed:" << wynik.blad;
+    }
+    return wynik;
+}
+
+}  // namespace konserwacja

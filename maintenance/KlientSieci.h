@@ -1,0 +1,80 @@
+#pragma once
+// HTTP(S) and SMTP transfers through libcurl, run in the caller's thread. While a transfer
+// waits, a pump given by the caller processes events, so the calling window stays painted;
+// a stop question asked as it runs ends the transfer. Proxies come only from the caller:
+// the environment's proxy variables are never used.
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace konserwacja {
+
+// A proxy the user set: HTTP proxy with basic authentication when a user name is given.
+struct TProxy {
+    bool wlaczony = false;
+    QString host;
+    QString port = QStringLiteral("80");
+    QString uzytkownik;
+    QString haslo;
+};
+
+// The outcome of one transfer.
+struct TWynikSieci {
+    int kod = 0;           // libcurl's result, 0 when the transfer ended well
+    long status = 0;       // the HTTP status or the last SMTP reply code
+    QString powod;         // the HTTP reason phrase of the status line
+    QString blad;          // libcurl's text for the result
+    int64_t dlugosc = -1;  // the announced content length, -1 when none
+    int64_t otrzymano = 0; // bytes of the body received
+    bool przerwane = false;  // stopped by the caller's question
+    bool zaDuzy = false;     // more bytes than the cap
+    bool niepelny = false;   // the peer closed before the announced length
+    bool zatrzymanyNaglowek = false;  // the header callback asked to stop (HEAD)
+    // The transfer ended and the server said 2xx.
+    bool ok() const { return kod == 0 && status >= 200 && status < 300; }
+};
+
+struct TZadanieHttp {
+    QString url;
+    QString agent;
+    QString nadawca;  // the From header; none when empty
+    QString accept = QStringLiteral("image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*");
+    TProxy proxy;
+    int64_t limit = 0;  // the most body bytes accepted; 0: no cap
+    int limitPolaczeniaSekundy = 30;
+    int limitBezczynnosciSekundy = 60;  // a transfer that moves nothing for that long ends
+    std::function<bool()> przerwij;     // true ends the transfer
+    std::function<void(int64_t otrzymano, int64_t dlugosc)> postep;
+    // Each header line as it arrives (without its line break); false ends the transfer.
+    std::function<bool(const QString& linia)> naglowek;
+    std::function<void()> pompa;
+};
+
+// GET into cel. Every byte received is written there, whatever the status: the caller
+// keeps the body only for a result that is ok().
+TWynikSieci PobierzHttp(const TZadanieHttp& zadanie, QIODevice& cel);
+// HEAD; a stop asked by the header callback counts as a good end.
+TWynikSieci NaglowekHttp(const TZadanieHttp& zadanie);
+
+struct TZadanieSmtp {
+    QString host;
+    int port = 25;
+    QString powitanie;  // the EHLO/HELO name
+    QString nadawca;    // envelope sender
+    QString odbiorca;   // envelope recipient
+    QByteArray wiadomosc;  // header lines, an empty line, the body; CR LF line ends
+    int limitCzasuSekundy = 15;
+    QString plikCa;     // extra certificate authority file; empty: the system's
+    std::function<void()> pompa;
+};
+
+// One mail transaction: greeting, STARTTLS when the server offers it, MAIL FROM, RCPT TO,
+// DATA. True for an accepted message.
+TWynikSieci WyslijPrzezSmtp(const TZadanieSmtp& zadanie);
+
+// "host" or "host:port" (or "[v6]:port"); false for an empty host or a bad port.
+bool RozbierzHostPort(const QString& tekst, int domyslnyPort, QString& host, int& port);
+
+}  // namespace konserwacja

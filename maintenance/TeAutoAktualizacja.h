@@ -1,0 +1,69 @@
+#pragma once
+// The update wizard: proxy settings, the index of the update server, the choice of files,
+// the downloads. The work lives in TAktualizacja (autoakt.h); the window shows it.
+#include <QDialog>
+#include <vector>
+
+#include "maintenance/autoakt.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class TqmvHTMListbox;
+class TqmvHtmlLabel;
+class TqmvWizardFrame;
+
+namespace konserwacja {
+
+// Runs the wizard for a program ("Kosztomierz", "Zapamietak"); true when it ended with OK
+// (the day is then remembered as the last update).
+bool AutomatycznaAktualizacja(const QString& NazwaAplikacji);
+// What follows an OK ending: the day remembered and the advice to restart.
+void PoAktualizacji(const QString& NazwaAplikacji);
+
+class TeAutoAktualizacja : public QDialog {
+    Q_OBJECT
+public:
+    explicit TeAutoAktualizacja(const QString& NazwaAplikacji, QWidget* parent = nullptr);
+    ~TeAutoAktualizacja() override;
+
+    TqmvWizardFrame* Frame() const { return m_frame; }
+    TAktualizacja& Aktualizacja() { return m_akt; }
+    // A transfer is running.
+    bool Zajety() const { return m_zajety; }
+
+    QLineEdit *eNazwa, *eProxyHost, *eProxyPort, *eProxyUser, *eProxyPass;
+    QGroupBox* gbProxy;
+    TqmvHtmlLabel *lbOstatnia, *lbInfo, *lbDataInfo;
+    QLabel *lbHttp, *lbNazwaPliku, *lbUrl, *lbGot, *lbGet;
+    TqmvHTMListbox* lb;
+    QCheckBox* cbWykonajKopieZapasowa;
+    QProgressBar* pb;
+    QPushButton* bZamknij;
+
+    // The proxy as the page shows it (no proxy while the group is unchecked).
+    TProxy ProxyZFormularza() const;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+
+private:
+    void wczytajUstawienia();
+    void zapiszUstawienia();
+    void stronaWejscie(int strona);
+    void pobierzIndeks();
+    void pobierzPliki();
+    void zakoncz(int wynik);
+
+    TAktualizacja m_akt;
+    TqmvWizardFrame* m_frame;
+    std::vector<TPozycjaIndeksu> m_pozycje;
+    bool m_zajety = false;
+    bool m_zamknijPoPowrocie = false;
+};
+
+}  // namespace konserwacja

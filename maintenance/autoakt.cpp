@@ -1,0 +1,370 @@
+#include "maintenance/autoakt.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cstdio>
+
+#include "base/DsystemDates.h"
+#include "base/DsystemShell.h"
+#include "base/DsystemText.h"
+#include "base/QmvClock.h"
+#include "base/QmvError.h"
+#include "base/QmvFiles.h"
+#include "base/QmvIni.h"
+#include "base/QmvRegistry.h"
+#include "base/QmvWarning.h"
+#include "base/SysFormat.h"
+#include "base/NazwaAplikacji.h"
+#include "maintenance/DuzaKopiaZapasowa.h"
+#include "maintenance/KonserwacjaLog.h"
+#include "maintenance/PodpisPliku.h"
+#include "maintenance/PunktyKoncowe.h"
+#include "platform/QmvShellLink.h"
+
+namespace konserwacja {
+
+// The running program's big backup: its product name, its own file, no question, with
+// messages, no clean-up, every kind.
+std::function<bool()> DuzaKopiaPrzedAktualizacja = [] {
+    TNazwaAplikacji info;
+    GetAppNameInfo(ProgramFilePath(), info);
+    return DuzaKopiaZapasowa(info.ProductName, ProgramFilePath(), false, true, false, true);
+};
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const QString AgentPlikow = QStringLiteral("Aktualizacja");
+const QString NadawcaPlikow = QStringLiteral("Studio QMV: Automatyczna Aktualizacja 2000");
+const QString TekstBrakDanych = QStringLiteral("Nie udało się pobrać danych!");
+const QString TekstZleDane = QStringLiteral("Nie udało się pobrać prawidłowych danych!");
+const QString TekstMniejszy = QStringLiteral(
+    "Pobrano plik mniejszy niż oczekiwano. Zapewne coś po drodze uszkodziło plik. Powtórz jeszcze raz procedurę "
+    "aktualizacji o innej porze albo zamów aktualizację na CD-ROM.");
+
+QString NazwaWpisuUruchomieniaRaz(const QString& nazwa) { return QStringLiteral("qmv-raz-") + nazwa; }
+
+QString Cytuj(const QString& sciezka) {
+    return sciezka.contains(QLatin1Char(' ')) ? QLatin1Char('"') + sciezka + QLatin1Char('"') : sciezka;
+}
+
+}  // namespace
+
+QString DekodujInformacje(const QString& tekst) {
+    const QString znak = QString(QChar(0xE000));
+    QString t = tekst;
+    ZamienWszystko(QStringLiteral("   "), znak, t);
+    ZamienWszystko(QStringLiteral("  "), CRLF, t);
+    ZamienWszystko(znak, QStringLiteral("  "), t);
+    ZamienWszystko(CRLF + CRLF, CRLF, t);
+    return t;
+}
+
+bool NazwaLokalnaDozwolona(const QString& nazwa) {
+    if (nazwa.isEmpty() || nazwa == QLatin1String(".") || nazwa.startsWith(QLatin1Char('-'))) return false;
+    for (const char* zly : {"\\", "/", ":", ".."})
+        if (nazwa.contains(QLatin1String(zly))) return false;
+    for (QChar ch : nazwa)
+        if (ch.unicode() < 32 || ch.unicode() == 127 || (ch.unicode() >= 0x80 && ch.unicode() < 0xA0)) return false;
+    if (nazwa.compare(PlikIndeksu, Qt::CaseInsensitive) == 0 ||
+        nazwa.compare(PlikRaportuAktualizacji, Qt::CaseInsensitive) == 0)
+        return false;
+    return !nazwa.startsWith(QStringLiteral(".pobieranie-"));
+}
+
+TIndeksAktualizacji CzytajIndeks(const QByteArray& bajty, const QString& program) {
+    TQmvIniFile ini;
+    ini.LoadFromBytes(bajty);
+    TIndeksAktualizacji indeks;
+    const QString informacja = ini.ReadString(QStringLiteral("Informacja"), QStringLiteral("Informacja"), QString());
+    if (informacja.isEmpty()) throw EqmvException(TekstZleDane);
+    indeks.informacja = DekodujInformacje(informacja);
+    const QStringList linie = ini.ReadSectionValues(program);
+    if (linie.isEmpty()) throw EqmvException(QStringLiteral("Nie ma żadnych plików do zaktualizowania!"));
+    for (const QString& linia : linie) {
+        if (linia.startsWith(QStringLiteral("<info>="), Qt::CaseInsensitive)) {
+            indeks.infoAktualizacji = linia.mid(linia.indexOf(QLatin1Char('=')) + 1);
+            continue;
+        }
+        TPozycjaIndeksu p{PoleNr(1, linia), PoleNr(2, linia), PoleNr(3, linia), PoleNr(4, linia)};
+        if (p.nazwa.isEmpty() || p.wersja.isEmpty() || p.opis.isEmpty() || p.sciezka.isEmpty()) continue;
+        if (!NazwaLokalnaDozwolona(p.nazwa)) {
+            qCWarning(lcKonserwacja) << "update index: refused local name" << p.nazwa;
+            continue;
+        }
+        indeks.pliki.push_back(p);
+    }
+    return indeks;
+}
+
+QString TekstPozycji(const TPozycjaIndeksu& plik, TDateTime data, int ostatniaAktualizacja) {
+    QString t;
+    if (data != 0) {
+        t = data > ostatniaAktualizacja ? QStringLiteral("<b><u>NOWE!</u></b>") : QStringLiteral("(już było ściągnięte)");
+        t += QStringLiteral("<br>") + DataDlugaZDniem(data).toLower();
+    }
+    return t + QStringLiteral("<br><b>") + plik.nazwa + QStringLiteral("</b> (") + plik.wersja +
+           QStringLiteral(")<br>") + plik.opis;
+}
+
+QString TekstOstatniejAktualizacji(int dzien, TDateTime) {
+    if (dzien <= 0) return QStringLiteral("<b>Jeszcze nigdy nie aktualizowałeś programu.</b> Zrób to teraz.");
+    return QStringLiteral("Ostatni raz <b>aktualizowałeś program </b> - ") +
+           FormatujDate(QStringLiteral("d mmmmm yyyy (dddd)"), dzien) + QStringLiteral(", czyli <b>") +
+           DataWzgledna(dzien) + QStringLiteral(".</b>");
+}
+
+QString AdresPliku(const QString& baza, const QString& sciezka) {
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray wynik;
+    for (char c : sciezka.toUtf8()) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b <= 32 || b >= 127 || c == '"' || c == '<' || c == '>' || c == '#' || c == '?')
+            wynik += QByteArray("%") + hex[b >> 4] + hex[b & 15];
+        else
+            wynik += c;
+    }
+    return baza + QString::fromLatin1(wynik);
+}
+
+bool PlikProgramu(const QString& nazwa, const QByteArray& poczatek) {
+    return nazwa.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive) || poczatek.startsWith("\x7f" "ELF") ||
+           poczatek.startsWith("#!");
+}
+
+QString WartoscRunOnce(const QString& katalog, const QString& nazwa) {
+    return Cytuj(katalog + nazwa) + QStringLiteral(" -o ") + Cytuj(katalog);
+}
+
+QString PlikUruchomieniaRaz(const QString& nazwa) { return qmvlink::autostartPath(NazwaWpisuUruchomieniaRaz(nazwa)); }
+
+void ZarejestrujUruchomienieRaz(const QString& katalog, const QString& nazwa) {
+    WriteRegString(HKCU, KluczRunOnce, nazwa, WartoscRunOnce(katalog, nazwa));
+    if (!qmvlink::setAutostart(NazwaWpisuUruchomieniaRaz(nazwa), nazwa, katalog + nazwa,
+                               qmvlink::joinWindowsArgs({QStringLiteral("-o"), katalog}), true))
+        throw EInOutError(QStringLiteral("Nie udało się zapisać pliku ") + PlikUruchomieniaRaz(nazwa));
+}
+
+void UsunUruchomienieRaz(const QString& sciezkaProgramu) {
+    const QString nazwa = QFileInfo(sciezkaProgramu).fileName();
+    if (!QFile::exists(PlikUruchomieniaRaz(nazwa))) return;
+    WriteRegString(HKCU, KluczRunOnce, nazwa, QString());
+    if (!qmvlink::setAutostart(NazwaWpisuUruchomieniaRaz(nazwa), nazwa, QString(), QString(), false))
+        qCWarning(lcKonserwacja) << "could not remove the run-once entry of" << nazwa;
+}
+
+// ---- one run ----------------------------------------------------------------------------
+
+TAktualizacja::TAktualizacja(QString program)
+    : Program(std::move(program)), Katalog(KatalogDanych()), Baza(PunktyKoncowe().AdresSerweraAktualizacji) {}
+
+void TAktualizacja::Zamknij() {
+    m_zamykanie = true;
+    Tag = TagZamkniety;
+}
+
+void TAktualizacja::log(const QString& linia) const {
+    try {
+        LogToFile(Katalog + PlikRaportuAktualizacji, linia);
+    } catch (const QmvError& e) {
+        qCWarning(lcKonserwacja) << "update log:" << e.message();
+    }
+}
+
+TZadanieHttp TAktualizacja::zadanie(const QString& url, const QString& agent) const {
+    TZadanieHttp z;
+    z.url = url;
+    z.agent = agent;
+    z.nadawca = NadawcaPlikow;
+    z.proxy = Proxy;
+    z.pompa = Pompa;
+    z.przerwij = [this] { return m_zamykanie; };
+    return z;
+}
+
+QByteArray TAktualizacja::pobierzPodpis(const QString& url, QString& blad) {
+    QBuffer bufor;
+    bufor.open(QIODevice::WriteOnly);
+    TZadanieHttp z = zadanie(url + RozszerzeniePodpisu, AgentPlikow);
+    z.limit = LimitPodpisu;
+    const TWynikSieci w = PobierzHttp(z, bufor);
+    if (!w.ok()) {
+        blad = w.kod ? w.blad : QString::number(w.status) + QLatin1Char(' ') + w.powod;
+        return QByteArray();
+    }
+    return bufor.data();
+}
+
+std::vector<TAktualizacja::TPozycjaListy> TAktualizacja::PobierzIndeks(TIndeksAktualizacji& indeks) {
+    QBuffer bufor;
+    bufor.open(QIODevice::WriteOnly);
+    const QString url = Baza + PlikIndeksu;
+    TZadanieHttp z = zadanie(url, QStringLiteral("DI2001 ") + Program);
+    z.nadawca = Program;
+    z.limit = LimitIndeksu;
+    const TWynikSieci w = PobierzHttp(z, bufor);
+    if (m_zamykanie) return {};
+    if (!w.ok()) {
+        log(QStringLiteral("ERROR: ") + (w.kod ? w.blad : QString::number(w.status) + QLatin1Char(' ') + w.powod));
+        throw EqmvException(w.zaDuzy ? TekstZleDane : TekstBrakDanych);
+    }
+    const QByteArray bajty = bufor.data();
+    if (bajty.isEmpty()) throw EqmvException(TekstZleDane);
+    QString blad;
+    const QByteArray podpis = pobierzPodpis(url, blad);
+    if (m_zamykanie) return {};
+    if (!SprawdzPodpis(bajty, podpis, PunktyKoncowe().KluczPublicznyAktualizacji)) {
+        log(QStringLiteral("ERROR: ") + url + QStringLiteral(": ") +
+            (blad.isEmpty() ? QStringLiteral("bad signature") : blad));
+        throw EqmvException(TekstZleDane);
+    }
+    QSaveFile plik(Katalog + PlikIndeksu);
+    if (!plik.open(QIODevice::WriteOnly) || plik.write(bajty) != bajty.size() || !plik.commit())
+        qCWarning(lcKonserwacja) << "could not keep the update index in" << Katalog;
+    indeks = CzytajIndeks(bajty, Program);
+
+    const int ostatnia = ReadSettingInt(Program, WartoscOstatniejAktualizacji, 0);
+    std::vector<TPozycjaListy> pozycje;
+    for (const TPozycjaIndeksu& p : indeks.pliki) {
+        TDateTime data = 0;
+        TZadanieHttp h = zadanie(AdresPliku(Baza, p.sciezka), AgentPlikow);
+        h.naglowek = [&](const QString& linia) {
+            if (OnHttp) OnHttp(linia);
+            if (!linia.contains(QStringLiteral("Last-Modified"), Qt::CaseInsensitive)) return true;
+            log(QStringLiteral("HEAD: ") + linia);
+            data = DataHttp(linia);
+            return false;
+        };
+        const TWynikSieci wh = NaglowekHttp(h);
+        if (m_zamykanie) return {};
+        if (wh.kod != 0) {
+            log(QStringLiteral("ERROR: ") + wh.blad);
+            data = 0;
+        } else if (!wh.ok()) {
+            log(QStringLiteral("ERROR: ") + QString::number(wh.status) + QLatin1Char(' ') + wh.powod);
+            data = 0;
+        }
+        pozycje.push_back({p, data, TekstPozycji(p, data, ostatnia)});
+    }
+    return pozycje;
+}
+
+bool TAktualizacja::PobierzPlik(const QString& nazwa, const QString& sciezka) {
+    Tag = 0;
+    const QString url = AdresPliku(Baza, sciezka);
+    const QString cel = Katalog + nazwa;
+    if (OnPlik) OnPlik(url, cel);
+    if (Pompa) Pompa();
+    if (m_zamykanie) return false;
+    if (!NazwaLokalnaDozwolona(nazwa)) return false;
+
+    auto niepowodzenie = [this](const QString& tekst) {
+        ShowWarning(tekst);
+        Tag = TagBlad;
+        return false;
+    };
+    QTemporaryFile tymczasowy(Katalog + QStringLiteral(".pobieranie-XXXXXX"));
+    if (!tymczasowy.open()) return niepowodzenie(QStringLiteral("Nie udało się zapisać pliku ") + cel);
+    TZadanieHttp z = zadanie(url, AgentPlikow);
+    z.limit = LimitPliku;
+    z.postep = [this](int64_t otrzymano, int64_t dlugosc) {
+        if (Tag >= 0) Tag = otrzymano;
+        if (OnGet) OnGet(QStringLiteral("otrzymuję dane"));
+        if (OnPostep) OnPostep(otrzymano, dlugosc);
+    };
+    const TWynikSieci w = PobierzHttp(z, tymczasowy);
+    if (w.przerwane || m_zamykanie) {
+        Tag = TagZamkniety;
+        return false;
+    }
+    tymczasowy.flush();
+    const int64_t rozmiar = tymczasowy.size();
+    if (OnPostep) OnPostep(rozmiar, rozmiar);
+    if (w.niepelny || (w.kod == 0 && w.ok() && w.dlugosc >= 0 && rozmiar < w.dlugosc))
+        return niepowodzenie(TekstMniejszy);
+    if (w.kod != 0) {
+        log(QStringLiteral("ERROR: ") + url + QStringLiteral(": ") + w.blad);
+        return niepowodzenie(w.zaDuzy ? TekstZleDane : QString::number(w.kod) + QStringLiteral(": ") + TekstBrakDanych);
+    }
+    if (!w.ok()) {
+        log(QStringLiteral("ERROR: ") + url + QStringLiteral(": ") + QString::number(w.status) + QLatin1Char(' ') + w.powod);
+        return niepowodzenie(QString::number(w.status) + QStringLiteral(": ") + TekstBrakDanych);
+    }
+    if (rozmiar == 0) return niepowodzenie(TekstZleDane);
+
+    // Nothing uses the file before the maker's signature is checked.
+    tymczasowy.seek(0);
+    const QByteArray bajty = tymczasowy.readAll();
+    QString blad;
+    const QByteArray podpis = pobierzPodpis(url, blad);
+    if (m_zamykanie) {
+        Tag = TagZamkniety;
+        return false;
+    }
+    if (!SprawdzPodpis(bajty, podpis, PunktyKoncowe().KluczPublicznyAktualizacji)) {
+        log(QStringLiteral("ERROR: ") + url + QStringLiteral(": ") +
+            (blad.isEmpty() ? QStringLiteral("bad signature") : blad));
+        return niepowodzenie(TekstZleDane);
+    }
+    const bool program = PlikProgramu(nazwa, bajty.left(4));
+
+    QString kopia;
+    if (QFileInfo::exists(cel)) {
+        try {
+            kopia = KopiaZapasowaPliku(cel);
+        } catch (const QmvError& e) {
+            return niepowodzenie(e.message());
+        }
+        if (kopia.isEmpty())
+            return niepowodzenie(QStringLiteral("Nie udało się wykonać kopii zapasowej pliku ") + cel + CRLF +
+                                 QStringLiteral("Aktualizacja przerwana!"));
+    }
+    QFileDevice::Permissions prawa = QFileInfo::exists(cel)
+                                         ? QFile::permissions(cel)
+                                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                               QFileDevice::ReadOther;
+    if (program) prawa |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    tymczasowy.setPermissions(prawa);
+    tymczasowy.close();
+    if (std::rename(QFile::encodeName(tymczasowy.fileName()).constData(), QFile::encodeName(cel).constData()) != 0)
+        return niepowodzenie(QStringLiteral("Nie udało się zapisać pliku ") + cel);
+    tymczasowy.setAutoRemove(false);
+
+    QString tekst = QStringLiteral("Pobrałem plik ") + Format("OK: %s, %.3f kB", {cel, double(rozmiar) / 1000.0}) + CRLF +
+                    QStringLiteral("Uruchom program ponownie, aby zobaczyć zmiany.");
+    if (!kopia.isEmpty())
+        tekst += CRLF + CRLF + QStringLiteral("W razie błędu masz na dysku kopię zapasową ") + QStringLiteral("w pliku ") + kopia;
+    ShowWarning(tekst);
+    Tag = TagOdebrany;
+
+    if (program) {
+        try {
+            ZarejestrujUruchomienieRaz(Katalog, nazwa);
+            ShowWarning(cel + CRLF + QStringLiteral("Ten plik EXE zostanie zaktualizowany przy ") +
+                        QStringLiteral("następnym uruchomieniu Windows.") + CRLF +
+                        QStringLiteral("Zamknij wszystkie programy, zakończ pracę komputera ") +
+                        QStringLiteral("i uruchom go jeszcze raz!"));
+        } catch (const QmvError& e) {
+            qCWarning(lcKonserwacja) << "run-once registration:" << e.message();
+        }
+    }
+    return true;
+}
+
+int TAktualizacja::PobierzWybrane(const std::vector<TPozycjaIndeksu>& wybrane) {
+    int udane = 0;
+    for (const TPozycjaIndeksu& p : wybrane) {
+        if (m_zamykanie) break;
+        try {
+            if (PobierzPlik(p.nazwa, p.sciezka)) ++udane;
+        } catch (const QmvError& e) {
+            qCWarning(lcKonserwacja) << "update of" << p.nazwa << "failed:" << e.message();
+        }
+    }
+    return udane > 0 ? mrOK : mrCancel;
+}
+
+}  // namespace konserwacja

@@ -1,0 +1,123 @@
+#pragma once
+// Updating a program over HTTP(S): the index "a.qmv" of the update server lists the files
+// offered to each program; the chosen ones are downloaded into the data folder, each checked
+// against the maker's detached signature (the file's server path + ".sig") before anything
+// uses it, the replaced file kept as "Kopia " + name. A downloaded program file is started
+// once at the next login. Everything runs in the caller's thread; a pump keeps the window
+// painted while a transfer waits, and closing only sets a flag that ends the transfer.
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "base/SysDate.h"
+#include "maintenance/KlientSieci.h"
+
+namespace konserwacja {
+
+inline const QString PlikIndeksu = QStringLiteral("a.qmv");
+inline const QString PlikRaportuAktualizacji = QStringLiteral("aa.rap");
+inline const QString RozszerzeniePodpisu = QStringLiteral(".sig");
+inline const QString WartoscOstatniejAktualizacji = QStringLiteral("Ostatnia aktualizacja");
+inline const QString KluczRunOnce = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce");
+inline const QString SekcjaAutoRejestracji = QStringLiteral("AutoRejestracja");
+
+// Caps of what the server may send.
+inline constexpr int64_t LimitIndeksu = 1 << 20;
+inline constexpr int64_t LimitPliku = int64_t(256) << 20;
+inline constexpr int64_t LimitPodpisu = 1024;
+
+// One file offered by the index.
+struct TPozycjaIndeksu {
+    QString nazwa;    // the local name in the data folder
+    QString wersja;
+    QString opis;
+    QString sciezka;  // on the server, relative to the base address
+};
+
+struct TIndeksAktualizacji {
+    QString informacja;        // the news, line breaks decoded
+    QString infoAktualizacji;  // "<info>"; empty when none
+    std::vector<TPozycjaIndeksu> pliki;
+};
+
+// The news text's line breaks: two blanks in a row are a line break, three blanks stay two
+// blanks, and a doubled break is one.
+QString DekodujInformacje(const QString& tekst);
+// A local name that lands in the data folder itself and is none of the wizard's own files.
+bool NazwaLokalnaDozwolona(const QString& nazwa);
+// Reads the index bytes for a program; raises the texts to show for a bad index or one
+// without files for it.
+TIndeksAktualizacji CzytajIndeks(const QByteArray& bajty, const QString& program);
+// The list item of an offered file: new or already downloaded with its date (date 0:
+// unknown), then its name, version and description.
+QString TekstPozycji(const TPozycjaIndeksu& plik, TDateTime data, int ostatniaAktualizacja);
+// The last-update text of the first page.
+QString TekstOstatniejAktualizacji(int dzien, TDateTime teraz);
+// The server path with blanks, non-ASCII and control bytes percent-encoded.
+QString AdresPliku(const QString& baza, const QString& sciezka);
+// A program file: a name ending with ".exe" in any case, or an ELF or script start.
+bool PlikProgramu(const QString& nazwa, const QByteArray& poczatek);
+// The run-once value: folder + name + " -o " + folder, each path quoted when it holds a
+// blank.
+QString WartoscRunOnce(const QString& katalog, const QString& nazwa);
+// Registers a program file to start once at the next login: the run-once value and an
+// autostart entry that the started program removes (UsunUruchomienieRaz).
+void ZarejestrujUruchomienieRaz(const QString& katalog, const QString& nazwa);
+// The autostart entry's path for a local name.
+QString PlikUruchomieniaRaz(const QString& nazwa);
+// Called by a program at its start: removes its own run-once value and autostart entry.
+void UsunUruchomienieRaz(const QString& sciezkaProgramu);
+
+// The big backup made before the download: by default the backup unit's routine with the
+// running program's product name and file; none: the backup counts as failed.
+extern std::function<bool()> DuzaKopiaPrzedAktualizacja;
+
+// One run of the update.
+class TAktualizacja {
+public:
+    explicit TAktualizacja(QString program);
+
+    QString Program;
+    QString Katalog;  // the data folder, ending with "/"
+    QString Baza;     // the server's base address
+    TProxy Proxy;
+
+    // What the window shows: the lines of the requests, the file and its address, progress.
+    std::function<void(const QString&)> OnHttp;
+    std::function<void(const QString&)> OnGet;
+    std::function<void(const QString& url, const QString& cel)> OnPlik;
+    std::function<void(int64_t otrzymano, int64_t dlugosc)> OnPostep;
+    std::function<void()> Pompa;
+
+    // Mark of the running download: 0 at the start, the bytes received while it runs, then
+    // one of the end marks.
+    static constexpr int TagOdebrany = -555;
+    static constexpr int TagZamkniety = -2000000000;
+    static constexpr int TagBlad = -1;
+    int64_t Tag = 0;
+
+    // Close asked: the running transfer ends, no further file is fetched.
+    void Zamknij();
+    bool Zamykanie() const { return m_zamykanie; }
+
+    // Fetches the index, checks and keeps it, and asks the date of every file. Raises the
+    // text to show; the items come in index order.
+    struct TPozycjaListy {
+        TPozycjaIndeksu plik;
+        TDateTime data = 0;
+        QString tekst;
+    };
+    std::vector<TPozycjaListy> PobierzIndeks(TIndeksAktualizacji& indeks);
+    // Downloads one file into the data folder; true when it was received, checked and saved.
+    bool PobierzPlik(const QString& nazwa, const QString& sciezka);
+    // Downloads the chosen files in order; mrOK when at least one succeeded, else mrCancel.
+    int PobierzWybrane(const std::vector<TPozycjaIndeksu>& wybrane);
+
+private:
+    TZadanieHttp zadanie(const QString& url, const QString& agent) const;
+    QByteArray pobierzPodpis(const QString& url, QString& blad);
+    void log(const QString& linia) const;
+    bool m_zamykanie = false;
+};
+
+}  // namespace konserwacja
