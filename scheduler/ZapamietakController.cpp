@@ -12,6 +12,7 @@
 #include "base/QmvClock.h"
 #include "base/QmvCursors.h"
 #include "base/QmvWarning.h"
+#include "documents/ustawieniadrukowania.h"
 #include "scheduler/DsystemPlanner.h"
 #include "scheduler/Terminarz_dm.h"
 
@@ -100,6 +101,10 @@ void TeMainController::Drukujplandnia1Click() {
         } odswiezPlan{this};
         DrukujPlan(lbTerminarz);
     });
+}
+
+void TeMainController::Opcjedrukowania1Click() {
+    komenda([] { dokumenty::PokazUstawieniaDrukowania(); });
 }
 
 void TeMainController::PoZmianieWpisow() {

@@ -118,6 +118,8 @@ public:
     // "Drukuj plan dnia...": the plan's lines printed as the job "Plan dnia"; the plan is
     // shown again afterwards, also when printing failed (the error goes on to the caller).
     void Drukujplandnia1Click();
+    // "Opcje drukowania...": the print settings chooser.
+    void Opcjedrukowania1Click();
     // What follows every change of the entries: the entries file is saved, the plan shown
     // and the reminders re-armed, in that order (so a failing step loses no entry).
     void PoZmianieWpisow();

@@ -6,6 +6,7 @@
 #include "base/QmvWarning.h"
 #include "controls/QmvProgramControls.h"
 #include "controls/Splash.h"
+#include "documents/dprinter_okna.h"
 #include "documents/dprinter_opcje.h"
 #include "costmeter/TeMain.h"
 #include "costmeter/dm_kosztomat.h"
@@ -20,7 +21,10 @@ int main(int argc, char** argv) {
         {QStringLiteral("dm_kosztomat classes"), {}, &kosztomierz::RegisterDmKosztomatTypes, {}},
     };
     program.dataUnits = {
-        {QStringLiteral("dprinter"), {}, &dokumenty::InicjujDrukowanie, &dokumenty::ZwolnijDrukowanie},
+        {QStringLiteral("dprinter"), {}, [] {
+             dokumenty::InicjujDrukowanie();
+             dokumenty::UzyjOkienDrukowania();
+         }, &dokumenty::ZwolnijDrukowanie},
         {QStringLiteral("dm_kosztomat"), {}, [] { kosztomierz::InicjujDaneKosztomierza(&SetSplashText); }, &kosztomierz::ZamknijDaneKosztomierza},
         {QStringLiteral("mjras"), {}, [] {
              // A connection script named by QMV_RAS_SCRIPT runs the simulated Remote Access.

@@ -3,6 +3,7 @@
 #include "base/DsystemStartup.h"
 #include "controls/QmvProgramControls.h"
 #include "controls/Splash.h"
+#include "documents/dprinter_okna.h"
 #include "documents/dprinter_opcje.h"
 #include "documents/Qmv_dm.h"
 #include "scheduler/Newdefi98.h"
@@ -25,7 +26,10 @@ int main(int argc, char** argv) {
         {QStringLiteral("qmv_dm_Groszownik classes"), {}, &zapamietak::RegisterGroszownikTypes, {}},
     };
     program.dataUnits = {
-        {QStringLiteral("dprinter"), {}, &dokumenty::InicjujDrukowanie, &dokumenty::ZwolnijDrukowanie},
+        {QStringLiteral("dprinter"), {}, [] {
+             dokumenty::InicjujDrukowanie();
+             dokumenty::UzyjOkienDrukowania();
+         }, &dokumenty::ZwolnijDrukowanie},
         {QStringLiteral("Terminarz_dm"), {}, [] { zapamietak::InicjujTerminarz(&SetSplashText); }, &zapamietak::ZwolnijTerminarz},
         {QStringLiteral("waluty"), {}, [] { zapamietak::InicjujWaluty(&SetSplashText); }, &zapamietak::ZwolnijWaluty},
         {QStringLiteral("qmv_dm_Groszownik"), {},
