@@ -38,6 +38,7 @@
 #include "costmeter/TeTaryfyInternetowe.h"
 #include "costmeter/TekstyPowitania.h"
 #include "costmeter/chart/SChart.h"
+#include "documents/ustawieniadrukowania.h"
 #include "platform/QmvColors.h"
 #include "platform/QmvFonts.h"
 #include "platform/RasBackend.h"
@@ -96,6 +97,7 @@ TeMain::TeMain(std::shared_ptr<ras::IRasBackend> backend, QWidget* parent) : QMa
     m_c->Okna.PokazRaporty = [this] { PokazRaporty(this); };
     m_c->Okna.ZadaniaNaDzis = [] { return ZadaniaNaDzis(); };
     m_c->Okna.ShowAboutBox = [] { ::ShowAboutBox(); };
+    m_c->Okna.UstawieniaDrukowania = [] { dokumenty::PokazUstawieniaDrukowania(); };
 
     zbudujMenu();
     tray->setContextMenu(PopupMenu1);

@@ -20,6 +20,7 @@
 #include "base/DsystemShell.h"
 #include "base/DsystemStartup.h"
 #include "base/DsystemText.h"
+#include "documents/FormularzeDoNadruku.h"
 #include "base/QmvCursorTable.h"
 #include "base/QmvRegistry.h"
 #include "base/QmvWarning.h"
@@ -55,8 +56,9 @@ TRestartSystemu& restart() {
     return r;
 }
 
+// The pre-printed forms window of the print engine, unless a test set another.
 std::function<void(QWidget*)>& formularze() {
-    static std::function<void(QWidget*)> f;
+    static std::function<void(QWidget*)> f = [](QWidget*) { dokumenty::PokazFormularzeDoNadruku(); };
     return f;
 }
 

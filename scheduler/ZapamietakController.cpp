@@ -12,6 +12,7 @@
 #include "base/QmvClock.h"
 #include "base/QmvCursors.h"
 #include "base/QmvWarning.h"
+#include "documents/ustawieniadrukowania.h"
 #include "scheduler/DsystemPlanner.h"
 #include "scheduler/Terminarz_dm.h"
 
@@ -112,6 +113,10 @@ void TeMainController::mailem1Click(const QString& adres) {
         else
             ShowWarning(QStringLiteral("Niestety nie udało się wysłać..."));
     });
+}
+
+void TeMainController::Opcjedrukowania1Click() {
+    komenda([] { dokumenty::PokazUstawieniaDrukowania(); });
 }
 
 void TeMainController::PoZmianieWpisow() {

@@ -128,6 +128,8 @@ public:
         WyslijMapi;
     std::function<void(const QString& program)> AutomatycznaAktualizacja;
     std::function<void(const QString& program)> PokazKontaktTechniczny;
+    // "Opcje drukowania...": the print settings chooser.
+    void Opcjedrukowania1Click();
     // What follows every change of the entries: the entries file is saved, the plan shown
     // and the reminders re-armed, in that order (so a failing step loses no entry).
     void PoZmianieWpisow();

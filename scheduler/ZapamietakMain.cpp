@@ -408,7 +408,7 @@ void TeMain::buildMenu() {
     aPokaz = pmMenu->addAction(QStringLiteral("Pokaż okno programu"));
     aZamknij = pmMenu->addAction(QStringLiteral("Zamknij"));
     // Printing, mail and the shared windows come with their own units.
-    for (QAction* a : {aMailem, aOpcjeDrukowania, aAktualizacja, aKontakt})
+    for (QAction* a : {aMailem, aAktualizacja, aKontakt})
         a->setEnabled(false);
     aOpcjeKopii->setEnabled(bool(OpcjeKopiiZapasowych));
     connect(aOpcjeKopii, &QAction::triggered, this, Guarded([this] {
@@ -430,6 +430,7 @@ void TeMain::buildMenu() {
                 if (m_c->PokazKontaktTechniczny) m_c->PokazKontaktTechniczny(QStringLiteral("Zapamietak"));
             }));
     connect(aDrukuj, &QAction::triggered, this, Guarded([this] { m_c->Drukujplandnia1Click(); }));
+    connect(aOpcjeDrukowania, &QAction::triggered, this, Guarded([this] { m_c->Opcjedrukowania1Click(); }));
     connect(aOProgramie, &QAction::triggered, this, Guarded([] { ShowAboutBox(); }));
     connect(aSchowaj, &QAction::triggered, this, Guarded([this] { Schowajdoikonkikoozegara1Click(); }));
     connect(aPokaz, &QAction::triggered, this, Guarded([this] { Pokaoknoprogramu1Click(); }));

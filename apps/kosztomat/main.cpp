@@ -8,6 +8,7 @@
 #include "controls/QmvProgramControls.h"
 #include "controls/Splash.h"
 #include "maintenance/InstalujSiebieSamego.h"
+#include "documents/dprinter_okna.h"
 #include "documents/dprinter_opcje.h"
 #include "maintenance/DuzaKopiaZapasowa.h"
 #include "maintenance/OpcjeKopiiZapasowych.h"
@@ -30,7 +31,10 @@ int main(int argc, char** argv) {
     program.dataUnits = {
         // A data file restored from a backup takes its place before any list is read.
         {QStringLiteral("odtwarzanie"), {}, &konserwacja::DokonczOdtwarzanie, {}},
-        {QStringLiteral("dprinter"), {}, &dokumenty::InicjujDrukowanie, &dokumenty::ZwolnijDrukowanie},
+        {QStringLiteral("dprinter"), {}, [] {
+             dokumenty::InicjujDrukowanie();
+             dokumenty::UzyjOkienDrukowania();
+         }, &dokumenty::ZwolnijDrukowanie},
         {QStringLiteral("dm_kosztomat"), {}, [] { kosztomierz::InicjujDaneKosztomierza(&SetSplashText); }, &kosztomierz::ZamknijDaneKosztomierza},
         {QStringLiteral("mjras"), {}, [] {
              // A connection script named by QMV_RAS_SCRIPT runs the simulated Remote Access.

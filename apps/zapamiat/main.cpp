@@ -6,6 +6,7 @@
 #include "controls/QmvProgramControls.h"
 #include "controls/Splash.h"
 #include "documents/JednostkiDokumentow.h"
+#include "documents/dprinter_okna.h"
 #include "documents/dprinter_opcje.h"
 #include "documents/Qmv_dm.h"
 #include "maintenance/DuzaKopiaZapasowa.h"
@@ -37,7 +38,10 @@ int main(int argc, char** argv) {
     program.dataUnits = {
         // A data file restored from a backup takes its place before any list is read.
         {QStringLiteral("odtwarzanie"), {}, &konserwacja::DokonczOdtwarzanie, {}},
-        {QStringLiteral("dprinter"), {}, &dokumenty::InicjujDrukowanie, &dokumenty::ZwolnijDrukowanie},
+        {QStringLiteral("dprinter"), {}, [] {
+             dokumenty::InicjujDrukowanie();
+             dokumenty::UzyjOkienDrukowania();
+         }, &dokumenty::ZwolnijDrukowanie},
     };
     // The document lists (users and contractors for the entry editor), the bank, tax-office and
     // postal-code directories and the form templates.

@@ -16,6 +16,7 @@
 #include <deque>
 
 #include "KosztomierzFixture.h"
+#include "common/ScenariuszOkien.h"
 #include "Klawiatura.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvCurrencyEdit.h"
@@ -41,41 +42,6 @@ void zdjecie(QWidget& w, const QString& nazwa) {
     QApplication::processEvents();
     QDir().mkpath(TestOutputDir());
     ASSERT_TRUE(w.grab().save(TestOutputDir() + u'/' + nazwa));
-}
-
-// The modal windows in the order the test expects them: each step drives one and gives its
-// result. A window nobody expected fails the test and is cancelled.
-class Scenariusz {
-public:
-    using Krok = std::function<int(QDialog&)>;
-    Scenariusz() {
-        m_poprzedni = SetModalRunner([this](QDialog& d) {
-            otwarte << d.objectName();
-            if (m_kroki.empty()) {
-                ADD_FAILURE() << "unexpected window " << d.objectName().toStdString();
-                return int(mrCancel);
-            }
-            Krok k = std::move(m_kroki.front());
-            m_kroki.pop_front();
-            d.show();
-            return k(d);
-        });
-    }
-    ~Scenariusz() { SetModalRunner(m_poprzedni); }
-    void potem(Krok k) { m_kroki.push_back(std::move(k)); }
-    bool wszystkie() const { return m_kroki.empty(); }
-    QStringList otwarte;
-
-private:
-    std::deque<Krok> m_kroki;
-    ModalRunner m_poprzedni;
-};
-
-template <class T>
-T& jako(QDialog& d) {
-    T* t = dynamic_cast<T*>(&d);
-    if (!t) throw std::runtime_error("another window: " + d.objectName().toStdString());
-    return *t;
 }
 
 class OknaKosztomierzaTest : public KosztomierzTest {

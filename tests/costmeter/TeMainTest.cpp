@@ -122,16 +122,18 @@ TEST_F(TeMainTest, HidingWithoutANotificationAreaMinimises) {
 
 TEST_F(TeMainTest, CommandsOfWindowsNotBuiltAreDisabled) {
     otworz(SkryptDomPraca);
-    for (const char* n : {"Ustawieniadrukowania1Click", "Ustawieniakopiizapasowych1Click",
-                          "Automatycznaaktualizacja1Click", "Kontakttechniczny1Click"})
+    for (const char* n : {"Ustawieniakopiizapasowych1Click", "Automatycznaaktualizacja1Click", "Kontakttechniczny1Click"})
         EXPECT_FALSE(okno->Akcje.at(QString::fromLatin1(n))->isEnabled()) << n;
     // The start asked about both entries, which have no tariff, and opened their link parameters.
     EXPECT_EQ(dialogi, (QStringList{QStringLiteral("TEPARAMETRYLACZA"), QStringLiteral("TEPARAMETRYLACZA")}));
     for (const char* n : {"Ustawtaryfdlabiecegopoaczenia1Click", "Systemoweustawieniapoczenia1Click",
                           "Rozliczenierachunku1Click", "RaportyKosztomierza1Click", "Ustawieniataryf1Click",
                           "Zachowajwszystko1Click", "Resetujstatystyki1Click", "Informacjeousudze1Click",
-                          "StronyWWW1Click", "PokafolderDialUp1Click"})
+                          "StronyWWW1Click", "PokafolderDialUp1Click", "Ustawieniadrukowania1Click"})
         EXPECT_TRUE(okno->Akcje.at(QString::fromLatin1(n))->isEnabled()) << n;
+    // The print settings open their chooser.
+    okno->Akcje.at(QStringLiteral("Ustawieniadrukowania1Click"))->trigger();
+    EXPECT_EQ(dialogi.last(), QStringLiteral("TEUSTAWIENIADRUKOWANIA"));
     EXPECT_EQ(okno->Akcje.at(QStringLiteral("Zachowajwszystko1Click"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     // The pop-up menu: the entries to dial, then the commands.
     ASSERT_EQ(okno->Poczz1->actions().size(), 2);

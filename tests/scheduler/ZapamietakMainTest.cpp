@@ -46,6 +46,7 @@ protected:
         PlikKontaktowTerminarza = env->dataDir() + QStringLiteral("Kontakty Terminarza.dat");
         QDir().mkpath(env->dataDir());
         m_oldRunner = SetModalRunner([this](QDialog& d) {
+            okna << d.objectName();
             d.show();
             int r = mrCancel;
             if (auto* f = dynamic_cast<TeNotatka*>(&d)) r = onEditor ? onEditor(*f) : mrCancel;
@@ -61,6 +62,7 @@ protected:
         TerminarzTest::TearDown();
     }
 
+    QStringList okna;  // the modal windows opened, by name
     TTerminarzItem* entry(int rodzaj, TDateTime when, const QString& co) {
         auto* e = add(rodzaj, when);
         e->SetCo(co);
@@ -316,6 +318,14 @@ TEST_F(ZapamietakMainTest, TheClockKeepsItsSizeAndEveryTimeFits) {
             }
         }
     }
+}
+
+TEST_F(ZapamietakMainTest, PrintOptionsCommandOpensTheChooser) {
+    TeMain& m = open();
+    EXPECT_TRUE(m.aDrukuj->isEnabled());
+    ASSERT_TRUE(m.aOpcjeDrukowania->isEnabled());
+    m.aOpcjeDrukowania->trigger();
+    EXPECT_EQ(okna, QStringList{QStringLiteral("TEUSTAWIENIADRUKOWANIA")});
 }
 
 TEST_F(ZapamietakMainTest, ClockOptionsTrayAndAutostart) {

@@ -1,0 +1,646 @@
+// The printer dialog, the preview window, the print option windows and the pre-printed
+// forms dialog driven offscreen; one job from the dialog through the preview into a PDF file.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <deque>
+
+#include "DrukFixture.h"
+#include "common/PdfTools.h"
+#include "common/ScenariuszOkien.h"
+#include "controls/QmvClickableLabel.h"
+#include "controls/QmvColorButton.h"
+#include "controls/QmvHtmlLabel.h"
+#include "controls/QmvHtmlList.h"
+#include "controls/QmvModal.h"
+#include "documents/FormularzeDoNadruku.h"
+#include "documents/TeDPrinter.h"
+#include "documents/UstawieniaOpcjiFaktur.h"
+#include "documents/UstawieniaOpcjiPrzelewow.h"
+#include "documents/UstawieniaOpcjiRoznychDrukow.h"
+#include "documents/dprinter_okna.h"
+#include "documents/dprinter_tekst.h"
+#include "documents/qmvPrinterDialog.h"
+#include "documents/ustawieniadrukowania.h"
+#include "base/QmvCursors.h"
+#include "base/QmvRegistry.h"
+#include "platform/QmvUrlOpener.h"
+
+using namespace dokumenty;
+
+namespace {
+
+void zdjecie(QWidget& w, const QString& nazwa) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    SavePicture(w, nazwa);
+}
+
+// The save dialog answered with a file.
+int zapiszJako(QDialog& d, const QString& plik) {
+    auto& f = jako<QFileDialog>(d);
+    f.setDirectory(QFileInfo(plik).absolutePath());
+    auto* nazwa = f.findChild<QLineEdit*>("fileNameEdit");
+    if (!nazwa) throw std::runtime_error("no file name edit");
+    nazwa->setText(QFileInfo(plik).fileName());
+    QMetaObject::invokeMethod(&f, "accept", Qt::DirectConnection);
+    return mrOK;
+}
+
+class OknaDrukuTest : public DrukTest {
+protected:
+    void TearDown() override {
+        UstawZamowienieFormularzy({});
+        DrukTest::TearDown();
+    }
+    // A preview job of that many pages, each saying its number.
+    void podglad(int strony, const QString& tytul = QStringLiteral("Próba")) {
+        RozpocznijDrukowanie(tytul, false, false, false);
+        for (int i = 1; i <= strony; ++i) {
+            if (i > 1) NowaStrona();
+            RysujHtml(QStringLiteral("<b>Strona %1</b> podglądu").arg(i), ProstokatDruku);
+        }
+        ZakonczDrukowanie();
+    }
+};
+
+// ---- printer dialog ---------------------------------------------------------------------
+
+TEST_F(OknaDrukuTest, PrinterLineShowsColourAndPaperInMillimetres) {
+    EXPECT_EQ(OpisDrukarki(false, QSize(4960, 7016), 600, 600), "drukarka czarno-biała!,  papier 210x297 mm");
+    EXPECT_EQ(OpisDrukarki(true, QSize(7016, 4960), 600, 600), "może drukować w kolorze,  papier 297x210 mm");
+    EXPECT_EQ(OpisDrukarki(true, QSize(794, 1123), 96, 96), "może drukować w kolorze,  papier 210x297 mm");
+}
+
+TEST_F(OknaDrukuTest, PrinterDialogKeepsCopiesAndOrientationAndFollowsThePrinter) {
+    printer->names = {QStringLiteral("Laser"), QStringLiteral("Kolorowa"), qmvprint::PdfPrinterName};
+    qmvprint::PageGeometry letter = printer->geometry();
+    letter.sheet = QSize(5100, 6600);  // 8.5 x 11 in
+    letter.printable = QSize(4800, 6300);
+    printer->geometries = {printer->geometry(), letter};
+    printer->setCopies(3);
+    Scenariusz okna;
+    okna.potem([&](QDialog& d) {
+        auto& f = jako<TeQmvPrinterDialog>(d);
+        EXPECT_EQ(f.windowTitle(), "Drukowanie");
+        EXPECT_EQ(f.lbNazwaWydruku->text(), "Plan dnia");
+        EXPECT_EQ(printer->title(), "Plan dnia");
+        EXPECT_EQ(f.cbDrukarka->Count(), 3);
+        EXPECT_EQ(f.cbDrukarka->ItemIndex(), 0);
+        // The copies the printer keeps from the last job, not 1.
+        EXPECT_EQ(f.ceKopie->text(), "3 egz.");
+        EXPECT_EQ(f.lbCanPrintInColor->text(), "drukarka czarno-biała!,  papier 210x297 mm");
+        EXPECT_TRUE(f.rbPionowo->isChecked());
+        zdjecie(f, "printer-dialog.png");
+        // Another printer: its geometry and line at once.
+        printer->color = true;
+        f.cbDrukarka->SetItemIndex(1);
+        EXPECT_EQ(printer->printerIndex(), 1);
+        EXPECT_EQ(RozmiarKartki, QSize(5100, 6600));
+        EXPECT_EQ(f.lbCanPrintInColor->text(), "może drukować w kolorze,  papier 216x279 mm");
+        // Landscape and back to portrait: both buttons work and the sheet turns.
+        f.rbPoziomo->click();
+        EXPECT_EQ(printer->orientation(), QPageLayout::Landscape);
+        EXPECT_EQ(RozmiarKartki, QSize(6600, 5100));
+        EXPECT_EQ(f.lbCanPrintInColor->text(), "może drukować w kolorze,  papier 279x216 mm");
+        zdjecie(f, "printer-dialog-landscape.png");
+        f.rbPionowo->click();
+        EXPECT_EQ(printer->orientation(), QPageLayout::Portrait);
+        EXPECT_EQ(RozmiarKartki, QSize(5100, 6600));
+        f.ceKopie->setValue(2);
+        EXPECT_EQ(printer->copies(), 2);
+        f.rbPoziomo->click();
+        f.bWydrukuj->click();
+        return f.result();
+    });
+    EXPECT_TRUE(PokazOknoDrukarki("Plan dnia"));
+    EXPECT_FALSE(Podglad);
+    // What was chosen holds for the next job's dialog.
+    okna.potem([&](QDialog& d) {
+        auto& f = jako<TeQmvPrinterDialog>(d);
+        EXPECT_EQ(f.cbDrukarka->ItemIndex(), 1);
+        EXPECT_EQ(f.ceKopie->value(), 2);
+        EXPECT_TRUE(f.rbPoziomo->isChecked());
+        f.bPodglad->click();
+        return f.result();
+    });
+    EXPECT_TRUE(PokazOknoDrukarki("Plan dnia"));
+    EXPECT_TRUE(Podglad);
+    EXPECT_EQ(printer->copies(), 2);
+    EXPECT_EQ(printer->orientation(), QPageLayout::Landscape);
+    // The close box and "Anuluj" cancel.
+    okna.potem([](QDialog&) { return 0; });
+    okna.potem([](QDialog& d) {
+        jako<TeQmvPrinterDialog>(d).bAnuluj->click();
+        return d.result();
+    });
+    EXPECT_FALSE(PokazOknoDrukarki("Plan dnia"));
+    EXPECT_FALSE(Podglad);
+    EXPECT_FALSE(PokazOknoDrukarki("Plan dnia"));
+    EXPECT_TRUE(okna.wszystkie());
+}
+
+TEST_F(OknaDrukuTest, WithoutPrintersOnlyThePreviewIsOffered) {
+    printer->names.clear();
+    Scenariusz okna;
+    okna.potem([&](QDialog& d) {
+        auto& f = jako<TeQmvPrinterDialog>(d);
+        EXPECT_FALSE(f.bWydrukuj->isEnabled());
+        EXPECT_TRUE(f.bPodglad->isEnabled());
+        f.bPodglad->click();
+        return f.result();
+    });
+    EXPECT_TRUE(PokazOknoDrukarki("Próba"));
+    EXPECT_TRUE(Podglad);
+}
+
+// The engine's job begins with the dialog; a confirmed settings change cancels it.
+TEST_F(OknaDrukuTest, ConfirmedNewSettingsInTheDialogCancelTheJob) {
+    UzyjOkienDrukowania();
+    Scenariusz okna;
+    okna.potem([](QDialog& d) {
+        jako<TeQmvPrinterDialog>(d).qmvColorButton1->click();
+        return d.result();
+    });
+    okna.potem([](QDialog& d) {
+        auto& f = jako<TeUstawieniaDrukowania>(d);
+        f.bInne->click();
+        return f.result();
+    });
+    okna.potem([](QDialog& d) {
+        auto& f = jako<TeOpcjeDruku>(d);
+        f.ceGornyMargines->setValue(40);
+        f.bOK->click();
+        return f.result();
+    });
+    warnings.answerYes();
+    EXPECT_EQ(RaisedText([] { RozpocznijDrukowanie("Plan dnia", true, false, true); }), "!Przerwano drukowanie.");
+    EXPECT_TRUE(warnings.texts().first().startsWith("Nowe opcje będą aktywne przy następnym drukowaniu."));
+    EXPECT_EQ(OpcjeDruku().GornyMargines, 40);
+    EXPECT_TRUE(printer->documents.empty());
+    EXPECT_FALSE(TrwaDrukowanie());
+    EXPECT_TRUE(okna.wszystkie());
+}
+
+// ---- preview window -----------------------------------------------------------------------
+
+TEST_F(OknaDrukuTest, PreviewCaptionsZoomAndPageIndex) {
+    EXPECT_EQ(PodpisyDlaStrony(0, 1), (PodpisyStron{" ", "  strona 1 z 1  ", " "}));
+    EXPECT_EQ(PodpisyDlaStrony(1, 3), (PodpisyStron{"    1 < ", "  strona 2 z 3  ", " > 3    "}));
+    EXPECT_EQ(PodpisyDlaStrony(0, 3), (PodpisyStron{" ", "  strona 1 z 3  ", " > 2    "}));
+    EXPECT_EQ(PozycjeZoomu().size(), 12);
+    EXPECT_EQ(PozycjeZoomu().at(3), "35%");
+    EXPECT_EQ(WspolczynnikZoomu(4), 5000);
+    EXPECT_EQ(WspolczynnikZoomu(-1), 0);
+    EXPECT_EQ(RozmiarWZoomie(QSize(794, 1123), 5000), QSize(397, 562));  // 561.5 to even
+    EXPECT_EQ(RozmiarWZoomie(QSize(794, 1123), 2500), QSize(198, 281));  // 198.5, 280.75
+}
+
+TEST_F(OknaDrukuTest, PreviewWindowPagesZoomsSavesAndPrints) {
+    UzyjOkienDrukowania();
+    Scenariusz okna;
+    okna.potem([](QDialog& d) {
+        jako<TeQmvPrinterDialog>(d).bPodglad->click();
+        return d.result();
+    });
+    const QString pdf = TestOutputDir() + "/podglad-strona.pdf";
+    const QString png = TestOutputDir() + "/podglad-strona.png";
+    QFile::remove(pdf);
+    QFile::remove(png);
+    okna.potem([&](QDialog& d) {
+        auto& f = jako<TeDPrinter>(d);
+        EXPECT_EQ(f.windowTitle(), "Podgląd wydruku");
+        EXPECT_EQ(f.cbZOOM->currentText(), "100%");
+        EXPECT_EQ(f.bTaStrona->Caption(), "  strona 1 z 3  ");
+        EXPECT_EQ(f.bPoprzedniaStrona->Caption(), " ");
+        EXPECT_EQ(f.bNastepnaStrona->Caption(), " > 2    ");
+        EXPECT_EQ(f.pb->size(), QSize(794, 1123));
+        zdjecie(f, "preview-page1.png");
+        f.bNastepnaStrona->DoClick();
+        EXPECT_EQ(BiezacaStrona, 1);
+        EXPECT_EQ(f.bPoprzedniaStrona->Caption(), "    1 < ");
+        EXPECT_EQ(f.bTaStrona->Caption(), "  strona 2 z 3  ");
+        f.bTaStrona->DoClick();  // the indicator goes on too
+        EXPECT_EQ(BiezacaStrona, 2);
+        EXPECT_EQ(f.bNastepnaStrona->Caption(), " ");
+        f.bNastepnaStrona->DoClick();  // no page after the last
+        EXPECT_EQ(BiezacaStrona, 2);
+        f.Poprzedniastrona1->trigger();
+        EXPECT_EQ(BiezacaStrona, 1);
+        f.cbZOOM->setCurrentText("50%");
+        EXPECT_EQ(f.pb->size(), QSize(397, 562));
+        zdjecie(f, "preview-page2-50.png");
+        f.cbZOOM->setCurrentText("200%");
+        f.Niej1->trigger();
+        EXPECT_GT(f.sb->verticalScrollBar()->value(), 0);
+        f.Wyej1->trigger();
+        EXPECT_EQ(f.sb->verticalScrollBar()->value(), 0);
+        // The shown page as PDF and as a picture.
+        okna.potem([&](QDialog& s) {
+            EXPECT_EQ(s.objectName(), "sdEMF");
+            EXPECT_EQ(s.windowTitle(), "Zapisz podgląd do pliku");
+            return zapiszJako(s, pdf);
+        });
+        f.Zachowajdopliku1->trigger();
+        okna.potem([&](QDialog& s) {
+            EXPECT_EQ(s.objectName(), "sdBMP");
+            return zapiszJako(s, png);
+        });
+        f.mapbitow1->trigger();
+        // A cancelled print dialog leaves the window open and nothing printed.
+        okna.potem([](QDialog& p) {
+            EXPECT_NE(dynamic_cast<QPrintDialog*>(&p), nullptr);
+            return int(mrCancel);
+        });
+        f.bDrukuj->DoClick();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(printer->documents.empty());
+        // The page index lost: the internal error, the page stays.
+        BiezacaStrona = 7;
+        f.bNastepnaStrona->DoClick();
+        EXPECT_TRUE(warnings.lastText().contains("Błąd wewnętrzny EMF315."));
+        EXPECT_EQ(BiezacaStrona, 7);
+        BiezacaStrona = 1;
+        okna.potem([](QDialog&) { return int(mrOK); });
+        f.Wydrukuj1->trigger();
+        return f.result();
+    });
+    podglad(3);
+    EXPECT_TRUE(okna.wszystkie()) << okna.otwarte.join(", ").toStdString();
+    // Printed from the preview: every page, under "PW-" and the title.
+    ASSERT_EQ(printer->documents.size(), 1u);
+    EXPECT_EQ(printer->documents[0].title, "PW-Próba");
+    EXPECT_EQ(printer->documents[0].pages, 3);
+    EXPECT_TRUE(printer->documents[0].ended);
+    EXPECT_FALSE(Podglad);
+    EXPECT_TRUE(Wydrukowano);
+    EXPECT_FALSE(TrwaDrukowanie());
+    EXPECT_EQ(warnings.texts().size(), 1);  // the internal error only
+    EXPECT_EQ(PdfPages(pdf), 1);
+    EXPECT_TRUE(PdfText(pdf).contains("Strona 2"));  // the page shown when it was saved
+    QImage obraz(png);
+    EXPECT_EQ(obraz.size(), QSize(794, 1123));
+}
+
+// ---- option windows ---------------------------------------------------------------------
+
+TEST_F(OknaDrukuTest, ChooserIsTrueOnlyWhenAnOptionWindowWasConfirmed) {
+    Scenariusz okna;
+    auto anuluj = [](QDialog& d) {
+        static_cast<TeOknoOpcji&>(d).bAnuluj->click();
+        return d.result();
+    };
+    okna.potem([&](QDialog& d) {
+        auto& f = jako<TeUstawieniaDrukowania>(d);
+        zdjecie(f, "print-settings.png");
+        okna.potem(anuluj).potem(anuluj).potem(anuluj);
+        f.bPrzelewy->click();
+        f.bFaktury->click();
+        f.bInne->click();
+        EXPECT_EQ(f.Tag, 0);
+        return 0;
+    });
+    const TOpcjeDruku przed = OpcjeDruku();
+    const TOpcjeFaktur przedFaktury = OpcjeFaktur();
+    EXPECT_FALSE(PokazUstawieniaDrukowania());
+    EXPECT_EQ(OpcjeDruku(), przed);
+    EXPECT_EQ(OpcjeFaktur(), przedFaktury);
+    EXPECT_EQ(ReadSettingInt("-Druki", "GornyMargines", -1), -1);
+    EXPECT_EQ(ReadSettingInt("-Faktury", "IleKopii", -1), -1);
+
+    okna.potem([&](QDialog& d) {
+        auto& f = jako<TeUstawieniaDrukowania>(d);
+        okna.potem([](QDialog& o) {
+            static_cast<TeOknoOpcji&>(o).bOK->click();
+            return o.result();
+        });
+        okna.potem(anuluj);
+        f.bFaktury->click();
+        f.bInne->click();
+        EXPECT_EQ(f.Tag, 2);
+        return 0;
+    });
+    EXPECT_TRUE(PokazUstawieniaDrukowania());
+    EXPECT_TRUE(okna.wszystkie());
+}
+
+TEST_F(OknaDrukuTest, OptionsOfOtherPrintsShowAndStoreTheRecord) {
+    OpcjeDruku().FormatNumeru = "0/yy";
+    OpcjeDruku().KopertaFont.Kolor = clRed;
+    Scenariusz okna;
+    okna.potem([](QDialog& d) {
+        auto& f = jako<TeOpcjeDruku>(d);
+        EXPECT_EQ(f.windowTitle(), "Opcje druków");
+        EXPECT_EQ(f.pc->count(), 5);
+        EXPECT_EQ(f.ceGornyMargines->text(), "od góry 25 mm");
+        EXPECT_EQ(f.ceLewyMargines->value(), 25);
+        EXPECT_EQ(f.cePrawyMargines->value(), 15);
+        EXPECT_TRUE(f.cbDziurkiDziurkacza->Checked());
+        EXPECT_EQ(f.cbFormatNumeru->currentText(), "0/yy");
+        EXPECT_EQ(f.cbFormatNumeru->count(), 14);
+        EXPECT_EQ(f.ceNumer->text(), "1/QMV/2000");
+        EXPECT_EQ(f.fontTresc.nazwa->currentText(), OpcjeDruku().TextFont.Nazwa);
+        EXPECT_EQ(f.fontTresc.rozmiar->value(), 11);
+        for (int i = 0; i < f.pc->count(); ++i) {
+            f.pc->setCurrentIndex(i);
+            zdjecie(f, QStringLiteral("print-options-%1.png").arg(i + 1));
+        }
+        f.ceGornyMargines->setValue(30);
+        f.ceDolnyMargines->setValue(12);
+        f.cbDziurkiDziurkacza->SetChecked(false);
+        f.cbKPw3egzemplarzach->SetChecked(true);
+        f.cbFormatNumeru->setEditText("FV/0/yyyy");
+        f.fontNaglowek.nazwa->setEditText("Brak Takiej Czcionki");
+        f.fontNaglowek.rozmiar->setValue(20);
+        f.bOK->click();
+        return f.result();
+    });
+    EXPECT_TRUE(PokazOpcjeDruku());
+    const TOpcjeDruku& o = OpcjeDruku();
+    EXPECT_EQ(o.GornyMargines, 30);
+    EXPECT_EQ(o.DolnyMargines, 12);
+    EXPECT_FALSE(o.DziurkiDziurkacza);
+    EXPECT_TRUE(o.KP3);
+    EXPECT_EQ(o.FormatNumeru, "FV/0/yyyy");
+    EXPECT_EQ(o.TitleFont.Nazwa, "Brak Takiej Czcionki");  // a face as typed stays
+    EXPECT_EQ(o.TitleFont.Rozmiar, 20);
+    EXPECT_TRUE(o.TitleFont.Pogrubiona);
+    EXPECT_EQ(o.KopertaFont.Kolor, clBlack);
+    // Written at once.
+    EXPECT_EQ(ReadSettingInt("-Druki", "GornyMargines", 0), 30);
+    EXPECT_EQ(ReadSettingString("-Druki", "FormatNumeru", ""), "FV/0/yyyy");
+    EXPECT_EQ(ReadSettingString("-Druki", "TitleFont.Name", ""), "Brak Takiej Czcionki");
+}
+
+TEST_F(OknaDrukuTest, InvoiceOptionsKeepAFaceThatIsNotInstalled) {
+    OpcjeFaktur().TitleFont.Nazwa = "Brak Takiej Czcionki";
+    OpcjeFaktur().TekstyZamykajace = {"zamówienie", "zapłata", "wystawienie"};
+    const QString zainstalowana = ZainstalowaneCzcionki().value(0);
+    Scenariusz okna;
+    okna.potem([&](QDialog& d) {
+        auto& f = jako<TeOpcjeFaktur>(d);
+        EXPECT_EQ(f.windowTitle(), "Opcje faktur");
+        EXPECT_EQ(f.fontNaglowek.nazwa->currentIndex(), -1);
+        EXPECT_EQ(f.cbNazwaSWW->currentText(), "SWW/PKWiU");
+        EXPECT_EQ(f.ceFakturaIleKopii->text(), "ilość kopii faktury: 1");
+        EXPECT_EQ(f.mPotwierdzenieZaplaty->toPlainText(), "zapłata");
+        EXPECT_EQ(f.mPotwierdzenieWystawienia->toPlainText(), "wystawienie");
+        EXPECT_EQ(f.mPotwierdzenieZamowienia->toPlainText(), "zamówienie");
+        for (int i = 0; i < f.pc->count(); ++i) {
+            f.pc->setCurrentIndex(i);
+            zdjecie(f, QStringLiteral("invoice-options-%1.png").arg(i + 1));
+        }
+        f.ceFakturaIleKopii->setValue(3);
+        f.cbNabywcaOdGory->SetChecked(true);
+        f.cbNazwaSWW->setCurrentText("KOB");
+        f.ceLewyMargines->setValue(31);
+        f.fontTresc.nazwa->setCurrentText(zainstalowana);
+        f.mPotwierdzenieZaplaty->setPlainText("Dziękujemy za wpłatę.");
+        f.bOK->click();
+        return f.result();
+    });
+    EXPECT_TRUE(PokazOpcjeFaktur());
+    EXPECT_EQ(CurrentScreenCursor(), int(crDefault));
+    const TOpcjeFaktur& o = OpcjeFaktur();
+    EXPECT_EQ(o.TitleFont.Nazwa, "Brak Takiej Czcionki");
+    EXPECT_EQ(o.TextFont.Nazwa, zainstalowana);
+    EXPECT_EQ(o.IleKopii, 3);
+    EXPECT_TRUE(o.NabywcaOdGory);
+    EXPECT_EQ(o.NazwaSWW, "KOB");
+    EXPECT_EQ(o.LewyMargines, 31);
+    EXPECT_EQ(o.TekstyZamykajace[1], "Dziękujemy za wpłatę.");
+    EXPECT_EQ(ReadSettingInt("-Faktury", "IleKopii", 0), 3);
+    EXPECT_EQ(ReadSettingString("-Faktury", "TitleFont.Name", ""), "Brak Takiej Czcionki");
+}
+
+TEST_F(OknaDrukuTest, TransferOptionsShowShiftsInMillimetresAndPrintTheTestPage) {
+    EXPECT_EQ(PrzesuniecieZMm(1.5), 15);
+    EXPECT_EQ(PrzesuniecieZMm(-0.25), -2);  // -2.5 to even
+    EXPECT_DOUBLE_EQ(PrzesuniecieNaMm(-66), -6.6);
+    OpcjeDruku().PrzesunieciePN.LG.x = 15;
+    OpcjeDruku().PrzesuniecieWPpodatki.PD.y = -66;
+    OpcjeDruku().PrzesuniecieSkladanka.x = 3;
+    Scenariusz okna;
+    okna.potem([&](QDialog& d) {
+        auto& f = jako<TeOpcjePrzelewow>(d);
+        EXPECT_EQ(f.windowTitle(), "Opcje druków");
+        EXPECT_EQ(f.przesPN.LGx->text(), "1,5 mm w prawo");
+        EXPECT_DOUBLE_EQ(f.przesPOD.PDy->value(), -6.6);
+        EXPECT_DOUBLE_EQ(f.przesSkladankaX->value(), 0.3);
+        EXPECT_FALSE(f.cbCzerwoneMaszynowo->isEnabled());
+        EXPECT_TRUE(f.cbCzerwoneMaszynowo->Checked());
+        for (int i = 0; i < f.pc->count(); ++i) {
+            f.pc->setCurrentIndex(i);
+            zdjecie(f, QStringLiteral("transfer-options-%1.png").arg(i + 1));
+        }
+        // The test page as a job of its own.
+        f.bLinijka->click();
+        EXPECT_EQ(printer->documents.size(), 1u);
+        f.przes.PGx->setValue(-2.5);
+        f.cbEliksir->SetChecked(true);
+        f.fontCzerwoneOpis.rozmiar->setValue(9);
+        f.bOK->click();
+        return f.result();
+    });
+    EXPECT_TRUE(PokazOpcjePrzelewow());
+    ASSERT_EQ(printer->documents.size(), 1u);
+    EXPECT_EQ(printer->documents[0].title, "Linijka i pasery");
+    const TOpcjeDruku& o = OpcjeDruku();
+    EXPECT_EQ(o.PrzesunieciePN.LG.x, 15);  // 1.5 mm stored as 15 again
+    EXPECT_EQ(o.PrzesuniecieWPpodatki.PD.y, -66);
+    EXPECT_EQ(o.Przesuniecie.PG.x, -25);
+    EXPECT_TRUE(o.Elixir);
+    EXPECT_EQ(o.CzerwoneDrukiOpis.Rozmiar, 9);
+    EXPECT_EQ(o.CzerwoneDrukiOpis.Kolor, clRed);
+    EXPECT_EQ(o.CzerwoneTlo, TColor(0xE1E1FF));
+    EXPECT_EQ(o.Czerwonelinie, TColor(0x8080FF));
+    EXPECT_EQ(ReadSettingInt("-Druki", "Przesuniecie.PG.x", 0), -25);
+    EXPECT_EQ(ReadSettingInt("-Druki", "PrzesunieciePN.LG.x", 0), 15);
+}
+
+// ---- pre-printed forms ------------------------------------------------------------------
+
+TEST_F(OknaDrukuTest, FormsSumsAndOrderText) {
+    EXPECT_EQ(SumaFormularzy(2, 0, 1), 490000);
+    EXPECT_EQ(TekstSumyFormularzy(490000), "suma zamówienia: <b>49,00 zł</b><br>plus VAT (brutto 59,78 zł), wysyłka gratis");
+    EXPECT_EQ(TekstSumyFormularzy(0), "suma zamówienia: <b>0,00 zł</b><br>plus VAT (brutto 0,00 zł), wysyłka gratis");
+    EXPECT_EQ(BruttoFormularzy(5500000), 6710000);
+    EXPECT_EQ(RaisedText([] { TekstZamowieniaFormularzy(0, 0, 0, "x"); }), "!Wybierz któryś z wariantów przelewu!");
+    const QString jeden = TekstZamowieniaFormularzy(0, 3, 0, "S");
+    // The pack's plain text as the markup routines give it: blanks collapsed, the line ended.
+    EXPECT_EQ(jeden, "przelew skrócony:  200 szt. 45 zł\r\n- S");
+    const QString trzy = TekstZamowieniaFormularzy(1, 2, 7, "S");
+    EXPECT_EQ(trzy.count("<br>"), 2);
+    EXPECT_LT(trzy.indexOf("przelew ogólny: "), trzy.indexOf("przelew skrócony: "));
+    EXPECT_LT(trzy.indexOf("przelew skrócony: "), trzy.indexOf("przelew podatkowy: "));
+    EXPECT_TRUE(trzy.contains("5000 szt. 550 zł"));
+}
+
+TEST_F(OknaDrukuTest, FormsDialogOrdersThroughItsStepAndOpensOnlyWebLinks) {
+    QList<QUrl> otwarte;
+    const UrlOpener stary = SetUrlOpener([&](const QUrl& u) {
+        otwarte << u;
+        return true;
+    });
+    EXPECT_FALSE(OtworzLinkFormularzy("ftp://www.qmv.example.pl/"));
+    EXPECT_FALSE(OtworzLinkFormularzy("mailto:a@b.pl"));
+    EXPECT_FALSE(OtworzLinkFormularzy("file:///etc/passwd"));
+    EXPECT_FALSE(OtworzLinkFormularzy("javascript:alert(1)"));
+    EXPECT_TRUE(otwarte.isEmpty());
+    EXPECT_TRUE(OtworzLinkFormularzy(AdresInformacjiOPrzelewach));
+    ASSERT_EQ(otwarte.size(), 1);
+    EXPECT_EQ(otwarte[0].scheme(), "http");
+
+    QString zamowienie;
+    TMoney netto = 0;
+    bool wyslano = false;
+    UstawZamowienieFormularzy([&](const QString& t, TMoney n) {
+        zamowienie = t;
+        netto = n;
+        return wyslano;
+    });
+    Scenariusz okna;
+    okna.potem([&](QDialog& d) {
+        auto& f = jako<TeFormularzeDoNadruku>(d);
+        EXPECT_EQ(f.windowTitle(), "Formularze do nadruku");
+        EXPECT_EQ(f.cbOgolny->Count(), 8);
+        EXPECT_TRUE(f.lbSumaZam->Text().contains("0,00 zł"));
+        f.bZamow->click();
+        EXPECT_TRUE(warnings.lastText().contains("Wybierz któryś z wariantów przelewu!"));
+        EXPECT_TRUE(f.isVisible());
+        f.cbOgolny->SetItemIndex(2);
+        f.cbPodatkowy->SetItemIndex(1);
+        EXPECT_EQ(f.Suma, 490000);
+        EXPECT_TRUE(f.lbSumaZam->Text().contains("<b>49,00 zł</b>"));
+        EXPECT_TRUE(f.lbSumaZam->Text().contains("brutto 59,78 zł"));
+        zdjecie(f, "forms-dialog.png");
+        // The notice's link: the setting's web address.
+        emit f.lbInformacja->AnchorClick("informacja");
+        EXPECT_EQ(otwarte.size(), 2);
+        // An order that did not go out keeps the window open.
+        f.bZamow->click();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.result(), 0);
+        wyslano = true;
+        f.bZamow->click();
+        return f.result();
+    });
+    EXPECT_TRUE(PokazFormularzeDoNadruku());
+    EXPECT_EQ(netto, 490000);
+    EXPECT_TRUE(zamowienie.startsWith("przelew ogólny: "));
+    EXPECT_TRUE(zamowienie.contains("<br>przelew podatkowy: "));
+    EXPECT_TRUE(zamowienie.endsWith("- suma zamówienia: <b>49,00 zł</b><br>plus VAT (brutto 59,78 zł), wysyłka gratis"));
+    SetUrlOpener(stary);
+}
+
+TEST_F(OknaDrukuTest, TheDefaultOrderStepWritesAMailToTheMakerWhenAgreed) {
+    QList<QUrl> otwarte;
+    const UrlOpener stary = SetUrlOpener([&](const QUrl& u) {
+        otwarte << u;
+        return true;
+    });
+    warnings.answerNo();
+    EXPECT_FALSE(WyslijZamowienieFormularzy("przelew ogólny: 100 szt. 29 zł- suma", 290000));
+    EXPECT_TRUE(otwarte.isEmpty());
+    warnings.answerYes();
+    EXPECT_TRUE(WyslijZamowienieFormularzy("przelew ogólny: 100 szt. 29 zł<br>przelew podatkowy: 50 szt. 20 zł- suma", 490000));
+    ASSERT_EQ(otwarte.size(), 1);
+    EXPECT_EQ(otwarte[0].scheme(), "mailto");
+    EXPECT_TRUE(otwarte[0].toString(QUrl::FullyDecoded).contains("przelew podatkowy"));
+    SetUrlOpener(stary);
+}
+
+// ---- a whole job: dialog, preview, print to a PDF file -------------------------------------
+
+class OknaDrukuPdfTest : public QmvTest {
+protected:
+    void SetUp() override {
+        QmvTest::SetUp();
+        ResetujDrukowanie();
+        SetApplicationTitle("Zapamietak Plus");
+        m_old = qmvprint::SetPrinter(std::make_unique<qmvprint::QtPrinter>());
+        UzyjOkienDrukowania();
+    }
+    void TearDown() override {
+        ResetujDrukowanie();
+        ZwolnijDrukowanie();
+        UstawWyborDrukarki({});
+        UstawOknoPodgladu({});
+        qmvprint::SetPrinter(std::move(m_old));
+        QmvTest::TearDown();
+    }
+    static int wybierzPdf(QDialog& d) {
+        auto& f = jako<TeQmvPrinterDialog>(d);
+        f.cbDrukarka->SetItemIndex(f.cbDrukarka->Count() - 1);
+        EXPECT_EQ(f.cbDrukarka->currentText(), qmvprint::PdfPrinterName);
+        EXPECT_EQ(f.lbCanPrintInColor->text(), "może drukować w kolorze,  papier 210x297 mm");
+        f.bPodglad->click();
+        return f.result();
+    }
+    static QStringList pdfy() { return QDir(qmvprint::DocumentsFolder()).entryList({"*.pdf", "*.pdf.*", "*.pdf*"}, QDir::Files | QDir::Hidden); }
+    const QString tekst = QStringLiteral("<b>Plan dnia</b><br>Spotkanie w banku o 10:00<newpage>Druga strona planu");
+
+private:
+    std::unique_ptr<qmvprint::IPrinter> m_old;
+};
+
+TEST_F(OknaDrukuPdfTest, DialogPreviewAndPrintIntoAPdfFile) {
+    Scenariusz okna;
+    okna.potem(wybierzPdf);
+    okna.potem([&](QDialog& d) {
+        auto& f = jako<TeDPrinter>(d);
+        EXPECT_EQ(f.bTaStrona->Caption(), "  strona 1 z 2  ");
+        zdjecie(f, "job-preview.png");
+        okna.potem([](QDialog& p) {
+            auto& pd = jako<QPrintDialog>(p);
+            EXPECT_EQ(pd.printer()->outputFormat(), QPrinter::PdfFormat);
+            return int(mrOK);
+        });
+        f.bDrukuj->DoClick();
+        return f.result();
+    });
+    DrukujTekst("Plan dnia", tekst, &OpcjeDruku().TextFont, 0, 2, true);
+    EXPECT_TRUE(okna.wszystkie()) << okna.otwarte.join(", ").toStdString();
+    const QString komunikat = warnings.lastText();
+    ASSERT_TRUE(komunikat.startsWith("Wydruk zapisałem w pliku:")) << komunikat.toStdString();
+    const QString plik = komunikat.section(u'\n', 1).trimmed();
+    EXPECT_TRUE(plik.endsWith("PW-Plan dnia.pdf")) << plik.toStdString();
+    EXPECT_EQ(PdfPages(plik), 2);
+    const QStringList strony = PdfText(plik).split(u'\f');
+    EXPECT_TRUE(strony.value(0).contains("Plan dnia"));
+    EXPECT_TRUE(strony.value(0).contains("Spotkanie w banku o 10:00"));
+    EXPECT_TRUE(strony.value(1).contains("Druga strona planu"));
+    PdfToPng(plik, TestOutputDir() + "/job-pdf");
+    EXPECT_EQ(pdfy(), QStringList{"PW-Plan dnia.pdf"});
+}
+
+// A preview closed without printing, or whose print dialog was cancelled, leaves no file.
+TEST_F(OknaDrukuPdfTest, AJobCancelledInThePreviewLeavesNoFile) {
+    Scenariusz okna;
+    okna.potem(wybierzPdf);
+    okna.potem([&](QDialog& d) {
+        auto& f = jako<TeDPrinter>(d);
+        okna.potem([](QDialog&) { return int(mrCancel); });
+        f.bDrukuj->DoClick();
+        f.bZamknij->DoClick();
+        return f.result();
+    });
+    DrukujTekst("Plan dnia", tekst, &OpcjeDruku().TextFont, 0, 2, true);
+    EXPECT_TRUE(okna.wszystkie());
+    EXPECT_TRUE(pdfy().isEmpty()) << pdfy().join(", ").toStdString();
+    EXPECT_FALSE(Wydrukowano);
+    EXPECT_FALSE(TrwaDrukowanie());
+}
+
+}  // namespace
