@@ -121,9 +121,9 @@ TEST_F(DuzaKopia, AProgramBackupHoldsTheFileThenTheDataReadBackByCabextract) {
     EXPECT_EQ(readFile(out + QStringLiteral("/Dane Terminarza.dat")), QByteArray(30000, 't'));
     EXPECT_EQ(readFile(out + QStringLiteral("/Użytkownicy.dat")), "użytkownicy");
 
-    // The log, line after line.
-    const QStringList log = QString::fromUtf8(readFile(env->programDir() + PlikRaportuKopii))
-                                .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    // The log, in the data folder as every log for people, UTF-8 lines ending in LF.
+    const QStringList log = QString::fromUtf8(readFile(env->dataDir() + PlikRaportuKopii))
+                                .split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(log.size(), 3);
     EXPECT_EQ(log[0], "31-12-2001 12:00:00 - Diruri: " + kabina);
     EXPECT_EQ(log[1], "31-12-2001 12:00:00 - Diruri: START");
