@@ -30,6 +30,7 @@
 #include "scheduler/Przypomnienia.h"
 #include "scheduler/Terminarz_dm.h"
 #include "scheduler/ZapamietakMain.h"
+#include "WpisyProbne.h"
 #include "controls/QmvHtmlList.h"
 #include <QRadioButton>
 
@@ -58,23 +59,9 @@ void fillEntries() {
     RegisterQmvDmTypes();
     RegisterTerminarzTypes();
     ListaTerminarza = std::make_unique<tQmvGenericLIst>();
-    uint32_t seed = 12345;
-    const auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return seed >> 8;
-    };
+    bench::TWpisyProbne wpisy;
     for (int i = 0; i < kEntries; ++i) {
-        auto* w = new TTerminarzItem(int32_t(next() % 3));
-        w->SetDataCzas(kFirstDay + (i * kDays) / kEntries + (next() % 1440) / 1440.0);
-        w->SetCo(QStringLiteral("Wpis numer %1").arg(i));
-        w->SetKto(QStringLiteral("Osoba %1").arg(next() % 500));
-        w->SetGdzie(QStringLiteral("Miejsce"));
-        w->SetKwota(w->Rodzaj() == rwKasa ? int64_t(next() % 20001) - 10000 : 0);
-        w->SetWazne(next() & 1);
-        w->SetPilne(next() & 1);
-        w->SetZrobione(next() % 4 == 0);
-        w->SetPrzypomnij(next() & 1);
-        w->SetUtworzono(kFirstDay + i / 1000.0);
+        auto* w = wpisy.wpis(i, kFirstDay + (i * kDays) / kEntries, kFirstDay + i / 1000.0);
         ListaTerminarza->Add(w);
     }
     ListaTerminarza->Sort([](QmvPersistent* a, QmvPersistent* b) { return PorownajWpisy(a, b); });

@@ -32,6 +32,7 @@
 #include "scheduler/PlanDnia.h"
 #include "scheduler/Przypomnienia.h"
 #include "scheduler/Terminarz_dm.h"
+#include "WpisyProbne.h"
 
 using namespace zapamietak;
 
@@ -68,24 +69,10 @@ int przygotuj(const QString& dir, int n) {
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     tQmvGenericLIst lista;
     QByteArray rem;
-    uint32_t seed = 12345;
-    const auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return seed >> 8;
-    };
+    bench::TWpisyProbne wpisy;
     const TDateTime pierwszy = kDzien - kDni / 2;
     for (int i = 0; i < n; ++i) {
-        auto* w = new TTerminarzItem(int32_t(next() % 3));
-        w->SetDataCzas(pierwszy + (int64_t(i) * kDni) / n + (next() % 1440) / 1440.0);
-        w->SetCo(QStringLiteral("Wpis numer %1").arg(i));
-        w->SetKto(QStringLiteral("Osoba %1").arg(next() % 500));
-        w->SetGdzie(QStringLiteral("Miejsce"));
-        w->SetKwota(w->Rodzaj() == rwKasa ? int64_t(next() % 20001) - 10000 : 0);
-        w->SetWazne(next() & 1);
-        w->SetPilne(next() & 1);
-        w->SetZrobione(next() % 4 == 0);
-        w->SetPrzypomnij(next() & 1);
-        w->SetUtworzono(pierwszy + i / 1000.0);
+        auto* w = wpisy.wpis(i, pierwszy + (int64_t(i) * kDni) / n, pierwszy + i / 1000.0);
         lista.Add(w);
         int y, mo, d, h, mi, s, ms;
         DecodeDateTime(w->DataCzas(), y, mo, d, h, mi, s, ms);
