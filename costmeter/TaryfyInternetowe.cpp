@@ -300,22 +300,27 @@ TDateTime DlugoscImpulsu(const TTaryfaInternetowa& Taryfa, TDateTime Moment) {
     return k < 0 ? 0 : MSecsToDateTime(DlugoscImpulsuMs(Taryfa, k));
 }
 
-void ObliczKosztPolaczenia(const TTaryfaInternetowa& Taryfa, TKosztPolaczenia& Koszt, TDateTime Start,
-                           TDateTime Koniec) {
+namespace {
+
+// The whole connection from Start to Koniec, priced in one go.
+wycena::TPrzebieg wycenCale(const TTaryfaInternetowa& Taryfa, TDateTime Start, TDateTime Koniec) {
     const wycena::TStrefyDoby strefy(Taryfa);
     wycena::TOdcinki odcinki(strefy);
     wycena::TPrzebieg p;
     p.pierwszy(strefy, odcinki, DateTimeToMSecs(Start));
     p.dalej(strefy, odcinki, DateTimeToMSecs(Koniec));
-    Koszt = p.wynik(Taryfa.Nazwa());
+    return p;
+}
+
+}  // namespace
+
+void ObliczKosztPolaczenia(const TTaryfaInternetowa& Taryfa, TKosztPolaczenia& Koszt, TDateTime Start,
+                           TDateTime Koniec) {
+    Koszt = wycenCale(Taryfa, Start, Koniec).wynik(Taryfa.Nazwa());
 }
 
 bool ChwilaBezCeny(const TTaryfaInternetowa& Taryfa, TDateTime Start, TDateTime Koniec, TDateTime& Chwila) {
-    const wycena::TStrefyDoby strefy(Taryfa);
-    wycena::TOdcinki odcinki(strefy);
-    wycena::TPrzebieg p;
-    p.pierwszy(strefy, odcinki, DateTimeToMSecs(Start));
-    p.dalej(strefy, odcinki, DateTimeToMSecs(Koniec));
+    const wycena::TPrzebieg p = wycenCale(Taryfa, Start, Koniec);
     if (p.bezCeny < 0) return false;
     Chwila = MSecsToDateTime(p.bezCeny);
     return true;
