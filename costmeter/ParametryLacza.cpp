@@ -72,9 +72,15 @@ TTaryfaInternetowa* TParametryLacza::Taryfa() const {
 }
 
 void TParametryLacza::WypelnijTaryfy() {
-    if (const TTaryfaInternetowa* t = Taryfa()) {
-        m_zapamietana = t;
-        m_nazwaZapamietanej = t->Nazwa();
+    // The tariff chosen so far is read only while the list still holds it: the tariff windows
+    // may have deleted it.
+    if (const TTaryfaInternetowa* t = Taryfa(); t && ListaTaryf) {
+        for (int i = 0; i < ListaTaryf->Count(); ++i) {
+            if (ListaTaryf->Items(i) != t) continue;
+            m_zapamietana = t;
+            m_nazwaZapamietanej = t->Nazwa();
+            break;
+        }
     }
     Taryfy.clear();
     LinieTaryf.clear();

@@ -16,9 +16,10 @@ namespace konserwacja {
 
 namespace {
 
+// Never destroyed: the exit handler reads it after the statics are gone.
 QStringList& pending() {
-    static QStringList folders;
-    return folders;
+    static QStringList* folders = new QStringList;
+    return *folders;
 }
 
 void atExit() { RemovePendingFolders(); }
