@@ -1,4 +1,5 @@
 // Layout and paint of a 1,000-point line chart at 800 x 600 (goal: under 10 ms).
+#include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -57,11 +58,4 @@ BENCHMARK(BM_Line1000Flat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Line1000Solid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Line1000FlatNewLabels)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::UruchomZQt(argc, argv); }

@@ -1,6 +1,7 @@
 // The file search over a tree of 100,000 files, side by side with `find` on the same tree
 // (goal: within 1.5 times find's time). The tree is made once in /tmp and kept for later
 // runs: 10 x 10 x 10 folders of 100 files each, one file in ten a shortcut.
+#include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -98,11 +99,4 @@ BENCHMARK(BM_Find_Everything)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);  // the search processes events as it would in a window
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::UruchomZQt(argc, argv); }

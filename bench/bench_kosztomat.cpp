@@ -10,6 +10,7 @@
 //                           simulated connection is up and priced (the watcher every 500 ms,
 //                           the clock every 2 s). Counter cpu_percent: processor time of the
 //                           process over the time passed, in % of one core.
+#include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -200,11 +201,4 @@ void ConnectionUp(benchmark::State& state) {
 BENCHMARK(StartToMainWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(ConnectionUp)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::UruchomZQt(argc, argv); }

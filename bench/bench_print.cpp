@@ -1,5 +1,6 @@
 // Printing to a PDF file: a day-plan text of up to 40 pages and a report table of up to 2,000
 // rows (goal: under 1 s each, time growing with the pages).
+#include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -82,11 +83,5 @@ BENCHMARK(BM_TableOnFakePrinter)->Arg(2000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    qmvprint::SetPrinter(nullptr);
-    return 0;
+    return bench::UruchomZQt(argc, argv, [] { qmvprint::SetPrinter(nullptr); });
 }

@@ -7,6 +7,7 @@
 //   RegroupByMonth/<merged>:  the shown window switched from days to months (0: a row per
 //                             report, 1: a row per month), repainted.
 //   ViewByDay:                the view alone (selection, keys, sort, totals, chart days).
+#include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -121,11 +122,4 @@ BENCHMARK(OpenGroupedByDayToShown)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(RegroupByMonth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(ViewByDay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::UruchomZQt(argc, argv); }
