@@ -11,6 +11,7 @@
 //                           the clock every 2 s). Counter cpu_percent: processor time of the
 //                           process over the time passed, in % of one core.
 #include "BenchMain.h"
+#include "DomKosztomierza.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -53,15 +54,8 @@ at 3 Dom rate 350 4800
 )");
 
 // A temporary home with the data files and a silent message service, for the whole run.
-struct Otoczenie {
-    TempHome dom;
-    ScriptedWarnings komunikaty;
+struct Otoczenie : bench::TDomKosztomierza {
     Otoczenie() {
-        SetWarningService(&komunikaty);
-        QDir().mkpath(dom.dataDir());
-        RegisterQmvListTypes();
-        RegisterQmvGenericListTypes();
-        RegisterDmKosztomatTypes();
         zapiszDane();
     }
 

@@ -8,6 +8,7 @@
 //                             report, 1: a row per month), repainted.
 //   ViewByDay:                the view alone (selection, keys, sort, totals, chart days).
 #include "BenchMain.h"
+#include "DomKosztomierza.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -32,15 +33,8 @@ namespace {
 
 constexpr int kRaportow = 32767;
 
-struct Otoczenie {
-    TempHome dom;
-    ScriptedWarnings komunikaty;
+struct Otoczenie : bench::TDomKosztomierza {
     Otoczenie() {
-        SetWarningService(&komunikaty);
-        QDir().mkpath(dom.dataDir());
-        RegisterQmvListTypes();
-        RegisterQmvGenericListTypes();
-        RegisterDmKosztomatTypes();
         InicjujDaneKosztomierza();
         const TDateTime dzis = Date();
         for (int i = 0; i < kRaportow; ++i) {
