@@ -1,7 +1,14 @@
 #include "platform/VersionBlock.h"
 
+#include <sys/stat.h>
+
+#include <cstring>
+
 #include <QByteArrayView>
 #include <QFile>
+
+// Defined by the block qmv_version_block() compiles into a program; absent elsewhere.
+extern "C" [[gnu::weak]] const unsigned char* qmv_own_version_block(size_t* size);
 
 namespace qmvver {
 
@@ -83,13 +90,88 @@ bool parseVersionBlock(const QByteArray& bytes, VersionInfo& out) {
     return false;
 }
 
+bool ownVersionBlock(VersionInfo& out) {
+    out = VersionInfo();
+    if (!qmv_own_version_block) return false;
+    size_t n = 0;
+    const unsigned char* p = qmv_own_version_block(&n);
+    if (!p || n < sizeof kMagic) return false;
+    return parseVersionBlock(QByteArray::fromRawData(reinterpret_cast<const char*>(p), qsizetype(n)), out);
+}
+
+namespace {
+
+// Whether path names the file this process runs.
+bool isRunningProgram(const QString& path) {
+    struct stat self{}, other{};
+    if (::stat("/proc/self/exe", &self) != 0) return false;
+    const QByteArray native = QFile::encodeName(path);
+    if (::stat(native.constData(), &other) != 0) return false;
+    return self.st_dev == other.st_dev && self.st_ino == other.st_ino;
+}
+
+template <typename T>
+T le(const unsigned char* p) {
+    T v = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) v |= T(p[i]) << (8 * i);
+    return v;
+}
+
+bool readAt(QFile& f, quint64 offset, quint64 size, QByteArray& out) {
+    if (size > quint64(f.size()) || offset > quint64(f.size()) - size || !f.seek(qint64(offset))) return false;
+    out = f.read(qint64(size));
+    return quint64(out.size()) == size;
+}
+
+enum class Section { Found, Missing, NotElf };
+
+// The bytes of the named section of a little-endian 64-bit ELF file.
+Section elfSection(QFile& f, const char* name, QByteArray& out) {
+    QByteArray header;
+    if (!readAt(f, 0, 64, header)) return Section::NotElf;
+    const auto* h = reinterpret_cast<const unsigned char*>(header.constData());
+    if (std::memcmp(h, "\x7f" "ELF", 4) != 0 || h[4] != 2 || h[5] != 1) return Section::NotElf;
+    const quint64 shoff = le<quint64>(h + 0x28);
+    const quint16 shentsize = le<quint16>(h + 0x3A);
+    const quint16 shnum = le<quint16>(h + 0x3C);
+    const quint16 shstrndx = le<quint16>(h + 0x3E);
+    if (shentsize < 64 || shnum == 0 || shstrndx >= shnum) return Section::Missing;
+    QByteArray table;
+    if (!readAt(f, shoff, quint64(shentsize) * shnum, table)) return Section::Missing;
+    auto entry = [&](quint16 i) { return reinterpret_cast<const unsigned char*>(table.constData()) + size_t(i) * shentsize; };
+    const unsigned char* strHeader = entry(shstrndx);
+    QByteArray names;
+    const quint64 namesSize = le<quint64>(strHeader + 0x20);
+    if (namesSize > (1u << 20) || !readAt(f, le<quint64>(strHeader + 0x18), namesSize, names)) return Section::Missing;
+    const size_t wanted = std::strlen(name);
+    for (quint16 i = 0; i < shnum; ++i) {
+        const unsigned char* s = entry(i);
+        const quint32 at = le<quint32>(s);
+        if (at >= quint64(names.size()) || quint64(names.size()) - at <= wanted) continue;
+        if (std::memcmp(names.constData() + at, name, wanted + 1) != 0) continue;
+        const quint32 type = le<quint32>(s + 4);
+        const quint64 size = le<quint64>(s + 0x20);
+        if (type == 8 /* SHT_NOBITS */ || size > (1u << 20)) return Section::Missing;
+        return readAt(f, le<quint64>(s + 0x18), size, out) ? Section::Found : Section::Missing;
+    }
+    return Section::Missing;
+}
+
+}  // namespace
+
 bool readVersionBlock(const QString& path, VersionInfo& out) {
     out = VersionInfo();
+    // The running program's block is in memory already.
+    if (isRunningProgram(path) && ownVersionBlock(out)) return true;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || f.size() <= 0) return false;
-    // Mapped, not read: program files may be large.
+    // Our programs carry the block in a section of its own: read just that.
+    QByteArray section;
+    if (elfSection(f, ".qmv_version", section) == Section::Found && parseVersionBlock(section, out)) return true;
+    // Anything else is searched whole; mapped, not read, as program files may be large.
     uchar* map = f.map(0, f.size());
     if (!map) {
+        f.seek(0);
         const QByteArray bytes = f.readAll();
         return parseVersionBlock(bytes, out);
     }

@@ -8,8 +8,9 @@
 //   P bytes    payload: u16 format (1); u16 major, minor, release, build; u16 entry count;
 //              per entry u16 key length, key (UTF-8), u16 value length, value (UTF-8)
 //   u32        FNV-1a hash of the payload
-// The reader scans the whole file for the magic and takes the first candidate whose size and
-// hash check out, so a copy of the magic elsewhere in a file does no harm.
+// The reader takes the running program's block from memory and another program's from its ELF
+// section .qmv_version; any other file is scanned whole for the magic, taking the first candidate
+// whose size and hash check out, so a copy of the magic elsewhere in a file does no harm.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -112,6 +113,8 @@ bool parseVersionBlock(const QByteArray& bytes, VersionInfo& out);
 // The block of a file; false (and an empty VersionInfo) when the file has none or cannot be
 // read.
 bool readVersionBlock(const QString& path, VersionInfo& out);
+// The block compiled into the running program (false when it has none).
+bool ownVersionBlock(VersionInfo& out);
 // A block made at run time (for tools and tests).
 QByteArray encodeVersionBlock(const uint16_t version[4], const QList<QPair<QString, QString>>& strings);
 

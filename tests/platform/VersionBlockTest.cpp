@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <algorithm>
 
 #include "common/QmvTestEnv.h"
@@ -64,4 +65,38 @@ TEST(VersionBlock, OurExecutablesCarryTheirBlock) {
     // A program without a block, and a missing file.
     EXPECT_FALSE(qmvver::readVersionBlock("/bin/sh", info));
     EXPECT_FALSE(qmvver::readVersionBlock("/nonexistent/qmv", info));
+}
+
+// A program reads its own block from memory; another program's from its section, also when
+// the rest of the file holds a copy of the magic (the whole file is not searched).
+TEST(VersionBlock, OwnBlockFromMemoryAndAnotherFromItsSection) {
+    QProcess p;
+    p.start(QMV_STORE_HELPER, {"version"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), "own: 1 2.1.0.5\nfile: 1 2.1.0.5\n");
+    qmvver::VersionInfo info;
+    EXPECT_FALSE(qmvver::ownVersionBlock(info)) << "the test program has no block";
+
+    TempHome env;
+    QFile in(QMV_STORE_HELPER);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray program = in.readAll();
+    // A second, valid block at the very end: only a search of the whole file would meet it
+    // first if it were put first; the section decides.
+    const uint16_t other[4] = {9, 9, 9, 9};
+    program.append(qmvver::encodeVersionBlock(other, {{"FileVersion", "9.9.9.9"}}));
+    const QString copy = env.root() + "/helper-copy";
+    QFile out(copy);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(program);
+    out.close();
+    ASSERT_TRUE(qmvver::readVersionBlock(copy, info));
+    EXPECT_EQ(info.value("FileVersion"), "2.1.0.5");
+    // Not a program: the file is searched.
+    QFile plain(env.root() + "/plain.bin");
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write(QByteArray(1000, 'x') + qmvver::encodeVersionBlock(other, {{"FileVersion", "9.9.9.9"}}));
+    plain.close();
+    ASSERT_TRUE(qmvver::readVersionBlock(plain.fileName(), info));
+    EXPECT_EQ(info.value("FileVersion"), "9.9.9.9");
 }

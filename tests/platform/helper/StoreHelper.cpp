@@ -1,14 +1,26 @@
 // Writes settings into a store while another process does the same; the exit code is the
 // number of writes that failed.
 //   qmv_store_helper <store file> <key> <prefix> <count>
+// Also prints its own version block as it reads it from memory and from its own file:
+//   qmv_store_helper version
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <QString>
 
 #include "platform/RegistryStore.h"
+#include "platform/VersionBlock.h"
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "version") == 0) {
+        qmvver::VersionInfo own, file;
+        const bool hasOwn = qmvver::ownVersionBlock(own);
+        const bool hasFile = qmvver::readVersionBlock(QString::fromLocal8Bit(argv[0]), file);
+        std::printf("own: %d %s\nfile: %d %s\n", hasOwn, qPrintable(own.value(QStringLiteral("FileVersion"))), hasFile,
+                    qPrintable(file.value(QStringLiteral("FileVersion"))));
+        return 0;
+    }
     if (argc != 5) {
         std::fprintf(stderr, "usage: %s <store> <key> <prefix> <count>\n", argv[0]);
         return 100;
