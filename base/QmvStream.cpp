@@ -51,7 +51,14 @@ QString unreadableText(const QString& className) {
 
 }  // namespace
 
+void tQmvStream::own() const {
+    if (!m_mapping) return;
+    m_data = QByteArray(m_data.constData(), m_data.size());
+    m_mapping.reset();
+}
+
 void tQmvStream::SetSize(qint64 size) {
+    own();
     const qint64 old = m_data.size();
     m_data.resize(size < 0 ? 0 : size);
     if (size > old) std::memset(m_data.data() + old, 0, size - old);
@@ -59,10 +66,12 @@ void tQmvStream::SetSize(qint64 size) {
 
 void tQmvStream::Clear() {
     m_data.clear();
+    m_mapping.reset();
     m_pos = 0;
 }
 
 void tQmvStream::ensureSize(qint64 end) {
+    own();
     if (end <= m_data.size()) return;
     if (end > m_data.capacity()) m_data.reserve(std::max<qint64>(end, m_data.capacity() * 2));
     const qint64 old = m_data.size();
@@ -128,9 +137,11 @@ void tQmvStream::WriteInt32(int32_t v) {
 
 void tQmvStream::LoadFromFile(const QString& fileName) {
     QByteArray bytes;
-    if (!qmvfs::readWholeFile(fileName, bytes))
+    std::shared_ptr<const void> mapping;
+    if (!qmvfs::mapWholeFile(fileName, bytes, mapping))
         throw EInOutError(QStringLiteral("Cannot open file %1").arg(fileName));
     m_data = bytes;
+    m_mapping = std::move(mapping);
     m_pos = 0;
 }
 

@@ -112,8 +112,14 @@ public:
     void SetSize(qint64 size);
     void Clear();
     // The raw content, to change in place.
-    char* Memory() { return m_data.data(); }
-    const QByteArray& Bytes() const { return m_data; }
+    char* Memory() {
+        own();
+        return m_data.data();
+    }
+    const QByteArray& Bytes() const {
+        own();
+        return m_data;
+    }
 
     // Plain read: copies what is there, up to count bytes; returns how many.
     qint64 Read(void* buffer, qint64 count);
@@ -176,7 +182,12 @@ private:
     void writeStrBytes(const char* p, qint64 n);
     void ensureSize(qint64 end);
 
-    QByteArray m_data;
+    // Takes the content out of a file map into memory of its own (before it is changed or
+    // handed out).
+    void own() const;
+    // A file's content is read in place from a read-only map (LoadFromFile), kept by m_mapping.
+    mutable QByteArray m_data;
+    mutable std::shared_ptr<const void> m_mapping;
     qint64 m_pos = 0;
     int m_nesting = 0;
     int m_shortReads = 0;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,6 +161,23 @@ bool readWholeFile(const QString& path, QByteArray& out) {
     }
     out = f.readAll();
     if (f.error() != QFileDevice::NoError) return fail(errReadFault);
+    return ok();
+}
+
+bool mapWholeFile(const QString& path, QByteArray& out, std::shared_ptr<const void>& keep) {
+    keep.reset();
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return readWholeFile(path, out);
+    struct stat st{};
+    void* map = MAP_FAILED;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    ::close(fd);
+    if (map == MAP_FAILED) return readWholeFile(path, out);
+    const size_t size = size_t(st.st_size);
+    keep = std::shared_ptr<const void>(map, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
+    out = QByteArray::fromRawData(static_cast<const char*>(map), qsizetype(size));
     return ok();
 }
 

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace qmvfs {
 
@@ -76,6 +77,10 @@ bool canWriteIn(const QString& dir);
 QString resolveCase(const QString& path);
 
 bool readWholeFile(const QString& path, QByteArray& out);
+// The same through a read-only private map of the file: out views the mapped bytes (no copy)
+// and keep holds the mapping; out is valid while keep lives. Falls back to readWholeFile
+// where a file cannot be mapped (empty, a pipe).
+bool mapWholeFile(const QString& path, QByteArray& out, std::shared_ptr<const void>& keep);
 // Writes through a temporary file in the same folder (unnamed until it is complete where the
 // file system allows) and a rename over the old file, which keeps its mode; a link is
 // written through to its file. A save killed between naming the temporary file and the

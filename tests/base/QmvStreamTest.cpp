@@ -326,3 +326,42 @@ TEST_F(QmvStreamTest, DamagedDataGivesOrdinaryErrorsOnly) {
     }
     SUCCEED();
 }
+
+// A file is read in place; what the stream hands out or is changed in lives on its own, and
+// the file is never written through the stream's memory.
+TEST_F(QmvStreamTest, AFileReadInPlaceIsNeverChangedAndOutlivesNothing) {
+    const QByteArray content = QByteArray("\x05\x00", 2) + "abcde" + QByteArray(5000, 'x');
+    const QString path = writeFile(env->dataDir() + "strumien.dat", content);
+    QByteArray handedOut;
+    {
+        tQmvStream s;
+        s.LoadFromFile(path);
+        EXPECT_EQ(s.Size(), content.size());
+        EXPECT_EQ(s.ReadStr(), "abcde");
+        handedOut = s.Bytes();
+        s.SetPosition(0);
+        s.WriteInt16(3);
+        s.Memory()[2] = 'Z';
+        EXPECT_EQ(s.Bytes().left(4), QByteArray("\x03\x00Zb", 4));
+    }
+    EXPECT_EQ(handedOut, content);
+    EXPECT_EQ(readFile(path), content);
+
+    // Writes past the end, a cut and a clear after a read in place.
+    tQmvStream s;
+    s.LoadFromFile(path);
+    s.SetPosition(s.Size() + 2);
+    s.WriteByte(1);
+    EXPECT_EQ(s.Bytes(), content + QByteArray("\0\0\x01", 3));
+    s.LoadFromFile(path);
+    s.SetSize(3);
+    EXPECT_EQ(s.Bytes(), content.left(3));
+    s.LoadFromFile(path);
+    s.Clear();
+    EXPECT_EQ(s.Size(), 0);
+    // An empty file and a missing one.
+    s.LoadFromFile(writeFile(env->dataDir() + "pusty.dat", QByteArray()));
+    EXPECT_EQ(s.Size(), 0);
+    EXPECT_THROW(s.LoadFromFile(env->dataDir() + "brak.dat"), EInOutError);
+    EXPECT_EQ(readFile(path), content);
+}
