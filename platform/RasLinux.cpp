@@ -27,7 +27,8 @@ constexpr uint64_t kDialBit = uint64_t(1) << 63;
 constexpr int kPidBits = 22;  // pid_max is at most 2^22
 constexpr qint64 kMaxOptionsFile = 64 * 1024;
 constexpr uint32_t kRecheckEvery = 8;  // passes between two looks at a process that is not pppd
-constexpr uint32_t kQuietScanEvery = 16;  // polls between two looks at the processes while none is known
+constexpr uint32_t kQuietScanEvery = 16;  // without events: polls between two looks at the processes while none is known
+constexpr uint32_t kExpectAfterDialer = 240;  // polls that look at the processes after the system dialer started
 
 // Reads a small file through a directory descriptor (or an absolute path with -1).
 bool ReadSmall(int dirfd, const char* name, char* buf, size_t size, size_t& got) {
@@ -249,6 +250,7 @@ LinuxRas::LinuxRas(LinuxRasOptions options)
     : m_options(std::move(options)), m_root(QDir::cleanPath(m_options.root) + u'/'), m_stats(m_root) {
     if (m_root == u"//") m_root = QStringLiteral("/");
     const bool live = m_root == u"/";
+    m_events = std::make_unique<LinkEvents>(m_root);
     if (!m_options.sendSignal) {
         if (live) {
             m_options.sendSignal = [](int pid, int sig) { return ::kill(pid, sig) == 0 ? 0 : errno; };
@@ -455,6 +457,10 @@ bool LinuxRas::pppdLikely() const {
         if (d.process && d.process->state() != QProcess::NotRunning) return true;
         if (d.failure == Failure::None && d.progress && d.reported != csConnected) return true;
     }
+    return m_expectPolls > 0 || (m_events->available() ? m_foldersPoint : foldersPointToPppd());
+}
+
+bool LinuxRas::foldersPointToPppd() const {
     for (const char* sub : {"run", "run/pppd", "sys/class/net"}) {
         const QByteArray dirPath = QFile::encodeName(path(QLatin1String(sub)));
         DIR* dir = ::opendir(dirPath.constData());
@@ -523,12 +529,20 @@ int LinuxRas::enumConnections(std::vector<ConnInfo>& out) {
     out.clear();
     // While nothing points to a pppd, every process is looked at once every few polls.
     std::vector<Proc> procs;
+    const bool events = m_events->available();
+    const bool event = events && m_events->changed();
+    if (event) m_foldersPoint = foldersPointToPppd();
     const bool likely = pppdLikely();
-    if (likely || m_pollsToScan == 0) {
-        procs = scanPppd(!likely);
-        m_pollsToScan = kQuietScanEvery;
+    if (m_expectPolls > 0) --m_expectPolls;
+    if (events) {
+        if (likely || event) procs = scanPppd(!likely);
+    } else {
+        if (likely || m_pollsToScan == 0) {
+            procs = scanPppd(!likely);
+            m_pollsToScan = kQuietScanEvery;
+        }
+        --m_pollsToScan;
     }
-    --m_pollsToScan;
     // One connection per peer: the pppd that has its interface, else the newest.
     std::map<QString, Proc> byEntry;
     for (const Proc& p : procs) {
@@ -701,7 +715,10 @@ bool LinuxRas::startSystemDialer(const QString& entry) {
         args = m_options.systemDialer.mid(1);
     }
     args << entry;
-    return QProcess::startDetached(program, args);
+    if (!QProcess::startDetached(program, args)) return false;
+    // Its pppd may dial without a device lock: look for it a while.
+    m_expectPolls = kExpectAfterDialer;
+    return true;
 }
 
 int LinuxRas::getDialParams(const QString& entry, DialParams& out) {

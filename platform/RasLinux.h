@@ -8,8 +8,11 @@
 //    process start time, so a pid that the system gives to another process is never taken
 //    for the old connection.
 //  - A poll looks at the processes only while something points to a pppd: a pid file, a ppp
-//    interface in /sys/class/net, a dial of ours, a pppd seen by the last look; else only
-//    every few polls (a pppd still dialing has neither pid file nor interface yet).
+//    interface in /sys/class/net, a dial of ours, a pppd seen by the last look. The folders
+//    are read again only after an event (LinkEvents: pid files, device locks, interfaces);
+//    any such event also brings one look at every process (a pppd still dialing has neither
+//    pid file nor interface yet, but takes its device lock). Where no events can be had,
+//    the folders are read at every poll and the processes looked at every few polls.
 //  - States: pppd running without its ppp interface = connecting the device (2); interface
 //    present but not up = authenticating (5); interface up = connected (8192). The interface
 //    of a pppd is found through /run/ppp*.pid (or /run/pppd/ppp*.pid); its flags come from
@@ -31,6 +34,7 @@
 #include <memory>
 
 #include "platform/AdapterStats.h"
+#include "platform/LinkEvents.h"
 #include "platform/RasBackend.h"
 
 class QProcess;
@@ -125,6 +129,8 @@ private:
     std::vector<Proc> scanPppd(bool everyProcess = false) const;
     // Whether something points to a pppd, so a poll looks at the processes.
     bool pppdLikely() const;
+    // Whether a pid file or ppp interface is in the folders.
+    bool foldersPointToPppd() const;
     // The pppd with this pid (start time, and with `withPeer` its peer); false for another
     // process.
     bool readProc(int pid, Proc& out, bool withPeer) const;
@@ -155,6 +161,9 @@ private:
     mutable uint32_t m_scanRound = 0;
     uint32_t m_pollsToScan = 0;  // while nothing points to a pppd: polls until the next look
     QString m_root;  // with a trailing "/"
+    std::unique_ptr<LinkEvents> m_events;
+    bool m_foldersPoint = false;  // what the folders showed at the last event
+    uint32_t m_expectPolls = 0;   // after starting the system dialer: polls that look anyway
     LinuxAdapterStats m_stats;
     std::map<uint64_t, DialRecord> m_dials;
     uint64_t m_nextDial = 1;

@@ -219,9 +219,10 @@ TEST_F(RasLinuxTest, ProcessThatBecomesPppdIsFoundWithinAFewPasses) {
     EXPECT_LE(passes, 8);
 }
 
-// With no pid file, no ppp interface and no pppd known, a poll leaves the processes alone;
-// a pppd still dialing is found by the look every few polls, and at once from its pid file.
-TEST_F(RasLinuxTest, QuietPollsLookAtTheProcessesOnlyNowAndThen) {
+// With no pid file, no ppp interface and no pppd known, polls leave the processes alone until
+// something happens in the folders: a dialing pppd is found from its device lock, a
+// connected one at once from its pid file.
+TEST_F(RasLinuxTest, QuietPollsLookAtTheProcessesOnlyAfterAnEvent) {
     peer("dom", "/dev/ttyS0\n");
     peer("gsm", "/dev/ttyUSB0\n");
     proc(100, "sh", {"/bin/sh", "/usr/bin/pon", "dom"}, 1000);
@@ -230,16 +231,14 @@ TEST_F(RasLinuxTest, QuietPollsLookAtTheProcessesOnlyNowAndThen) {
     b->enumConnections(conns);
     EXPECT_TRUE(conns.empty());
     pppd(100, "dom", 1000);  // pon became pppd, which dials: no pid file, no interface yet
-    int polls = 1;
-    b->enumConnections(conns);
-    EXPECT_TRUE(conns.empty()) << "the next poll does not look";
-    while (conns.empty() && polls < 40) {
+    for (int polls = 0; polls < 40; ++polls) {
         b->enumConnections(conns);
-        ++polls;
+        ASSERT_TRUE(conns.empty()) << "poll " << polls << " looked without an event";
     }
+    writeFile(root + "run/lock/LCK..ttyS0", "       100\n");
+    b->enumConnections(conns);
     ASSERT_EQ(conns.size(), 1u);
     EXPECT_EQ(conns[0].entryName, QStringLiteral("dom"));
-    EXPECT_LE(polls, 16);
     // Known now: every poll looks, and sees it end.
     QDir(root + "proc/100").removeRecursively();
     b->enumConnections(conns);
@@ -251,6 +250,21 @@ TEST_F(RasLinuxTest, QuietPollsLookAtTheProcessesOnlyNowAndThen) {
     b->enumConnections(conns);
     ASSERT_EQ(conns.size(), 1u);
     EXPECT_EQ(conns[0].entryName, QStringLiteral("gsm"));
+}
+
+// The folders watched may be made after the watcher starts.
+TEST_F(RasLinuxTest, AnInterfaceInAFolderMadeLaterIsSeen) {
+    peer("dom", "/dev/ttyS0\n");
+    auto b = backend();
+    std::vector<ras::ConnInfo> conns;
+    for (int i = 0; i < 3; ++i) b->enumConnections(conns);
+    EXPECT_TRUE(conns.empty());
+    pppd(100, "dom", 1000);
+    writeFile(root + "run/pppd/ppp0.pid", "100\n");
+    iface("ppp0", "0x1091", 7);
+    b->enumConnections(conns);
+    ASSERT_EQ(conns.size(), 1u);
+    EXPECT_EQ(conns[0].entryName, QStringLiteral("dom"));
 }
 
 TEST_F(RasLinuxTest, HangUpSignalsOnlyTheVerifiedPppd) {
