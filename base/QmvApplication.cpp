@@ -11,6 +11,7 @@
 #include "base/DsystemStartup.h"
 #include "base/QmvError.h"
 #include "base/QmvWarning.h"
+#include "platform/LocalZone.h"
 
 namespace {
 QStringList g_showing;
@@ -20,7 +21,7 @@ QPointer<QWidget> g_mainForm;
 QWidget* ApplicationMainForm() { return g_mainForm; }
 void SetApplicationMainForm(QWidget* form) { g_mainForm = form; }
 
-TQmvApplication::TQmvApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TQmvApplication::TQmvApplication(int& argc, char** argv) : QApplication(argc, argv) { qmvtz::WatchLocalZone(this); }
 
 bool TQmvApplication::notify(QObject* receiver, QEvent* event) {
     try {
