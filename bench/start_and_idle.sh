@@ -9,7 +9,8 @@
 # (the plain window first in each), the median of each and of its ratio to the plain window of
 # the same round. Idle: all of them run at once (no connection, empty data); after 10 s to
 # settle, utime+stime from /proc/PID/stat over IDLE_SECONDS (default 60), as a share of one
-# core, with the number of times each woke up (voluntary context switches).
+# core, with the number of times each woke up (voluntary context switches); then the resident
+# memory of each and the files each opens or looks up per minute (strace, installed when missing).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=${BUILD_DIR:-$here/../build}
@@ -123,4 +124,20 @@ for i in "${!pids[@]}"; do
   awk -v n="${all[$i]}" -v dt=$((t1 - t0)) -v hz="$hz" -v s="$idle" -v w=$((w1 - w0)) \
     'BEGIN { printf "  %s: %.3f %% (%d ticks), %.1f wake-ups/s\n", n, 100 * dt / hz / s, dt, w / s }'
 done
+echo "== memory after start (resident MB)"
+for i in "${!pids[@]}"; do
+  awk -v n="${all[$i]}" '/^VmRSS/ { printf "  %s: %.1f\n", n, $2 / 1024 }' "/proc/${pids[$i]}/status"
+done
+if ! command -v strace >/dev/null; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get install -y --no-install-recommends strace >/dev/null 2>&1 || true
+fi
+if command -v strace >/dev/null; then
+  echo "== files opened or looked up at idle, per minute (strace over 20 s, after the figures above)"
+  for i in "${!pids[@]}"; do
+    timeout 20 strace -f -qq -e trace=open,openat,stat,newfstatat,statx,access -o "$work/strace.$i" -p "${pids[$i]}" 2>/dev/null || true
+    echo "  ${all[$i]}: $(( $(grep -c . "$work/strace.$i" 2>/dev/null || echo 0) * 3 ))"
+  done
+fi
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
