@@ -234,6 +234,55 @@ TEST_F(OknaKosztomierzaTest, PhoneBillShowsAndAppliesByHand) {
     EXPECT_FALSE(PokazRachunek(nullptr, sim));
 }
 
+TEST_F(OknaKosztomierzaTest, PhoneBillRefusesValuesBelowZeroAndTimesThatAreNone) {
+    dodajTaryfe(QStringLiteral("tp sa Internet"));
+    TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("tp sa Internet"));
+    dom->SetTenRachKoszt(125000);
+    dom->SetTenRachCzas(EncodeTime(0, 25, 0, 0));
+    dom->SetTenRachImpulsow(41);
+    Scenariusz s;
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeRachunek>(d);
+        // Typed by hand and applied without leaving the edit: each is told and put back.
+        const struct {
+            TCurrencyEdit* e;
+            const char* wpisane;
+            const char* widac;
+        } tabela[] = {{f.ceTenRachKoszt, "-5", "12,50 zł"},
+                      {f.ceTenRachImpulsow, "-3", "41"},
+                      {f.ceTenRachCZas, "2599", "0:25:00"},
+                      {f.ceStaryRachPolaczen, "-1", "0"}};
+        for (const auto& c : tabela) {
+            warnings.clear();
+            c.e->clear();
+            wpisz(c.e, QString::fromLatin1(c.wpisane));
+            f.bZastosujClick();
+            EXPECT_EQ(warnings.count(), 1) << c.wpisane;
+            EXPECT_TRUE(warnings.lastText().startsWith(QStringLiteral("!Wpisz"))) << c.wpisane;
+            EXPECT_EQ(c.e->text(), QString::fromUtf8(c.widac)) << c.wpisane;
+        }
+        EXPECT_EQ(dom->TenRachKoszt(), 125000);
+        EXPECT_EQ(dom->TenRachImpulsow(), 41);
+        EXPECT_EQ(dom->TenRachCzas(), EncodeTime(0, 25, 0, 0));
+        // The model itself refuses them too, naming the field.
+        warnings.clear();
+        f.Model().Formularz.TenRachImpulsow = -3;
+        EXPECT_FALSE(f.Model().Zastosuj());
+        EXPECT_EQ(warnings.lastText(), QStringLiteral("!Pole \"impulsy tego rachunku\" nie może być ujemne."));
+        f.Model().Formularz = FormularzRachunku(*dom);
+        f.Model().Formularz.StaryRachCzas = 2599;
+        EXPECT_FALSE(f.Model().Zastosuj());
+        EXPECT_EQ(warnings.lastText(),
+                  QStringLiteral("!Pole \"czas poprzedniego rachunku\" nie jest czasem: minuty i sekundy muszą być od 0 do 59."));
+        EXPECT_EQ(warnings.count(), 2);  // no question: nothing was to be applied
+        return int(mrCancel);
+    });
+    EXPECT_FALSE(PokazRachunek(dom, sim));
+    EXPECT_TRUE(s.wszystkie());
+    EXPECT_EQ(dom->TenRachImpulsow(), 41);
+    EXPECT_EQ(dom->StaryRachCzas(), 0);
+}
+
 TEST_F(OknaKosztomierzaTest, ReportsWindowGroupsDeletesAndKeepsItsChoices) {
     raport(Chwila(2024, 3, 15, 8, 0), 12000);
     raport(Chwila(2024, 3, 14, 20, 0), 6000, QStringLiteral("Praca"));
