@@ -312,20 +312,45 @@ TEST_F(OknaKosztomierzaTest, ReportsWindowGroupsDeletesAndKeepsItsChoices) {
         EXPECT_EQ(f.chRap->Kind(), ckLine);
         zdjecie(f, QStringLiteral("reports-by-month.png"));
 
-        // Delete on a group does nothing; on a report it asks and takes it out.
+        // Delete on a group asks about its reports ("Nie" keeps them); on a report it asks and
+        // takes it out, and the totals row, the chart and the summary follow.
         f.UstawAktualnyWiersz(1);
         QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        warnings.answerNo();
         QApplication::sendEvent(f.sgRap, &del);
-        EXPECT_EQ(warnings.count(), 0);
+        EXPECT_EQ(warnings.lastText(), QStringLiteral("Usunąć 3 raporty tej grupy z listy?"));
+        EXPECT_TRUE(warnings.shown.back().destructive);
+        EXPECT_EQ(ListaRaportow->Count(), 4);
         f.cbKompresuj->setCurrentIndex(0);
         f.cbJakiRaport->setCurrentIndex(rrPozycja);
+        const auto* m = f.sgRap->model();
+        EXPECT_EQ(m->index(m->rowCount() - 1, 3).data().toString(), QStringLiteral("3,00 zł"));
+        EXPECT_EQ(f.chRap->GetValue(1, 365), 0.6);  // 14 March
         f.UstawAktualnyWiersz(2);
         warnings.answerYes();
         QApplication::sendEvent(f.sgRap, &del);
         EXPECT_EQ(warnings.lastText(), QStringLiteral("Usunąć ten raport z listy?"));
         EXPECT_EQ(ListaRaportow->Count(), 3);
-        EXPECT_EQ(f.sgRap->model()->rowCount(), 4);
+        EXPECT_EQ(m->rowCount(), 4);
         EXPECT_EQ(f.AktualnyWiersz(), 1);
+        EXPECT_EQ(m->index(m->rowCount() - 1, 3).data().toString(), QStringLiteral("2,40 zł"));
+        EXPECT_EQ(m->index(m->rowCount() - 1, 1).data().toString(), QStringLiteral("(3)"));
+        EXPECT_EQ(f.chRap->GetValue(1, 365), 0.0);
+        EXPECT_TRUE(f.lbPodsumowanie->Text().contains(QStringLiteral("<b>3</b> połączenia, w sumie <b>2,40 zł</b>")))
+            << f.lbPodsumowanie->Text().toStdString();
+        // The group of March goes whole.
+        f.cbKompresuj->setCurrentIndex(1);
+        f.cbJakiRaport->setCurrentIndex(rrMiesiac);
+        f.UstawAktualnyWiersz(1);
+        warnings.answerYes();
+        QApplication::sendEvent(f.sgRap, &del);
+        EXPECT_EQ(warnings.lastText(), QStringLiteral("Usunąć 2 raporty tej grupy z listy?"));
+        EXPECT_EQ(ListaRaportow->Count(), 1);
+        EXPECT_EQ(m->rowCount(), 2);
+        EXPECT_EQ(m->index(1, 3).data().toString(), QStringLiteral("90 gr"));
+        zdjecie(f, QStringLiteral("reports-after-delete.png"));
+        f.cbKompresuj->setCurrentIndex(0);
+        f.cbJakiRaport->setCurrentIndex(rrPozycja);
         f.reject();
         return f.result();
     });
