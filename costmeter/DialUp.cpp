@@ -273,6 +273,15 @@ bool TDialUp::StartStatistics(bool Start, bool FindAdapter, const QString& Devic
     return result;
 }
 
+bool TDialUp::FollowStatistics() {
+    if (DUNA_Key.isEmpty()) {
+        FindAdapterKeys();
+        if (m_duna.isEmpty()) return false;
+        DUNA_Key = m_duna.first();
+    }
+    return m_backend->adapterStats().startCounters(DUNA_Key, true) && UpdateStatistics();
+}
+
 bool TDialUp::UpdateStatistics() {
     ras::AdapterCounters c;
     if (!m_backend->adapterStats().readCounters(DUNA_Key, c)) return false;

@@ -81,6 +81,9 @@ public:
 
     bool FindAdapterKeys();
     bool StartStatistics(bool Start, bool FindAdapter, const QString& DeviceName, int LineId);
+    // Finds the adapter when none is chosen yet and reads its counters, with no new baseline:
+    // a connection's traffic counts from its own start, whenever it is first read.
+    bool FollowStatistics();
     bool UpdateStatistics();
     void ResetCounters();
     bool GetLineRate(int LineId, const QString& DeviceName, uint32_t& Rate);

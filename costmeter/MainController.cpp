@@ -189,6 +189,9 @@ TeMainController::TeMainController(QWidget* form, IOknoKosztomierza* okno, Chart
     }
     if (m_okno) m_okno->UstawAktywnaStrone(StronaStart);
     Opcje = WczytajOpcjeKosztomierza();
+    // The counters are followed from now on, before the window shows: a connection's traffic
+    // counts from its start even while the start-up questions are open.
+    cicho("FollowStatistics", [this] { DialUp1->FollowStatistics(); });
     for (int k = 0; k < kLiczbaPunktow; ++k) m_etykietyPunktow << QString();
 
     if (ch) {
@@ -260,7 +263,12 @@ void TeMainController::FormShow() {
     m_pierwszePokazanie = false;
     if (m_okno) m_okno->TekstPowitalny(QStringLiteral("Ustawiam opcje programu..."));
     cicho("OdswiezPolaczenia", [this] { OdswiezPolaczenia(); });
-    cicho("StartStatistics", [this] { DialUp1->StartStatistics(true, true, QString(), 0); });
+    cicho("FollowStatistics", [this] {
+        DialUp1->FollowStatistics();
+        // The first rate is measured from here, not from the connection's start.
+        OstatnioOdebrano = DialUp1->BytesRecv();
+        OstatnioWyslano = DialUp1->BytesXmit();
+    });
     cicho("Timer1Timer", [this] { Timer1Timer(Now()); });
     cicho("cbRasChange", [this] { cbRasChange(); });
     cbIkonkawTrayuClick();
@@ -514,7 +522,7 @@ void TeMainController::qmvRasControlQmvEntryChanged(TqmvRasEntry* Entry) {
         const TTaryfaInternetowa* taryfa = item ? ZnajdzTaryfe(item->Taryfa()) : nullptr;
         if (Entry->Duration != 0 && Entry->StartTime != 0 && (Entry->Status == swPolaczony || Entry->PrevStatus == swPolaczony) && taryfa) {
             try {
-                DialUp1->UpdateStatistics();
+                DialUp1->FollowStatistics();
                 // A moment the tariff has no price for is told, and nothing more is booked.
                 TDateTime bezCeny = 0;
                 if (ChwilaBezCeny(*taryfa, Entry->StartTime, Entry->StartTime + Entry->Duration, bezCeny))

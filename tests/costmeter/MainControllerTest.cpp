@@ -655,6 +655,32 @@ TEST_F(KosztomierzTest, ClockTextAndTransferMonitorMoveLabelsAlwaysAndBarsOnlyWh
     for (int k = 1; k <= 30; ++k) EXPECT_GE(wykres.GetValue(2, k), 0);
 }
 
+// A connection that is up while the start-up questions are open: its traffic counts from its
+// own start, not from the moment the window shows.
+TEST_F(KosztomierzTest, TrafficCountsFromTheConnectionsStartWhateverTheWindowDoes) {
+    dodajTaryfe();
+    dodajItem(QStringLiteral("Dom"), QStringLiteral("Wzorcowa"));
+    utworz(QStringLiteral(R"(
+entry Dom phone=0202122 user=jan password=yes speed=50666
+at 0 Dom state connected
+at 0 Dom rate 100 1000
+)"));
+    // A minute of questions: the watcher polls, the window is not there yet.
+    for (int t = 0; t < 60000; t += 500) {
+        clock.advanceMs(500);
+        c->qmvRasControl->Poll();
+    }
+    c->FormShow();
+    uplyw(10000);
+    TRaportItem* r = ostatniRaport();
+    ASSERT_TRUE(r);
+    EXPECT_NEAR(double(r->Odebrano()), 70000, 1000);
+    EXPECT_NEAR(double(r->Wyslano()), 7000, 100);
+    // The first rate after the window showed is the connection's, not its whole traffic.
+    for (int k = 1; k <= 30; ++k) EXPECT_LE(wykres.GetValue(2, k), 1000) << k;
+    EXPECT_EQ(c->OstatniaPredkoscOdbierania, 1000);
+}
+
 TEST_F(KosztomierzTest, ReportPageHoldsSummaryAndForecastAndTheLogGetsTheForecast) {
     uruchom(SkryptDomPraca);
     EXPECT_EQ(KolorNaglowka, QStringLiteral("#1D5287"));
