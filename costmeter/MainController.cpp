@@ -517,6 +517,11 @@ void TeMainController::qmvRasControlQmvEntryChanged(TqmvRasEntry* Entry) {
 
         // 5. An ended connection: the next one opens a new report and books from zero.
         if (Entry->IsDisconnected() && item) ZakonczPolaczenie(item);
+        // The transfer page and the forecast show it ended.
+        if (Entry->PrevStatus == swPolaczony && Entry->IsDisconnected()) {
+            PokazTransfer(Now());
+            odswiezPrognoze(Now());
+        }
 
         // 6. Pricing, by the tariff of the entry that is connected.
         const TTaryfaInternetowa* taryfa = item ? ZnajdzTaryfe(item->Taryfa()) : nullptr;
@@ -532,8 +537,9 @@ void TeMainController::qmvRasControlQmvEntryChanged(TqmvRasEntry* Entry) {
                 tekstStanu += Formatuj(u" • <b>%s</b> • koszt <b>%s</b>, impulsów: <b>%d</b><br>czas taryfowy: %s<br>",
                                        {FormatDateTime(u"h:mm:ss", Entry->Duration), KwotaZl(koszt.Koszt),
                                         koszt.Impulsy, FormatDateTime(u"hh:mm:ss", koszt.CzasTaryfowy)});
+                // The time left and the traffic each on a line of their own.
                 if (koszt.CzasTaryfowy != Entry->Duration)
-                    tekstStanu += Formatuj(u"<br>zostało <b>%s</b>",
+                    tekstStanu += Formatuj(u"<br>zostało <b>%s</b><br>",
                                            {SekundySlownie(CzasWSekundach(koszt.CzasTaryfowy - Entry->Duration))});
                 if (DialUp1->ConnectionSpeed() != 0)
                     tekstStanu += RozmiarSlownie(DialUp1->BytesRecv() + DialUp1->BytesXmit(), false);
@@ -612,6 +618,8 @@ void TeMainController::Timer1Timer(TDateTime now) {
     }
 
     const QString podsumowanie = NaglowekSekcjiHtml(QStringLiteral("Podsumowanie"), Podsumowanie());
+    // The forecast follows the running connection's cost.
+    odswiezPrognoze(now);
     if (m_okno && m_okno->AktywnaStrona() == StronaRaport) {
         lbRaport.erase(std::remove_if(lbRaport.begin(), lbRaport.end(), [](const TLiniaRaportu& l) { return l.odFormy; }),
                        lbRaport.end());
@@ -645,18 +653,23 @@ void TeMainController::zapytajOLimit() {
 }
 
 void TeMainController::PokazTransfer(TDateTime now) {
-    if (qmvRasControl->IsAnyActive()) {
+    const bool aktywne = qmvRasControl->IsAnyActive();
+    if (aktywne) {
         // The counters are read here too, so an entry that is not priced has its traffic shown.
-        DialUp1->UpdateStatistics();
-        std::copy(PredkoscOdbierania.begin() + 1, PredkoscOdbierania.end(), PredkoscOdbierania.begin());
-        std::copy(PredkoscWysylania.begin() + 1, PredkoscWysylania.end(), PredkoscWysylania.begin());
+        DialUp1->FollowStatistics();
         OstatniaPredkoscOdbierania = predkosc(DialUp1->BytesRecv(), OstatnioOdebrano);
         OstatniaPredkoscWysylania = predkosc(DialUp1->BytesXmit(), OstatnioWyslano);
-        PredkoscOdbierania[kLiczbaPunktow] = float(OstatniaPredkoscOdbierania);
-        PredkoscWysylania[kLiczbaPunktow] = float(OstatniaPredkoscWysylania);
         OstatnioOdebrano = DialUp1->BytesRecv();
         OstatnioWyslano = DialUp1->BytesXmit();
+    } else {
+        // Nothing moves without a connection: the bars go on at zero with their labels.
+        OstatniaPredkoscOdbierania = 0;
+        OstatniaPredkoscWysylania = 0;
     }
+    std::copy(PredkoscOdbierania.begin() + 1, PredkoscOdbierania.end(), PredkoscOdbierania.begin());
+    std::copy(PredkoscWysylania.begin() + 1, PredkoscWysylania.end(), PredkoscWysylania.begin());
+    PredkoscOdbierania[kLiczbaPunktow] = float(OstatniaPredkoscOdbierania);
+    PredkoscWysylania[kLiczbaPunktow] = float(OstatniaPredkoscWysylania);
     const QString predkosci = Formatuj(u"%s/%s", {RozmiarSlownie(OstatniaPredkoscOdbierania, false),
                                                   RozmiarSlownie(OstatniaPredkoscWysylania, false)});
     m_etykietyPunktow.removeFirst();
@@ -671,6 +684,15 @@ void TeMainController::PokazTransfer(TDateTime now) {
             ch->SetValue(kSeriaOdebrano, k, PredkoscOdbierania[size_t(k)]);
         }
         ch->EndUpdate();
+    }
+    if (!aktywne) {
+        // An ended connection is shown as ended, with what it moved.
+        if (DialUp1->BytesXmit() != 0 || DialUp1->BytesRecv() != 0)
+            lbTransfer = Formatuj(u"Połączenie zakończone • wysłano %s, odebrano %s",
+                                  {RozmiarSlownie(DialUp1->BytesXmit(), false), RozmiarSlownie(DialUp1->BytesRecv(), false)});
+        else
+            lbTransfer = QStringLiteral("Brak połączenia");
+        return;
     }
     const int64_t predkoscLacza = DialUp1->ConnectionSpeed();
     lbTransfer = Formatuj(
@@ -688,8 +710,20 @@ void TeMainController::PokazRaport(TDateTime now) {
     const QString prognoza = NaglowekSekcjiHtml(QStringLiteral("Prognoza"), TekstPrognozy(now));
     lbRaport.push_back({prognoza, false});
     lb << prognoza;
+    m_prognoza = prognoza;
     if (Okna.ZadaniaNaDzis) lbRaport.push_back({NaglowekSekcjiHtml(QStringLiteral("Terminarz"), Okna.ZadaniaNaDzis()), false});
     odswiez();
+}
+
+void TeMainController::odswiezPrognoze(TDateTime now) {
+    if (m_prognoza.isEmpty()) return;
+    const QString prognoza = NaglowekSekcjiHtml(QStringLiteral("Prognoza"), TekstPrognozy(now));
+    if (prognoza == m_prognoza) return;
+    for (TLiniaRaportu& l : lbRaport)
+        if (l.html == m_prognoza) l.html = prognoza;
+    for (QString& l : lb)
+        if (l == m_prognoza) l = prognoza;
+    m_prognoza = prognoza;
 }
 
 void TeMainController::Resetujstatystyki1Click() {

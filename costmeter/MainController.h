@@ -237,11 +237,14 @@ private:
     void timerEvent1();
     void pokazPozniej(std::function<void()> pokaz);
     void zapytajOLimit();
+    // The forecast box (on the report page and at the log's end) computed again for now.
+    void odswiezPrognoze(TDateTime now);
 
     QWidget* m_form = nullptr;
     IOknoKosztomierza* m_okno = nullptr;
     bool m_pierwszePokazanie = true;
     QStringList m_etykietyPunktow;  // the chart's point labels 1..30
+    QString m_prognoza;              // the forecast box as shown
     QSet<QString> m_zgloszoneBledyWyceny;  // connections whose pricing error was told
     // The error that ended or stopped an entry's last attempt, kept until it is dialed again.
     QHash<QString, int32_t> m_bladPolaczenia;

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "KosztomierzFixture.h"
@@ -679,6 +681,42 @@ at 0 Dom rate 100 1000
     // The first rate after the window showed is the connection's, not its whole traffic.
     for (int k = 1; k <= 30; ++k) EXPECT_LE(wykres.GetValue(2, k), 1000) << k;
     EXPECT_EQ(c->OstatniaPredkoscOdbierania, 1000);
+}
+
+// After a hang-up nothing on the transfer page or in the forecast speaks of the connection
+// as running; while it runs the forecast holds its cost so far.
+TEST_F(KosztomierzTest, AnEndedConnectionIsShownEndedAndTheForecastFollowsTheRunningCost) {
+    dodajTaryfe();
+    dodajItem(QStringLiteral("Dom"), QStringLiteral("Wzorcowa"));
+    uruchom(SkryptDomPraca);
+    const auto prognoza = [&] {
+        for (const auto& l : c->lbRaport)
+            if (l.html.contains(QStringLiteral("Prognoza"))) return l.html;
+        return QString();
+    };
+    EXPECT_TRUE(prognoza().contains(QStringLiteral("Żadnych połączeń w tym miesiącu."))) << prognoza().toStdString();
+    EXPECT_EQ(c->lbTransfer, QStringLiteral("Brak połączenia"));
+
+    c->bPolaczClick();
+    uplyw(210000);  // two 3-minute units
+    EXPECT_TRUE(c->lbTransfer.startsWith(QStringLiteral("300 / 5000 • ogółem wysłano ")));
+    EXPECT_TRUE(prognoza().contains(QStringLiteral("było 1 połączenie – 0,60 zł."))) << prognoza().toStdString();
+    EXPECT_EQ(c->lb.last(), prognoza());
+    // The time left and the traffic stand apart on the left panel.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("zostało <b>[^<]+</b><br>[0-9]")).match(c->lbInfo).hasMatch())
+        << c->lbInfo.toStdString();
+
+    warnings.defaultAnswer = mrOK;
+    c->bRozlaczClick();
+    uplyw(500);
+    EXPECT_EQ(c->OstatniaPredkoscOdbierania, 0);
+    EXPECT_EQ(c->OstatniaPredkoscWysylania, 0);
+    EXPECT_TRUE(c->lbTransfer.startsWith(QStringLiteral("Połączenie zakończone • wysłano "))) << c->lbTransfer.toStdString();
+    EXPECT_FALSE(c->lbTransfer.contains(QStringLiteral("przepustowość")));
+    EXPECT_TRUE(prognoza().contains(QStringLiteral("było 1 połączenie – 0,60 zł."))) << prognoza().toStdString();
+    uplyw(2000);
+    EXPECT_EQ(wykres.GetValue(2, 30), 0);
+    EXPECT_TRUE(c->lbTransfer.startsWith(QStringLiteral("Połączenie zakończone")));
 }
 
 TEST_F(KosztomierzTest, ReportPageHoldsSummaryAndForecastAndTheLogGetsTheForecast) {
