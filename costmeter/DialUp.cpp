@@ -202,14 +202,21 @@ int TDialUp::HasStoredPassword(bool& Stored) {
     Stored = false;
     ras::DialParams p;
     const int r = m_backend->getDialParams(Entry, p);
-    if (r == ras::errNone) Stored = p.passwordStored;
+    if (r == ras::errNone) Stored = p.passwordStored || p.secretElsewhere;
+    return r;
+}
+
+int TDialUp::GetDialParams(ras::DialParams& Params) {
+    Params = {};
+    const int r = m_backend->getDialParams(Entry, Params);
+    if (r != ras::errNone) Params = {};
     return r;
 }
 
 int TDialUp::GetPassword(QString& Password) {
-    bool stored = false;
-    const int r = HasStoredPassword(stored);
-    Password = stored ? kStoredPasswordMask : QString();
+    ras::DialParams p;
+    const int r = GetDialParams(p);
+    Password = p.passwordStored ? kStoredPasswordMask : QString();
     return r;
 }
 

@@ -71,9 +71,12 @@ public:
     int CreateEntry();
     int EditEntry();
     int GetUserName(QString& Name);
-    // kStoredPasswordMask when a password is stored, else empty.
+    // kStoredPasswordMask when a password is stored with the entry, else empty.
     int GetPassword(QString& Password);
+    // Whether the entry can dial without a typed password: one is stored with it, or the
+    // dialer looks it up in a store of its own.
     int HasStoredPassword(bool& Stored);
+    int GetDialParams(ras::DialParams& Params);
     int SetUserName(const QString& Name);
     int SetPassword(const QString& Password);
     void StateMessage(int32_t State, int Error, QString& Text) const;

@@ -1,5 +1,6 @@
 #include "costmeter/MainController.h"
 
+#include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -298,6 +299,10 @@ void TeMainController::OdswiezPolaczenia() {
     }
 
     const QString domyslne = ReadRegValue(HKCU, QStringLiteral("RemoteAccess"), QStringLiteral("default"), QString());
+    // An entry's "no" to the tariff question holds while the list of entries stays the same.
+    QStringList nazwy;
+    for (int i = 0; i < entries.Count(); ++i) nazwy << entries.Name(i);
+    const QString listaWpisow = nazwy.join(u'\n');
     if (ListaDialup) {
         for (int i = 0; i < ListaDialup->Count(); ++i) {
             auto* item = dynamic_cast<TDialupItem*>(ListaDialup->Items(i));
@@ -308,12 +313,16 @@ void TeMainController::OdswiezPolaczenia() {
             item->RasEntry = e;
             // Asked only for entries of the phone book, and only when the user answers: a
             // question nobody answered (an unattended start) is no.
-            if (!ZnajdzTaryfe(item->Taryfa()) && item->WKsiazce() && Okna.PokazParametryLacza) {
+            if (!ZnajdzTaryfe(item->Taryfa()) && item->WKsiazce() && Okna.PokazParametryLacza &&
+                ReadSettingString(kSekcjaBezTaryfy, item->Nazwa(), QString()) != listaWpisow) {
                 const bool tak = ShowWarning(QStringLiteral("Dla połączenia ") + item->Nazwa() +
                                              QStringLiteral(" nie ma jeszcze ") +
                                              QStringLiteral("ustawionej taryfy. Czy chcesz to zrobić teraz?") + CRLF +
                                              QStringLiteral("Jeśli nie ustawisz taryfy, połączenia nie będą taryfikowane."));
-                if (tak && !WarningTimedOut) Okna.PokazParametryLacza(item, StronaTaryfy);
+                if (!WarningTimedOut) {
+                    if (tak) Okna.PokazParametryLacza(item, StronaTaryfy);
+                    else WriteSettingString(kSekcjaBezTaryfy, item->Nazwa(), listaWpisow);
+                }
             }
         }
     }
@@ -379,8 +388,17 @@ void TeMainController::cbRasChange() {
                                  LiczbaImpulsow(item->TenRachImpulsow()),
                                  KwotaZl(item->TenRachKoszt()), KwotaZl(PrognozaRachunku(item))});
         lbTaryfa = tekstTaryfy;
-    } else {
+    } else if (DialUp1->Backend().canEditEntries()) {
         lbTaryfa = QStringLiteral("Nie ma żadnych połączeń... <a href=\"N\">Dodaj nowe!</a>");
+        lbTDIVisible = false;
+        AktualnaTaryfa = nullptr;
+    } else {
+        // No program to make one: where an entry is made by hand.
+        const QString folder = DialUp1->Backend().entryFile(QString());
+        lbTaryfa = QStringLiteral("Nie ma żadnych połączeń... ") +
+                   (folder.isEmpty() ? QStringLiteral("Dodaj połączenie w ustawieniach systemu.")
+                                     : QStringLiteral("Dodaj plik połączenia pppd w folderze %1 (jako administrator).")
+                                           .arg(TekstZewnetrznyNaHtml(folder)));
         lbTDIVisible = false;
         AktualnaTaryfa = nullptr;
     }
@@ -415,7 +433,7 @@ void TeMainController::bPolaczClick() {
     const bool tradycyjnie = ShowWarningOnce(
         QStringLiteral("Uwaga: System nie pamięta hasła dla tego połączenia! Automatyczne połączenie nie będzie "
                        "możliwe. Czy połączyć tradycyjnie?") +
-            CRLF + QStringLiteral("Będziesz mógł podać hasło ręcznie."),
+            CRLF + QStringLiteral("Systemowe łączenie użyje tego, co zapisano w ustawieniach połączenia."),
         KluczLaczeniaBezHasla(Date()), true);
     if (tradycyjnie) bLaczSystemowoClick();
     else throw QmvError(QStringLiteral("Nie będę nawet próbował łączyć, bo połączenie nie doszłoby w ogóle do skutku."));
@@ -429,7 +447,10 @@ void TeMainController::bRozlaczClick() {
     ZapiszWszystko();
 }
 
-void TeMainController::bLaczSystemowoClick() { qmvRasControl->DialWithSystemDialer(DialUp1->Entry); }
+void TeMainController::bLaczSystemowoClick() {
+    if (DialUp1->Entry.isEmpty()) throw QmvError(QStringLiteral("Wybierz jakieś połączenie lub utwórz nowe!"));
+    qmvRasControl->DialWithSystemDialer(DialUp1->Entry);
+}
 
 // ---- the road of a connection
 
@@ -794,7 +815,12 @@ void TeMainController::cbAutostartClick() { UstawAutostart(AutostartKosztomierza
 void TeMainController::Zachowajwszystko1Click() { ZapiszWszystko(); }
 
 void TeMainController::PokafolderDialUp1Click() {
-    if (m_okno) m_okno->OtworzFolder(FolderPolaczen());
+    const QString folder = FolderPolaczen();
+    if (!QFileInfo(folder).isDir())
+        throw QmvError(QStringLiteral("Nie ma folderu połączeń %1. Połączenia pppd powstają w nim po zainstalowaniu "
+                                      "pakietu ppp.")
+                           .arg(folder));
+    if (m_okno) m_okno->OtworzFolder(folder);
 }
 
 void TeMainController::Ustawtaryfdlabiecegopoaczenia1Click() {

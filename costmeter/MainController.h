@@ -91,6 +91,9 @@ inline const QString AdresZalozeniaKonta = QStringLiteral("http://poczta.qmv.exa
 inline const QString AdresPocztyWWW = QStringLiteral("http://poczta.qmv.example.pl/");
 inline const QString AdresUstawienKonta = QStringLiteral("http://poczta.qmv.example.pl/ustawienia.html");
 inline const QString AdresPomocyKosztomierza = QStringLiteral("http://www.qmv.example.pl/pomoc/kosztomierz.html");
+// The settings section that keeps, per entry, the list of entries it answered "no" to the
+// tariff question at: the question comes again only when that list changes.
+inline const QString kSekcjaBezTaryfy = QStringLiteral("BezTaryfy");
 // The folder of the phone-book entries the "Pokaż folder Dial-Up..." command opens.
 QString FolderPolaczen();
 

@@ -173,6 +173,31 @@ public:
     bool canSetDialParams() const override { return false; }
 };
 
+// A system with no program to change entries: the button is off and the page names the file.
+class RasBezEdytora : public ras::SimulatedRas {
+public:
+    bool canEditEntries() const override { return false; }
+    QString entryFile(const QString& entry) const override { return QStringLiteral("/etc/ppp/peers/") + entry; }
+};
+
+TEST_F(OknaKosztomierzaTest, WithoutAnEntryEditorTheChangeButtonIsOffAndThePeerFileNamed) {
+    auto bez = std::make_shared<RasBezEdytora>();
+    ASSERT_TRUE(bez->parseScript(QStringLiteral("entry Dom phone=0202122 user=jan password=yes\n")));
+    TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QString());
+    Scenariusz s;
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeParametryLacza>(d);
+        EXPECT_FALSE(f.bUstawNrTelefonu->isEnabled());
+        EXPECT_TRUE(f.lbUwagaOWpisie->isVisible());
+        EXPECT_TRUE(f.lbUwagaOWpisie->text().contains(QStringLiteral("/etc/ppp/peers/Dom"))) << f.lbUwagaOWpisie->text().toStdString();
+        EXPECT_EQ(f.bUstawNrTelefonu->toolTip(), f.lbUwagaOWpisie->text());
+        zdjecie(f, QStringLiteral("link-parameters-no-editor.png"));
+        return int(mrCancel);
+    });
+    EXPECT_FALSE(PokazParametryLacza(dom, 1, bez));
+    EXPECT_TRUE(s.wszystkie());
+}
+
 TEST_F(OknaKosztomierzaTest, PasswordKeptByTheSystemIsSaidSo) {
     auto bez = std::make_shared<RasBezHasel>();
     ASSERT_TRUE(bez->parseScript(QStringLiteral("entry Dom phone=0202122 user=jan password=yes\n")));
