@@ -121,6 +121,13 @@ QString TCurrencyEdit::Refusal(int64_t units) const {
         if (units % 10000 != 0 || hhmm < 0 || hhmm / 100 > 23 || hhmm % 100 > 59)
             return QStringLiteral("Wpisz godzinę od 00:00 do 23:59 jako liczbę, na przykład 830 dla 8:30.");
     }
+    if (m_duration) {
+        const int64_t hmmss = units / 10000;
+        if (units % 10000 != 0 || hmmss < 0 || hmmss / 100 % 100 > 59 || hmmss % 100 > 59)
+            return QStringLiteral("Wpisz czas jako godziny, minuty i sekundy (minuty i sekundy od 0 do 59), "
+                                  "na przykład 13005 dla 1:30:05.");
+    }
+    if (m_notNegative && units < 0) return QStringLiteral("Wpisz wartość nie mniejszą od zera.");
     if ((m_min != 0 || m_max != 0) && (units < m_min || units > std::max(m_min, m_max))) {
         const auto liczba = [](int64_t v) { return FormatCurr(u",0.####", v); };
         return QStringLiteral("Wpisz wartość od %1 do %2.").arg(liczba(m_min), liczba(std::max(m_min, m_max)));
@@ -156,6 +163,18 @@ void TCurrencyEdit::focusOutEvent(QFocusEvent* e) {
     }
     showValue();
     QLineEdit::focusOutEvent(e);
+}
+
+bool TCurrencyEdit::TakeValue() {
+    // A value set by the program and not typed over is left as it is.
+    const QString why = m_value == m_accepted ? QString() : Refusal(m_value);
+    if (why.isEmpty()) {
+        m_accepted = m_value;
+        return true;
+    }
+    SetValue(m_accepted);
+    ShowWarning(QLatin1Char('!') + why);
+    return false;
 }
 
 void TCurrencyEdit::refuse(const QString& why) {

@@ -39,12 +39,21 @@ public:
     // The value is a time of day typed as HHMM (hours 0 to 23, minutes 0 to 59).
     void SetTimeOfDay(bool on) { m_timeOfDay = on; }
     bool TimeOfDay() const { return m_timeOfDay; }
+    // The value is a duration typed as HMMSS (any hours, minutes and seconds 0 to 59).
+    void SetDuration(bool on) { m_duration = on; }
+    bool Duration() const { return m_duration; }
+    // A value below zero is not taken (money and counts that cannot be negative).
+    void SetNotNegative(bool on) { m_notNegative = on; }
+    bool NotNegative() const { return m_notNegative; }
     // The unit after the number in its Polish number forms (for 1, 2 to 4, 5 and more): the
     // display format then gives the number alone ("1 minuta", "2 minuty", "5 minut").
     void SetUnitForms(const QString& form1, const QString& form2to4, const QString& form5plus);
 
     // Why a value cannot be taken ("" when it can).
     QString Refusal(int64_t units) const;
+    // Ends the typing as leaving the edit does, with the reason told at once: false when the
+    // typed value could not be taken (the edit then holds the value it had before).
+    bool TakeValue();
 
     // The text shown without the focus, and the one to type over.
     QString DisplayText() const;
@@ -73,4 +82,6 @@ private:
     bool m_round = false;
     bool m_editing = false;
     bool m_timeOfDay = false;
+    bool m_duration = false;
+    bool m_notNegative = false;
 };

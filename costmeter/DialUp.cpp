@@ -202,14 +202,21 @@ int TDialUp::HasStoredPassword(bool& Stored) {
     Stored = false;
     ras::DialParams p;
     const int r = m_backend->getDialParams(Entry, p);
-    if (r == ras::errNone) Stored = p.passwordStored;
+    if (r == ras::errNone) Stored = p.passwordStored || p.secretElsewhere;
+    return r;
+}
+
+int TDialUp::GetDialParams(ras::DialParams& Params) {
+    Params = {};
+    const int r = m_backend->getDialParams(Entry, Params);
+    if (r != ras::errNone) Params = {};
     return r;
 }
 
 int TDialUp::GetPassword(QString& Password) {
-    bool stored = false;
-    const int r = HasStoredPassword(stored);
-    Password = stored ? kStoredPasswordMask : QString();
+    ras::DialParams p;
+    const int r = GetDialParams(p);
+    Password = p.passwordStored ? kStoredPasswordMask : QString();
     return r;
 }
 
@@ -271,6 +278,15 @@ bool TDialUp::StartStatistics(bool Start, bool FindAdapter, const QString& Devic
         ResetCounters();
     }
     return result;
+}
+
+bool TDialUp::FollowStatistics() {
+    if (DUNA_Key.isEmpty()) {
+        FindAdapterKeys();
+        if (m_duna.isEmpty()) return false;
+        DUNA_Key = m_duna.first();
+    }
+    return m_backend->adapterStats().startCounters(DUNA_Key, true) && UpdateStatistics();
 }
 
 bool TDialUp::UpdateStatistics() {

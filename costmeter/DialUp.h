@@ -71,9 +71,12 @@ public:
     int CreateEntry();
     int EditEntry();
     int GetUserName(QString& Name);
-    // kStoredPasswordMask when a password is stored, else empty.
+    // kStoredPasswordMask when a password is stored with the entry, else empty.
     int GetPassword(QString& Password);
+    // Whether the entry can dial without a typed password: one is stored with it, or the
+    // dialer looks it up in a store of its own.
     int HasStoredPassword(bool& Stored);
+    int GetDialParams(ras::DialParams& Params);
     int SetUserName(const QString& Name);
     int SetPassword(const QString& Password);
     void StateMessage(int32_t State, int Error, QString& Text) const;
@@ -81,6 +84,9 @@ public:
 
     bool FindAdapterKeys();
     bool StartStatistics(bool Start, bool FindAdapter, const QString& DeviceName, int LineId);
+    // Finds the adapter when none is chosen yet and reads its counters, with no new baseline:
+    // a connection's traffic counts from its own start, whenever it is first read.
+    bool FollowStatistics();
     bool UpdateStatistics();
     void ResetCounters();
     bool GetLineRate(int LineId, const QString& DeviceName, uint32_t& Rate);

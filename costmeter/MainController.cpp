@@ -1,5 +1,6 @@
 #include "costmeter/MainController.h"
 
+#include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -189,6 +190,9 @@ TeMainController::TeMainController(QWidget* form, IOknoKosztomierza* okno, Chart
     }
     if (m_okno) m_okno->UstawAktywnaStrone(StronaStart);
     Opcje = WczytajOpcjeKosztomierza();
+    // The counters are followed from now on, before the window shows: a connection's traffic
+    // counts from its start even while the start-up questions are open.
+    cicho("FollowStatistics", [this] { DialUp1->FollowStatistics(); });
     for (int k = 0; k < kLiczbaPunktow; ++k) m_etykietyPunktow << QString();
 
     if (ch) {
@@ -260,7 +264,12 @@ void TeMainController::FormShow() {
     m_pierwszePokazanie = false;
     if (m_okno) m_okno->TekstPowitalny(QStringLiteral("Ustawiam opcje programu..."));
     cicho("OdswiezPolaczenia", [this] { OdswiezPolaczenia(); });
-    cicho("StartStatistics", [this] { DialUp1->StartStatistics(true, true, QString(), 0); });
+    cicho("FollowStatistics", [this] {
+        DialUp1->FollowStatistics();
+        // The first rate is measured from here, not from the connection's start.
+        OstatnioOdebrano = DialUp1->BytesRecv();
+        OstatnioWyslano = DialUp1->BytesXmit();
+    });
     cicho("Timer1Timer", [this] { Timer1Timer(Now()); });
     cicho("cbRasChange", [this] { cbRasChange(); });
     cbIkonkawTrayuClick();
@@ -290,6 +299,10 @@ void TeMainController::OdswiezPolaczenia() {
     }
 
     const QString domyslne = ReadRegValue(HKCU, QStringLiteral("RemoteAccess"), QStringLiteral("default"), QString());
+    // An entry's "no" to the tariff question holds while the list of entries stays the same.
+    QStringList nazwy;
+    for (int i = 0; i < entries.Count(); ++i) nazwy << entries.Name(i);
+    const QString listaWpisow = nazwy.join(u'\n');
     if (ListaDialup) {
         for (int i = 0; i < ListaDialup->Count(); ++i) {
             auto* item = dynamic_cast<TDialupItem*>(ListaDialup->Items(i));
@@ -300,12 +313,16 @@ void TeMainController::OdswiezPolaczenia() {
             item->RasEntry = e;
             // Asked only for entries of the phone book, and only when the user answers: a
             // question nobody answered (an unattended start) is no.
-            if (!ZnajdzTaryfe(item->Taryfa()) && item->WKsiazce() && Okna.PokazParametryLacza) {
+            if (!ZnajdzTaryfe(item->Taryfa()) && item->WKsiazce() && Okna.PokazParametryLacza &&
+                ReadSettingString(kSekcjaBezTaryfy, item->Nazwa(), QString()) != listaWpisow) {
                 const bool tak = ShowWarning(QStringLiteral("Dla połączenia ") + item->Nazwa() +
                                              QStringLiteral(" nie ma jeszcze ") +
                                              QStringLiteral("ustawionej taryfy. Czy chcesz to zrobić teraz?") + CRLF +
                                              QStringLiteral("Jeśli nie ustawisz taryfy, połączenia nie będą taryfikowane."));
-                if (tak && !WarningTimedOut) Okna.PokazParametryLacza(item, StronaTaryfy);
+                if (!WarningTimedOut) {
+                    if (tak) Okna.PokazParametryLacza(item, StronaTaryfy);
+                    else WriteSettingString(kSekcjaBezTaryfy, item->Nazwa(), listaWpisow);
+                }
             }
         }
     }
@@ -371,8 +388,17 @@ void TeMainController::cbRasChange() {
                                  LiczbaImpulsow(item->TenRachImpulsow()),
                                  KwotaZl(item->TenRachKoszt()), KwotaZl(PrognozaRachunku(item))});
         lbTaryfa = tekstTaryfy;
-    } else {
+    } else if (DialUp1->Backend().canEditEntries()) {
         lbTaryfa = QStringLiteral("Nie ma żadnych połączeń... <a href=\"N\">Dodaj nowe!</a>");
+        lbTDIVisible = false;
+        AktualnaTaryfa = nullptr;
+    } else {
+        // No program to make one: where an entry is made by hand.
+        const QString folder = DialUp1->Backend().entryFile(QString());
+        lbTaryfa = QStringLiteral("Nie ma żadnych połączeń... ") +
+                   (folder.isEmpty() ? QStringLiteral("Dodaj połączenie w ustawieniach systemu.")
+                                     : QStringLiteral("Dodaj plik połączenia pppd w folderze %1 (jako administrator).")
+                                           .arg(TekstZewnetrznyNaHtml(folder)));
         lbTDIVisible = false;
         AktualnaTaryfa = nullptr;
     }
@@ -407,7 +433,7 @@ void TeMainController::bPolaczClick() {
     const bool tradycyjnie = ShowWarningOnce(
         QStringLiteral("Uwaga: System nie pamięta hasła dla tego połączenia! Automatyczne połączenie nie będzie "
                        "możliwe. Czy połączyć tradycyjnie?") +
-            CRLF + QStringLiteral("Będziesz mógł podać hasło ręcznie."),
+            CRLF + QStringLiteral("Systemowe łączenie użyje tego, co zapisano w ustawieniach połączenia."),
         KluczLaczeniaBezHasla(Date()), true);
     if (tradycyjnie) bLaczSystemowoClick();
     else throw QmvError(QStringLiteral("Nie będę nawet próbował łączyć, bo połączenie nie doszłoby w ogóle do skutku."));
@@ -421,7 +447,10 @@ void TeMainController::bRozlaczClick() {
     ZapiszWszystko();
 }
 
-void TeMainController::bLaczSystemowoClick() { qmvRasControl->DialWithSystemDialer(DialUp1->Entry); }
+void TeMainController::bLaczSystemowoClick() {
+    if (DialUp1->Entry.isEmpty()) throw QmvError(QStringLiteral("Wybierz jakieś połączenie lub utwórz nowe!"));
+    qmvRasControl->DialWithSystemDialer(DialUp1->Entry);
+}
 
 // ---- the road of a connection
 
@@ -509,12 +538,17 @@ void TeMainController::qmvRasControlQmvEntryChanged(TqmvRasEntry* Entry) {
 
         // 5. An ended connection: the next one opens a new report and books from zero.
         if (Entry->IsDisconnected() && item) ZakonczPolaczenie(item);
+        // The transfer page and the forecast show it ended.
+        if (Entry->PrevStatus == swPolaczony && Entry->IsDisconnected()) {
+            PokazTransfer(Now());
+            odswiezPrognoze(Now());
+        }
 
         // 6. Pricing, by the tariff of the entry that is connected.
         const TTaryfaInternetowa* taryfa = item ? ZnajdzTaryfe(item->Taryfa()) : nullptr;
         if (Entry->Duration != 0 && Entry->StartTime != 0 && (Entry->Status == swPolaczony || Entry->PrevStatus == swPolaczony) && taryfa) {
             try {
-                DialUp1->UpdateStatistics();
+                DialUp1->FollowStatistics();
                 // A moment the tariff has no price for is told, and nothing more is booked.
                 TDateTime bezCeny = 0;
                 if (ChwilaBezCeny(*taryfa, Entry->StartTime, Entry->StartTime + Entry->Duration, bezCeny))
@@ -524,8 +558,9 @@ void TeMainController::qmvRasControlQmvEntryChanged(TqmvRasEntry* Entry) {
                 tekstStanu += Formatuj(u" • <b>%s</b> • koszt <b>%s</b>, impulsów: <b>%d</b><br>czas taryfowy: %s<br>",
                                        {FormatDateTime(u"h:mm:ss", Entry->Duration), KwotaZl(koszt.Koszt),
                                         koszt.Impulsy, FormatDateTime(u"hh:mm:ss", koszt.CzasTaryfowy)});
+                // The time left and the traffic each on a line of their own.
                 if (koszt.CzasTaryfowy != Entry->Duration)
-                    tekstStanu += Formatuj(u"<br>zostało <b>%s</b>",
+                    tekstStanu += Formatuj(u"<br>zostało <b>%s</b><br>",
                                            {SekundySlownie(CzasWSekundach(koszt.CzasTaryfowy - Entry->Duration))});
                 if (DialUp1->ConnectionSpeed() != 0)
                     tekstStanu += RozmiarSlownie(DialUp1->BytesRecv() + DialUp1->BytesXmit(), false);
@@ -604,6 +639,8 @@ void TeMainController::Timer1Timer(TDateTime now) {
     }
 
     const QString podsumowanie = NaglowekSekcjiHtml(QStringLiteral("Podsumowanie"), Podsumowanie());
+    // The forecast follows the running connection's cost.
+    odswiezPrognoze(now);
     if (m_okno && m_okno->AktywnaStrona() == StronaRaport) {
         lbRaport.erase(std::remove_if(lbRaport.begin(), lbRaport.end(), [](const TLiniaRaportu& l) { return l.odFormy; }),
                        lbRaport.end());
@@ -637,18 +674,23 @@ void TeMainController::zapytajOLimit() {
 }
 
 void TeMainController::PokazTransfer(TDateTime now) {
-    if (qmvRasControl->IsAnyActive()) {
+    const bool aktywne = qmvRasControl->IsAnyActive();
+    if (aktywne) {
         // The counters are read here too, so an entry that is not priced has its traffic shown.
-        DialUp1->UpdateStatistics();
-        std::copy(PredkoscOdbierania.begin() + 1, PredkoscOdbierania.end(), PredkoscOdbierania.begin());
-        std::copy(PredkoscWysylania.begin() + 1, PredkoscWysylania.end(), PredkoscWysylania.begin());
+        DialUp1->FollowStatistics();
         OstatniaPredkoscOdbierania = predkosc(DialUp1->BytesRecv(), OstatnioOdebrano);
         OstatniaPredkoscWysylania = predkosc(DialUp1->BytesXmit(), OstatnioWyslano);
-        PredkoscOdbierania[kLiczbaPunktow] = float(OstatniaPredkoscOdbierania);
-        PredkoscWysylania[kLiczbaPunktow] = float(OstatniaPredkoscWysylania);
         OstatnioOdebrano = DialUp1->BytesRecv();
         OstatnioWyslano = DialUp1->BytesXmit();
+    } else {
+        // Nothing moves without a connection: the bars go on at zero with their labels.
+        OstatniaPredkoscOdbierania = 0;
+        OstatniaPredkoscWysylania = 0;
     }
+    std::copy(PredkoscOdbierania.begin() + 1, PredkoscOdbierania.end(), PredkoscOdbierania.begin());
+    std::copy(PredkoscWysylania.begin() + 1, PredkoscWysylania.end(), PredkoscWysylania.begin());
+    PredkoscOdbierania[kLiczbaPunktow] = float(OstatniaPredkoscOdbierania);
+    PredkoscWysylania[kLiczbaPunktow] = float(OstatniaPredkoscWysylania);
     const QString predkosci = Formatuj(u"%s/%s", {RozmiarSlownie(OstatniaPredkoscOdbierania, false),
                                                   RozmiarSlownie(OstatniaPredkoscWysylania, false)});
     m_etykietyPunktow.removeFirst();
@@ -663,6 +705,15 @@ void TeMainController::PokazTransfer(TDateTime now) {
             ch->SetValue(kSeriaOdebrano, k, PredkoscOdbierania[size_t(k)]);
         }
         ch->EndUpdate();
+    }
+    if (!aktywne) {
+        // An ended connection is shown as ended, with what it moved.
+        if (DialUp1->BytesXmit() != 0 || DialUp1->BytesRecv() != 0)
+            lbTransfer = Formatuj(u"Połączenie zakończone • wysłano %s, odebrano %s",
+                                  {RozmiarSlownie(DialUp1->BytesXmit(), false), RozmiarSlownie(DialUp1->BytesRecv(), false)});
+        else
+            lbTransfer = QStringLiteral("Brak połączenia");
+        return;
     }
     const int64_t predkoscLacza = DialUp1->ConnectionSpeed();
     lbTransfer = Formatuj(
@@ -680,8 +731,20 @@ void TeMainController::PokazRaport(TDateTime now) {
     const QString prognoza = NaglowekSekcjiHtml(QStringLiteral("Prognoza"), TekstPrognozy(now));
     lbRaport.push_back({prognoza, false});
     lb << prognoza;
+    m_prognoza = prognoza;
     if (Okna.ZadaniaNaDzis) lbRaport.push_back({NaglowekSekcjiHtml(QStringLiteral("Terminarz"), Okna.ZadaniaNaDzis()), false});
     odswiez();
+}
+
+void TeMainController::odswiezPrognoze(TDateTime now) {
+    if (m_prognoza.isEmpty()) return;
+    const QString prognoza = NaglowekSekcjiHtml(QStringLiteral("Prognoza"), TekstPrognozy(now));
+    if (prognoza == m_prognoza) return;
+    for (TLiniaRaportu& l : lbRaport)
+        if (l.html == m_prognoza) l.html = prognoza;
+    for (QString& l : lb)
+        if (l == m_prognoza) l = prognoza;
+    m_prognoza = prognoza;
 }
 
 void TeMainController::Resetujstatystyki1Click() {
@@ -752,7 +815,12 @@ void TeMainController::cbAutostartClick() { UstawAutostart(AutostartKosztomierza
 void TeMainController::Zachowajwszystko1Click() { ZapiszWszystko(); }
 
 void TeMainController::PokafolderDialUp1Click() {
-    if (m_okno) m_okno->OtworzFolder(FolderPolaczen());
+    const QString folder = FolderPolaczen();
+    if (!QFileInfo(folder).isDir())
+        throw QmvError(QStringLiteral("Nie ma folderu połączeń %1. Połączenia pppd powstają w nim po zainstalowaniu "
+                                      "pakietu ppp.")
+                           .arg(folder));
+    if (m_okno) m_okno->OtworzFolder(folder);
 }
 
 void TeMainController::Ustawtaryfdlabiecegopoaczenia1Click() {

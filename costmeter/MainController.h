@@ -91,6 +91,9 @@ inline const QString AdresZalozeniaKonta = QStringLiteral("http://poczta.qmv.exa
 inline const QString AdresPocztyWWW = QStringLiteral("http://poczta.qmv.example.pl/");
 inline const QString AdresUstawienKonta = QStringLiteral("http://poczta.qmv.example.pl/ustawienia.html");
 inline const QString AdresPomocyKosztomierza = QStringLiteral("http://www.qmv.example.pl/pomoc/kosztomierz.html");
+// The settings section that keeps, per entry, the list of entries it answered "no" to the
+// tariff question at: the question comes again only when that list changes.
+inline const QString kSekcjaBezTaryfy = QStringLiteral("BezTaryfy");
 // The folder of the phone-book entries the "Pokaż folder Dial-Up..." command opens.
 QString FolderPolaczen();
 
@@ -237,11 +240,14 @@ private:
     void timerEvent1();
     void pokazPozniej(std::function<void()> pokaz);
     void zapytajOLimit();
+    // The forecast box (on the report page and at the log's end) computed again for now.
+    void odswiezPrognoze(TDateTime now);
 
     QWidget* m_form = nullptr;
     IOknoKosztomierza* m_okno = nullptr;
     bool m_pierwszePokazanie = true;
     QStringList m_etykietyPunktow;  // the chart's point labels 1..30
+    QString m_prognoza;              // the forecast box as shown
     QSet<QString> m_zgloszoneBledyWyceny;  // connections whose pricing error was told
     // The error that ended or stopped an entry's last attempt, kept until it is dialed again.
     QHash<QString, int32_t> m_bladPolaczenia;

@@ -162,9 +162,21 @@ void TParametryLacza::WczytajLaczenie() {
     HasloZapisane = false;
     if (const int kod = m_dialUp->GetUserName(lbUser); kod != ras::errNone)
         qCInfo(lcKosztomierz) << "link parameters: user name of" << m_item->Nazwa() << "not read, code" << kod;
-    if (const int kod = m_dialUp->HasStoredPassword(HasloZapisane); kod != ras::errNone)
+    ras::DialParams p;
+    if (const int kod = m_dialUp->GetDialParams(p); kod != ras::errNone)
         qCInfo(lcKosztomierz) << "link parameters: password state of" << m_item->Nazwa() << "not read, code" << kod;
-    lbHaslo = HasloZapisane ? TDialUp::kStoredPasswordMask : kHasloNieUstawione;
+    // The mask only for a secret that is there; one the dialer may find elsewhere is said so.
+    HasloZapisane = p.passwordStored;
+    lbHaslo = p.passwordStored ? TDialUp::kStoredPasswordMask : p.secretElsewhere ? kHasloWPlikuSekretow : kHasloNieUstawione;
+    EdycjaWpisuDostepna = m_dialUp->Backend().canEditEntries();
+    const QString plik = m_dialUp->Backend().entryFile(nazwaWpisu());
+    PodpowiedzEdycjiWpisu =
+        EdycjaWpisuDostepna ? QString()
+                            : QStringLiteral("Nie ma programu do zmiany połączeń (np. nm-connection-editor). ") +
+                                  (plik.isEmpty() ? QStringLiteral("Zmień ustawienia połączenia w systemie.")
+                                                  : QStringLiteral("Numer i ustawienia połączenia są w pliku %1 "
+                                                                   "(zmienia go administrator).")
+                                                        .arg(plik));
 
     cbAutoConnect = ReadRegInteger(HKCU, kKluczUstawienInternetu, kEnableAutodial, 0) == 1;
     const QString profil = KluczProfiluPolaczenia(m_item->Nazwa());

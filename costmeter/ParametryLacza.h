@@ -27,6 +27,7 @@ class TDialupItem;
 inline const QString kBezTaryfyWybierz = QStringLiteral("(wybierz lub dodaj nową taryfę)");
 inline const QString kMusiszUstawicTaryfe = QStringLiteral("Musisz ustawić taryfę dla tego połączenia!");
 inline const QString kHasloNieUstawione = QStringLiteral("- (nie ustawione) -");
+inline const QString kHasloWPlikuSekretow = QStringLiteral("- (w pliku sekretów pppd) -");
 inline const QString kParametryUstawione = QStringLiteral("Parametry ustawione pomyślnie.");
 inline const QString kNicNieZmieniono =
     QStringLiteral("Nie wpisałeś nowej nazwy użytkownika ani hasła, więc niczego nie zmieniłem.");
@@ -90,8 +91,12 @@ public:
     QString lbNazwa;
     QString lbTelefon;
     QString lbUser;
-    QString lbHaslo;  // a fixed mask, or kHasloNieUstawione
-    bool HasloZapisane = false;
+    QString lbHaslo;  // a fixed mask, kHasloWPlikuSekretow or kHasloNieUstawione
+    bool HasloZapisane = false;  // stored with the entry
+    // Whether the system's editor of entries can be opened; when not, the hint says where the
+    // entry is changed by hand.
+    bool EdycjaWpisuDostepna = false;
+    QString PodpowiedzEdycjiWpisu;
     bool cbDomyslne = false;
     bool bUstawDomyslneEnabled = false;
     bool cbAutoConnect = false;

@@ -61,6 +61,27 @@ TFormularzRachunku FormularzRachunku(const TDialupItem& Item) {
     return f;
 }
 
+QString OdmowaFormularzaRachunku(const TFormularzRachunku& f) {
+    const std::pair<int64_t, const char*> liczby[] = {
+        {f.TenRachKoszt, "koszt tego rachunku"},          {f.TenRachImpulsow, "impulsy tego rachunku"},
+        {f.TenRachPolaczen, "połączenia tego rachunku"},  {f.StaryRachKoszt, "koszt poprzedniego rachunku"},
+        {f.StaryRachImpulsow, "impulsy poprzedniego rachunku"},
+        {f.StaryRachPolaczen, "połączenia poprzedniego rachunku"}};
+    for (const auto& [v, nazwa] : liczby)
+        if (v < 0) return QStringLiteral("Pole \"%1\" nie może być ujemne.").arg(QString::fromUtf8(nazwa));
+    const std::pair<int64_t, const char*> czasy[] = {{f.TenRachCzas, "czas tego rachunku"},
+                                                     {f.StaryRachCzas, "czas poprzedniego rachunku"},
+                                                     {f.ZRyczaltuStdZostalo, "zostało z ryczałtu podstawowego"},
+                                                     {f.RyczaltStdCzas, "ryczałt podstawowy"},
+                                                     {f.ZRyczaltuUlgZostalo, "zostało z ryczałtu specjalnego"},
+                                                     {f.RyczaltUlgCzas, "ryczałt specjalny"}};
+    for (const auto& [v, nazwa] : czasy)
+        if (v < 0 || v / 100 % 100 > 59 || v % 100 > 59)
+            return QStringLiteral("Pole \"%1\" nie jest czasem: minuty i sekundy muszą być od 0 do 59.")
+                .arg(QString::fromUtf8(nazwa));
+    return {};
+}
+
 TRachunek::TRachunek(TDialupItem* Item, std::shared_ptr<ras::IRasBackend> backend)
     : m_item(Item), m_dialUp(std::make_unique<TDialUp>(nullptr, std::move(backend))) {
     m_dialUp->SetLanguage(ralgPolish);
@@ -100,6 +121,10 @@ void TRachunek::PokazPrognoze() {
 
 bool TRachunek::Zastosuj() {
     if (!m_item || !m_wczytany) return false;
+    if (const QString why = OdmowaFormularzaRachunku(Formularz); !why.isEmpty()) {
+        ShowWarning(QLatin1Char('!') + why);
+        return false;
+    }
     QString naglowek, tresc;
     SplitWarning(PytanieOZastosowanieRachunku(), naglowek, tresc);
     // It overwrites the program's figures: only an explicit yes (or the don't-ask-again

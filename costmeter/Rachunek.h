@@ -52,6 +52,9 @@ struct TFormularzRachunku {
     bool operator==(const TFormularzRachunku&) const = default;
 };
 TFormularzRachunku FormularzRachunku(const TDialupItem& Item);
+// Why the values cannot be written ("" when they can): money, counts and times below zero,
+// and minutes or seconds of a time above 59.
+QString OdmowaFormularzaRachunku(const TFormularzRachunku& F);
 
 class TRachunek {
 public:
@@ -81,7 +84,8 @@ public:
     void PokazPrognoze();
     // Apply: after the question (or its don't-ask-again answer) writes every value of
     // Formularz to the item, saves all lists and shows the forecast. A time that was not
-    // changed keeps the exact value the item holds. False when nothing was written.
+    // changed keeps the exact value the item holds. Values that cannot be written are told
+    // and nothing is written. False when nothing was written.
     bool Zastosuj();
 
 private:

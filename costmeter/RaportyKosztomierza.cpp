@@ -23,8 +23,6 @@ namespace {
 
 int dzien(TDateTime t) { return int(std::trunc(t)); }
 
-constexpr size_t kDniZPodpisami = 31;
-
 // The month a number of months after (or before) a month.
 void przesunMiesiac(int& rok, int& miesiac, int o) {
     int m = rok * 12 + (miesiac - 1) + o;
@@ -253,7 +251,7 @@ void TWidokRaportow::Odswiez(TDateTime Dzis) {
                 g->SetKoszt(0);
                 g->SetCzasTrwania(0);
                 g->SetCzasTaryfowy(0);
-                m_wiersze.push_back({g.get(), 0, 0});
+                m_wiersze.push_back({g.get(), 0, 0, {}});
                 m_grupy.push_back(std::move(g));
             }
             TWierszRaportu& wiersz = m_wiersze.back();
@@ -267,12 +265,13 @@ void TWidokRaportow::Odswiez(TDateTime Dzis) {
             wiersz.Wyslano += w.raport->Wyslano();
             g.SetOdebrano(wiersz.Odebrano);
             g.SetWyslano(wiersz.Wyslano);
+            wiersz.Skladowe.push_back(w.raport);
             poprzedni = &w.klucz;
         }
         std::reverse(m_wiersze.begin(), m_wiersze.end());
     } else {
         m_wiersze.reserve(wybrane.size());
-        for (const Wybrany& w : wybrane) m_wiersze.push_back({w.raport, w.raport->Odebrano(), w.raport->Wyslano()});
+        for (const Wybrany& w : wybrane) m_wiersze.push_back({w.raport, w.raport->Odebrano(), w.raport->Wyslano(), {}});
     }
     m_komorki.assign(m_wiersze.size(), {});
     m_gotowe.assign(m_wiersze.size(), false);
@@ -306,8 +305,8 @@ void TWidokRaportow::policzSumy() {
     m_sumy[3] = Koszt >= JednostekNaZloty ? Formatuj(u"%m", {Curr(Koszt)})
                                           : Formatuj(u"%d gr", {Zaokraglij(double(Koszt) / 100.0)});
     if (zaMB != 0) m_sumy[4] = Formatuj(u"%s/MB", {KwotaZl(zaMB)});
-    m_sumy[7] = RozmiarSlownie(Odebrano, false);
-    m_sumy[8] = RozmiarSlownie(Wyslano, false);
+    // Received and sent together, as each row's transfer; the tariff column has no total.
+    if (Odebrano + Wyslano != 0) m_sumy[7] = RozmiarSlownie(Odebrano + Wyslano, false);
 
     QString s;
     if (Zakres.Od == Zakres.Do)
@@ -374,8 +373,8 @@ void TWidokRaportow::WypelnijWykres(ChartModel& Wykres, TColor Kolor) const {
     if (!KosztyDni.empty()) Wykres.SetNPoint(int(KosztyDni.size()));
     Wykres.SetSeriesName(1, QStringLiteral("koszt dzienny"));
     Wykres.SetSeriesColor(1, Kolor);
-    // The days are named under the chart while their names can be read.
-    Wykres.SetXAxis(KosztyDni.size() <= kDniZPodpisami ? TAxisOptions{aoLabel, aoTick} : TAxisOptions{});
+    // The days are named under the chart; names that would run into each other are thinned.
+    Wykres.SetXAxis(TAxisOptions{aoLabel, aoTick});
     for (size_t k = 0; k < KosztyDni.size(); ++k) {
         Wykres.SetPointLabel(int(k) + 1, FormatDateTime(u"d mmm yy", PierwszyDzienWykresu + double(k)));
         Wykres.SetValue(1, int(k) + 1, KosztyDni[k]);
@@ -390,14 +389,30 @@ TRaportItem* TWidokRaportow::RaportWiersza(int Wiersz) const {
     return r;
 }
 
-bool TWidokRaportow::UsunRaport(int Wiersz) {
-    TRaportItem* r = RaportWiersza(Wiersz);
-    if (!r || !ShowWarningDestructive(QStringLiteral("Usunąć ten raport z listy?"))) return false;
-    const size_t i = size_t(Wiersz - 1);
-    m_wiersze.erase(m_wiersze.begin() + ptrdiff_t(i));
-    m_komorki.erase(m_komorki.begin() + ptrdiff_t(i));
-    m_gotowe.erase(m_gotowe.begin() + ptrdiff_t(i));
-    kosztomierz::UsunRaport(r);
+std::vector<TRaportItem*> TWidokRaportow::RaportyWiersza(int Wiersz) const {
+    if (LiczbaWierszy() < 3 || Wiersz < 1 || Wiersz > LiczbaWierszy() - 2 || !ListaRaportow) return {};
+    const TWierszRaportu& w = m_wiersze[size_t(Wiersz - 1)];
+    std::vector<TRaportItem*> out;
+    for (TRaportItem* r : w.Raport->Scalony() ? w.Skladowe : std::vector<TRaportItem*>{w.Raport})
+        if (ListaRaportow->IndexOf(r) >= 0) out.push_back(r);
+    return out;
+}
+
+bool TWidokRaportow::UsunRaport(int Wiersz, TDateTime Dzis) {
+    const std::vector<TRaportItem*> raporty = RaportyWiersza(Wiersz);
+    if (raporty.empty()) return false;
+    const QString pytanie =
+        m_wiersze[size_t(Wiersz - 1)].Raport->Scalony()
+            ? OdmianaRzeczownika(QStringLiteral("Usunąć %d %s tej grupy z listy?"), QStringLiteral("raport"),
+                                 QStringLiteral("raporty"), QStringLiteral("raportów"), int(raporty.size()))
+            : QStringLiteral("Usunąć ten raport z listy?");
+    if (!ShowWarningDestructive(pytanie)) return false;
+    // The rows refer to the reports (a group to its own copy): they go first.
+    m_wiersze.clear();
+    m_komorki.clear();
+    m_gotowe.clear();
+    for (TRaportItem* r : raporty) kosztomierz::UsunRaport(r);
+    Odswiez(Dzis);
     return true;
 }
 

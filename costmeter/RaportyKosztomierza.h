@@ -87,6 +87,7 @@ struct TWierszRaportu {
     TRaportItem* Raport = nullptr;
     int64_t Odebrano = 0;
     int64_t Wyslano = 0;
+    std::vector<TRaportItem*> Skladowe;  // a group's reports of the list
 };
 
 class TWidokRaportow {
@@ -128,10 +129,12 @@ public:
     // The report of a grid row, when the row holds one of the list (not the titles, the
     // totals or a group).
     TRaportItem* RaportWiersza(int Wiersz) const;
-    // Deletes the report of a row after a question that only an explicit yes confirms; the
-    // row goes from the view (the totals stay as they were until the next rebuild). True when
-    // it was deleted. The list is saved with the next save of all lists.
-    bool UsunRaport(int Wiersz);
+    // The reports of the list a grid row stands for: its report, or a group's reports.
+    std::vector<TRaportItem*> RaportyWiersza(int Wiersz) const;
+    // Deletes the reports of a row (one, or a group's) after a question that only an explicit
+    // yes confirms, and rebuilds the view for the day Dzis: rows, totals, chart and summary.
+    // True when they were deleted. The list is saved with the next save of all lists.
+    bool UsunRaport(int Wiersz, TDateTime Dzis);
     // Deletes every report after the same kind of question, saves all lists and rebuilds.
     bool UsunWszystkie(TDateTime Dzis);
 

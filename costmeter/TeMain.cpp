@@ -20,6 +20,7 @@
 
 #include "base/QmvApplication.h"
 #include "base/QmvApp.h"
+#include "base/QmvWarning.h"
 #include "controls/HouseColours.h"
 #include "controls/QmvClickableLabel.h"
 #include "controls/QmvColorButton.h"
@@ -628,7 +629,10 @@ void TeMain::TekstPowitalny(const QString& tekst) {
     if (SplashText) SplashText(tekst);
 }
 
-void TeMain::OtworzFolder(const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }
+void TeMain::OtworzFolder(const QString& folder) {
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        RaiseWarning(QStringLiteral("Nie udało się otworzyć folderu %1: pulpit nie ma programu, który go pokaże.").arg(folder));
+}
 
 // ---- events
 

@@ -125,6 +125,9 @@ TeParametryLacza::TeParametryLacza(TDialupItem* Item, std::shared_ptr<ras::IRasB
     l->addWidget(lbUwagaOHasle, w++, 0, 1, 3);
     bUstawNrTelefonu = przycisk("bUstawNrTelefonu", QStringLiteral("Zmień numer i ustawienia połączenia..."), tsLaczenie);
     l->addWidget(bUstawNrTelefonu, w++, 0, 1, 3, Qt::AlignLeft);
+    lbUwagaOWpisie = Nazwany(new QLabel(tsLaczenie), "lbUwagaOWpisie");
+    lbUwagaOWpisie->setWordWrap(true);
+    l->addWidget(lbUwagaOWpisie, w++, 0, 1, 3);
     cbDomyslne = Nazwany(new TqmvHtmlCheckBox(QStringLiteral("połączenie domyślne"), tsLaczenie), "cbDomyslne");
     cbDomyslne->setEnabled(false);
     l->addWidget(cbDomyslne, w, 0, 1, 2);
@@ -239,7 +242,10 @@ void TeParametryLacza::pokazLaczenie() {
     bUstawNazweHaslo->setEnabled(m_m->MoznaUstawicHaslo && m_m->Item());
     lbUwagaOHasle->SetText(m_m->UwagaOHasle);
     lbUwagaOHasle->setHidden(m_m->UwagaOHasle.isEmpty());
-    bUstawNrTelefonu->setEnabled(m_m->Item() != nullptr);
+    bUstawNrTelefonu->setEnabled(m_m->Item() != nullptr && m_m->EdycjaWpisuDostepna);
+    bUstawNrTelefonu->setToolTip(m_m->PodpowiedzEdycjiWpisu);
+    lbUwagaOWpisie->setText(m_m->PodpowiedzEdycjiWpisu);
+    lbUwagaOWpisie->setHidden(m_m->PodpowiedzEdycjiWpisu.isEmpty());
     cbDomyslne->setChecked(m_m->cbDomyslne);
     bUstawDomyslne->setEnabled(m_m->bUstawDomyslneEnabled);
     const QSignalBlocker b1(cbAutoConnect), b2(cbAutoDisconnect), b3(cbExitDisconnect);

@@ -59,6 +59,7 @@ public:
     TqmvColorButton* bUstawDomyslne = nullptr;
     TqmvColorButton* bUstawNazweHaslo = nullptr;
     TqmvHtmlLabel* lbUwagaOHasle = nullptr;
+    QLabel* lbUwagaOWpisie = nullptr;  // where the entry is changed when no editor is there
     TqmvColorButton* bUstawNrTelefonu = nullptr;
     TqmvHtmlCheckBox* cbAutoConnect = nullptr;
     TqmvColorButton* qmvColorButton2 = nullptr;

@@ -30,6 +30,10 @@ TCurrencyEdit* edycja(QWidget* rodzic, const char* nazwa, const QString& format,
     auto* e = Nazwany(new TCurrencyEdit(rodzic), nazwa);
     e->SetDisplayFormat(format);
     e->SetDecimalPlaces(miejsc);
+    // Money, counts and times of a bill are never negative; a time's minutes and seconds
+    // stay below 60.
+    e->SetNotNegative(true);
+    e->SetDuration(format == kFormatCzasu);
     e->setFixedWidth(100);
     return e;
 }
@@ -198,6 +202,9 @@ void TeRachunek::UstawFormularz(const TFormularzRachunku& f) {
 void TeRachunek::bZastosujClick() {
     // Only a window whose figures were read writes them back.
     if (!m_m->Wczytany()) return;
+    // A value typed and not yet taken is checked as leaving its edit would.
+    for (TCurrencyEdit* e : findChildren<TCurrencyEdit*>())
+        if (!e->TakeValue()) return;
     m_m->Formularz = Formularz();
     if (m_m->Zastosuj()) UstawFormularz(m_m->Formularz);
     PokazPrognoze();

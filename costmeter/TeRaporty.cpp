@@ -90,11 +90,6 @@ void TModelRaportow::Przeladuj() {
     endResetModel();
 }
 
-void TModelRaportow::UsunWiersz(int wiersz) {
-    beginRemoveRows({}, wiersz - 1, wiersz - 1);
-    endRemoveRows();
-}
-
 // ---- the window
 
 TeRaporty::TeRaporty(QWidget* parent) : QDialog(parent) {
@@ -244,8 +239,9 @@ void TeRaporty::UstawAktualnyWiersz(int wiersz) {
 
 void TeRaporty::bUsunRaportClick() {
     const int wiersz = AktualnyWiersz();
-    if (!m_widok.UsunRaport(wiersz)) return;
-    m_model->UsunWiersz(wiersz);
+    if (!m_widok.UsunRaport(wiersz, Now())) return;
+    // Rows, totals, chart and summary as they are now.
+    Odswiez();
     UstawAktualnyWiersz(wiersz >= 2 ? wiersz - 1 : wiersz);
 }
 

@@ -32,7 +32,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     // The view was rebuilt.
     void Przeladuj();
-    void UsunWiersz(int wiersz);
 
 private:
     TWidokRaportow& m_widok;

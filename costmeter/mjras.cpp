@@ -388,7 +388,11 @@ bool tQmvRasControl::HangUpAll() {
 }
 
 void tQmvRasControl::DialWithSystemDialer(const QString& Name) {
-    if (!FindEntry(Name) || !m_backend->startSystemDialer(Name)) RaiseWarning(QStringLiteral("Dialing error"));
+    if (!FindEntry(Name))
+        RaiseWarning(QStringLiteral("Nie ma połączenia %1 w książce połączeń: nie ma czego wybrać.").arg(Name));
+    if (!m_backend->startSystemDialer(Name))
+        RaiseWarning(QStringLiteral("Nie udało się uruchomić systemowego łączenia dla połączenia %1 (pppd call %1).")
+                         .arg(Name));
 }
 
 QString InstallRasBackend(const QString& scriptSetting) {

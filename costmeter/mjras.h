@@ -133,7 +133,8 @@ public:
     // Hangs up every active connection without waiting; false when there was none or a
     // hang-up failed.
     bool HangUpAll();
-    // Starts the system's dialer for a known entry; raises "Dialing error" otherwise.
+    // Starts the system's dialer for a known entry; raises a warning naming the entry when it
+    // is not known or the dialer cannot be started.
     void DialWithSystemDialer(const QString& Name);
 
 private:

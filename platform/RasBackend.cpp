@@ -58,6 +58,7 @@ std::shared_ptr<IRasBackend> CreateRasBackend(const QString& settingScript, Mono
     LinuxRasOptions options;
     const QString root = qEnvironmentVariable(kRootVariable);
     if (!root.isEmpty()) options.root = root;
+    FindConnectionEditor(options);
     return std::make_shared<LinuxRas>(options);
 }
 

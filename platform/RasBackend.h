@@ -100,7 +100,10 @@ struct IpInfo {
 
 struct DialParams {
     QString userName;
-    bool passwordStored = false;  // never the secret itself
+    bool passwordStored = false;  // a secret is stored with the entry; never the secret itself
+    // The dialer looks the user's secret up in a store this program cannot read (pppd's
+    // secrets files): one may be there or not.
+    bool secretElsewhere = false;
 };
 
 // Called for each state an asynchronous dial passes through (main thread).
@@ -137,6 +140,10 @@ public:
     // The system's dialogs for a new entry and for an entry's properties.
     virtual int createEntry(QWidget* owner) = 0;
     virtual int editEntry(const QString& entry, QWidget* owner) = 0;
+    // Whether createEntry and editEntry have a program to open; when not, where entries are
+    // made and changed by hand (empty: nowhere to name). entry may be empty (a new entry).
+    virtual bool canEditEntries() const { return true; }
+    virtual QString entryFile(const QString& entry) const { return {}; }
 
     virtual IAdapterStats& adapterStats() = 0;
 };

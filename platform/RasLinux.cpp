@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <algorithm>
 #include <set>
 
@@ -727,7 +728,8 @@ int LinuxRas::getDialParams(const QString& entry, DialParams& out) {
     out.userName = o.user;
     // pppd takes the secret from the (root-only) secrets files for the peer's user, or from
     // a password option; that is all that can be told without reading a secret.
-    out.passwordStored = o.hasUser || o.hasPasswordOption;
+    out.passwordStored = o.hasPasswordOption;
+    out.secretElsewhere = o.hasUser && !o.hasPasswordOption;
     return errNone;
 }
 
@@ -749,9 +751,22 @@ int LinuxRas::editEntry(const QString& entry, QWidget*) {
     const QString file = peerFile(entry);
     if (file.isEmpty()) return errCannotFindPhonebookEntry;
     if (m_options.entryEditor.isEmpty()) return errNotSupported;
-    return QProcess::startDetached(m_options.entryEditor.first(), m_options.entryEditor.mid(1) << file)
-               ? errNone
-               : errGenFailure;
+    QStringList args = m_options.entryEditor.mid(1);
+    if (m_options.entryEditorTakesFile) args << file;
+    return QProcess::startDetached(m_options.entryEditor.first(), args) ? errNone : errGenFailure;
+}
+
+QString LinuxRas::entryFile(const QString& entry) const {
+    const QString dir = path(QStringLiteral("etc/ppp/peers"));
+    return IsSafeEntryName(entry) ? dir + u'/' + entry : dir;
+}
+
+void FindConnectionEditor(LinuxRasOptions& options) {
+    const QString editor = QStandardPaths::findExecutable(QStringLiteral("nm-connection-editor"));
+    if (editor.isEmpty()) return;
+    options.entryCreator = {editor, QStringLiteral("--create")};
+    options.entryEditor = {editor};
+    options.entryEditorTakesFile = false;
 }
 
 }  // namespace ras

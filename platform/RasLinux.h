@@ -68,15 +68,20 @@ struct LinuxRasOptions {
     // pppd itself ("pppd call NAME"), started detached.
     QStringList systemDialer;
     // Programs that open a new peer / a peer's file for editing (the peer file's path is
-    // appended). Empty: not supported.
+    // appended when entryEditorTakesFile). Empty: not supported.
     QStringList entryCreator;
     QStringList entryEditor;
+    bool entryEditorTakesFile = true;
     // Sends a signal; returns 0 or an errno. Default: kill(2) when root is "/", otherwise
     // nothing is ever signalled (fixture trees hold no real processes).
     std::function<int(int pid, int signal)> sendSignal;
     // The IPv4 addresses of an interface. Default: getifaddrs when root is "/", else none.
     std::function<bool(const QString& ifname, IpInfo& out)> interfaceAddresses;
 };
+
+// The desktop's connection editor when one is on PATH (nm-connection-editor), for new peers
+// and for changing one; else both lists stay empty.
+void FindConnectionEditor(LinuxRasOptions& options);
 
 class LinuxRas : public IRasBackend {
 public:
@@ -98,6 +103,9 @@ public:
     bool canSetDialParams() const override { return false; }
     int createEntry(QWidget* owner) override;
     int editEntry(const QString& entry, QWidget* owner) override;
+    bool canEditEntries() const override { return !m_options.entryEditor.isEmpty() && !m_options.entryCreator.isEmpty(); }
+    // The peer file an entry has or would have ("…/etc/ppp/peers/NAME"; the folder for none).
+    QString entryFile(const QString& entry) const override;
     IAdapterStats& adapterStats() override { return m_stats; }
 
     static uint64_t processHandle(int pid, uint64_t startTime);

@@ -3,10 +3,15 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 #include "base/DsystemDates.h"
 #include "base/DsystemShell.h"
@@ -209,9 +214,65 @@ QValidator::State TCzasEdit::validate(QString& input, int&) const {
         else if (c != u':')
             return QValidator::Invalid;
     }
-    if (digits.isEmpty()) return QValidator::Intermediate;
-    if (digits.size() > 4 || digits.toInt() > 2359) return QValidator::Invalid;
-    return QValidator::Acceptable;
+    if (digits.size() > 4) return QValidator::Invalid;
+    // A time that is none stays on view, to be refused when the typing ends.
+    return Odmowa(input).isEmpty() ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+QString TCzasEdit::Odmowa(const QString& text) {
+    QString digits;
+    for (QChar c : text)
+        if (c.isDigit()) digits += c;
+    const int hhmm = digits.isEmpty() ? -1 : digits.toInt();
+    if (digits.size() > 4 || hhmm < 0 || hhmm / 100 > 23 || hhmm % 100 > 59)
+        return QStringLiteral("Wpisz czas od 00:00 do 23:59 (minuty od 00 do 59), na przykład 830 dla 8:30.");
+    return {};
+}
+
+bool TCzasEdit::TakeValue() {
+    const bool pisal = std::exchange(m_pisze, false);
+    const QString why = pisal ? Odmowa(lineEdit()->text()) : QString();
+    if (why.isEmpty()) {
+        interpretText();
+        return true;
+    }
+    setValue(m_przed);
+    ShowWarning(QLatin1Char('!') + why);
+    return false;
+}
+
+void TCzasEdit::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (!TakeValue()) {
+            e->accept();
+            return;
+        }
+    } else if (!m_pisze) {
+        m_pisze = true;
+        m_przed = value();
+    }
+    QSpinBox::keyPressEvent(e);
+}
+
+void TCzasEdit::focusOutEvent(QFocusEvent* e) {
+    // Another window or a menu took the focus for a while: the typing goes on afterwards.
+    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason || !m_pisze) {
+        QSpinBox::focusOutEvent(e);
+        return;
+    }
+    m_pisze = false;
+    const QString why = Odmowa(lineEdit()->text());
+    QSpinBox::focusOutEvent(e);
+    if (why.isEmpty()) return;
+    setValue(m_przed);
+    // Told once the focus has settled, then the edit takes the focus back to be mended.
+    QPointer<TCzasEdit> self(this);
+    QTimer::singleShot(0, this, [self, why] {
+        ShowWarning(QLatin1Char('!') + why);
+        if (!self || !self->isVisible()) return;
+        self->setFocus(Qt::OtherFocusReason);
+        self->selectAll();
+    });
 }
 
 // ---- the window ---------------------------------------------------------------------------
@@ -539,9 +600,8 @@ TPolaNotatki TeNotatka::Pola() const {
 }
 
 void TeNotatka::bOKClick() {
-    // Typed but not yet taken values count.
-    ceCzas->interpretText();
-    ceCzasTrwania->interpretText();
+    // Typed but not yet taken values count; a time that is none is told and not saved.
+    if (!ceCzas->TakeValue() || !ceCzasTrwania->TakeValue()) return;
     if (Wpis) PolaDoWpisu(Pola(), *Wpis);
     done(mrOK);
 }

@@ -94,16 +94,28 @@ extern const QString NazwaAplikacjiTelefonu;    // "Notesownik Plus - Zapamietak
 
 // ---- boxes --------------------------------------------------------------------------------
 
-// A time as HHMM shown "09:05"; typing 975 keeps 975 (the conversion clamps it later).
+// A time as HHMM shown "09:05". A typed time that is none ("25:99", "12:75") is not taken:
+// leaving the edit tells why and the edit goes back to the value it had before the typing.
 class TCzasEdit : public QSpinBox {
     Q_OBJECT
 public:
     explicit TCzasEdit(QWidget* parent = nullptr);
 
+    // Why a typed text cannot be taken ("" when it can).
+    static QString Odmowa(const QString& text);
+    // Ends the typing with the reason told at once; false when the text was not taken.
+    bool TakeValue();
+
 protected:
     QString textFromValue(int value) const override;
     int valueFromText(const QString& text) const override;
     QValidator::State validate(QString& input, int& pos) const override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    int m_przed = 0;  // the value before the typing began
+    bool m_pisze = false;
 };
 
 // ---- the window ---------------------------------------------------------------------------

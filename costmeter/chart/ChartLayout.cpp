@@ -578,25 +578,45 @@ void ChartModel::DrawAxes(ChartCanvas& c) {
         const bool seriesAsCategories = m_kind == ckBar && m_nPoint == 1;
         const int count = seriesAsCategories ? m_nSeries : m_nPoint;
         const int band = (R - L) / count;
+        int step = 1;
+        if (labels) {
+            int widest = 0;
+            for (int i = 1; i <= count; ++i)
+                widest = std::max(widest, rotate ? th : Metrics().TextWidth(m_font, seriesAsCategories ? SeriesText(i) : PointText(i)));
+            step = LabelStep(count, double(R - L) / count, widest, half);
+        }
         for (int i = 1; i <= count; ++i) {
             const int x = L + RoundEven(double(i) / count * (R - L));
             if (ticks) c.Line({x, B - 2}, {x, B + 3});
-            if (labels) {
+            if (labels && (i - 1) % step == 0) {
                 const QString text = seriesAsCategories ? SeriesText(i) : PointText(i);
                 if (rotate) TextOutAngle(c, x - band / 2 - half, B + half, text, 900, taRight);
                 else c.TextOut(x - band / 2, B + half, text, taCenter);
             }
         }
     } else {
+        int step = 1;
+        if (labels && m_nPoint > 1) {
+            int widest = 0;
+            for (int i = 1; i <= m_nPoint; ++i) widest = std::max(widest, rotate ? th : Metrics().TextWidth(m_font, PointText(i)));
+            step = LabelStep(m_nPoint, double(R - L) / (m_nPoint - 1), widest, half);
+        }
         for (int i = 0; i <= m_nPoint - 1; ++i) {
             const int x = m_nPoint > 1 ? L + RoundEven(double(i) / (m_nPoint - 1) * (R - L)) : L;
             if (ticks) c.Line({x, B - 2}, {x, B + 3});
-            if (labels) {
+            if (labels && i % step == 0) {
                 if (rotate) TextOutAngle(c, x - half, B + half, PointText(i + 1), 900, taRight);
                 else c.TextOut(x, B + half, PointText(i + 1), taCenter);
             }
         }
     }
+}
+
+int LabelStep(int Count, double Spacing, int Widest, int Gap) {
+    if (Count <= 1 || Widest <= 0) return 1;
+    if (Spacing <= 0) return Count;
+    const double need = double(Widest + std::max(0, Gap));
+    return std::clamp(int(std::ceil(need / Spacing - 1e-9)), 1, Count);
 }
 
 }  // namespace kosztomierz

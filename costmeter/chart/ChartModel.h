@@ -330,5 +330,8 @@ double PointAngle(int dx, int dy);
 void RingRect(CRect& R, int i, int n, bool wide);
 // The text shortened with "..." (or ".") to fit the width.
 QString FitText(ChartMetrics& metrics, const QFont& font, const QString& text, int width);
+// Every how many category labels one is drawn, so that labels Widest pixels wide with Gap
+// between them never overlap when Count of them stand Spacing pixels apart (1: all of them).
+int LabelStep(int Count, double Spacing, int Widest, int Gap);
 
 }  // namespace kosztomierz

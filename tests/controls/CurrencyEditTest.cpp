@@ -118,6 +118,49 @@ TEST_F(CurrencyEditRange, AValueOutsideTheRangeOrAnHourThatIsNoneIsToldAndNotTak
     for (const char* dobra : {"0", "2359", "1200"}) EXPECT_EQ(g.Refusal(QString::fromLatin1(dobra).toLongLong() * 10000), QString()) << dobra;
 }
 
+TEST_F(CurrencyEditRange, DurationsAndValuesBelowZeroAreRefused) {
+    const QString czas = QStringLiteral("Wpisz czas jako godziny, minuty i sekundy (minuty i sekundy od 0 do 59), "
+                                        "na przykład 13005 dla 1:30:05.");
+    const QString ujemna = QStringLiteral("Wpisz wartość nie mniejszą od zera.");
+    TCurrencyEdit d;
+    d.SetDisplayFormat(QStringLiteral("0:00:00"));
+    d.SetDecimalPlaces(0);
+    d.SetDuration(true);
+    TCurrencyEdit n;
+    n.SetNotNegative(true);
+    const struct {
+        TCurrencyEdit* e;
+        int64_t value;
+        QString why;
+    } tabela[] = {
+        {&d, 2599, czas},  {&d, 6000, czas}, {&d, -1, czas}, {&d, 1000000, {}}, {&d, 235959, {}}, {&d, 0, {}},
+        {&n, -50000, ujemna}, {&n, -1, ujemna}, {&n, 0, {}}, {&n, 12345, {}},
+    };
+    for (const auto& c : tabela) EXPECT_EQ(c.e->Refusal(c.e == &d ? c.value * 10000 : c.value), c.why) << c.value;
+
+    // Typed and ended by TakeValue: told at once, the old value back.
+    d.SetAsInteger(13005);
+    focusIn(&d);
+    d.clear();
+    type(&d, QStringLiteral("2599"));
+    EXPECT_FALSE(d.TakeValue());
+    EXPECT_EQ(d.AsInteger(), 13005);
+    EXPECT_EQ(warnings.lastText(), QLatin1Char('!') + czas);
+    focusIn(&n);
+    n.clear();
+    type(&n, QStringLiteral("-5"));
+    focusOut(&n);
+    EXPECT_EQ(n.Value(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(warnings.lastText(), QLatin1Char('!') + ujemna);
+    EXPECT_EQ(warnings.count(), 2);
+    focusIn(&n);
+    n.clear();
+    type(&n, QStringLiteral("5"));
+    EXPECT_TRUE(n.TakeValue());
+    EXPECT_EQ(n.Value(), 50000);
+}
+
 TEST(CurrencyEdit, UnitInItsNumberForms) {
     TCurrencyEdit e;
     e.SetDisplayFormat(QStringLiteral("0"));

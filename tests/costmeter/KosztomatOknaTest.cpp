@@ -173,6 +173,31 @@ public:
     bool canSetDialParams() const override { return false; }
 };
 
+// A system with no program to change entries: the button is off and the page names the file.
+class RasBezEdytora : public ras::SimulatedRas {
+public:
+    bool canEditEntries() const override { return false; }
+    QString entryFile(const QString& entry) const override { return QStringLiteral("/etc/ppp/peers/") + entry; }
+};
+
+TEST_F(OknaKosztomierzaTest, WithoutAnEntryEditorTheChangeButtonIsOffAndThePeerFileNamed) {
+    auto bez = std::make_shared<RasBezEdytora>();
+    ASSERT_TRUE(bez->parseScript(QStringLiteral("entry Dom phone=0202122 user=jan password=yes\n")));
+    TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QString());
+    Scenariusz s;
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeParametryLacza>(d);
+        EXPECT_FALSE(f.bUstawNrTelefonu->isEnabled());
+        EXPECT_TRUE(f.lbUwagaOWpisie->isVisible());
+        EXPECT_TRUE(f.lbUwagaOWpisie->text().contains(QStringLiteral("/etc/ppp/peers/Dom"))) << f.lbUwagaOWpisie->text().toStdString();
+        EXPECT_EQ(f.bUstawNrTelefonu->toolTip(), f.lbUwagaOWpisie->text());
+        zdjecie(f, QStringLiteral("link-parameters-no-editor.png"));
+        return int(mrCancel);
+    });
+    EXPECT_FALSE(PokazParametryLacza(dom, 1, bez));
+    EXPECT_TRUE(s.wszystkie());
+}
+
 TEST_F(OknaKosztomierzaTest, PasswordKeptByTheSystemIsSaidSo) {
     auto bez = std::make_shared<RasBezHasel>();
     ASSERT_TRUE(bez->parseScript(QStringLiteral("entry Dom phone=0202122 user=jan password=yes\n")));
@@ -234,6 +259,55 @@ TEST_F(OknaKosztomierzaTest, PhoneBillShowsAndAppliesByHand) {
     EXPECT_FALSE(PokazRachunek(nullptr, sim));
 }
 
+TEST_F(OknaKosztomierzaTest, PhoneBillRefusesValuesBelowZeroAndTimesThatAreNone) {
+    dodajTaryfe(QStringLiteral("tp sa Internet"));
+    TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("tp sa Internet"));
+    dom->SetTenRachKoszt(125000);
+    dom->SetTenRachCzas(EncodeTime(0, 25, 0, 0));
+    dom->SetTenRachImpulsow(41);
+    Scenariusz s;
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeRachunek>(d);
+        // Typed by hand and applied without leaving the edit: each is told and put back.
+        const struct {
+            TCurrencyEdit* e;
+            const char* wpisane;
+            const char* widac;
+        } tabela[] = {{f.ceTenRachKoszt, "-5", "12,50 zł"},
+                      {f.ceTenRachImpulsow, "-3", "41"},
+                      {f.ceTenRachCZas, "2599", "0:25:00"},
+                      {f.ceStaryRachPolaczen, "-1", "0"}};
+        for (const auto& c : tabela) {
+            warnings.clear();
+            c.e->clear();
+            wpisz(c.e, QString::fromLatin1(c.wpisane));
+            f.bZastosujClick();
+            EXPECT_EQ(warnings.count(), 1) << c.wpisane;
+            EXPECT_TRUE(warnings.lastText().startsWith(QStringLiteral("!Wpisz"))) << c.wpisane;
+            EXPECT_EQ(c.e->text(), QString::fromUtf8(c.widac)) << c.wpisane;
+        }
+        EXPECT_EQ(dom->TenRachKoszt(), 125000);
+        EXPECT_EQ(dom->TenRachImpulsow(), 41);
+        EXPECT_EQ(dom->TenRachCzas(), EncodeTime(0, 25, 0, 0));
+        // The model itself refuses them too, naming the field.
+        warnings.clear();
+        f.Model().Formularz.TenRachImpulsow = -3;
+        EXPECT_FALSE(f.Model().Zastosuj());
+        EXPECT_EQ(warnings.lastText(), QStringLiteral("!Pole \"impulsy tego rachunku\" nie może być ujemne."));
+        f.Model().Formularz = FormularzRachunku(*dom);
+        f.Model().Formularz.StaryRachCzas = 2599;
+        EXPECT_FALSE(f.Model().Zastosuj());
+        EXPECT_EQ(warnings.lastText(),
+                  QStringLiteral("!Pole \"czas poprzedniego rachunku\" nie jest czasem: minuty i sekundy muszą być od 0 do 59."));
+        EXPECT_EQ(warnings.count(), 2);  // no question: nothing was to be applied
+        return int(mrCancel);
+    });
+    EXPECT_FALSE(PokazRachunek(dom, sim));
+    EXPECT_TRUE(s.wszystkie());
+    EXPECT_EQ(dom->TenRachImpulsow(), 41);
+    EXPECT_EQ(dom->StaryRachCzas(), 0);
+}
+
 TEST_F(OknaKosztomierzaTest, ReportsWindowGroupsDeletesAndKeepsItsChoices) {
     raport(Chwila(2024, 3, 15, 8, 0), 12000);
     raport(Chwila(2024, 3, 14, 20, 0), 6000, QStringLiteral("Praca"));
@@ -263,20 +337,45 @@ TEST_F(OknaKosztomierzaTest, ReportsWindowGroupsDeletesAndKeepsItsChoices) {
         EXPECT_EQ(f.chRap->Kind(), ckLine);
         zdjecie(f, QStringLiteral("reports-by-month.png"));
 
-        // Delete on a group does nothing; on a report it asks and takes it out.
+        // Delete on a group asks about its reports ("Nie" keeps them); on a report it asks and
+        // takes it out, and the totals row, the chart and the summary follow.
         f.UstawAktualnyWiersz(1);
         QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        warnings.answerNo();
         QApplication::sendEvent(f.sgRap, &del);
-        EXPECT_EQ(warnings.count(), 0);
+        EXPECT_EQ(warnings.lastText(), QStringLiteral("Usunąć 3 raporty tej grupy z listy?"));
+        EXPECT_TRUE(warnings.shown.back().destructive);
+        EXPECT_EQ(ListaRaportow->Count(), 4);
         f.cbKompresuj->setCurrentIndex(0);
         f.cbJakiRaport->setCurrentIndex(rrPozycja);
+        const auto* m = f.sgRap->model();
+        EXPECT_EQ(m->index(m->rowCount() - 1, 3).data().toString(), QStringLiteral("3,00 zł"));
+        EXPECT_EQ(f.chRap->GetValue(1, 365), 0.6);  // 14 March
         f.UstawAktualnyWiersz(2);
         warnings.answerYes();
         QApplication::sendEvent(f.sgRap, &del);
         EXPECT_EQ(warnings.lastText(), QStringLiteral("Usunąć ten raport z listy?"));
         EXPECT_EQ(ListaRaportow->Count(), 3);
-        EXPECT_EQ(f.sgRap->model()->rowCount(), 4);
+        EXPECT_EQ(m->rowCount(), 4);
         EXPECT_EQ(f.AktualnyWiersz(), 1);
+        EXPECT_EQ(m->index(m->rowCount() - 1, 3).data().toString(), QStringLiteral("2,40 zł"));
+        EXPECT_EQ(m->index(m->rowCount() - 1, 1).data().toString(), QStringLiteral("(3)"));
+        EXPECT_EQ(f.chRap->GetValue(1, 365), 0.0);
+        EXPECT_TRUE(f.lbPodsumowanie->Text().contains(QStringLiteral("<b>3</b> połączenia, w sumie <b>2,40 zł</b>")))
+            << f.lbPodsumowanie->Text().toStdString();
+        // The group of March goes whole.
+        f.cbKompresuj->setCurrentIndex(1);
+        f.cbJakiRaport->setCurrentIndex(rrMiesiac);
+        f.UstawAktualnyWiersz(1);
+        warnings.answerYes();
+        QApplication::sendEvent(f.sgRap, &del);
+        EXPECT_EQ(warnings.lastText(), QStringLiteral("Usunąć 2 raporty tej grupy z listy?"));
+        EXPECT_EQ(ListaRaportow->Count(), 1);
+        EXPECT_EQ(m->rowCount(), 2);
+        EXPECT_EQ(m->index(1, 3).data().toString(), QStringLiteral("90 gr"));
+        zdjecie(f, QStringLiteral("reports-after-delete.png"));
+        f.cbKompresuj->setCurrentIndex(0);
+        f.cbJakiRaport->setCurrentIndex(rrPozycja);
         f.reject();
         return f.result();
     });

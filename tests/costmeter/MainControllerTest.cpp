@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "KosztomierzFixture.h"
@@ -13,6 +15,7 @@
 #include "base/QmvRegistry.h"
 #include "base/SysFormat.h"
 #include "costmeter/DialUp.h"
+#include "platform/RasLinux.h"
 
 using namespace kosztomierz;
 
@@ -358,6 +361,57 @@ TEST_F(KosztomierzTest, MissingTariffQuestionOnlyForEntriesOfThePhoneBookAndNeve
     EXPECT_EQ(warnings.count(), 0);
 }
 
+// "Nie" holds for the entry until the list of entries changes, across a restart.
+TEST_F(KosztomierzTest, MissingTariffAnsweredNoIsNotAskedAgainUntilTheEntriesChange) {
+    dodajItem(QStringLiteral("Dom"), QString());
+    dodajItem(QStringLiteral("Praca"), QString());
+    const auto start = [&] {
+        sim = std::make_shared<ras::SimulatedRas>([this] { return clock.monotonicMs(); });
+        utworz(SkryptDomPraca);
+        c->Okna.PokazParametryLacza = [](TDialupItem*, int) { return false; };
+        c->FormShow();
+    };
+    warnings.answerNo();       // Dom
+    warnings.answerTimeout();  // Praca: nobody answered, asked again next time
+    start();
+    ASSERT_EQ(warnings.count(), 2);
+
+    warnings.clear();
+    c.reset();
+    start();
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.texts()[0].startsWith(QStringLiteral("Dla połączenia Praca "))) << warnings.texts()[0].toStdString();
+
+    // A new entry: the list changed, both are asked again.
+    warnings.clear();
+    sim->addEntry(QStringLiteral("Nowe"));
+    c->qmvRasControl->RefreshEntries();
+    c->OdswiezPolaczenia();
+    EXPECT_EQ(warnings.count(), 3);
+}
+
+// Without a program to make or change entries, the link to one is not offered: the text says
+// where an entry is made by hand.
+TEST_F(KosztomierzTest, WithoutAConnectionEditorTheNewEntryLinkNamesThePeersFolder) {
+    ras::LinuxRasOptions o;
+    o.root = env->dataDir() + QStringLiteral("ras");
+    form = std::make_unique<QWidget>();
+    c = std::make_unique<TeMainController>(form.get(), &okno, &wykres, std::make_shared<ras::LinuxRas>(o));
+    c->FormShow();
+    EXPECT_FALSE(c->lbTaryfa.contains(QStringLiteral("href"))) << c->lbTaryfa.toStdString();
+    EXPECT_EQ(c->lbTaryfa, QStringLiteral("Nie ma żadnych połączeń... Dodaj plik połączenia pppd w folderze ") + o.root +
+                               QStringLiteral("/etc/ppp/peers (jako administrator)."));
+    c.reset();
+
+    // With one the link is there.
+    o.entryCreator = {QStringLiteral("/bin/true")};
+    o.entryEditor = {QStringLiteral("/bin/true")};
+    form = std::make_unique<QWidget>();
+    c = std::make_unique<TeMainController>(form.get(), &okno, &wykres, std::make_shared<ras::LinuxRas>(o));
+    c->FormShow();
+    EXPECT_EQ(c->lbTaryfa, QStringLiteral("Nie ma żadnych połączeń... <a href=\"N\">Dodaj nowe!</a>"));
+}
+
 TEST_F(KosztomierzTest, DialingWithoutStoredPasswordAsksOnceAPeriodAndUsesTheSystemDialer) {
     uruchom(SkryptDomPraca);
     c->WybierzPolaczenie(indeks(QStringLiteral("Praca")));
@@ -367,6 +421,8 @@ TEST_F(KosztomierzTest, DialingWithoutStoredPasswordAsksOnceAPeriodAndUsesTheSys
     EXPECT_EQ(warnings.shown[0].key, KluczLaczeniaBezHasla(clock.now()));
     EXPECT_EQ(warnings.shown[0].key, QStringLiteral("KmzLaczAutom372"));  // day 37256
     EXPECT_TRUE(warnings.shown[0].header.startsWith(QStringLiteral("Uwaga: System nie pamięta hasła dla tego połączenia!")));
+    // The system dialer (pppd) has no password box: the question promises none.
+    EXPECT_FALSE(warnings.texts()[0].contains(QStringLiteral("hasło ręcznie"))) << warnings.texts()[0].toStdString();
     EXPECT_EQ(sim->calls, QStringList{QStringLiteral("startSystemDialer(Praca)")});
 
     warnings.answerNo();
@@ -655,6 +711,68 @@ TEST_F(KosztomierzTest, ClockTextAndTransferMonitorMoveLabelsAlwaysAndBarsOnlyWh
     for (int k = 1; k <= 30; ++k) EXPECT_GE(wykres.GetValue(2, k), 0);
 }
 
+// A connection that is up while the start-up questions are open: its traffic counts from its
+// own start, not from the moment the window shows.
+TEST_F(KosztomierzTest, TrafficCountsFromTheConnectionsStartWhateverTheWindowDoes) {
+    dodajTaryfe();
+    dodajItem(QStringLiteral("Dom"), QStringLiteral("Wzorcowa"));
+    utworz(QStringLiteral(R"(
+entry Dom phone=0202122 user=jan password=yes speed=50666
+at 0 Dom state connected
+at 0 Dom rate 100 1000
+)"));
+    // A minute of questions: the watcher polls, the window is not there yet.
+    for (int t = 0; t < 60000; t += 500) {
+        clock.advanceMs(500);
+        c->qmvRasControl->Poll();
+    }
+    c->FormShow();
+    uplyw(10000);
+    TRaportItem* r = ostatniRaport();
+    ASSERT_TRUE(r);
+    EXPECT_NEAR(double(r->Odebrano()), 70000, 1000);
+    EXPECT_NEAR(double(r->Wyslano()), 7000, 100);
+    // The first rate after the window showed is the connection's, not its whole traffic.
+    for (int k = 1; k <= 30; ++k) EXPECT_LE(wykres.GetValue(2, k), 1000) << k;
+    EXPECT_EQ(c->OstatniaPredkoscOdbierania, 1000);
+}
+
+// After a hang-up nothing on the transfer page or in the forecast speaks of the connection
+// as running; while it runs the forecast holds its cost so far.
+TEST_F(KosztomierzTest, AnEndedConnectionIsShownEndedAndTheForecastFollowsTheRunningCost) {
+    dodajTaryfe();
+    dodajItem(QStringLiteral("Dom"), QStringLiteral("Wzorcowa"));
+    uruchom(SkryptDomPraca);
+    const auto prognoza = [&] {
+        for (const auto& l : c->lbRaport)
+            if (l.html.contains(QStringLiteral("Prognoza"))) return l.html;
+        return QString();
+    };
+    EXPECT_TRUE(prognoza().contains(QStringLiteral("Żadnych połączeń w tym miesiącu."))) << prognoza().toStdString();
+    EXPECT_EQ(c->lbTransfer, QStringLiteral("Brak połączenia"));
+
+    c->bPolaczClick();
+    uplyw(210000);  // two 3-minute units
+    EXPECT_TRUE(c->lbTransfer.startsWith(QStringLiteral("300 / 5000 • ogółem wysłano ")));
+    EXPECT_TRUE(prognoza().contains(QStringLiteral("było 1 połączenie – 0,60 zł."))) << prognoza().toStdString();
+    EXPECT_EQ(c->lb.last(), prognoza());
+    // The time left and the traffic stand apart on the left panel.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("zostało <b>[^<]+</b><br>[0-9]")).match(c->lbInfo).hasMatch())
+        << c->lbInfo.toStdString();
+
+    warnings.defaultAnswer = mrOK;
+    c->bRozlaczClick();
+    uplyw(500);
+    EXPECT_EQ(c->OstatniaPredkoscOdbierania, 0);
+    EXPECT_EQ(c->OstatniaPredkoscWysylania, 0);
+    EXPECT_TRUE(c->lbTransfer.startsWith(QStringLiteral("Połączenie zakończone • wysłano "))) << c->lbTransfer.toStdString();
+    EXPECT_FALSE(c->lbTransfer.contains(QStringLiteral("przepustowość")));
+    EXPECT_TRUE(prognoza().contains(QStringLiteral("było 1 połączenie – 0,60 zł."))) << prognoza().toStdString();
+    uplyw(2000);
+    EXPECT_EQ(wykres.GetValue(2, 30), 0);
+    EXPECT_TRUE(c->lbTransfer.startsWith(QStringLiteral("Połączenie zakończone")));
+}
+
 TEST_F(KosztomierzTest, ReportPageHoldsSummaryAndForecastAndTheLogGetsTheForecast) {
     uruchom(SkryptDomPraca);
     EXPECT_EQ(KolorNaglowka, QStringLiteral("#1D5287"));
@@ -760,8 +878,17 @@ TEST_F(KosztomierzTest, CommandsOfWindowsNotBuiltDoNothingAndLinksAreChecked) {
     c->Automatycznaaktualizacja1Click();
     EXPECT_EQ(produkty, (QStringList{QStringLiteral("Kosztomierz"), QStringLiteral("Kosztomierz")}));
 
+    // The folder of the entries opens when it is there; when not, the user is told why.
+    const QString korzen = env->dataDir() + QStringLiteral("ras");
+    qputenv(ras::kRootVariable, korzen.toUtf8());
+    EXPECT_EQ(RaisedText([&] { c->PokafolderDialUp1Click(); }),
+              QStringLiteral("Nie ma folderu połączeń %1/etc/ppp/peers. Połączenia pppd powstają w nim po "
+                             "zainstalowaniu pakietu ppp.")
+                  .arg(korzen));
+    ASSERT_TRUE(QDir().mkpath(korzen + QStringLiteral("/etc/ppp/peers")));
     c->PokafolderDialUp1Click();
-    EXPECT_EQ(okno.polecenia.last(), QStringLiteral("folder /etc/ppp/peers"));
+    qunsetenv(ras::kRootVariable);
+    EXPECT_EQ(okno.polecenia.last(), QStringLiteral("folder ") + korzen + QStringLiteral("/etc/ppp/peers"));
 
     // The address look-up needs a connection, and only real addresses go to it.
     QStringList adresy;

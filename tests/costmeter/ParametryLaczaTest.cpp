@@ -1,6 +1,9 @@
 // The link parameters and the phone bill without their windows.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include "TaryfyFixture.h"
 #include "base/QmvError.h"
 #include "base/QmvRegistry.h"
@@ -9,6 +12,7 @@
 #include "costmeter/ParametryLacza.h"
 #include "costmeter/Rachunek.h"
 #include "costmeter/dm_kosztomat.h"
+#include "platform/RasLinux.h"
 #include "platform/RasSimulated.h"
 
 using namespace kosztomierz;
@@ -190,6 +194,44 @@ TEST_F(ParametryTest, SystemThatKeepsItsOwnSecretsIsToldAndNothingReportsSuccess
     EXPECT_TRUE(warnings.lastText().startsWith(NieDajeSieUstawicHasla()));
     EXPECT_TRUE(warnings.lastText().contains(QStringLiteral("tylko administrator")));
     EXPECT_TRUE(haslo.isEmpty());
+}
+
+// Over pppd: a user line alone is no stored secret (pppd looks in its secrets files), and
+// without a connection editor the page names the peer file to change.
+TEST_F(ParametryTest, TheMaskOnlyForAStoredSecretAndThePeerFileWithoutAnEditor) {
+    ras::LinuxRasOptions o;
+    o.root = env->dataDir() + QStringLiteral("ras");
+    const QString plik = o.root + QStringLiteral("/etc/ppp/peers/Dom");
+    ASSERT_TRUE(QDir().mkpath(o.root + QStringLiteral("/etc/ppp/peers")));
+    const auto zapisz = [&](const QByteArray& tekst) {
+        QFile f(plik);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(tekst);
+    };
+    const struct {
+        const char* peer;
+        QString haslo;
+        bool zapisane;
+    } tabela[] = {{"user jan\n/dev/ttyS0\n", kHasloWPlikuSekretow, false},
+                  {"user jan\npassword \"tajne\"\n", QStringLiteral("********"), true},
+                  {"noauth\n", kHasloNieUstawione, false}};
+    TParametryLacza p(item, std::make_shared<ras::LinuxRas>(o));
+    for (const auto& c : tabela) {
+        zapisz(c.peer);
+        p.Wczytaj();
+        EXPECT_EQ(p.lbHaslo, c.haslo) << c.peer;
+        EXPECT_EQ(p.HasloZapisane, c.zapisane) << c.peer;
+    }
+    EXPECT_FALSE(p.EdycjaWpisuDostepna);
+    EXPECT_EQ(p.PodpowiedzEdycjiWpisu,
+              QStringLiteral("Nie ma programu do zmiany połączeń (np. nm-connection-editor). Numer i ustawienia "
+                             "połączenia są w pliku %1 (zmienia go administrator).")
+                  .arg(plik));
+
+    TParametryLacza z(item, sim);
+    z.Wczytaj();
+    EXPECT_TRUE(z.EdycjaWpisuDostepna);
+    EXPECT_EQ(z.PodpowiedzEdycjiWpisu, QString());
 }
 
 TEST_F(ParametryTest, SwitchesAndDefaultConnectionTakeEffectAtOnce) {

@@ -154,10 +154,14 @@ TEST_F(RaportyTest, MergingByMonthGivesOneRowPerMonthInReverseKeyOrder) {
     EXPECT_EQ(w.Sumy()[3], QStringLiteral("6,00 zł"));
     EXPECT_TRUE(w.Podsumowanie.contains(QStringLiteral("<b>3</b> połączenia, w sumie <b>6,00 zł</b>")))
         << w.Podsumowanie.toStdString();
-    // Groups are not reports: nothing to delete there.
+    // A group is no report of the list; deleting it deletes its reports, after the question.
     EXPECT_EQ(w.RaportWiersza(1), nullptr);
-    EXPECT_FALSE(w.UsunRaport(1));
-    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_EQ(w.RaportyWiersza(1).size(), 2u);
+    warnings.answerNo();
+    EXPECT_FALSE(w.UsunRaport(1, clock.now()));
+    EXPECT_EQ(warnings.lastText(), QStringLiteral("Usunąć 2 raporty tej grupy z listy?"));
+    EXPECT_TRUE(warnings.shown.back().destructive);
+    EXPECT_EQ(ListaRaportow->Count(), 3);
 
     // By day the group keeps its date; with kind 0 every report is a group of one.
     w.Rodzaj = rrDzien;
@@ -257,7 +261,7 @@ TEST_F(RaportyTest, DeletingAsksAndOnlyAnExplicitYesDeletes) {
     EXPECT_EQ(w.RaportWiersza(3), nullptr);  // the totals
 
     warnings.answerTimeout();
-    EXPECT_FALSE(w.UsunRaport(1));
+    EXPECT_FALSE(w.UsunRaport(1, clock.now()));
     EXPECT_TRUE(warnings.shown.back().destructive);
     EXPECT_EQ(warnings.lastText(), QStringLiteral("Usunąć ten raport z listy?"));
     EXPECT_EQ(ListaRaportow->Count(), 2);
@@ -267,11 +271,15 @@ TEST_F(RaportyTest, DeletingAsksAndOnlyAnExplicitYesDeletes) {
     item->BiezacyRaport = b;
     ListaDialup->Add(item);
     warnings.answerYes();
-    EXPECT_TRUE(w.UsunRaport(2));
+    EXPECT_TRUE(w.UsunRaport(2, clock.now()));
     EXPECT_EQ(ListaRaportow->Count(), 1);
     EXPECT_EQ(w.LiczbaWierszy(), 3);
     EXPECT_EQ(b->Koszt(), 20000);
-    EXPECT_EQ(w.Sumy()[3], QStringLiteral("3,00 zł"));  // the totals wait for the next rebuild
+    // Totals, summary and chart as they are now.
+    EXPECT_EQ(w.Sumy()[3], QStringLiteral("1,00 zł"));
+    EXPECT_TRUE(w.Podsumowanie.contains(QStringLiteral("<b>1</b> połączenie, w sumie <b>1,00 zł</b>")))
+        << w.Podsumowanie.toStdString();
+    EXPECT_EQ(w.KosztyDni, std::vector<double>{1.0});
 
     warnings.answerNo();
     EXPECT_FALSE(w.UsunWszystkie(clock.now()));
@@ -283,6 +291,36 @@ TEST_F(RaportyTest, DeletingAsksAndOnlyAnExplicitYesDeletes) {
     ZamknijDaneKosztomierza();
     InicjujDaneKosztomierza();
     EXPECT_EQ(ListaRaportow->Count(), 0);  // saved
+}
+
+TEST_F(RaportyTest, DeletingAGroupDeletesItsReportsAndTheTotalsFollow) {
+    raport(Chwila(2024, 3, 14, 8, 0), 10000, QStringLiteral("Dom"), 1048576, 1048576);
+    raport(Chwila(2024, 3, 15, 8, 0), 20000, QStringLiteral("Praca"), 1000, 24);
+    raport(Chwila(2024, 3, 15, 9, 0), 40000, QStringLiteral("Praca"), 1048576, 0);
+    TWidokRaportow w;
+    w.Okres = orTydzien;
+    w.Rodzaj = rrPolaczenie;
+    w.Scalaj = true;
+    w.Odswiez(clock.now());
+    // Received and sent under "Transfer", nothing under "Taryfa".
+    EXPECT_EQ(TytulyKolumnRaportu()[7], QStringLiteral("Transfer"));
+    EXPECT_EQ(w.Sumy()[7], QStringLiteral("3,0 MB"));
+    EXPECT_EQ(w.Sumy()[8], QString());
+    ASSERT_EQ(kolumna(w, 5), (QStringList{QStringLiteral("Praca"), QStringLiteral("Dom")}));
+    EXPECT_EQ(w.KosztyDni, (std::vector<double>{0, 0, 0, 1.0, 6.0, 0, 0}));
+
+    warnings.answerYes();
+    EXPECT_TRUE(w.UsunRaport(1, clock.now()));
+    EXPECT_EQ(warnings.lastText(), QStringLiteral("Usunąć 2 raporty tej grupy z listy?"));
+    ASSERT_EQ(ListaRaportow->Count(), 1);
+    EXPECT_EQ(ListaRaportow->ItemAs<TRaportItem>(0)->Polaczenie(), QStringLiteral("Dom"));
+    EXPECT_EQ(kolumna(w, 5), QStringList{QStringLiteral("Dom")});
+    EXPECT_EQ(w.Sumy()[3], QStringLiteral("1,00 zł"));
+    EXPECT_EQ(w.Sumy()[7], QStringLiteral("2,0 MB"));
+    EXPECT_EQ(w.KosztyDni, (std::vector<double>{0, 0, 0, 1.0, 0, 0, 0}));
+    EXPECT_TRUE(w.Podsumowanie.contains(QStringLiteral("<b>1</b> połączenie, w sumie <b>1,00 zł</b>")));
+    // Nothing left for a row that is gone.
+    EXPECT_FALSE(w.UsunRaport(2, clock.now()));
 }
 
 TEST_F(RaportyTest, PrintRowsKeepTheirColumnsWhateverTheNames) {

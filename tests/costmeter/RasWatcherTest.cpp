@@ -380,7 +380,7 @@ TEST_F(RasWatcherTest, SystemDialerOnlyForKnownEntries) {
         watcher->DialWithSystemDialer(QStringLiteral("-x; rm -rf"));
         FAIL() << "no error";
     } catch (const QmvError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("!Dialing error"));
+        EXPECT_EQ(e.message(), QStringLiteral("!Nie ma połączenia -x; rm -rf w książce połączeń: nie ma czego wybrać."));
     }
     EXPECT_EQ(sim->calls.size(), 1);
 }

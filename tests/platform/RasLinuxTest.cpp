@@ -127,15 +127,19 @@ TEST_F(RasLinuxTest, OnlyWhetherAPasswordIsSetIsTold) {
     peer("bez", "noauth\nttyS1\n");
     auto b = backend();
     ras::DialParams p;
+    // A user line alone: pppd looks the secret up in its secrets files, which may hold it or not.
     ASSERT_EQ(b->getDialParams(QStringLiteral("dom"), p), 0);
     EXPECT_EQ(p.userName, QStringLiteral("jan"));
-    EXPECT_TRUE(p.passwordStored);
+    EXPECT_FALSE(p.passwordStored);
+    EXPECT_TRUE(p.secretElsewhere);
     ASSERT_EQ(b->getDialParams(QStringLiteral("inline"), p), 0);
     EXPECT_EQ(p.userName, QStringLiteral("anna"));
     EXPECT_TRUE(p.passwordStored);
+    EXPECT_FALSE(p.secretElsewhere);
     ASSERT_EQ(b->getDialParams(QStringLiteral("bez"), p), 0);
     EXPECT_EQ(p.userName, QString());
     EXPECT_FALSE(p.passwordStored);
+    EXPECT_FALSE(p.secretElsewhere);
     EXPECT_EQ(b->setPassword(QStringLiteral("dom"), QStringLiteral("x")), int(ras::errNotSupported));
     EXPECT_EQ(b->setUserName(QStringLiteral("dom"), QStringLiteral("x")), int(ras::errNotSupported));
     EXPECT_EQ(b->getDialParams(QStringLiteral("nie"), p), int(ras::errCannotFindPhonebookEntry));
@@ -392,6 +396,36 @@ TEST_F(RasLinuxTest, SystemDialerAndEntryEditorTakeTheNameAsOneArgument) {
     EXPECT_EQ(recordedArgs(), expected);
     EXPECT_EQ(b->editEntry(QStringLiteral("dom"), nullptr), int(ras::errNotSupported));
     EXPECT_EQ(b->createEntry(nullptr), int(ras::errNotSupported));
+}
+
+TEST_F(RasLinuxTest, TheDesktopsConnectionEditorIsFoundOnThePathOrThePeerFileIsNamed) {
+    peer("dom", "/dev/ttyS0\n");
+    const QByteArray path = qgetenv("PATH");
+    const QString bin = env->root() + QStringLiteral("/bin");
+    QDir().mkpath(bin);
+    qputenv("PATH", bin.toUtf8());
+    ras::FindConnectionEditor(options);
+    EXPECT_TRUE(options.entryEditor.isEmpty());
+    EXPECT_FALSE(backend()->canEditEntries());
+    EXPECT_EQ(backend()->entryFile(QStringLiteral("dom")), root + QStringLiteral("etc/ppp/peers/dom"));
+    EXPECT_EQ(backend()->entryFile(QString()), root + QStringLiteral("etc/ppp/peers"));
+
+    // The editor opens by itself (it does not take pppd's file); a new entry with --create.
+    const QString editor = bin + QStringLiteral("/nm-connection-editor");
+    QFile::copy(fakeProgram(0), editor);
+    QFile::setPermissions(editor, QFile::ReadOwner | QFile::ExeOwner);
+    ras::FindConnectionEditor(options);
+    qputenv("PATH", path);
+    ASSERT_EQ(options.entryCreator, (QStringList{editor, QStringLiteral("--create")}));
+    auto b = backend();
+    EXPECT_TRUE(b->canEditEntries());
+    EXPECT_EQ(b->createEntry(nullptr), 0);
+    WaitUntil([&] { return recordedArgs() == QStringList{"--create"}; });
+    EXPECT_EQ(recordedArgs(), QStringList{"--create"});
+    QFile::remove(argsFile);
+    EXPECT_EQ(b->editEntry(QStringLiteral("dom"), nullptr), 0);
+    WaitUntil([&] { return QFile::exists(argsFile); });
+    EXPECT_EQ(readFile(argsFile), QByteArray("\n"));
 }
 
 TEST_F(RasLinuxTest, AdapterCountersOfTheLowestPppInterface) {

@@ -87,12 +87,12 @@ TEST_F(EdycjaNotatkiTest, ANewTaskFromThePlanStartsAtMidnightAndIsStoredSortedAn
         EXPECT_EQ(f.ceCzas->palette().color(QPalette::Base), QColor(Qt::white));
         EXPECT_NE(f.ceKwota->palette().color(QPalette::Base), QColor(Qt::white));
         EXPECT_TRUE(f.lbDzisiaj->Text().contains(QStringLiteral("dzień roboczy"))) << f.lbDzisiaj->Text().toStdString();
-        // 975 is taken as 9:59; 2300 lasting 0200 ends at 01:00.
+        // 959 is taken as 9:59.
         f.ceCzas->setFocus();
         f.ceCzas->selectAll();
-        type(f.ceCzas, QStringLiteral("975"));
-        f.ceCzas->interpretText();
-        EXPECT_EQ(f.ceCzas->value(), 975);
+        type(f.ceCzas, QStringLiteral("959"));
+        EXPECT_TRUE(f.ceCzas->TakeValue());
+        EXPECT_EQ(f.ceCzas->value(), 959);
         f.ceCzasTrwania->setValue(130);
         EXPECT_EQ(f.ceKoniec->text(), QStringLiteral("11:29"));
         f.cbCo->setEditText(QStringLiteral("Zebranie zarządu"));
@@ -112,6 +112,40 @@ TEST_F(EdycjaNotatkiTest, ANewTaskFromThePlanStartsAtMidnightAndIsStoredSortedAn
     EXPECT_EQ(nowy->Co(), QStringLiteral("Zebranie zarządu"));
     EXPECT_TRUE(nowy->Przypomnij());
     EXPECT_TRUE(QFile::exists(PlikTerminarza));
+}
+
+TEST_F(EdycjaNotatkiTest, ATimeThatIsNoneIsRefusedAndTheOldOneKept) {
+    auto* w = add(rwZadanie, kDzien + EncodeTime(8, 30, 0, 0));
+    const QString powod = QStringLiteral("!Wpisz czas od 00:00 do 23:59 (minuty od 00 do 59), na przykład 830 dla 8:30.");
+    onEditor = [&](TeNotatka& f) {
+        EXPECT_EQ(f.ceCzas->text(), QStringLiteral("08:30"));
+        // Leaving the box: told, and the time it had before the typing is back.
+        for (const char* zly : {"25:99", "2400", "1275", "975"}) {
+            f.ceCzas->setFocus();
+            f.ceCzas->selectAll();
+            type(f.ceCzas, QString::fromLatin1(zly));
+            QFocusEvent wyjscie(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(f.ceCzas, &wyjscie);
+            EXPECT_EQ(f.ceCzas->value(), 830) << zly;
+            EXPECT_EQ(f.ceCzas->text(), QStringLiteral("08:30")) << zly;
+            QApplication::processEvents();
+            EXPECT_EQ(warnings.lastText(), powod) << zly;
+        }
+        // OK with a time that is none typed: told, the window stays, nothing is saved.
+        warnings.clear();
+        f.ceCzas->selectAll();
+        type(f.ceCzas, QStringLiteral("25:99"));
+        f.bOKClick();
+        EXPECT_EQ(f.result(), 0);
+        EXPECT_EQ(warnings.texts(), QStringList{powod});
+        EXPECT_EQ(f.ceCzas->text(), QStringLiteral("08:30"));
+        f.ceCzas->selectAll();
+        type(f.ceCzas, QStringLiteral("2359"));
+        f.bOKClick();
+        return f.result();
+    };
+    ASSERT_TRUE(EdytujWpis(w));
+    EXPECT_EQ(FormatDateTime(u"hh:nn", w->DataCzas()), QStringLiteral("23:59"));
 }
 
 TEST_F(EdycjaNotatkiTest, ACancelledNewEntryLeavesTheListAndItsFileAlone) {

@@ -341,6 +341,34 @@ TEST(ChartLayout, AxesAndGrid) {
     EXPECT_EQ(last.align, taRight);
 }
 
+TEST(ChartLayout, CategoryLabelsAreThinnedSoThatTheyNeverOverlap) {
+    const struct {
+        int count;
+        double spacing;
+        int widest, gap, step;
+    } tabela[] = {{30, 6.4, 54, 6, 10}, {30, 60, 54, 6, 1}, {30, 59.9, 54, 6, 2}, {1, 1, 54, 6, 1},
+                  {5, 0, 54, 6, 5},     {400, 0.5, 54, 6, 120}};
+    for (const auto& c : tabela) EXPECT_EQ(LabelStep(c.count, c.spacing, c.widest, c.gap), c.step) << c.count << ' ' << c.spacing;
+
+    // Thirty days of "15 mar 24" (54 pixels each) under bars and under a line.
+    for (TCKind kind : {ckBar, ckLine}) {
+        TestChart ch;
+        Fill(ch, kind, 1, 30, {1, 2, 3}, false);
+        for (int i = 1; i <= 30; ++i) ch.SetPointLabel(i, QStringLiteral("%1 mar 24").arg(i, 2, 10, QLatin1Char('0')));
+        ch.paint();
+        RecordingCanvas a;
+        ch.DrawAxes(a);
+        std::vector<int> srodki;
+        for (const CanvasOp& o : a.of("text"))
+            if (o.text.endsWith(QLatin1String(" mar 24"))) srodki.push_back(o.pts[0].X);
+        ASSERT_GE(srodki.size(), 2u) << kind;
+        EXPECT_LT(srodki.size(), 30u) << kind;
+        for (size_t i = 1; i < srodki.size(); ++i) EXPECT_GE(srodki[i] - srodki[i - 1], 54) << kind << ' ' << i;
+        // The first day keeps its name.
+        EXPECT_EQ(a.of("text")[a.of("text").size() - srodki.size()].text, QStringLiteral("01 mar 24"));
+    }
+}
+
 TEST(ChartLayout, CaptionPositionsBeyond16BitsAreARangeError) {
     TestChart ch;
     ch.SetChartSize(320, 40000);
