@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
          [] {
              zapamietak::InicjujGroszownik(&SetSplashText);
              // The entry editor offers the dictionaries and parties loaded so far.
-             zapamietak::ZrodlaNotatki() = zapamietak::ZrodlaZapamietaka();
+             zapamietak::ZrodlaNotatki() = zapamietak::ZrodlaZapamietaka(&zapamietak::SlownikGroszownika);
          },
          [] {
              zapamietak::ZrodlaNotatki() = {};

@@ -33,7 +33,7 @@ protected:
         ListaTerminarza = std::make_unique<tQmvGenericLIst>();
         PlikTerminarza = dane + QStringLiteral("Dane Terminarza.dat");
         // The wiring of the program.
-        ZrodlaNotatki() = ZrodlaZapamietaka();
+        ZrodlaNotatki() = ZrodlaZapamietaka(&SlownikGroszownika);
         m_old = SetModalRunner([this](QDialog& d) {
             d.show();
             int r = mrCancel;
