@@ -15,12 +15,12 @@
 #include "maintenance/OpcjeKopiiZapasowych.h"
 #include "maintenance/TeAutoAktualizacja.h"
 #include "maintenance/qmvMapi.h"
-#include "scheduler/Newdefi98.h"
+#include "finance/Newdefi98.h"
 #include "scheduler/Terminarz_dm.h"
 #include "scheduler/ZapamietakMain.h"
 #include "scheduler/edycjanotatki.h"
-#include "scheduler/qmv_dm_Groszownik.h"
-#include "scheduler/waluty.h"
+#include "finance/qmv_dm_Groszownik.h"
+#include "finance/waluty.h"
 
 int main(int argc, char** argv) {
     TQmvProgram program;

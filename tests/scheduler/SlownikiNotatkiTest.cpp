@@ -14,7 +14,7 @@
 #include "controls/QmvPickDialog.h"
 #include "documents/JednostkiDokumentow.h"
 #include "scheduler/edycjanotatki.h"
-#include "scheduler/qmv_dm_Groszownik.h"
+#include "finance/qmv_dm_Groszownik.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scheduler/qmv_dm_Groszownik.h"
+#include "finance/qmv_dm_Groszownik.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
@@ -9,11 +9,10 @@
 #include "base/QmvClock.h"
 #include "base/QmvError.h"
 #include "base/QmvFiles.h"
-#include "scheduler/DsystemPlanner.h"
-#include "scheduler/Newdefi98.h"
-#include "scheduler/TeDM_Groszownik.h"
-#include "scheduler/ZapamietakLog.h"
-#include "scheduler/waluty.h"
+#include "finance/GroszownikLog.h"
+#include "finance/Newdefi98.h"
+#include "finance/TeDM_Groszownik.h"
+#include "finance/waluty.h"
 
 namespace zapamietak {
 
@@ -339,7 +338,7 @@ TMoney TKonto::Odsetki(bool Charges, bool Income, TDateTime From, TDateTime To) 
             // s × rate% / 365, the rate a money value (percent a year).
             suma += IlorazPieniezny(__int128(s) * stopa, __int128(JednostekNaZloty) * 100 * 365);
         } catch (const std::exception& e) {
-            qCWarning(lcZapamietak) << "Odsetki: dzień" << d << "pominięty:" << e.what();
+            qCWarning(lcGroszownik) << "Odsetki: dzień" << d << "pominięty:" << e.what();
         }
     }
     return suma;

@@ -1,7 +1,7 @@
 #pragma once
 // The data layer of the finance program Groszownik that the planner carries: the account
 // (TKonto) with its transactions (TTransakcja), the transaction list, the account list (the
-// content of a key file, scheduler/hash.h), the fixed tables of categories, payment means,
+// content of a key file, finance/hash.h), the fixed tables of categories, payment means,
 // account kinds and internet services, the account's computations and descriptions, and the
 // dictionaries of names the entry editor offers.
 //
@@ -302,11 +302,11 @@ private:
     std::unique_ptr<TTransakcje> m_buchalter;
 };
 
-// The account list: the content of a finance key file. Its load and store (scheduler/hash.cpp)
+// The account list: the content of a finance key file. Its load and store (finance/hash.cpp)
 // are the key-file format:
 //   256 bytes   the access code: a length byte and up to 255 characters; length 0 = the file is
 //               open to everyone
-//   then, scrambled with the code's one-byte key (scheduler/hash.h):
+//   then, scrambled with the code's one-byte key (finance/hash.h):
 //   string      the signature "WYPELNIAK2000-plikDanych©StudioQMV,2000"
 //   list data   the accounts (class id 2135 each), then the sorted-flag byte
 //   380 bytes   the summary: its date (8 bytes), the open accounts' balances in złoty at that
@@ -333,7 +333,7 @@ class TKonta : public tQmvGenericLIst {
     QString KodDostepu() const;
     void SetKodDostepu(const QString& code);
     // The access code of a user and a password; it changes with the setting of the word mixed
-    // into it (see scheduler/hash.h).
+    // into it (see finance/hash.h).
     static QString KodHasla(const QString& User, const QString& Password);
     // Whether a user and a password give the code (compared in constant time).
     static bool HasloZgodne(const QString& Code, const QString& User, const QString& Password);

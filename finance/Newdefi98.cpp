@@ -1,4 +1,4 @@
-#include "scheduler/Newdefi98.h"
+#include "finance/Newdefi98.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include "base/QmvError.h"
 #include "base/QmvRegistry.h"
 #include "base/SysDate.h"
-#include "scheduler/TeDM_Groszownik.h"
+#include "finance/TeDM_Groszownik.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scheduler/hash.h"
+#include "finance/hash.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -18,7 +18,7 @@
 #include "controls/QmvColorButton.h"
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvModal.h"
-#include "scheduler/qmv_dm_Groszownik.h"
+#include "finance/qmv_dm_Groszownik.h"
 
 namespace zapamietak {
 

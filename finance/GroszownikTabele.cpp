@@ -2,7 +2,7 @@
 // descriptions, internet-banking services and the bank pictures of account numbers.
 #include "base/DsystemText.h"
 #include "base/QmvRegistry.h"
-#include "scheduler/qmv_dm_Groszownik.h"
+#include "finance/qmv_dm_Groszownik.h"
 
 namespace zapamietak {
 

@@ -1,4 +1,4 @@
-#include "scheduler/TeDM_Groszownik.h"
+#include "finance/TeDM_Groszownik.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -7,7 +7,7 @@
 #include "controls/QmvModal.h"
 #include "controls/QmvPickDialog.h"
 #include "base/QmvFiles.h"
-#include "scheduler/qmv_dm_Groszownik.h"
+#include "finance/qmv_dm_Groszownik.h"
 
 namespace zapamietak {
 

@@ -1,4 +1,4 @@
-#include "scheduler/waluty.h"
+#include "finance/waluty.h"
 
 #include <limits>
 
@@ -8,7 +8,7 @@
 #include "base/QmvRegistry.h"
 #include "base/QmvWarning.h"
 #include "base/SysFormat.h"
-#include "scheduler/ZapamietakLog.h"
+#include "finance/GroszownikLog.h"
 
 namespace zapamietak {
 
