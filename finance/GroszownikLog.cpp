@@ -1,7 +1,7 @@
 #include "finance/GroszownikLog.h"
 
-namespace zapamietak {
+namespace groszownik {
 
 Q_LOGGING_CATEGORY(lcGroszownik, "qmv.groszownik")
 
-}  // namespace zapamietak
+}  // namespace groszownik

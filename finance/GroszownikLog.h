@@ -2,8 +2,8 @@
 // The logging category of this library: failures that are caught and not shown go here.
 #include <QLoggingCategory>
 
-namespace zapamietak {
+namespace groszownik {
 
 Q_DECLARE_LOGGING_CATEGORY(lcGroszownik)
 
-}  // namespace zapamietak
+}  // namespace groszownik

@@ -4,7 +4,7 @@
 #include "base/QmvRegistry.h"
 #include "finance/qmv_dm_Groszownik.h"
 
-namespace zapamietak {
+namespace groszownik {
 
 const QStringView NazwyRodzajowKont[RodzajeKontCount] = {
     u"rachunek bankowy", u"karta charge",        u"karta kredytowa",     u"kredyt",
@@ -242,4 +242,4 @@ int ObrazekBanku(const QString& Number, int Kind) {
     }
 }
 
-}  // namespace zapamietak
+}  // namespace groszownik

@@ -9,7 +9,7 @@
 #include "base/QmvFiles.h"
 #include "finance/qmv_dm_Groszownik.h"
 
-namespace zapamietak {
+namespace groszownik {
 
 std::unique_ptr<TeDM_Groszownik> DM_Groszownik;
 
@@ -107,4 +107,4 @@ std::vector<TKonto*> TeDM_Groszownik::WybierzRachunki(const TKonta& konta, QWidg
     return out;
 }
 
-}  // namespace zapamietak
+}  // namespace groszownik

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace zapamietak {
+namespace groszownik {
 
 class TKonta;
 class TKonto;
@@ -57,4 +57,4 @@ extern const QString FiltrPlikowGwk;     // "gwk: Groszownik 2000|*.gwk"
 extern const QString FiltrPlikowGw;      // "gw: Groszownik 98/99|*.gw"
 extern const QString FiltrEksportu;
 
-}  // namespace zapamietak
+}  // namespace groszownik

@@ -20,7 +20,7 @@
 #include "controls/QmvModal.h"
 #include "finance/qmv_dm_Groszownik.h"
 
-namespace zapamietak {
+namespace groszownik {
 
 const QString SygnaturaPlikuKont = QStringLiteral("WYPELNIAK2000-plikDanych©StudioQMV,2000");
 const QString TekstBledneHaslo = QStringLiteral("Podano błędne hasło!");
@@ -270,4 +270,4 @@ bool NoweHaslo(QString& Code, QWidget* parent) {
     return true;
 }
 
-}  // namespace zapamietak
+}  // namespace groszownik

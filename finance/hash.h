@@ -17,7 +17,7 @@ class QLineEdit;
 class TqmvColorButton;
 class TqmvHtmlLabel;
 
-namespace zapamietak {
+namespace groszownik {
 
 // The key of the scrambling: one byte from the code's characters; 0 for the empty code.
 uint8_t HashKey(const QString& Code);
@@ -76,4 +76,4 @@ extern const QString KluczHasla;
 // empty code (the file open to everyone); false (code untouched) when cancelled.
 bool NoweHaslo(QString& Code, QWidget* parent = nullptr);
 
-}  // namespace zapamietak
+}  // namespace groszownik

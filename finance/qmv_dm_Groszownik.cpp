@@ -14,7 +14,7 @@
 #include "finance/TeDM_Groszownik.h"
 #include "finance/waluty.h"
 
-namespace zapamietak {
+namespace groszownik {
 
 QMV_IMPLEMENT_CLASS(TTransakcja, tQmvGenericItem)
 QMV_IMPLEMENT_CLASS(TTransakcje, tQmvGenericLIst)
@@ -777,4 +777,4 @@ void ZwolnijGroszownik() {
     PlikLimitowGW.clear();
 }
 
-}  // namespace zapamietak
+}  // namespace groszownik

@@ -33,7 +33,7 @@
 #include "base/QmvList.h"
 #include "base/SysDate.h"
 
-namespace zapamietak {
+namespace groszownik {
 
 // ---- tables ---------------------------------------------------------------------------------
 
@@ -427,4 +427,4 @@ void InicjujGroszownik(const std::function<void(const QString&)>& splashText = {
 // Frees the lists, the dictionaries and the data module; forgets the paths.
 void ZwolnijGroszownik();
 
-}  // namespace zapamietak
+}  // namespace groszownik

@@ -10,7 +10,7 @@
 #include "base/SysFormat.h"
 #include "finance/GroszownikLog.h"
 
-namespace zapamietak {
+namespace groszownik {
 
 QMV_IMPLEMENT_CLASS(TWaluta, tQmvGenericItem)
 
@@ -178,4 +178,4 @@ void ZwolnijWaluty() {
     Ostatnia = Przedostatnia = 0;
 }
 
-}  // namespace zapamietak
+}  // namespace groszownik

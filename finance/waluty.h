@@ -19,7 +19,7 @@
 #include "base/QmvGenericList.h"
 #include "base/QmvList.h"
 
-namespace zapamietak {
+namespace groszownik {
 
 // One currency: its Polish name (also its section in the rates file), the number of units a
 // rate is given for (1 or 100), its symbol, its rate (złoty per Jednostka units) and the rate
@@ -82,4 +82,4 @@ void InicjujWaluty(const std::function<void(const QString&)>& splashText = {});
 // Frees the list and puts the built-in table back.
 void ZwolnijWaluty();
 
-}  // namespace zapamietak
+}  // namespace groszownik

@@ -7,7 +7,7 @@
 #include "finance/qmv_dm_Groszownik.h"
 #include "finance/waluty.h"
 
-using namespace zapamietak;
+using namespace groszownik;
 
 class GroszownikTest : public QmvObjectsTest {
 protected:

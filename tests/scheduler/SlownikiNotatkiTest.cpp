@@ -16,6 +16,8 @@
 #include "scheduler/edycjanotatki.h"
 #include "finance/qmv_dm_Groszownik.h"
 
+using namespace groszownik;
+
 namespace {
 
 class SlownikiNotatkiTest : public TerminarzTest {
