@@ -300,7 +300,7 @@ QString TKonto::OcenaSalda() const {
     return s;
 }
 
-TMoney TKonto::Odsetki(bool Charges, bool Income, TDateTime From, TDateTime To) const {
+TMoney TKonto::Odsetki(TRodzajeOdsetek Rodzaje, TDateTime From, TDateTime To) const {
     if (!NaliczajOdsetki()) return 0;
     const int od = std::max(dzien(From), dzien(DataOtwarcia()));
     TMoney suma = 0;
@@ -334,7 +334,7 @@ TMoney TKonto::Odsetki(bool Charges, bool Income, TDateTime From, TDateTime To) 
             default:
                 return suma;
             }
-            if (stopa == 0 || (stopa < 0 && !Charges) || (stopa > 0 && !Income)) continue;
+            if (stopa == 0 || (stopa < 0 && !Rodzaje.Charges) || (stopa > 0 && !Rodzaje.Income)) continue;
             // s × rate% / 365, the rate a money value (percent a year).
             suma += IlorazPieniezny(__int128(s) * stopa, __int128(JednostekNaZloty) * 100 * 365);
         } catch (const std::exception& e) {
@@ -443,7 +443,7 @@ void TKonto::HtmlSzczegoly(QStringList& list) const {
         break;
     }
     if (NaliczajOdsetki()) {
-        const TMoney o = Odsetki(true, true, OstatniaDataRozliczenia(), ::Date());
+        const TMoney o = Odsetki({.Charges = true, .Income = true}, OstatniaDataRozliczenia(), ::Date());
         if (o != 0) linia(QStringLiteral("bieżące odsetki:"), WalStr(o));
     }
 }
@@ -514,22 +514,20 @@ void TKonto::HtmlInformacje(QStringList& list, const std::function<int(int)>& ra
 
 // ---- the account: transactions ----------------------------------------------------------------
 
-TTransakcja* TKonto::AddTransakcja(const QString& tytul, const QString& strona, const QString& uwagi, int narzedzie,
-                                   int kategoria, TDateTime data, TDateTime dataKsiegowania, TMoney kwota,
-                                   bool doBuchaltera) {
+TTransakcja* TKonto::AddTransakcja(const TNowaTransakcja& Nowa) {
     auto* t = new TTransakcja;
-    t->SetTytul(tytul);
-    t->SetStrona(strona);
-    t->SetUwagi(uwagi);
-    t->SetNarzedzie(narzedzie);
-    t->SetKategoria(kategoria);
-    t->SetData(data);
-    t->SetDataKsiegowania(dataKsiegowania);
-    if (kwota < 0) t->SetWydano(-kwota);
-    if (kwota > 0) t->SetWplynelo(kwota);
+    t->SetTytul(Nowa.Tytul);
+    t->SetStrona(Nowa.Strona);
+    t->SetUwagi(Nowa.Uwagi);
+    t->SetNarzedzie(Nowa.Narzedzie);
+    t->SetKategoria(Nowa.Kategoria);
+    t->SetData(Nowa.Data);
+    t->SetDataKsiegowania(Nowa.DataKsiegowania);
+    if (Nowa.Kwota < 0) t->SetWydano(-Nowa.Kwota);
+    if (Nowa.Kwota > 0) t->SetWplynelo(Nowa.Kwota);
     t->SetWprowadzono(Now());
     t->Konto = this;
-    TTransakcje* lista = doBuchaltera ? Buchalter() : Transakcje();
+    TTransakcje* lista = Nowa.DoBuchaltera ? Buchalter() : Transakcje();
     lista->Add(t);
     lista->Sort([](QmvPersistent* a, QmvPersistent* b) {
         return PorownajTransakcje(dynamic_cast<TTransakcja*>(a), dynamic_cast<TTransakcja*>(b));

@@ -128,6 +128,25 @@ int PorownajTransakcjeKwota(const TTransakcja* a, const TTransakcja* b);
 // How the transaction query folds its rows.
 enum class TGrupowanie { Brak, Kategoria, Narzedzie, Dzien, Tydzien, Miesiac, DataKsiegowania, Tytul, Strona };
 
+// Which interest Odsetki counts: a negative rate's with Charges, a positive one's with Income.
+struct TRodzajeOdsetek {
+    bool Charges = false;
+    bool Income = false;
+};
+
+// A new transaction of an account (AddTransakcja).
+struct TNowaTransakcja {
+    QString Tytul = {};
+    QString Strona = {};
+    QString Uwagi = {};
+    int Narzedzie = -1;          // payment means; below 0 none
+    int Kategoria = 0;           // 0 none
+    TDateTime Data = 0;
+    TDateTime DataKsiegowania = 0;
+    TMoney Kwota = 0;            // negative paid out, positive received
+    bool DoBuchaltera = false;   // to the planned entries instead of the transactions
+};
+
 // Money blocks of an account beyond the generic slots.
 inline constexpr int BlokKontaCount = 11;
 
@@ -237,9 +256,9 @@ class TKonto : public tQmvGenericItem {
     // A word on BiezaceSaldo for the account's kind ("dozwolony debet", "Skarbonka"...).
     void OcenaSalda(QString& S) const;
     QString OcenaSalda() const;
-    // The interest of the days From (not before the opening) to To at the account's rates; a
-    // negative rate counts with Charges, a positive one with Income.
-    TMoney Odsetki(bool Charges, bool Income, TDateTime From, TDateTime To) const;
+    // The interest of the days From (not before the opening) to To at the account's rates, of
+    // the kinds asked for.
+    TMoney Odsetki(TRodzajeOdsetek Rodzaje, TDateTime From, TDateTime To) const;
 
     // ---- money texts
     TMoney NaZlote(TMoney Amount) const;
@@ -259,11 +278,9 @@ class TKonto : public tQmvGenericItem {
     void GetCiekaweDaneKonta();
 
     // ---- transactions
-    // A transaction of this account: a negative amount paid out, a positive one received; the
-    // entry moment now. It goes to the planned entries or to the transactions, in order.
-    TTransakcja* AddTransakcja(const QString& tytul, const QString& strona, const QString& uwagi, int narzedzie,
-                               int kategoria, TDateTime data, TDateTime dataKsiegowania, TMoney kwota,
-                               bool doBuchaltera = false);
+    // A transaction of this account, the entry moment now. It goes to the planned entries or to
+    // the transactions, in order.
+    TTransakcja* AddTransakcja(const TNowaTransakcja& Nowa);
     // The last transaction (T itself aside) that matches T: exactly (texts, amounts, dates,
     // means, category) or loosely (same date or second date, same means, amount within a
     // tenth of T's, no Flags[0]); nullptr when none does.
