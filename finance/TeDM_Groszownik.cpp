@@ -13,12 +13,13 @@ namespace groszownik {
 
 std::unique_ptr<TeDM_Groszownik> DM_Groszownik;
 
+namespace {
+
+// The filters of the dialogs.
 const QString FiltrPlikowGwk = QStringLiteral("gwk: Groszownik 2000|*.gwk");
 const QString FiltrPlikowGw = QStringLiteral("gw: Groszownik 98/99|*.gw");
 const QString FiltrEksportu = QStringLiteral(
     "csv, txt: plik tekstowy|*.txt;*.csv|asc: czysty plik Ascii|*.asc|xls: plik Excela|*.xls|doc: plik Worda|*.doc");
-
-namespace {
 
 // "opis|*.a;*.b|..." as Qt's name filters "opis (*.a *.b)".
 QStringList filtryQt(const QString& filtr) {

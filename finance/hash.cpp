@@ -22,13 +22,12 @@
 
 namespace groszownik {
 
+namespace {
+
+// The signature after the access code, and the texts of a failed load.
 const QString SygnaturaPlikuKont = QStringLiteral("WYPELNIAK2000-plikDanych©StudioQMV,2000");
 const QString TekstBledneHaslo = QStringLiteral("Podano błędne hasło!");
 const QString TekstNiewlasciwyFormat = QStringLiteral("Niewłaściwy format pliku!");
-const QString KluczHasla = QStringLiteral("Software\\QMV\\Konto\\Hash");
-
-namespace {
-
 const QString kSekcjaSlowa = QStringLiteral("Groszownik");
 const QString kSlowo = QStringLiteral("SlowoKoduDostepu");
 // The program's own word, used while the setting does not name another.

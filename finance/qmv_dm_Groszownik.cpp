@@ -21,11 +21,12 @@ QMV_IMPLEMENT_CLASS(TTransakcje, tQmvGenericLIst)
 QMV_IMPLEMENT_CLASS(TKonto, tQmvGenericItem)
 QMV_IMPLEMENT_CLASS(TKonta, tQmvGenericLIst)
 
-const QStringView TekstPrzygotowujeBazy = u"Przygotowuję bazy danych...";
-const QStringView TekstOdczytujeSlowniki = u"Odczytuję podręczne słowniki danych...";
-const QStringView TekstPrzygotowujeProgram = u"Przygotowuję program...";
-
 namespace {
+
+// Texts of the start-up.
+constexpr QStringView TekstPrzygotowujeBazy = u"Przygotowuję bazy danych...";
+constexpr QStringView TekstOdczytujeSlowniki = u"Odczytuję podręczne słowniki danych...";
+constexpr QStringView TekstPrzygotowujeProgram = u"Przygotowuję program...";
 
 // An amount brought to whole grosze, exact halves up.
 TMoney doGroszy(TMoney a) {
@@ -693,10 +694,18 @@ QString PlikGroszownika;
 QString PlikSzybkiegoStartu;
 std::unique_ptr<TKonta> Konta;
 std::unique_ptr<tQmvList> TypoweKonta;
-QString PlikTypowychKont;
 std::unique_ptr<tQmvList> LimityGW;
-QString PlikLimitowGW;
 std::unique_ptr<TKonto> PusteKonto;
+
+namespace {
+
+QString plikTypowychKont;
+QString plikLimitowGW;
+
+}  // namespace
+
+QString PlikTypowychKont() { return plikTypowychKont; }
+QString PlikLimitowGW() { return plikLimitowGW; }
 
 namespace {
 
@@ -748,8 +757,8 @@ void InicjujGroszownik(const std::function<void(const QString&)>& splashText) {
     const QString dokumenty = GetMyDocumentsDir();
     PlikGroszownika = LocateDataFile(tts_Groszownik, dokumenty + QStringLiteral("Domowa Kasa.gwk"));
     Konta = std::make_unique<TKonta>();
-    TypoweKonta = CreateFromFile<tQmvList>(tts_Groszownik_typowe_konta, PlikTypowychKont);
-    LimityGW = CreateFromFile<tQmvList>(ttsLimityGW, PlikLimitowGW);
+    TypoweKonta = CreateFromFile<tQmvList>(tts_Groszownik_typowe_konta, plikTypowychKont);
+    LimityGW = CreateFromFile<tQmvList>(ttsLimityGW, plikLimitowGW);
     status(TekstOdczytujeSlowniki);
     for (Slownik& s : g_slowniki) s.lista = LoadSortedStringList(s.kind, s.plik);
     PlikSzybkiegoStartu =
@@ -771,8 +780,8 @@ void ZwolnijGroszownik() {
     }
     PlikGroszownika.clear();
     PlikSzybkiegoStartu.clear();
-    PlikTypowychKont.clear();
-    PlikLimitowGW.clear();
+    plikTypowychKont.clear();
+    plikLimitowGW.clear();
 }
 
 }  // namespace groszownik

@@ -32,6 +32,7 @@
 #include "base/QmvGenericList.h"
 #include "base/QmvList.h"
 #include "base/SysDate.h"
+#include "finance/GroszownikTabele.h"
 
 namespace groszownik {
 
@@ -39,7 +40,6 @@ namespace groszownik {
 
 // Account kinds: "rachunek bankowy" .. "program lojalnościowy".
 inline constexpr int RodzajeKontCount = 9;
-extern const QStringView NazwyRodzajowKont[RodzajeKontCount];
 enum TRodzajKonta : int32_t {
     rkRachunek = 0,
     rkKartaCharge = 1,
@@ -54,18 +54,9 @@ enum TRodzajKonta : int32_t {
 // The kind's name; empty outside the table.
 QString NazwaRodzajuKonta(int rodzaj);
 
-// Payment means: "gotówka", "karta", "bankomat", "czek", "przelew", "inne".
-inline constexpr int NarzedziaPlatnosciCount = 6;
-extern const QStringView NarzedziaPlatnosci[NarzedziaPlatnosciCount];
+// The payment means (NarzedziaPlatnosci) and the categories (Kategorie, OpisyKategorii):
+// finance/GroszownikTabele.h.
 
-// Categories: 0 none, 1 "[Transfery]", 2 the group of all expenses, 3..45 expenses, 46..55
-// the user's own expenses, 56 the group of all income, 57..70 income, 71..80 the user's own.
-inline constexpr int KategorieCount = 81;
-inline constexpr int KategoriaWydatki = 2;
-inline constexpr int KategoriaWplywy = 56;
-extern const QStringView Kategorie[KategorieCount];
-// A one-line description of each category.
-extern const QStringView OpisyKategorii[KategorieCount];
 // Whether category k belongs to the group g (2 expenses, 56 income) or is g itself.
 bool KategoriaWGrupie(int k, int g);
 
@@ -410,17 +401,21 @@ TMoney SumaSaldKont();
 
 // ---- the unit's globals ---------------------------------------------------------------------
 
-// The finance file and the quick-start file (paths only).
+// The finance file and the quick-start file (paths only); written by InicjujGroszownik and
+// ZwolnijGroszownik only.
 extern QString PlikGroszownika;
 extern QString PlikSzybkiegoStartu;
-// The account list (empty at start), the typical accounts (kind 13) and the limits (kind 35),
-// an empty account.
+// The account list (empty at start); made and freed by InicjujGroszownik and ZwolnijGroszownik,
+// its accounts written by whoever loads a key file into it.
 extern std::unique_ptr<TKonta> Konta;
+// The typical accounts (kind 13), the limits (kind 35) and an empty account; written by
+// InicjujGroszownik and ZwolnijGroszownik only.
 extern std::unique_ptr<tQmvList> TypoweKonta;
-extern QString PlikTypowychKont;
 extern std::unique_ptr<tQmvList> LimityGW;
-extern QString PlikLimitowGW;
 extern std::unique_ptr<TKonto> PusteKonto;
+// The files of the typical accounts and of the limits (empty before the start-up).
+QString PlikTypowychKont();
+QString PlikLimitowGW();
 
 // The dictionaries: kinds 14 regular contractors, 15 shops, 16 cash machines, 20 shopping
 // items, 19 the finance assistant's titles. The loaded list of a kind, or nullptr (also for
@@ -428,11 +423,6 @@ extern std::unique_ptr<TKonto> PusteKonto;
 const TStringList* SlownikGroszownika(TDataFileKind kind);
 // The file of a dictionary (empty before the start-up).
 QString PlikSlownikaGroszownika(TDataFileKind kind);
-
-// Texts of the start-up.
-extern const QStringView TekstPrzygotowujeBazy;     // "Przygotowuję bazy danych..."
-extern const QStringView TekstOdczytujeSlowniki;    // "Odczytuję podręczne słowniki danych..."
-extern const QStringView TekstPrzygotowujeProgram;  // "Przygotowuję program..."
 
 // Registers TKonto (2135), TKonta (2136), TTransakcja (2137), TTransakcje (2138). Runs once.
 void RegisterGroszownikTypes();

@@ -569,10 +569,10 @@ TEST_F(GroszownikTest, TheStartUpLoadsTheListsAndTheDictionaries) {
     ASSERT_TRUE(DM_Groszownik);
     EXPECT_EQ(TempStrings().Count(), 0);
     // The missing typical accounts and limits were offered and made as empty lists.
-    EXPECT_EQ(readFile(PlikTypowychKont), Hex("00 00 00 00 00 00"));
-    EXPECT_EQ(readFile(PlikLimitowGW), Hex("00 00 00 00 00 00"));
-    EXPECT_TRUE(PlikTypowychKont.endsWith(QStringLiteral("/typowe.dat")));
-    EXPECT_TRUE(PlikLimitowGW.endsWith(QStringLiteral("/Limity GW.dat")));
+    EXPECT_EQ(readFile(PlikTypowychKont()), Hex("00 00 00 00 00 00"));
+    EXPECT_EQ(readFile(PlikLimitowGW()), Hex("00 00 00 00 00 00"));
+    EXPECT_TRUE(PlikTypowychKont().endsWith(QStringLiteral("/typowe.dat")));
+    EXPECT_TRUE(PlikLimitowGW().endsWith(QStringLiteral("/Limity GW.dat")));
     EXPECT_FALSE(PlikGroszownika.isEmpty());
     EXPECT_FALSE(PlikSzybkiegoStartu.isEmpty());
 
