@@ -243,3 +243,15 @@ QString RozmiarSlownie(int64_t bytes, bool longForm) {
         return Formatuj(longForm ? u"%.1f megabajtów" : u"%.1f MB", {double(bytes) / 1048576});
     return Formatuj(longForm ? u"%.1f gigabajtów" : u"%.1f GB", {double(bytes) / 1073741824});
 }
+
+void PorownanieKwotSlownie(QString& S, TMoney Reference, TMoney Value) {
+    // |Reference - Value| < Reference / 10, exactly.
+    const __int128 roznica = __int128(Reference) - __int128(Value);
+    const __int128 modul = roznica < 0 ? -roznica : roznica;
+    if (Reference == Value || modul * 10 < __int128(Reference))
+        S = QStringLiteral("mniej więcej tyle samo");
+    else if (Value <= Reference)
+        S = QStringLiteral("mniej");
+    else
+        S = QStringLiteral("więcej");
+}

@@ -57,6 +57,9 @@ QString CenaZl(TMoney amount);
 // a / b to 1/10,000 (halves away from zero); 0 when b is 0. Raises ERangeError when the
 // quotient is beyond the money range.
 TMoney Podziel(TMoney a, TMoney b);
+// "mniej więcej tyle samo" when Value is within a tenth of Reference (or equal to it),
+// else "mniej" when Value <= Reference, else "więcej".
+void PorownanieKwotSlownie(QString& S, TMoney Reference, TMoney Value);
 
 // The text padded with ch at the left (atLeft) or right to width characters.
 QString Dopelnij(QChar ch, bool atLeft, int width, const QString& text);

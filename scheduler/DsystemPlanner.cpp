@@ -191,16 +191,4 @@ int CzytajIntZIni(const QString& FileName, const QString& Section, const QString
     return ini.ReadInteger(Section, Key, Default);
 }
 
-void PorownanieKwotSlownie(QString& S, TMoney Reference, TMoney Value) {
-    // |Reference - Value| < Reference / 10, exactly.
-    const __int128 roznica = __int128(Reference) - __int128(Value);
-    const __int128 modul = roznica < 0 ? -roznica : roznica;
-    if (Reference == Value || modul * 10 < __int128(Reference))
-        S = QStringLiteral("mniej więcej tyle samo");
-    else if (Value <= Reference)
-        S = QStringLiteral("mniej");
-    else
-        S = QStringLiteral("więcej");
-}
-
 }  // namespace zapamietak

@@ -63,8 +63,5 @@ void HtmlNaTekstZeZnacznikami(const QString& s, QString& S);
 // The integer of a key in a section of an INI file (Windows-1250; names compared without
 // regard to case); Default when the file, section or key is missing or the value is empty.
 int CzytajIntZIni(const QString& FileName, const QString& Section, const QString& Key, int Default);
-// "mniej więcej tyle samo" when Value is within a tenth of Reference (or equal to it),
-// else "mniej" when Value <= Reference, else "więcej".
-void PorownanieKwotSlownie(QString& S, TMoney Reference, TMoney Value);
 
 }  // namespace zapamietak

@@ -32,7 +32,6 @@
 #include "scheduler/DsystemPlanner.h"
 #include "scheduler/MonthCal.h"
 #include "scheduler/Telefonia.h"
-#include "scheduler/qmv_dm_Groszownik.h"
 
 namespace zapamietak {
 
@@ -112,10 +111,11 @@ TZrodlaNotatki& ZrodlaNotatki() {
     return zrodla;
 }
 
-TZrodlaNotatki ZrodlaZapamietaka() {
+TZrodlaNotatki ZrodlaZapamietaka(std::function<const TStringList*(TDataFileKind)> slownikGroszownika) {
     TZrodlaNotatki z;
-    z.Slownik = [](TDataFileKind kind) -> const TStringList* {
-        if (const TStringList* s = SlownikGroszownika(kind)) return s;
+    z.Slownik = [groszownik = std::move(slownikGroszownika)](TDataFileKind kind) -> const TStringList* {
+        if (groszownik)
+            if (const TStringList* s = groszownik(kind)) return s;
         return dokumenty::SlownikDokumentow(kind);
     };
     z.ListaStron = [](TDataFileKind kind) -> const tQmvList* { return dokumenty::ListaDokumentow(kind); };

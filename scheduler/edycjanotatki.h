@@ -69,9 +69,10 @@ struct TZrodlaNotatki {
     std::function<const tQmvList*(TDataFileKind)> ListaStron;
 };
 TZrodlaNotatki& ZrodlaNotatki();
-// What the planner loads at start: the finance program's dictionaries (14, 15, 16, 19, 20), the
-// document lists' payment titles (17, 18) and their users and contractors.
-TZrodlaNotatki ZrodlaZapamietaka();
+// What the planner loads at start: the finance program's dictionaries (14, 15, 16, 19, 20)
+// that slownikGroszownika gives, the document lists' payment titles (17, 18) and their users
+// and contractors.
+TZrodlaNotatki ZrodlaZapamietaka(std::function<const TStringList*(TDataFileKind)> slownikGroszownika);
 
 // The names offered for "Kto:", sorted, each once (the first of names equal without regard to
 // case wins): the lines of the dictionaries of kinds 16, 15 and 14, then the parties of the

@@ -15,12 +15,12 @@
 #include "maintenance/OpcjeKopiiZapasowych.h"
 #include "maintenance/TeAutoAktualizacja.h"
 #include "maintenance/qmvMapi.h"
-#include "scheduler/Newdefi98.h"
+#include "finance/Newdefi98.h"
 #include "scheduler/Terminarz_dm.h"
 #include "scheduler/ZapamietakMain.h"
 #include "scheduler/edycjanotatki.h"
-#include "scheduler/qmv_dm_Groszownik.h"
-#include "scheduler/waluty.h"
+#include "finance/qmv_dm_Groszownik.h"
+#include "finance/waluty.h"
 
 int main(int argc, char** argv) {
     TQmvProgram program;
@@ -31,9 +31,9 @@ int main(int argc, char** argv) {
     program.registrations = {
         {QStringLiteral("dokumenty classes"), {}, &dokumenty::RegisterDokumentyTypes, {}},
         {QStringLiteral("Terminarz_dm classes"), {}, &zapamietak::RegisterTerminarzTypes, {}},
-        {QStringLiteral("Newdefi98 classes"), {}, &zapamietak::RegisterNewdefi98Types, {}},
-        {QStringLiteral("waluty classes"), {}, &zapamietak::RegisterWalutyTypes, {}},
-        {QStringLiteral("qmv_dm_Groszownik classes"), {}, &zapamietak::RegisterGroszownikTypes, {}},
+        {QStringLiteral("Newdefi98 classes"), {}, &groszownik::RegisterNewdefi98Types, {}},
+        {QStringLiteral("waluty classes"), {}, &groszownik::RegisterWalutyTypes, {}},
+        {QStringLiteral("qmv_dm_Groszownik classes"), {}, &groszownik::RegisterGroszownikTypes, {}},
     };
     program.dataUnits = {
         // A data file restored from a backup takes its place before any list is read.
@@ -48,16 +48,16 @@ int main(int argc, char** argv) {
     for (TStartupUnit& u : dokumenty::JednostkiDokumentow(&SetSplashText)) program.dataUnits.push_back(std::move(u));
     program.dataUnits.insert(program.dataUnits.end(), {
         {QStringLiteral("Terminarz_dm"), {}, [] { zapamietak::InicjujTerminarz(&SetSplashText); }, &zapamietak::ZwolnijTerminarz},
-        {QStringLiteral("waluty"), {}, [] { zapamietak::InicjujWaluty(&SetSplashText); }, &zapamietak::ZwolnijWaluty},
+        {QStringLiteral("waluty"), {}, [] { groszownik::InicjujWaluty(&SetSplashText); }, &groszownik::ZwolnijWaluty},
         {QStringLiteral("qmv_dm_Groszownik"), {},
          [] {
-             zapamietak::InicjujGroszownik(&SetSplashText);
+             groszownik::InicjujGroszownik(&SetSplashText);
              // The entry editor offers the dictionaries and parties loaded so far.
-             zapamietak::ZrodlaNotatki() = zapamietak::ZrodlaZapamietaka();
+             zapamietak::ZrodlaNotatki() = zapamietak::ZrodlaZapamietaka(&groszownik::SlownikGroszownika);
          },
          [] {
              zapamietak::ZrodlaNotatki() = {};
-             zapamietak::ZwolnijGroszownik();
+             groszownik::ZwolnijGroszownik();
          }},
     });
     zapamietak::TeMain::OpcjeKopiiZapasowych = [](QWidget* parent) { konserwacja::PokazOpcjeKopii(parent); };

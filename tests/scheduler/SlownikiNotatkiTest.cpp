@@ -14,7 +14,9 @@
 #include "controls/QmvPickDialog.h"
 #include "documents/JednostkiDokumentow.h"
 #include "scheduler/edycjanotatki.h"
-#include "scheduler/qmv_dm_Groszownik.h"
+#include "finance/qmv_dm_Groszownik.h"
+
+using namespace groszownik;
 
 namespace {
 
@@ -33,7 +35,7 @@ protected:
         ListaTerminarza = std::make_unique<tQmvGenericLIst>();
         PlikTerminarza = dane + QStringLiteral("Dane Terminarza.dat");
         // The wiring of the program.
-        ZrodlaNotatki() = ZrodlaZapamietaka();
+        ZrodlaNotatki() = ZrodlaZapamietaka(&SlownikGroszownika);
         m_old = SetModalRunner([this](QDialog& d) {
             d.show();
             int r = mrCancel;

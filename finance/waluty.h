@@ -19,7 +19,7 @@
 #include "base/QmvGenericList.h"
 #include "base/QmvList.h"
 
-namespace zapamietak {
+namespace groszownik {
 
 // One currency: its Polish name (also its section in the rates file), the number of units a
 // rate is given for (1 or 100), its symbol, its rate (złoty per Jednostka units) and the rate
@@ -34,11 +34,13 @@ struct TStaraWaluta {
 
 inline constexpr int WalutyCount = 26;
 // Index 0 is the złoty itself and is never converted; the indices are what records store.
+// Written by CzytajKursyWalut and ZwolnijWaluty only.
 extern std::array<TStaraWaluta, WalutyCount> TabelaWalut;
 // The table as the program has it built in.
 const std::array<TStaraWaluta, WalutyCount>& WbudowanaTabelaWalut();
 
-// The days of the last and of the previous update, as the rates file gives them.
+// The days of the last and of the previous update, as the rates file gives them; written by
+// CzytajKursyWalut and ZwolnijWaluty only.
 extern int32_t Ostatnia;
 extern int32_t Przedostatnia;
 
@@ -48,9 +50,10 @@ class TWaluta : public tQmvGenericItem {
     TWaluta() = default;
 };
 
-// The currency list (kind 34) and the path of its file.
+// The currency list (kind 34); written by InicjujWaluty and ZwolnijWaluty only.
 extern std::unique_ptr<tQmvList> ListaWalut;
-extern QString PlikListyWalut;
+// The file of the currency list (empty before the start-up).
+QString PlikListyWalut();
 
 // The rates file: the data folder + "gw_kursy.dat".
 QString PlikKursowWalut();
@@ -69,10 +72,6 @@ TMoney PrzeliczWalute(int From, int To, TMoney Amount);
 // rounding); ERangeError when den is 0 or the result is beyond the money range.
 TMoney IlorazPieniezny(__int128 num, __int128 den);
 
-// Texts of the start-up.
-extern const QStringView TekstOdczytujeKursy;  // "Odczytuję kursy walut..."
-extern const QStringView TekstBladKursow;      // "Nie udało się odczytać kursów walut!"
-
 // Registers TWaluta (2798). Runs once; later calls do nothing.
 void RegisterWalutyTypes();
 // The unit's start-up: registers the class, loads the currency list through the locator (a
@@ -82,4 +81,4 @@ void InicjujWaluty(const std::function<void(const QString&)>& splashText = {});
 // Frees the list and puts the built-in table back.
 void ZwolnijWaluty();
 
-}  // namespace zapamietak
+}  // namespace groszownik

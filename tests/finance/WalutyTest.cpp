@@ -116,12 +116,12 @@ TEST_F(WalutyTest, TheStartUpMakesTheCurrencyListAndReadsTheRates) {
     EXPECT_EQ(TabelaWalut[kUSD].Kurs, 42000);
     // The list file never met before is made empty without a question.
     EXPECT_EQ(warnings.count(), 0);
-    EXPECT_EQ(readFile(PlikListyWalut), Hex("00 00 00 00 00 00"));
+    EXPECT_EQ(readFile(PlikListyWalut()), Hex("00 00 00 00 00 00"));
 
     // A currency item is the generic item under its own id, written back byte for byte.
     const QByteArray plik = Hex("01 00 01 00 00 00  EE 0A") + QByteArray(22, '\0') + Hex("07 00 00 00") +
                             QByteArray(227, '\0');
-    writeFile(PlikListyWalut, plik);
+    writeFile(PlikListyWalut(), plik);
     ZwolnijWaluty();
     InicjujWaluty();
     ASSERT_EQ(ListaWalut->Count(), 1);

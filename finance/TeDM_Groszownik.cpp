@@ -1,4 +1,4 @@
-#include "scheduler/TeDM_Groszownik.h"
+#include "finance/TeDM_Groszownik.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -7,18 +7,19 @@
 #include "controls/QmvModal.h"
 #include "controls/QmvPickDialog.h"
 #include "base/QmvFiles.h"
-#include "scheduler/qmv_dm_Groszownik.h"
+#include "finance/qmv_dm_Groszownik.h"
 
-namespace zapamietak {
+namespace groszownik {
 
 std::unique_ptr<TeDM_Groszownik> DM_Groszownik;
 
+namespace {
+
+// The filters of the dialogs.
 const QString FiltrPlikowGwk = QStringLiteral("gwk: Groszownik 2000|*.gwk");
 const QString FiltrPlikowGw = QStringLiteral("gw: Groszownik 98/99|*.gw");
 const QString FiltrEksportu = QStringLiteral(
     "csv, txt: plik tekstowy|*.txt;*.csv|asc: czysty plik Ascii|*.asc|xls: plik Excela|*.xls|doc: plik Worda|*.doc");
-
-namespace {
 
 // "opis|*.a;*.b|..." as Qt's name filters "opis (*.a *.b)".
 QStringList filtryQt(const QString& filtr) {
@@ -107,4 +108,4 @@ std::vector<TKonto*> TeDM_Groszownik::WybierzRachunki(const TKonta& konta, QWidg
     return out;
 }
 
-}  // namespace zapamietak
+}  // namespace groszownik

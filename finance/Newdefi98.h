@@ -23,7 +23,7 @@
 #include "base/QmvList.h"
 #include "base/QmvStream.h"
 
-namespace zapamietak {
+namespace groszownik {
 
 // An object read from a stream whose class does not fit its place (the class library's
 // invalid cast).
@@ -114,4 +114,4 @@ class TKonto98 : public TqmvDataItem {
 // TqmvSortedDataList (4020). Runs once.
 void RegisterNewdefi98Types();
 
-}  // namespace zapamietak
+}  // namespace groszownik

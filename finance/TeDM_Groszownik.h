@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace zapamietak {
+namespace groszownik {
 
 class TKonta;
 class TKonto;
@@ -49,12 +49,7 @@ private:
     QList<QPixmap> m_obrazki;
 };
 
-// The data module of the unit (made by the start-up).
+// The data module of the unit; written by InicjujGroszownik and ZwolnijGroszownik only.
 extern std::unique_ptr<TeDM_Groszownik> DM_Groszownik;
 
-// The filters of the data module's dialogs.
-extern const QString FiltrPlikowGwk;     // "gwk: Groszownik 2000|*.gwk"
-extern const QString FiltrPlikowGw;      // "gw: Groszownik 98/99|*.gw"
-extern const QString FiltrEksportu;
-
-}  // namespace zapamietak
+}  // namespace groszownik

@@ -1,7 +1,7 @@
 #pragma once
 // The data layer of the finance program Groszownik that the planner carries: the account
 // (TKonto) with its transactions (TTransakcja), the transaction list, the account list (the
-// content of a key file, scheduler/hash.h), the fixed tables of categories, payment means,
+// content of a key file, finance/hash.h), the fixed tables of categories, payment means,
 // account kinds and internet services, the account's computations and descriptions, and the
 // dictionaries of names the entry editor offers.
 //
@@ -32,14 +32,14 @@
 #include "base/QmvGenericList.h"
 #include "base/QmvList.h"
 #include "base/SysDate.h"
+#include "finance/GroszownikTabele.h"
 
-namespace zapamietak {
+namespace groszownik {
 
 // ---- tables ---------------------------------------------------------------------------------
 
 // Account kinds: "rachunek bankowy" .. "program lojalnościowy".
 inline constexpr int RodzajeKontCount = 9;
-extern const QStringView NazwyRodzajowKont[RodzajeKontCount];
 enum TRodzajKonta : int32_t {
     rkRachunek = 0,
     rkKartaCharge = 1,
@@ -54,18 +54,9 @@ enum TRodzajKonta : int32_t {
 // The kind's name; empty outside the table.
 QString NazwaRodzajuKonta(int rodzaj);
 
-// Payment means: "gotówka", "karta", "bankomat", "czek", "przelew", "inne".
-inline constexpr int NarzedziaPlatnosciCount = 6;
-extern const QStringView NarzedziaPlatnosci[NarzedziaPlatnosciCount];
+// The payment means (NarzedziaPlatnosci) and the categories (Kategorie, OpisyKategorii):
+// finance/GroszownikTabele.h.
 
-// Categories: 0 none, 1 "[Transfery]", 2 the group of all expenses, 3..45 expenses, 46..55
-// the user's own expenses, 56 the group of all income, 57..70 income, 71..80 the user's own.
-inline constexpr int KategorieCount = 81;
-inline constexpr int KategoriaWydatki = 2;
-inline constexpr int KategoriaWplywy = 56;
-extern const QStringView Kategorie[KategorieCount];
-// A one-line description of each category.
-extern const QStringView OpisyKategorii[KategorieCount];
 // Whether category k belongs to the group g (2 expenses, 56 income) or is g itself.
 bool KategoriaWGrupie(int k, int g);
 
@@ -127,6 +118,25 @@ int PorownajTransakcjeKwota(const TTransakcja* a, const TTransakcja* b);
 
 // How the transaction query folds its rows.
 enum class TGrupowanie { Brak, Kategoria, Narzedzie, Dzien, Tydzien, Miesiac, DataKsiegowania, Tytul, Strona };
+
+// Which interest Odsetki counts: a negative rate's with Charges, a positive one's with Income.
+struct TRodzajeOdsetek {
+    bool Charges = false;
+    bool Income = false;
+};
+
+// A new transaction of an account (AddTransakcja).
+struct TNowaTransakcja {
+    QString Tytul = {};
+    QString Strona = {};
+    QString Uwagi = {};
+    int Narzedzie = -1;          // payment means; below 0 none
+    int Kategoria = 0;           // 0 none
+    TDateTime Data = 0;
+    TDateTime DataKsiegowania = 0;
+    TMoney Kwota = 0;            // negative paid out, positive received
+    bool DoBuchaltera = false;   // to the planned entries instead of the transactions
+};
 
 // Money blocks of an account beyond the generic slots.
 inline constexpr int BlokKontaCount = 11;
@@ -237,9 +247,9 @@ class TKonto : public tQmvGenericItem {
     // A word on BiezaceSaldo for the account's kind ("dozwolony debet", "Skarbonka"...).
     void OcenaSalda(QString& S) const;
     QString OcenaSalda() const;
-    // The interest of the days From (not before the opening) to To at the account's rates; a
-    // negative rate counts with Charges, a positive one with Income.
-    TMoney Odsetki(bool Charges, bool Income, TDateTime From, TDateTime To) const;
+    // The interest of the days From (not before the opening) to To at the account's rates, of
+    // the kinds asked for.
+    TMoney Odsetki(TRodzajeOdsetek Rodzaje, TDateTime From, TDateTime To) const;
 
     // ---- money texts
     TMoney NaZlote(TMoney Amount) const;
@@ -259,11 +269,9 @@ class TKonto : public tQmvGenericItem {
     void GetCiekaweDaneKonta();
 
     // ---- transactions
-    // A transaction of this account: a negative amount paid out, a positive one received; the
-    // entry moment now. It goes to the planned entries or to the transactions, in order.
-    TTransakcja* AddTransakcja(const QString& tytul, const QString& strona, const QString& uwagi, int narzedzie,
-                               int kategoria, TDateTime data, TDateTime dataKsiegowania, TMoney kwota,
-                               bool doBuchaltera = false);
+    // A transaction of this account, the entry moment now. It goes to the planned entries or to
+    // the transactions, in order.
+    TTransakcja* AddTransakcja(const TNowaTransakcja& Nowa);
     // The last transaction (T itself aside) that matches T: exactly (texts, amounts, dates,
     // means, category) or loosely (same date or second date, same means, amount within a
     // tenth of T's, no Flags[0]); nullptr when none does.
@@ -302,11 +310,11 @@ private:
     std::unique_ptr<TTransakcje> m_buchalter;
 };
 
-// The account list: the content of a finance key file. Its load and store (scheduler/hash.cpp)
+// The account list: the content of a finance key file. Its load and store (finance/hash.cpp)
 // are the key-file format:
 //   256 bytes   the access code: a length byte and up to 255 characters; length 0 = the file is
 //               open to everyone
-//   then, scrambled with the code's one-byte key (scheduler/hash.h):
+//   then, scrambled with the code's one-byte key (finance/hash.h):
 //   string      the signature "WYPELNIAK2000-plikDanych©StudioQMV,2000"
 //   list data   the accounts (class id 2135 each), then the sorted-flag byte
 //   380 bytes   the summary: its date (8 bytes), the open accounts' balances in złoty at that
@@ -333,7 +341,7 @@ class TKonta : public tQmvGenericLIst {
     QString KodDostepu() const;
     void SetKodDostepu(const QString& code);
     // The access code of a user and a password; it changes with the setting of the word mixed
-    // into it (see scheduler/hash.h).
+    // into it (see finance/hash.h).
     static QString KodHasla(const QString& User, const QString& Password);
     // Whether a user and a password give the code (compared in constant time).
     static bool HasloZgodne(const QString& Code, const QString& User, const QString& Password);
@@ -393,17 +401,21 @@ TMoney SumaSaldKont();
 
 // ---- the unit's globals ---------------------------------------------------------------------
 
-// The finance file and the quick-start file (paths only).
+// The finance file and the quick-start file (paths only); written by InicjujGroszownik and
+// ZwolnijGroszownik only.
 extern QString PlikGroszownika;
 extern QString PlikSzybkiegoStartu;
-// The account list (empty at start), the typical accounts (kind 13) and the limits (kind 35),
-// an empty account.
+// The account list (empty at start); made and freed by InicjujGroszownik and ZwolnijGroszownik,
+// its accounts written by whoever loads a key file into it.
 extern std::unique_ptr<TKonta> Konta;
+// The typical accounts (kind 13), the limits (kind 35) and an empty account; written by
+// InicjujGroszownik and ZwolnijGroszownik only.
 extern std::unique_ptr<tQmvList> TypoweKonta;
-extern QString PlikTypowychKont;
 extern std::unique_ptr<tQmvList> LimityGW;
-extern QString PlikLimitowGW;
 extern std::unique_ptr<TKonto> PusteKonto;
+// The files of the typical accounts and of the limits (empty before the start-up).
+QString PlikTypowychKont();
+QString PlikLimitowGW();
 
 // The dictionaries: kinds 14 regular contractors, 15 shops, 16 cash machines, 20 shopping
 // items, 19 the finance assistant's titles. The loaded list of a kind, or nullptr (also for
@@ -411,11 +423,6 @@ extern std::unique_ptr<TKonto> PusteKonto;
 const TStringList* SlownikGroszownika(TDataFileKind kind);
 // The file of a dictionary (empty before the start-up).
 QString PlikSlownikaGroszownika(TDataFileKind kind);
-
-// Texts of the start-up.
-extern const QStringView TekstPrzygotowujeBazy;     // "Przygotowuję bazy danych..."
-extern const QStringView TekstOdczytujeSlowniki;    // "Odczytuję podręczne słowniki danych..."
-extern const QStringView TekstPrzygotowujeProgram;  // "Przygotowuję program..."
 
 // Registers TKonto (2135), TKonta (2136), TTransakcja (2137), TTransakcje (2138). Runs once.
 void RegisterGroszownikTypes();
@@ -427,4 +434,4 @@ void InicjujGroszownik(const std::function<void(const QString&)>& splashText = {
 // Frees the lists, the dictionaries and the data module; forgets the paths.
 void ZwolnijGroszownik();
 
-}  // namespace zapamietak
+}  // namespace groszownik

@@ -10,7 +10,7 @@
 #include "base/QmvError.h"
 #include "base/QmvRegistry.h"
 #include "base/SysDate.h"
-#include "scheduler/TeDM_Groszownik.h"
+#include "finance/TeDM_Groszownik.h"
 
 namespace {
 
@@ -112,7 +112,9 @@ TEST_F(GroszownikTest, PlannedEntriesAreAnObjectAndEverythingElseRoundTrips) {
         EXPECT_EQ(k.Transakcje()->Transakcja(0)->Konto, &k);
         EXPECT_EQ(stored(k), bezPlanu);
         // A planned entry added now sets the flag and writes the list as an object.
-        k.AddTransakcja(QStringLiteral("Czynsz"), {}, {}, 4, 6, kDzis + 5, 0, -zl(500), true);
+        k.AddTransakcja({
+            .Tytul = QStringLiteral("Czynsz"), .Narzedzie = 4, .Kategoria = 6, .Data = kDzis + 5, .Kwota = -zl(500),
+            .DoBuchaltera = true});
         const QByteArray b = stored(k);
         const qsizetype flaga = 253 + 6 + transakcja.size() + 1 + 264;
         EXPECT_EQ(b.mid(flaga, 1), Hex("01"));
@@ -224,7 +226,7 @@ TEST_F(GroszownikTest, AHistoricalBalanceNeverOverwritesTheCurrentOne) {
 
     EXPECT_EQ(k.GetSaldo(3, kDzis - 10), zl(1000));
     EXPECT_EQ(k.BiezaceSaldo(), zl(1500));
-    k.Odsetki(true, true, kDzis - 50, kDzis);
+    k.Odsetki({.Charges = true, .Income = true}, kDzis - 50, kDzis);
     k.GetSrednieDzienneSaldo(kDzis - 50, kDzis);
     k.GetCiekaweDaneKonta();
     EXPECT_EQ(k.Saldo30DniTemu, zl(1000));
@@ -244,13 +246,13 @@ TEST_F(GroszownikTest, InterestByKindOfAccountAndSignOfTheRate) {
     k.SetOdsetkiNormalne(zl(5));
     k.SetDataOtwarcia(kDzis);
     k.SetSaldoPoczatkowe(zl(1000));
-    EXPECT_EQ(k.Odsetki(true, true, kDzis, kDzis + 364), 0);  // not charged
+    EXPECT_EQ(k.Odsetki({.Charges = true, .Income = true}, kDzis, kDzis + 364), 0);  // not charged
     k.SetNaliczajOdsetki(true);
-    const TMoney rok = k.Odsetki(false, true, kDzis, kDzis + 364);
+    const TMoney rok = k.Odsetki({.Income = true}, kDzis, kDzis + 364);
     EXPECT_NEAR(double(rok), double(zl(50)), 100.0);  // 50 zł, give or take each day's ten-thousandths
-    EXPECT_EQ(k.Odsetki(true, false, kDzis, kDzis + 364), 0);
+    EXPECT_EQ(k.Odsetki({.Charges = true}, kDzis, kDzis + 364), 0);
     // Days before the opening earn nothing.
-    EXPECT_EQ(k.Odsetki(false, true, kDzis - 100, kDzis + 364), rok);
+    EXPECT_EQ(k.Odsetki({.Income = true}, kDzis - 100, kDzis + 364), rok);
 
     // A current account in debit pays at the credit rate (a negative rate: a charge).
     TKonto r;
@@ -260,25 +262,29 @@ TEST_F(GroszownikTest, InterestByKindOfAccountAndSignOfTheRate) {
     r.SetSaldoPoczatkowe(-zl(3650));
     r.SetOdsetkiZaKredyt(-zl(10));
     r.SetOdsetkiNormalne(zl(2));
-    EXPECT_EQ(r.Odsetki(false, true, kDzis, kDzis + 9), 0);
-    EXPECT_EQ(r.Odsetki(true, false, kDzis, kDzis + 9), zl(10));  // 3650 × 10% / 365 a day, 10 days
+    EXPECT_EQ(r.Odsetki({.Income = true}, kDzis, kDzis + 9), 0);
+    EXPECT_EQ(r.Odsetki({.Charges = true}, kDzis, kDzis + 9), zl(10));  // 3650 × 10% / 365 a day, 10 days
     // A budget computes none.
     r.SetRodzaj(rkBudzet);
-    EXPECT_EQ(r.Odsetki(true, true, kDzis, kDzis + 9), 0);
+    EXPECT_EQ(r.Odsetki({.Charges = true, .Income = true}, kDzis, kDzis + 9), 0);
 }
 
 TEST_F(GroszownikTest, ExpectedBalanceCountsPlannedEntriesAndTheirRepetitions) {
     TKonto k;
     k.SetSaldoPoczatkowe(zl(1000));
     EXPECT_EQ(k.GetOczekiwaneSaldo(kDzis), zl(1000));
-    TTransakcja* czynsz = k.AddTransakcja(QStringLiteral("Czynsz"), {}, {}, 4, 6, kDzis + 1, 0, -zl(100), true);
+    TTransakcja* czynsz = k.AddTransakcja({
+        .Tytul = QStringLiteral("Czynsz"), .Narzedzie = 4, .Kategoria = 6, .Data = kDzis + 1, .Kwota = -zl(100),
+        .DoBuchaltera = true});
     czynsz->SetPowtarzaj(true);
     czynsz->SetOkresDni(10);
     EXPECT_EQ(k.GetOczekiwaneSaldo(kDzis + 1), zl(900));
     EXPECT_EQ(k.GetOczekiwaneSaldo(kDzis + 30), zl(700));  // days 1, 11, 21
     czynsz->SetIloscPowtorzen(2);
     EXPECT_EQ(k.GetOczekiwaneSaldo(kDzis + 30), zl(800));
-    k.AddTransakcja(QStringLiteral("Premia"), {}, {}, 4, 64, kDzis + 40, 0, zl(50), true);
+    k.AddTransakcja({
+        .Tytul = QStringLiteral("Premia"), .Narzedzie = 4, .Kategoria = 64, .Data = kDzis + 40, .Kwota = zl(50),
+        .DoBuchaltera = true});
     EXPECT_EQ(k.GetOczekiwaneSaldo(kDzis + 30), zl(800));
     EXPECT_EQ(k.GetOczekiwaneSaldo(kDzis + 40), zl(850));
 }
@@ -397,10 +403,15 @@ TEST_F(GroszownikTest, InformationFacts) {
 
 TEST_F(GroszownikTest, AddedTransactionsKnowTheirAccountAndKeepTheOrder) {
     TKonto k;
-    TTransakcja* a = k.AddTransakcja(QStringLiteral("Chleb"), QStringLiteral("Piekarnia"), {}, 0, 45, kDzis - 1, 0,
-                                     -zl(3.5));
-    TTransakcja* b = k.AddTransakcja(QStringLiteral("Pensja"), QStringLiteral("Firma"), {}, 4, 64, kDzis, kDzis, zl(3000));
-    TTransakcja* c = k.AddTransakcja(QStringLiteral("Mleko"), QStringLiteral("Sklep"), {}, 0, 45, kDzis - 1, 0, -zl(3.5));
+    TTransakcja* a = k.AddTransakcja({
+        .Tytul = QStringLiteral("Chleb"), .Strona = QStringLiteral("Piekarnia"), .Narzedzie = 0, .Kategoria = 45,
+        .Data = kDzis - 1, .Kwota = -zl(3.5)});
+    TTransakcja* b = k.AddTransakcja({
+        .Tytul = QStringLiteral("Pensja"), .Strona = QStringLiteral("Firma"), .Narzedzie = 4, .Kategoria = 64,
+        .Data = kDzis, .DataKsiegowania = kDzis, .Kwota = zl(3000)});
+    TTransakcja* c = k.AddTransakcja({
+        .Tytul = QStringLiteral("Mleko"), .Strona = QStringLiteral("Sklep"), .Narzedzie = 0, .Kategoria = 45,
+        .Data = kDzis - 1, .Kwota = -zl(3.5)});
     EXPECT_EQ(a->Konto, &k);
     EXPECT_EQ(a->Wydano(), zl(3.5));
     EXPECT_EQ(a->Wplynelo(), 0);
@@ -435,11 +446,19 @@ TEST_F(GroszownikTest, TheQueryGroupsInZlotyOverTheOpenAccounts) {
     auto* zamkniete = new TKonto;
     zamkniete->SetZamkniety(true);
     for (TKonto* k : {pln, usd, zamkniete}) Konta->Add(k);
-    pln->AddTransakcja(QStringLiteral("Chleb"), QStringLiteral("Piekarnia"), {}, 0, 45, kDzis, 0, -zl(4));
-    pln->AddTransakcja(QStringLiteral("Obiad"), QStringLiteral("Bar"), {}, 1, 10, kDzis - 1, 0, -zl(20));
-    usd->AddTransakcja(QStringLiteral("Chleb"), QStringLiteral("Bakery"), {}, 1, 45, kDzis - 2, 0, -zl(1));
-    usd->AddTransakcja(QStringLiteral("Honorarium"), {}, {}, 4, 60, kDzis - 40, 0, zl(100));
-    zamkniete->AddTransakcja(QStringLiteral("Chleb"), {}, {}, 0, 45, kDzis, 0, -zl(1000));
+    pln->AddTransakcja({
+        .Tytul = QStringLiteral("Chleb"), .Strona = QStringLiteral("Piekarnia"), .Narzedzie = 0, .Kategoria = 45,
+        .Data = kDzis, .Kwota = -zl(4)});
+    pln->AddTransakcja({
+        .Tytul = QStringLiteral("Obiad"), .Strona = QStringLiteral("Bar"), .Narzedzie = 1, .Kategoria = 10,
+        .Data = kDzis - 1, .Kwota = -zl(20)});
+    usd->AddTransakcja({
+        .Tytul = QStringLiteral("Chleb"), .Strona = QStringLiteral("Bakery"), .Narzedzie = 1, .Kategoria = 45,
+        .Data = kDzis - 2, .Kwota = -zl(1)});
+    usd->AddTransakcja({
+        .Tytul = QStringLiteral("Honorarium"), .Narzedzie = 4, .Kategoria = 60, .Data = kDzis - 40, .Kwota = zl(100)});
+    zamkniete->AddTransakcja({
+        .Tytul = QStringLiteral("Chleb"), .Narzedzie = 0, .Kategoria = 45, .Data = kDzis, .Kwota = -zl(1000)});
 
     TZapytanieTransakcji q;
     TWynikTransakcji w;
@@ -550,10 +569,10 @@ TEST_F(GroszownikTest, TheStartUpLoadsTheListsAndTheDictionaries) {
     ASSERT_TRUE(DM_Groszownik);
     EXPECT_EQ(TempStrings().Count(), 0);
     // The missing typical accounts and limits were offered and made as empty lists.
-    EXPECT_EQ(readFile(PlikTypowychKont), Hex("00 00 00 00 00 00"));
-    EXPECT_EQ(readFile(PlikLimitowGW), Hex("00 00 00 00 00 00"));
-    EXPECT_TRUE(PlikTypowychKont.endsWith(QStringLiteral("/typowe.dat")));
-    EXPECT_TRUE(PlikLimitowGW.endsWith(QStringLiteral("/Limity GW.dat")));
+    EXPECT_EQ(readFile(PlikTypowychKont()), Hex("00 00 00 00 00 00"));
+    EXPECT_EQ(readFile(PlikLimitowGW()), Hex("00 00 00 00 00 00"));
+    EXPECT_TRUE(PlikTypowychKont().endsWith(QStringLiteral("/typowe.dat")));
+    EXPECT_TRUE(PlikLimitowGW().endsWith(QStringLiteral("/Limity GW.dat")));
     EXPECT_FALSE(PlikGroszownika.isEmpty());
     EXPECT_FALSE(PlikSzybkiegoStartu.isEmpty());
 

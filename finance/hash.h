@@ -17,7 +17,7 @@ class QLineEdit;
 class TqmvColorButton;
 class TqmvHtmlLabel;
 
-namespace zapamietak {
+namespace groszownik {
 
 // The key of the scrambling: one byte from the code's characters; 0 for the empty code.
 uint8_t HashKey(const QString& Code);
@@ -30,11 +30,6 @@ void UnhashStream(tQmvStream& Stream, const QString& Code);
 // setting is missing or empty.
 QString SlowoKoduDostepu();
 inline constexpr int IteracjeKoduDostepu = 600000;
-
-// The signature after the access code, and the texts of a failed load.
-extern const QString SygnaturaPlikuKont;     // "WYPELNIAK2000-plikDanych©StudioQMV,2000"
-extern const QString TekstBledneHaslo;       // "Podano błędne hasło!"
-extern const QString TekstNiewlasciwyFormat; // "Niewłaściwy format pliku!"
 
 // The password dialog "Hasło dostępu do pliku". For a check only the user and one password
 // are asked (no repetition, no "Usuń ochronę hasłem"); for a new password also the
@@ -70,10 +65,10 @@ private:
 };
 
 // Where the dialog keeps the user's name: HKCU "Software\QMV\Konto\Hash", "eUser.Text".
-extern const QString KluczHasla;
+inline const QString KluczHasla = QStringLiteral("Software\\QMV\\Konto\\Hash");
 
 // The dialog for a new password: on OK the code of the pair given, on "Usuń ochronę hasłem" the
 // empty code (the file open to everyone); false (code untouched) when cancelled.
 bool NoweHaslo(QString& Code, QWidget* parent = nullptr);
 
-}  // namespace zapamietak
+}  // namespace groszownik

@@ -1,4 +1,4 @@
-#include "scheduler/qmv_dm_Groszownik.h"
+#include "finance/qmv_dm_Groszownik.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
@@ -9,24 +9,24 @@
 #include "base/QmvClock.h"
 #include "base/QmvError.h"
 #include "base/QmvFiles.h"
-#include "scheduler/DsystemPlanner.h"
-#include "scheduler/Newdefi98.h"
-#include "scheduler/TeDM_Groszownik.h"
-#include "scheduler/ZapamietakLog.h"
-#include "scheduler/waluty.h"
+#include "finance/GroszownikLog.h"
+#include "finance/Newdefi98.h"
+#include "finance/TeDM_Groszownik.h"
+#include "finance/waluty.h"
 
-namespace zapamietak {
+namespace groszownik {
 
 QMV_IMPLEMENT_CLASS(TTransakcja, tQmvGenericItem)
 QMV_IMPLEMENT_CLASS(TTransakcje, tQmvGenericLIst)
 QMV_IMPLEMENT_CLASS(TKonto, tQmvGenericItem)
 QMV_IMPLEMENT_CLASS(TKonta, tQmvGenericLIst)
 
-const QStringView TekstPrzygotowujeBazy = u"Przygotowuję bazy danych...";
-const QStringView TekstOdczytujeSlowniki = u"Odczytuję podręczne słowniki danych...";
-const QStringView TekstPrzygotowujeProgram = u"Przygotowuję program...";
-
 namespace {
+
+// Texts of the start-up.
+constexpr QStringView TekstPrzygotowujeBazy = u"Przygotowuję bazy danych...";
+constexpr QStringView TekstOdczytujeSlowniki = u"Odczytuję podręczne słowniki danych...";
+constexpr QStringView TekstPrzygotowujeProgram = u"Przygotowuję program...";
 
 // An amount brought to whole grosze, exact halves up.
 TMoney doGroszy(TMoney a) {
@@ -301,7 +301,7 @@ QString TKonto::OcenaSalda() const {
     return s;
 }
 
-TMoney TKonto::Odsetki(bool Charges, bool Income, TDateTime From, TDateTime To) const {
+TMoney TKonto::Odsetki(TRodzajeOdsetek Rodzaje, TDateTime From, TDateTime To) const {
     if (!NaliczajOdsetki()) return 0;
     const int od = std::max(dzien(From), dzien(DataOtwarcia()));
     TMoney suma = 0;
@@ -335,11 +335,11 @@ TMoney TKonto::Odsetki(bool Charges, bool Income, TDateTime From, TDateTime To) 
             default:
                 return suma;
             }
-            if (stopa == 0 || (stopa < 0 && !Charges) || (stopa > 0 && !Income)) continue;
+            if (stopa == 0 || (stopa < 0 && !Rodzaje.Charges) || (stopa > 0 && !Rodzaje.Income)) continue;
             // s × rate% / 365, the rate a money value (percent a year).
             suma += IlorazPieniezny(__int128(s) * stopa, __int128(JednostekNaZloty) * 100 * 365);
         } catch (const std::exception& e) {
-            qCWarning(lcZapamietak) << "Odsetki: dzień" << d << "pominięty:" << e.what();
+            qCWarning(lcGroszownik) << "Odsetki: dzień" << d << "pominięty:" << e.what();
         }
     }
     return suma;
@@ -444,7 +444,7 @@ void TKonto::HtmlSzczegoly(QStringList& list) const {
         break;
     }
     if (NaliczajOdsetki()) {
-        const TMoney o = Odsetki(true, true, OstatniaDataRozliczenia(), ::Date());
+        const TMoney o = Odsetki({.Charges = true, .Income = true}, OstatniaDataRozliczenia(), ::Date());
         if (o != 0) linia(QStringLiteral("bieżące odsetki:"), WalStr(o));
     }
 }
@@ -515,22 +515,20 @@ void TKonto::HtmlInformacje(QStringList& list, const std::function<int(int)>& ra
 
 // ---- the account: transactions ----------------------------------------------------------------
 
-TTransakcja* TKonto::AddTransakcja(const QString& tytul, const QString& strona, const QString& uwagi, int narzedzie,
-                                   int kategoria, TDateTime data, TDateTime dataKsiegowania, TMoney kwota,
-                                   bool doBuchaltera) {
+TTransakcja* TKonto::AddTransakcja(const TNowaTransakcja& Nowa) {
     auto* t = new TTransakcja;
-    t->SetTytul(tytul);
-    t->SetStrona(strona);
-    t->SetUwagi(uwagi);
-    t->SetNarzedzie(narzedzie);
-    t->SetKategoria(kategoria);
-    t->SetData(data);
-    t->SetDataKsiegowania(dataKsiegowania);
-    if (kwota < 0) t->SetWydano(-kwota);
-    if (kwota > 0) t->SetWplynelo(kwota);
+    t->SetTytul(Nowa.Tytul);
+    t->SetStrona(Nowa.Strona);
+    t->SetUwagi(Nowa.Uwagi);
+    t->SetNarzedzie(Nowa.Narzedzie);
+    t->SetKategoria(Nowa.Kategoria);
+    t->SetData(Nowa.Data);
+    t->SetDataKsiegowania(Nowa.DataKsiegowania);
+    if (Nowa.Kwota < 0) t->SetWydano(-Nowa.Kwota);
+    if (Nowa.Kwota > 0) t->SetWplynelo(Nowa.Kwota);
     t->SetWprowadzono(Now());
     t->Konto = this;
-    TTransakcje* lista = doBuchaltera ? Buchalter() : Transakcje();
+    TTransakcje* lista = Nowa.DoBuchaltera ? Buchalter() : Transakcje();
     lista->Add(t);
     lista->Sort([](QmvPersistent* a, QmvPersistent* b) {
         return PorownajTransakcje(dynamic_cast<TTransakcja*>(a), dynamic_cast<TTransakcja*>(b));
@@ -696,10 +694,18 @@ QString PlikGroszownika;
 QString PlikSzybkiegoStartu;
 std::unique_ptr<TKonta> Konta;
 std::unique_ptr<tQmvList> TypoweKonta;
-QString PlikTypowychKont;
 std::unique_ptr<tQmvList> LimityGW;
-QString PlikLimitowGW;
 std::unique_ptr<TKonto> PusteKonto;
+
+namespace {
+
+QString plikTypowychKont;
+QString plikLimitowGW;
+
+}  // namespace
+
+QString PlikTypowychKont() { return plikTypowychKont; }
+QString PlikLimitowGW() { return plikLimitowGW; }
 
 namespace {
 
@@ -751,8 +757,8 @@ void InicjujGroszownik(const std::function<void(const QString&)>& splashText) {
     const QString dokumenty = GetMyDocumentsDir();
     PlikGroszownika = LocateDataFile(tts_Groszownik, dokumenty + QStringLiteral("Domowa Kasa.gwk"));
     Konta = std::make_unique<TKonta>();
-    TypoweKonta = CreateFromFile<tQmvList>(tts_Groszownik_typowe_konta, PlikTypowychKont);
-    LimityGW = CreateFromFile<tQmvList>(ttsLimityGW, PlikLimitowGW);
+    TypoweKonta = CreateFromFile<tQmvList>(tts_Groszownik_typowe_konta, plikTypowychKont);
+    LimityGW = CreateFromFile<tQmvList>(ttsLimityGW, plikLimitowGW);
     status(TekstOdczytujeSlowniki);
     for (Slownik& s : g_slowniki) s.lista = LoadSortedStringList(s.kind, s.plik);
     PlikSzybkiegoStartu =
@@ -774,8 +780,8 @@ void ZwolnijGroszownik() {
     }
     PlikGroszownika.clear();
     PlikSzybkiegoStartu.clear();
-    PlikTypowychKont.clear();
-    PlikLimitowGW.clear();
+    plikTypowychKont.clear();
+    plikLimitowGW.clear();
 }
 
-}  // namespace zapamietak
+}  // namespace groszownik

@@ -1,4 +1,4 @@
-#include "scheduler/hash.h"
+#include "finance/hash.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -18,17 +18,16 @@
 #include "controls/QmvColorButton.h"
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvModal.h"
-#include "scheduler/qmv_dm_Groszownik.h"
+#include "finance/qmv_dm_Groszownik.h"
 
-namespace zapamietak {
-
-const QString SygnaturaPlikuKont = QStringLiteral("WYPELNIAK2000-plikDanych©StudioQMV,2000");
-const QString TekstBledneHaslo = QStringLiteral("Podano błędne hasło!");
-const QString TekstNiewlasciwyFormat = QStringLiteral("Niewłaściwy format pliku!");
-const QString KluczHasla = QStringLiteral("Software\\QMV\\Konto\\Hash");
+namespace groszownik {
 
 namespace {
 
+// The signature after the access code, and the texts of a failed load.
+const QString SygnaturaPlikuKont = QStringLiteral("WYPELNIAK2000-plikDanych©StudioQMV,2000");
+const QString TekstBledneHaslo = QStringLiteral("Podano błędne hasło!");
+const QString TekstNiewlasciwyFormat = QStringLiteral("Niewłaściwy format pliku!");
 const QString kSekcjaSlowa = QStringLiteral("Groszownik");
 const QString kSlowo = QStringLiteral("SlowoKoduDostepu");
 // The program's own word, used while the setting does not name another.
@@ -270,4 +269,4 @@ bool NoweHaslo(QString& Code, QWidget* parent) {
     return true;
 }
 
-}  // namespace zapamietak
+}  // namespace groszownik

@@ -11,7 +11,7 @@
 #include "base/QmvRegistry.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvModal.h"
-#include "scheduler/hash.h"
+#include "finance/hash.h"
 
 namespace {
 

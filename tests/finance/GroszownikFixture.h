@@ -3,11 +3,11 @@
 #include "base/QmvGenericList.h"
 #include "base/QmvList.h"
 #include "common/QmvObjectsFixture.h"
-#include "scheduler/Newdefi98.h"
-#include "scheduler/qmv_dm_Groszownik.h"
-#include "scheduler/waluty.h"
+#include "finance/Newdefi98.h"
+#include "finance/qmv_dm_Groszownik.h"
+#include "finance/waluty.h"
 
-using namespace zapamietak;
+using namespace groszownik;
 
 class GroszownikTest : public QmvObjectsTest {
 protected:

@@ -1,25 +1,20 @@
-// The fixed tables of the finance records: account kinds, payment means, categories with their
-// descriptions, internet-banking services and the bank pictures of account numbers.
-#include "base/DsystemText.h"
-#include "base/QmvRegistry.h"
-#include "scheduler/qmv_dm_Groszownik.h"
+#pragma once
+// The fixed tables of the finance records: payment means, categories and their descriptions.
+#include <QStringView>
 
-namespace zapamietak {
+namespace groszownik {
 
-const QStringView NazwyRodzajowKont[RodzajeKontCount] = {
-    u"rachunek bankowy", u"karta charge",        u"karta kredytowa",     u"kredyt",
-    u"lokata",           u"budżet lub gotówka",  u"mała firma",          u"akcje lub obligacje",
-    u"program lojalnościowy",
-};
+// Payment means: "gotówka", "karta", "bankomat", "czek", "przelew", "inne".
+inline constexpr int NarzedziaPlatnosciCount = 6;
+inline constexpr QStringView NarzedziaPlatnosci[NarzedziaPlatnosciCount] = {u"gotówka", u"karta",   u"bankomat",
+                                                                         u"czek",    u"przelew", u"inne"};
 
-QString NazwaRodzajuKonta(int rodzaj) {
-    return rodzaj >= 0 && rodzaj < RodzajeKontCount ? NazwyRodzajowKont[rodzaj].toString() : QString();
-}
-
-const QStringView NarzedziaPlatnosci[NarzedziaPlatnosciCount] = {u"gotówka", u"karta", u"bankomat",
-                                                                  u"czek",    u"przelew", u"inne"};
-
-const QStringView Kategorie[KategorieCount] = {
+// Categories: 0 none, 1 "[Transfery]", 2 the group of all expenses, 3..45 expenses, 46..55
+// the user's own expenses, 56 the group of all income, 57..70 income, 71..80 the user's own.
+inline constexpr int KategorieCount = 81;
+inline constexpr int KategoriaWydatki = 2;
+inline constexpr int KategoriaWplywy = 56;
+inline constexpr QStringView Kategorie[KategorieCount] = {
     u"",
     u"[Transfery]",
     u"- WYDATKI -",
@@ -107,7 +102,8 @@ const QStringView Kategorie[KategorieCount] = {
     u" Własna kategoria wpływów 10",
 };
 
-const QStringView OpisyKategorii[KategorieCount] = {
+// A one-line description of each category.
+inline constexpr QStringView OpisyKategorii[KategorieCount] = {
     u"",
     u"przeniesienia pieniędzy między własnymi rachunkami",
     u"wszystkie wydatki",
@@ -191,55 +187,4 @@ const QStringView OpisyKategorii[KategorieCount] = {
     u"wpływy w kategorii nazwanej przez Ciebie",
 };
 
-bool KategoriaWGrupie(int k, int g) {
-    if (k == g) return true;
-    if (g == KategoriaWydatki) return k > KategoriaWydatki && k < KategoriaWplywy;
-    if (g == KategoriaWplywy) return k > KategoriaWplywy && k < KategorieCount;
-    return false;
-}
-
-QString SerwisInternetowy(int i) {
-    if (i <= 0 || i >= SerwisyInternetoweCount) return QStringLiteral("konto nie powiązane z internetem");
-    const QString adres =
-        ReadSettingString(QStringLiteral("Groszownik"), QStringLiteral("SerwisInternetowy%1").arg(i), QString());
-    const QString domyslny = QStringLiteral("https://bank%1.example.pl/").arg(i);
-    return Formatuj(u"<a href=\"%s\">serwis internetowy banku nr %d</a>", {TekstZewnetrznyNaHtml(adres.isEmpty() ? domyslny : adres), i});
-}
-
-int ObrazekBanku(const QString& Number, int Kind) {
-    const qsizetype dash = Number.indexOf(u'-');
-    const QString pierwsza = dash < 0 ? Number : Number.left(dash);
-    int64_t v = 0;
-    if (pierwsza.size() == 8) {
-        bool cyfry = true;
-        for (QChar c : pierwsza) cyfry = cyfry && c >= u'0' && c <= u'9';
-        if (cyfry) v = pierwsza.toLongLong();
-    }
-    if (v == 10300019) return 9;
-    if ((Kind == rkKartaCharge || Kind == rkKartaKredytowa) && !Number.isEmpty()) {
-        if (Number.front() == u'4') return 14;
-        if (Number.front() == u'5') return 15;
-        if (Number.front() == u'6') return 16;
-    }
-    switch (v / 100000) {
-    case 102:
-        return 11;
-    case 105:
-        return 12;
-    case 106:
-        return 17;
-    case 107:
-    case 108:
-    case 110:
-    case 124:
-        return 10;
-    case 109:
-        return 13;
-    case 194:
-        return 18;
-    default:
-        return Kind;
-    }
-}
-
-}  // namespace zapamietak
+}  // namespace groszownik

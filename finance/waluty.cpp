@@ -1,4 +1,4 @@
-#include "scheduler/waluty.h"
+#include "finance/waluty.h"
 
 #include <limits>
 
@@ -8,16 +8,17 @@
 #include "base/QmvRegistry.h"
 #include "base/QmvWarning.h"
 #include "base/SysFormat.h"
-#include "scheduler/ZapamietakLog.h"
+#include "finance/GroszownikLog.h"
 
-namespace zapamietak {
+namespace groszownik {
 
 QMV_IMPLEMENT_CLASS(TWaluta, tQmvGenericItem)
 
-const QStringView TekstOdczytujeKursy = u"Odczytuję kursy walut...";
-const QStringView TekstBladKursow = u"Nie udało się odczytać kursów walut!";
-
 namespace {
+
+// Texts of the start-up.
+constexpr QStringView TekstOdczytujeKursy = u"Odczytuję kursy walut...";
+constexpr QStringView TekstBladKursow = u"Nie udało się odczytać kursów walut!";
 
 std::array<TStaraWaluta, WalutyCount> wbudowana() {
     struct Wiersz {
@@ -77,7 +78,14 @@ std::array<TStaraWaluta, WalutyCount> TabelaWalut = WbudowanaTabelaWalut();
 int32_t Ostatnia = 0;
 int32_t Przedostatnia = 0;
 std::unique_ptr<tQmvList> ListaWalut;
-QString PlikListyWalut;
+
+namespace {
+
+QString plikListyWalut;
+
+}  // namespace
+
+QString PlikListyWalut() { return plikListyWalut; }
 
 QString PlikKursowWalut() { return KatalogDanych() + QStringLiteral("gw_kursy.dat"); }
 
@@ -167,15 +175,15 @@ void InicjujWaluty(const std::function<void(const QString&)>& splashText) {
     RegisterQmvListTypes();
     RegisterQmvGenericListTypes();
     RegisterWalutyTypes();
-    ListaWalut = CreateFromFile<tQmvList>(ttsKursyWalut, PlikListyWalut);
+    ListaWalut = CreateFromFile<tQmvList>(ttsKursyWalut, plikListyWalut);
     CzytajKursyWalut();
 }
 
 void ZwolnijWaluty() {
     ListaWalut.reset();
-    PlikListyWalut.clear();
+    plikListyWalut.clear();
     TabelaWalut = WbudowanaTabelaWalut();
     Ostatnia = Przedostatnia = 0;
 }
 
-}  // namespace zapamietak
+}  // namespace groszownik

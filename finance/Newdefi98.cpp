@@ -1,11 +1,11 @@
-#include "scheduler/Newdefi98.h"
+#include "finance/Newdefi98.h"
 
 #include <algorithm>
 
 #include "base/Cp1250.h"
 #include "base/QmvError.h"
 
-namespace zapamietak {
+namespace groszownik {
 
 QMV_IMPLEMENT_CLASS(TqmvSortedDataList, tQmvSortedList)
 QMV_IMPLEMENT_CLASS(TqmvDataItem, tQmvObject)
@@ -173,4 +173,4 @@ void RegisterNewdefi98Types() {
     RegisterType<TqmvSortedDataList>(qmvid::TqmvSortedDataList);
 }
 
-}  // namespace zapamietak
+}  // namespace groszownik

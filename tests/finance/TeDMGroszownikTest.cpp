@@ -8,7 +8,7 @@
 #include "controls/QmvModal.h"
 #include "controls/QmvPickDialog.h"
 #include "base/QmvFiles.h"
-#include "scheduler/TeDM_Groszownik.h"
+#include "finance/TeDM_Groszownik.h"
 
 namespace {
 

@@ -1,0 +1,7 @@
+#include "finance/GroszownikLog.h"
+
+namespace groszownik {
+
+Q_LOGGING_CATEGORY(lcGroszownik, "qmv.groszownik")
+
+}  // namespace groszownik
