@@ -187,7 +187,7 @@ TEST_F(DrukDokumentowTest, AFailureWhileDrawingEndsTheJobAndIsPassedOn) {
 }
 
 TEST_F(DrukDokumentowTest, ACancelledPrinterChoicePrintsNothing) {
-    UstawWyborDrukarki([](const QString&) { return false; });
+    UstawWyborDrukarki([](ZadanieDruku&, const QString&) { return false; });
     auto doc = faktura();
     try {
         doc->Drukuj(false);
@@ -217,7 +217,7 @@ TEST_F(DrukDokumentowTest, CashVoucherCopiesStandInTheirBands) {
     ASSERT_GT(y1, 0);
     ASSERT_GT(y2, y1);
     // The second copy is the first moved down by half the drawing area.
-    const TRect area = ProstokatDruku;
+    const TRect area = Druk().ProstokatDruku;
     EXPECT_NEAR(y2 - y1, (area.Bottom - area.Top) / 2, 1.0);
     // Each text line (a text of several lines is drawn a line at a time) once on each copy.
     const QStringList all = printer->textsOn(1);
@@ -254,7 +254,7 @@ TEST_F(DrukDokumentowTest, CashVoucherCopiesStandInTheirBands) {
     }
     EXPECT_GT(xMa, 0);
     EXPECT_GT(xWinien, xMa);
-    const TRect area3 = ProstokatDruku;
+    const TRect area3 = Druk().ProstokatDruku;
     std::vector<double> tops;
     for (const auto& c : calls)
         if (c.text == QStringLiteral("Dowód wypłaty   KW")) tops.push_back(c.pos.y());
