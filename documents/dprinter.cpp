@@ -535,6 +535,18 @@ QSize RysujHtml(const QString& html, const TRect& r) {
 
 namespace {
 
+// The painter's state saved for a scope.
+class ZachowanyStan {
+public:
+    explicit ZachowanyStan(QPainter& p) : m_p(p) { m_p.save(); }
+    ~ZachowanyStan() { m_p.restore(); }
+    ZachowanyStan(const ZachowanyStan&) = delete;
+    ZachowanyStan& operator=(const ZachowanyStan&) = delete;
+
+private:
+    QPainter& m_p;
+};
+
 // The text's lines at the width (word break at blanks; a word wider than the width keeps a
 // line of its own).
 QStringList LinieDT(const QString& text, int format, double width, MiernikDruku& m, int font) {
@@ -598,17 +610,19 @@ int RysujTekst(const QString& text, TRect& band, int format) {
     const bool clip = !(format & DT_NOCLIP);
     QPainter& plotno = *Druk().PlotnoDruku;
     const bool hadClip = plotno.hasClipping();
-    plotno.save();
-    plotno.setPen(Druk().KolorTekstu);
-    if (clip) plotno.setClipRect(band.qrect(), Qt::IntersectClip);
-    for (int i = 0; i < lines.size(); ++i) {
-        const double w = m.advance(font, lines[i]);
-        double x = band.Left;
-        if (format & DT_CENTER) x = band.Left + (band.Width() - w) / 2;
-        else if (format & DT_RIGHT) x = band.Right - w;
-        m.drawText(plotno, font, plotno.font(), QPointF(x, top + i * lineH + ascent), lines[i]);
+    {
+        // put back also when a failure of the target leaves the drawing
+        const ZachowanyStan zachowany(plotno);
+        plotno.setPen(Druk().KolorTekstu);
+        if (clip) plotno.setClipRect(band.qrect(), Qt::IntersectClip);
+        for (int i = 0; i < lines.size(); ++i) {
+            const double w = m.advance(font, lines[i]);
+            double x = band.Left;
+            if (format & DT_CENTER) x = band.Left + (band.Width() - w) / 2;
+            else if (format & DT_RIGHT) x = band.Right - w;
+            m.drawText(plotno, font, plotno.font(), QPointF(x, top + i * lineH + ascent), lines[i]);
+        }
     }
-    plotno.restore();
     if (clip && !hadClip) {
         // A preview page (QPicture) replays a clip that held while something was drawn past
         // the restore: it is lifted in so many words.

@@ -8,6 +8,7 @@
 
 #include "base/QmvCursors.h"
 #include "base/SysDate.h"
+#include "common/LogCapture.h"
 #include "common/PdfTools.h"
 #include "controls/QmvInputBox.h"
 #include "controls/QmvModal.h"
@@ -161,6 +162,7 @@ TEST_F(DrukDokumentowTest, TheReceivingPersonIsAskedForBeforePrinting) {
 }
 
 TEST_F(DrukDokumentowTest, AFailureWhileDrawingEndsTheJobAndIsPassedOn) {
+    const LogCapture log;
     auto doc = faktura();
     printer->onCall = [](const qmvprint::DrawCall& c) {
         if (c.kind == qmvprint::DrawCall::Text && c.text.startsWith(QStringLiteral("Cement")))
@@ -184,6 +186,9 @@ TEST_F(DrukDokumentowTest, AFailureWhileDrawingEndsTheJobAndIsPassedOn) {
     // The next job runs.
     printer->onCall = nullptr;
     EXPECT_TRUE(DrukujKPKW(kp));
+    // The canvas was put back as the failure left the drawing: no state is left saved on it.
+    for (const LogCapture::Message& m : log.messages)
+        EXPECT_FALSE(m.text.contains(QStringLiteral("saved states"))) << m.text.toStdString();
 }
 
 TEST_F(DrukDokumentowTest, ACancelledPrinterChoicePrintsNothing) {
