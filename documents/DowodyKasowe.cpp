@@ -226,7 +226,7 @@ bool DrukujKPKW(const TParametryKP& p) {
     qmvprint::Printer().setOrientation(QPageLayout::Portrait);
     const QString tytul = TytulWydrukuKPKW(p.Rodzaj, p.Tytul);
     if (tytul.isEmpty()) return false;
-    zadanie.RozpocznijDrukowanie(tytul, false, false, false);
+    zadanie.RozpocznijDrukowanie(tytul, {});
     try {
         const TOpcjeDruku& o = OpcjeDruku();
         zadanie.PlotnoDruku->setBackgroundMode(Qt::TransparentMode);

@@ -40,8 +40,10 @@ QString kwota(const std::function<TMoney()>& f) {
 
 }  // namespace
 
-std::vector<TEgzemplarzFaktury> EgzemplarzeFaktury(bool proForma, int ileKopii, bool kopiaPierwsza,
-                                                    bool kopiaDoOdeslania, bool bezNapisuOryginalKopia) {
+std::vector<TEgzemplarzFaktury> EgzemplarzeFaktury(bool proForma, const TOpcjeFaktur& o) {
+    const int ileKopii = o.IleKopii;
+    const bool kopiaPierwsza = o.KopiaPierwsza, kopiaDoOdeslania = o.KopiaDoOdeslania;
+    const bool bezNapisuOryginalKopia = o.BezNapisuOryginalKopia;
     std::vector<TEgzemplarzFaktury> out;
     QString pierwszy;
     if (ileKopii > 0)
@@ -103,11 +105,12 @@ QStringList MiejsceIDataFaktury(const TCustomFaktura& doc) {
             QStringLiteral("data sprzedaży:"), sprzedaz};
 }
 
-std::vector<TStronaFaktury> StronyFaktury(const TCustomFaktura& doc, bool nabywcaOdGory, bool daneKontaktowe) {
+std::vector<TStronaFaktury> StronyFaktury(const TCustomFaktura& doc, const TOpcjeFaktur& o) {
+    const bool nabywcaOdGory = o.NabywcaOdGory, daneKontaktowe = o.NaFakturzeWszystkieDostepneDane;
     if (doc.JestParagonem()) return {};
     const TDane& s = doc.Sprzedawca;
-    const QString sprzedawca = OpisDanych(s, true, true, false, daneKontaktowe);
-    const QString nabywca = OpisDanych(doc.Nabywca, true, false, true, daneKontaktowe);
+    const QString sprzedawca = OpisDanych(s, {.Faktura = true, .Korespondencja = true, .DaneKontaktoweNaFakturze = daneKontaktowe});
+    const QString nabywca = OpisDanych(doc.Nabywca, {.Faktura = true, .Dostawa = true, .DaneKontaktoweNaFakturze = daneKontaktowe});
     if (doc.FakturaRR())
         return {{QStringLiteral("Sprzedawca - rolnik Ryczałtowy:"), sprzedawca,
                  Formatuj(u"Numer dowodu osobistego: <b>%s</b>, wydany <u>%s</u> przez <u>%s</u>.",
@@ -416,7 +419,7 @@ void Egzemplarz::naglowek() {
                                     MiejsceIDataFaktury(m_doc), DT_RIGHT | DT_WORDBREAK, &m_o.OpisFont, &m_o.TextFont);
     const int yData = Y + data.height();
     const std::vector<TStronaFaktury> strony =
-        StronyFaktury(m_doc, m_o.NabywcaOdGory, m_o.NaFakturzeWszystkieDostepneDane);
+        StronyFaktury(m_doc, m_o);
     for (size_t i = 0; i < strony.size(); ++i) {
         const TRect r{L(), Y, i == 0 ? P() - data.width() - 2 * g() : P(), Druk().ProstokatDruku.Bottom};
         DrukujNapisCzcionka(&Y, r.Left, Y, r.Right, strony[i].Etykieta, DT_LEFT | DT_SINGLELINE, &m_o.OpisFont);
@@ -662,7 +665,7 @@ bool DrukujDokumentSprzedazy(TCustomFaktura& Doc, bool Duplikat) {
     SprawdzDrukarke();
     qmvprint::Printer().setOrientation(QPageLayout::Portrait);
     ZadanieDruku zadanie;
-    zadanie.RozpocznijDrukowanie(TytulWydrukuFaktury(Doc), o.DziurkiDziurkacza, true, false);
+    zadanie.RozpocznijDrukowanie(TytulWydrukuFaktury(Doc), {.DziurkiWydruku = o.DziurkiDziurkacza, .TrybFaktury = true});
     try {
         zadanie.PlotnoDruku->setBackgroundMode(Qt::TransparentMode);
         QPen pen = zadanie.PlotnoDruku->pen();
@@ -671,7 +674,7 @@ bool DrukujDokumentSprzedazy(TCustomFaktura& Doc, bool Duplikat) {
         // The invoice's top margin from the sheet's edge, at least the unprintable border.
         zadanie.ProstokatDruku.Top = std::max(MmNaY(o.GornyMargines * 10), zadanie.MarginesyFizyczne.Gorny);
         const std::vector<TEgzemplarzFaktury> egzemplarze =
-            EgzemplarzeFaktury(Doc.ProForma(), o.IleKopii, o.KopiaPierwsza, o.KopiaDoOdeslania, o.BezNapisuOryginalKopia);
+            EgzemplarzeFaktury(Doc.ProForma(), o);
         for (size_t i = 0; i < egzemplarze.size(); ++i) {
             if (i > 0) {
                 zadanie.ZapamietajStanCanvas(zadanie.PlotnoDruku);

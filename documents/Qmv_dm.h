@@ -20,6 +20,7 @@
 //
 // Money is TMoney (1/10,000 zł); a VAT rate is money too, in percent (22 % is 220000).
 #include <QString>
+#include <optional>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -83,11 +84,16 @@ bool MaAdresKorespondencyjny(const TDane& D);
 // person), telephone, fax and e-mail (on an invoice only when daneKontaktoweNaFakturze, the
 // invoice option "NaFakturzeWszystkieDostepneDane"), account and bank. Faktura chooses the
 // invoice fonts.
-QString OpisDanych(const TDane& D, bool Faktura, bool Korespondencja, bool Dostawa, bool daneKontaktoweNaFakturze);
-// The same with the invoice option as the invoice settings have it.
-QString OpisDanych(const TDane& D, bool Faktura, bool Korespondencja, bool Dostawa);
+struct TOpcjeOpisuDanych {
+    bool Faktura = false;         // the invoice fonts
+    bool Korespondencja = false;  // the correspondence address
+    bool Dostawa = false;         // the delivery address
+    // Telephone, fax and e-mail also on an invoice; none: as the invoice settings have it.
+    std::optional<bool> DaneKontaktoweNaFakturze;
+};
+QString OpisDanych(const TDane& D, const TOpcjeOpisuDanych& Opcje);
 // Draws OpisDanych as a left-aligned block in Rect from Y, and moves Y below it.
-void DrukujDane(int& Y, const TRect& Rect, const TDane& D, bool Faktura, bool Korespondencja, bool Dostawa);
+void DrukujDane(int& Y, const TRect& Rect, const TDane& D, const TOpcjeOpisuDanych& Opcje);
 
 // An item that carries a party's data.
 class tQmvItem : public tQmvGenericItem {

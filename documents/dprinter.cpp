@@ -233,15 +233,15 @@ void ZadanieDruku::PoczatekPlotna(bool stanZadania) {
     }
 }
 
-bool ZadanieDruku::RozpocznijDrukowanie(const QString& Title, bool PunchHoles, bool InvoiceMode, bool UserMargins) {
+bool ZadanieDruku::RozpocznijDrukowanie(const QString& Title, const TRodzajZadania& Rodzaj) {
     OpcjeDruku();  // the settings are read before the first job
     // A job begun while another draws would take the printer from under it.
     if (Biezace) RaiseWarning(TekstDrukarkaDrukuje);
     Wydrukowano = false;
     SprawdzDrukarke();
-    TrybFaktury = InvoiceMode;
-    MarginesyUzytkownika = UserMargins;
-    DziurkiWydruku = PunchHoles;
+    TrybFaktury = Rodzaj.TrybFaktury;
+    MarginesyUzytkownika = Rodzaj.MarginesyUzytkownika;
+    DziurkiWydruku = Rodzaj.DziurkiWydruku;
     SetScreenCursor(crHP01);
     bool wybrano = false;
     try {

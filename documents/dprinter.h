@@ -87,6 +87,13 @@ public:
 using TOknoPodgladu = std::function<std::unique_ptr<IOknoPodgladu>(ZadanieDruku& zadanie)>;
 TOknoPodgladu UstawOknoPodgladu(TOknoPodgladu okno);
 
+// The kind of a job, as its owner begins it.
+struct TRodzajZadania {
+    bool DziurkiWydruku = false;        // punch-hole marks (and the wider left margin)
+    bool TrybFaktury = false;           // margins from the invoice settings
+    bool MarginesyUzytkownika = false;  // margins from the print settings
+};
+
 // What a job is and where it draws: its flags, the geometry of its target and its canvas.
 struct StanDruku {
     // Margins from the invoice settings; from the print settings; punch-hole marks and the
@@ -130,7 +137,7 @@ public:
     // Begins the job and returns true. A busy printer and a cancelled dialog raise
     // ("!Przerwano drukowanie."); a failure after the document or the preview was begun
     // drops what was begun, then goes on.
-    bool RozpocznijDrukowanie(const QString& Title, bool PunchHoles, bool InvoiceMode, bool UserMargins);
+    bool RozpocznijDrukowanie(const QString& Title, const TRodzajZadania& Rodzaj);
     bool NowaStrona();
     // Ends the job: the printer's end of document, or the preview window shown and the pages
     // freed. A PDF file the engine named itself is announced to the user.

@@ -258,26 +258,23 @@ private:
 
 }  // namespace
 
-void DrukujTabele(QStringList& Rows, bool FirstRowHeader, bool LastRowTotals, bool HeaderOnFirstPage,
-                  const QString& Title, QString Header, QString Footer, QString Caption, QString Closing,
-                  const std::vector<int>& Percents, int StretchColumn, const std::set<int>& KeepColumns, int Inset,
-                  int RowGap) {
+void DrukujTabele(QStringList& Rows, const TOpcjeTabeli& Opcje) {
     ZadanieDruku zadanie;
-    zadanie.RozpocznijDrukowanie(Title, true, false, true);
+    zadanie.RozpocznijDrukowanie(Opcje.Title, {.DziurkiWydruku = true, .MarginesyUzytkownika = true});
     Tabela t;
     t.wiersze = Rows;
-    t.naglowek = FirstRowHeader;
-    t.suma = LastRowTotals;
-    t.naglowekNaPierwszej = HeaderOnFirstPage;
-    t.header = std::move(Header);
-    t.footer = std::move(Footer);
-    t.caption = std::move(Caption);
-    t.closing = std::move(Closing);
-    t.procenty = Percents;
-    t.kolumnaRozciagana = StretchColumn;
-    t.zachowane = KeepColumns;
-    t.wciecie = Inset;
-    t.odstep = RowGap;
+    t.naglowek = Opcje.FirstRowHeader;
+    t.suma = Opcje.LastRowTotals;
+    t.naglowekNaPierwszej = Opcje.HeaderOnFirstPage;
+    t.header = Opcje.Header;
+    t.footer = Opcje.Footer;
+    t.caption = Opcje.Caption;
+    t.closing = Opcje.Closing;
+    t.procenty = Opcje.Percents;
+    t.kolumnaRozciagana = Opcje.StretchColumn;
+    t.zachowane = Opcje.KeepColumns;
+    t.wciecie = Opcje.Inset;
+    t.odstep = Opcje.RowGap;
     try {
         RysowanieTabeli(t).rysuj();
     } catch (...) {

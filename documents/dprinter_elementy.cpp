@@ -196,7 +196,7 @@ void RysujStroneProbna() {
 
 bool DrukujStroneProbna() {
     ZadanieDruku zadanie;
-    zadanie.RozpocznijDrukowanie(QStringLiteral("Linijka i pasery"), false, false, false);
+    zadanie.RozpocznijDrukowanie(QStringLiteral("Linijka i pasery"), {});
     bool wynik = true;
     try {
         RysujStroneProbna();

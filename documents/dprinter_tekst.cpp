@@ -88,7 +88,7 @@ void NumerStrony(const QString& tekst) {
 bool DrukujTekst(const QString& Title, QString Text, const TCzcionka* Font, int FontSize, int Spacing,
                  bool PunchHoles) {
     ZadanieDruku zadanie;
-    zadanie.RozpocznijDrukowanie(Title, PunchHoles, false, true);
+    zadanie.RozpocznijDrukowanie(Title, {.DziurkiWydruku = PunchHoles, .MarginesyUzytkownika = true});
     try {
         if (Font) UstawCzcionke(*Font);
         if (FontSize > 0) UstawRozmiarCzcionki(FontSize);

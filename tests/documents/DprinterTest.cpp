@@ -56,7 +56,8 @@ TEST_F(DprinterTest, GeometryOfEveryKindOfMarginsAt300And600Dpi) {
     };
     for (const Case& c : cases) {
         usePrinter(c.dpi, QPoint(c.dpi / 4, c.dpi / 4));
-        ASSERT_TRUE(zadanie.RozpocznijDrukowanie("G", c.punch, c.invoice, c.user));
+        ASSERT_TRUE(zadanie.RozpocznijDrukowanie(
+            "G", {.DziurkiWydruku = c.punch, .TrybFaktury = c.invoice, .MarginesyUzytkownika = c.user}));
         const QString what = QStringLiteral("%1 dpi %2%3%4").arg(c.dpi).arg(c.punch).arg(c.invoice).arg(c.user);
         EXPECT_EQ(Druk().RozdzielczoscX, c.dpi) << what.toStdString();
         EXPECT_EQ(Druk().MarginesyFizyczne, (TMarginesy{c.dpi / 4, c.dpi / 4, c.dpi / 4, c.dpi / 4})) << what.toStdString();
@@ -76,7 +77,7 @@ TEST_F(DprinterTest, GeometryOfEveryKindOfMarginsAt300And600Dpi) {
 
 TEST_F(DprinterTest, UnprintableBordersWiderThanTheMarginsWin) {
     usePrinter(600, QPoint(700, 100));  // 700 dots on the left and on the right
-    zadanie.RozpocznijDrukowanie("G", true, false, true);
+    zadanie.RozpocznijDrukowanie("G", {.DziurkiWydruku = true, .MarginesyUzytkownika = true});
     EXPECT_EQ(Druk().Marginesy.Lewy, 700);
     EXPECT_EQ(Druk().Marginesy.Prawy, 700);
     EXPECT_EQ(Druk().Marginesy.Gorny, 591);
@@ -85,17 +86,17 @@ TEST_F(DprinterTest, UnprintableBordersWiderThanTheMarginsWin) {
 }
 
 TEST_F(DprinterTest, PunchHolesComeFromTheJobBeingBegun) {
-    zadanie.RozpocznijDrukowanie("bez", false, false, false);
+    zadanie.RozpocznijDrukowanie("bez", {});
     EXPECT_EQ(Druk().Marginesy.Lewy, 300);
     zadanie.ZakonczDrukowanie();
-    zadanie.RozpocznijDrukowanie("z", true, false, false);
+    zadanie.RozpocznijDrukowanie("z", {.DziurkiWydruku = true});
     EXPECT_TRUE(Druk().DziurkiWydruku);
     EXPECT_EQ(Druk().Marginesy.Lewy, 480);
     zadanie.ZakonczDrukowanie();
 }
 
 TEST_F(DprinterTest, PagesCountFromOneAndEveryJobReachesThePrinter) {
-    EXPECT_TRUE(zadanie.RozpocznijDrukowanie("Trzy", false, false, false));
+    EXPECT_TRUE(zadanie.RozpocznijDrukowanie("Trzy", {}));
     EXPECT_EQ(CurrentScreenCursor(), crHP02);
     EXPECT_EQ(Druk().LiczbaStron(), 1);
     EXPECT_TRUE(zadanie.NowaStrona());
@@ -124,7 +125,7 @@ TEST_F(DprinterTest, ACancelledDialogRaisesAndBeginsNothing) {
         return false;
     });
     try {
-        zadanie.RozpocznijDrukowanie("Plan dnia", true, false, true);
+        zadanie.RozpocznijDrukowanie("Plan dnia", {.DziurkiWydruku = true, .MarginesyUzytkownika = true});
         FAIL() << "no error";
     } catch (const QmvError& e) {
         EXPECT_EQ(e.message(), "!Przerwano drukowanie.");
@@ -139,7 +140,7 @@ TEST_F(DprinterTest, ACancelledDialogRaisesAndBeginsNothing) {
 TEST_F(DprinterTest, ABusyPrinterIsEndedAndReported) {
     printer->begin();
     try {
-        zadanie.RozpocznijDrukowanie("x", false, false, false);
+        zadanie.RozpocznijDrukowanie("x", {});
         FAIL() << "no error";
     } catch (const QmvError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("!Drukarka twierdzi, że już drukuje.\r\nPrawdopodobnie jest jakiś problem "
@@ -149,7 +150,7 @@ TEST_F(DprinterTest, ABusyPrinterIsEndedAndReported) {
     EXPECT_FALSE(printer->isPrinting());
     EXPECT_TRUE(printer->documents[0].ended);
     // the next job runs
-    EXPECT_TRUE(zadanie.RozpocznijDrukowanie("x", false, false, false));
+    EXPECT_TRUE(zadanie.RozpocznijDrukowanie("x", {}));
     zadanie.ZakonczDrukowanie();
 }
 
@@ -157,9 +158,9 @@ TEST_F(DprinterTest, AJobBegunWhileAnotherDrawsIsRefusedAndTheFirstGoesOn) {
     int shown = 0, destroyed = 0, pages = 0;
     UstawOknoPodgladu([&](ZadanieDruku&) { return std::make_unique<FakePreview>(shown, destroyed, pages); });
     UstawWyborDrukarki([](ZadanieDruku& z, const QString&) { return z.Podglad = true; });
-    zadanie.RozpocznijDrukowanie("pierwszy", false, false, false);
+    zadanie.RozpocznijDrukowanie("pierwszy", {});
     QPainter* canvas = Druk().PlotnoDruku;
-    EXPECT_THROW(zadanie.RozpocznijDrukowanie("drugi", false, false, false), QmvError);
+    EXPECT_THROW(zadanie.RozpocznijDrukowanie("drugi", {}), QmvError);
     EXPECT_EQ(Druk().PlotnoDruku, canvas);
     EXPECT_EQ(Druk().RozdzielczoscX, 96);
     Druk().PlotnoDruku->drawLine(0, 0, 10, 10);
@@ -171,7 +172,7 @@ TEST_F(DprinterTest, AJobBegunWhileAnotherDrawsIsRefusedAndTheFirstGoesOn) {
 
 TEST_F(DprinterTest, APrinterThatRefusesTheDocumentIsReportedAndLeavesNoJob) {
     printer->refuseBegin = true;
-    EXPECT_THROW(zadanie.RozpocznijDrukowanie("x", false, false, false), QmvError);
+    EXPECT_THROW(zadanie.RozpocznijDrukowanie("x", {}), QmvError);
     EXPECT_FALSE(TrwaDrukowanie());
     EXPECT_EQ(Druk().PlotnoDruku, nullptr);
     EXPECT_EQ(CurrentScreenCursor(), crDefault);
@@ -183,7 +184,7 @@ TEST_F(DprinterTest, AFailureWhileAJobBeginsDropsWhatWasBegun) {
     printer->onCall = [](const DrawCall& c) {
         if (c.kind == DrawCall::Ellipse) throw QmvError("atrament");
     };
-    EXPECT_THROW(zadanie.RozpocznijDrukowanie("x", true, false, false), QmvError);
+    EXPECT_THROW(zadanie.RozpocznijDrukowanie("x", {.DziurkiWydruku = true}), QmvError);
     ASSERT_EQ(printer->documents.size(), 1u);
     EXPECT_TRUE(printer->documents[0].aborted);
     EXPECT_FALSE(printer->isPrinting());
@@ -194,7 +195,7 @@ TEST_F(DprinterTest, AFailureWhileAJobBeginsDropsWhatWasBegun) {
     UstawOknoPodgladu([&](ZadanieDruku&) { return std::make_unique<FakePreview>(shown, destroyed, pages); });
     UstawWyborDrukarki([](ZadanieDruku& z, const QString&) { return z.Podglad = true; });
     UstawMiernikDruku([](QPaintDevice*, int) -> std::unique_ptr<MiernikDruku> { throw QmvError("miernik"); });
-    EXPECT_THROW(zadanie.RozpocznijDrukowanie("x", true, false, false), QmvError);
+    EXPECT_THROW(zadanie.RozpocznijDrukowanie("x", {.DziurkiWydruku = true}), QmvError);
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(Druk().StronyPodgladu, nullptr);
@@ -207,7 +208,7 @@ TEST_F(DprinterTest, APreviewJobDrawsAt96DpiIntoPagesTheWindowShows) {
     UstawOknoPodgladu([&](ZadanieDruku&) { return std::make_unique<FakePreview>(shown, destroyed, pages); });
     UstawWyborDrukarki([](ZadanieDruku& z, const QString&) { return z.Podglad = true; });
     usePrinter(600, QPoint(100, 100));
-    ASSERT_TRUE(zadanie.RozpocznijDrukowanie("Podgląd", false, false, false));
+    ASSERT_TRUE(zadanie.RozpocznijDrukowanie("Podgląd", {}));
     EXPECT_EQ(Druk().WspolczynnikPodgladuX, 1600);
     EXPECT_EQ(Druk().WspolczynnikPodgladuY, 1600);
     EXPECT_EQ(Druk().RozdzielczoscX, 96);
@@ -238,7 +239,7 @@ TEST_F(DprinterTest, AFailureInThePreviewWindowIsShownAndThePagesFreed) {
         return w;
     });
     UstawWyborDrukarki([](ZadanieDruku& z, const QString&) { return z.Podglad = true; });
-    zadanie.RozpocznijDrukowanie("x", false, false, false);
+    zadanie.RozpocznijDrukowanie("x", {});
     EXPECT_NO_THROW(zadanie.ZakonczDrukowanie());
     EXPECT_EQ(warnings.lastText(), "Podgląd się zepsuł");
     EXPECT_EQ(destroyed, 1);
@@ -264,7 +265,7 @@ TEST_F(DprinterTest, AJobRunFromInsideTheDialogLeavesTheOuterJobAsItWas) {
             z.Podglad = false;
             return true;
         });
-        ASSERT_TRUE(zadanie.RozpocznijDrukowanie("Plan dnia", true, false, true));
+        ASSERT_TRUE(zadanie.RozpocznijDrukowanie("Plan dnia", {.DziurkiWydruku = true, .MarginesyUzytkownika = true}));
         EXPECT_TRUE(inner);
         EXPECT_TRUE(Druk().DziurkiWydruku);
         EXPECT_TRUE(Druk().MarginesyUzytkownika);
@@ -285,7 +286,7 @@ TEST_F(DprinterTest, AJobRunFromInsideTheDialogLeavesTheOuterJobAsItWas) {
 }
 
 TEST_F(DprinterTest, TheCanvasStateSlotHoldsOneState) {
-    zadanie.RozpocznijDrukowanie("x", false, false, false);
+    zadanie.RozpocznijDrukowanie("x", {});
     QPainter* p = Druk().PlotnoDruku;
     p->setPen(QPen(Qt::red, 7));
     UstawCzcionke(TCzcionka{"Arial", 20, clBlue, true});
@@ -320,7 +321,7 @@ TEST_F(DprinterTest, FontsTakeTheFirstFaceThisMachineCanDraw) {
 TEST_F(DprinterTest, TheFooterLandsInsideThePrintableArea) {
     for (const int dpi : {300, 600}) {
         usePrinter(dpi, QPoint(dpi / 4, dpi / 3));
-        zadanie.RozpocznijDrukowanie("x", false, false, false);
+        zadanie.RozpocznijDrukowanie("x", {});
         DrukujStopke();
         const auto texts = callsOf(DrawCall::Text, 1);
         ASSERT_EQ(texts.size(), 1u);
@@ -344,14 +345,14 @@ TEST_F(DprinterTest, APdfFileTheEngineNamedIsAnnounced) {
     auto& p = static_cast<qmvprint::QtPrinter&>(qmvprint::Printer());
     p.setPrinterIndex(int(p.printers().size()) - 1);
     UstawMiernikDruku({});
-    zadanie.RozpocznijDrukowanie("Plan dnia", false, false, false);
+    zadanie.RozpocznijDrukowanie("Plan dnia", {});
     zadanie.ZakonczDrukowanie();
     ASSERT_EQ(warnings.count(), 1);
     EXPECT_EQ(warnings.lastText(), "Wydruk zapisałem w pliku:\r\n" + qmvprint::DocumentsFolder() + "/Plan dnia.pdf");
     EXPECT_TRUE(QFile::exists(qmvprint::DocumentsFolder() + "/Plan dnia.pdf"));
     // a file the dialog named is not announced, and the next job names its own again
     p.setOutputFileName(env->root() + "/wybrany.pdf");
-    zadanie.RozpocznijDrukowanie("Plan dnia", false, false, false);
+    zadanie.RozpocznijDrukowanie("Plan dnia", {});
     zadanie.ZakonczDrukowanie();
     EXPECT_EQ(warnings.count(), 1);
     EXPECT_TRUE(QFile::exists(env->root() + "/wybrany.pdf"));

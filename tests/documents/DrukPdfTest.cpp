@@ -50,8 +50,9 @@ private:
 TEST_F(DrukPdfTest, AReportTablePrintsToPdfOverPagesWithItsDecoration) {
     QStringList rows = ReportTableRows(120);
     const QString pdf = printToPdf("tabela");
-    DrukujTabele(rows, true, true, true, "Raport połączeń", "<b>Raport połączeń</b> za styczeń 2002",
-                 "", "", "", {0}, 5, {1, 2, 3, 6}, 5, 0);
+    DrukujTabele(rows, {.FirstRowHeader = true, .LastRowTotals = true, .HeaderOnFirstPage = true,
+        .Title = "Raport połączeń", .Header = "<b>Raport połączeń</b> za styczeń 2002", .Percents = {0},
+        .StretchColumn = 5, .KeepColumns = {1, 2, 3, 6}, .Inset = 5});
     const int pages = PdfPages(pdf);
     ASSERT_GE(pages, 3);
     const QStringList text = PdfText(pdf).split(u'\f');
@@ -119,7 +120,8 @@ TEST_F(DrukPdfTest, PreviewPagesOfATableShowWhatWouldBePrinted) {
     printToPdf("nieuzywany");
     QStringList rows{"Data|Kwota"};
     for (int i = 1; i <= 80; ++i) rows << QStringLiteral("dzień %1|%2,00 zł").arg(i).arg(i * 3);
-    DrukujTabele(rows, true, false, true, "Podgląd", "", "", "", "", {0}, 1, {}, 5, 0);
+    DrukujTabele(rows, {.FirstRowHeader = true, .HeaderOnFirstPage = true, .Title = "Podgląd", .Percents = {0},
+        .StretchColumn = 1, .Inset = 5});
     UstawOknoPodgladu({});
     UstawWyborDrukarki({});
     ASSERT_EQ(pages.size(), 2);

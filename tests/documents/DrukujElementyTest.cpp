@@ -11,7 +11,7 @@ class DrukujElementyTest : public DrukTest {
 protected:
     void SetUp() override {
         DrukTest::SetUp();
-        zadanie.RozpocznijDrukowanie("E", false, false, true);  // body font 11 pt: 92 dots, 46 a character
+        zadanie.RozpocznijDrukowanie("E", {.MarginesyUzytkownika = true});  // body font 11 pt: 92 dots, 46 a character
     }
     void TearDown() override {
         if (TrwaDrukowanie()) zadanie.ZakonczDrukowanie();
@@ -122,7 +122,7 @@ TEST_F(DrukujElementyTest, ARegistrationMarkIsACircleAndACross) {
 TEST_F(DrukujElementyTest, PunchHoleMarksOnEveryPageOnlyWhenTheOptionIsOn) {
     zadanie.ZakonczDrukowanie();
     printer->calls.clear();
-    zadanie.RozpocznijDrukowanie("P", true, false, false);
+    zadanie.RozpocznijDrukowanie("P", {.DziurkiWydruku = true});
     zadanie.NowaStrona();
     for (int page : {1, 2}) {
         const auto e = callsOf(DrawCall::Ellipse, page);
@@ -140,7 +140,7 @@ TEST_F(DrukujElementyTest, PunchHoleMarksOnEveryPageOnlyWhenTheOptionIsOn) {
     zadanie.ZakonczDrukowanie();
     printer->calls.clear();
     OpcjeDruku().DziurkiDziurkacza = false;
-    zadanie.RozpocznijDrukowanie("P", true, false, false);
+    zadanie.RozpocznijDrukowanie("P", {.DziurkiWydruku = true});
     zadanie.NowaStrona();
     EXPECT_TRUE(printer->callsOn(1).empty());
     EXPECT_TRUE(printer->callsOn(2).empty());

@@ -66,7 +66,7 @@ protected:
     }
     // A preview job of that many pages, each saying its number.
     void podglad(int strony, const QString& tytul = QStringLiteral("Próba")) {
-        zadanie.RozpocznijDrukowanie(tytul, false, false, false);
+        zadanie.RozpocznijDrukowanie(tytul, {});
         for (int i = 1; i <= strony; ++i) {
             if (i > 1) zadanie.NowaStrona();
             RysujHtml(QStringLiteral("<b>Strona %1</b> podglądu").arg(i), Druk().ProstokatDruku);
@@ -185,7 +185,10 @@ TEST_F(OknaDrukuTest, ConfirmedNewSettingsInTheDialogCancelTheJob) {
         return f.result();
     });
     warnings.answerYes();
-    EXPECT_EQ(RaisedText([this] { zadanie.RozpocznijDrukowanie("Plan dnia", true, false, true); }), "!Przerwano drukowanie.");
+    EXPECT_EQ(RaisedText([this] {
+                  zadanie.RozpocznijDrukowanie("Plan dnia", {.DziurkiWydruku = true, .MarginesyUzytkownika = true});
+              }),
+              "!Przerwano drukowanie.");
     EXPECT_TRUE(warnings.texts().first().startsWith("Nowe opcje będą aktywne przy następnym drukowaniu."));
     EXPECT_EQ(OpcjeDruku().GornyMargines, 40);
     EXPECT_TRUE(printer->documents.empty());
