@@ -572,21 +572,6 @@ QString TCustomFaktura::OpisSzczegolowy() {
 
 // ---------------------------------------------------------------- the lists
 
-const TListaDokumentow ListyDokumentow[ListyDokumentowCount] = {
-    {tts_Uzytkownicy, u"Użytkownicy.dat"},  {tts_Kontrahenci, u"Kontrahenci.dat"},
-    {tts_Dziennik_Wypelniaka, u"Dziennik Wypelniaka.dat"}, {tts_Plan_Wypelniaka, u"Plan Wypelniaka.dat"},
-    {tts_RaportKasowy, u"Raport kasowy.dat"}, {tts_Towary, u"towary.dat"},
-    {tts_Faktury, u"Faktury.dat"},          {tts_WZtki, u"WuZetki.dat"},
-    {ttsPlodyRolne, u"plodyrolne.dat"},     {ttsFakturyRR, u"FakturyRR.dat"},
-    {tts_Zamowienia, u"Zamowienia.dat"},
-};
-
-const QStringView TekstRejestrujeBazyDokumentow = u"Rejestruję bazy danych...";
-const QStringView TekstOdczytujeUzytkownikow = u"Odczytuję bazy użytkowników i kontrahentów...";
-const QStringView TekstOdczytujeDzienniki = u"Odczytuję dzienniki i raporty...";
-const QStringView TekstOdczytujeTowary = u"Odczytuję bazę towarów i faktur...";
-const QStringView TekstOdczytujeBazyTekstowe = u"Odczytuję bazy tekstowe...";
-
 namespace {
 
 struct TSlownikDokumentow {

@@ -20,10 +20,10 @@
 //
 // Money is TMoney (1/10,000 zł); a VAT rate is money too, in percent (22 % is 220000).
 #include <QString>
-#include <optional>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "base/DataFileKinds.h"
 #include "base/DsystemFormat.h"
@@ -337,7 +337,14 @@ struct TListaDokumentow {
     const char16_t* Plik;
 };
 inline constexpr int ListyDokumentowCount = 11;
-extern const TListaDokumentow ListyDokumentow[ListyDokumentowCount];
+inline constexpr TListaDokumentow ListyDokumentow[ListyDokumentowCount] = {
+    {tts_Uzytkownicy, u"Użytkownicy.dat"},  {tts_Kontrahenci, u"Kontrahenci.dat"},
+    {tts_Dziennik_Wypelniaka, u"Dziennik Wypelniaka.dat"}, {tts_Plan_Wypelniaka, u"Plan Wypelniaka.dat"},
+    {tts_RaportKasowy, u"Raport kasowy.dat"}, {tts_Towary, u"towary.dat"},
+    {tts_Faktury, u"Faktury.dat"},          {tts_WZtki, u"WuZetki.dat"},
+    {ttsPlodyRolne, u"plodyrolne.dat"},     {ttsFakturyRR, u"FakturyRR.dat"},
+    {tts_Zamowienia, u"Zamowienia.dat"},
+};
 
 // A loaded list by its kind: users (3), contractors (2), journal (1), plan (21), cash report
 // (4), goods (6), invoices (5), delivery notes (40), farm produce (29), RR invoices (30),
@@ -349,11 +356,11 @@ const TStringList* SlownikDokumentow(TDataFileKind kind);
 QString PlikDokumentow(TDataFileKind kind);
 
 // Texts the start-up shows on the splash window.
-extern const QStringView TekstRejestrujeBazyDokumentow;  // "Rejestruję bazy danych..."
-extern const QStringView TekstOdczytujeUzytkownikow;     // "Odczytuję bazy użytkowników i kontrahentów..."
-extern const QStringView TekstOdczytujeDzienniki;        // "Odczytuję dzienniki i raporty..."
-extern const QStringView TekstOdczytujeTowary;           // "Odczytuję bazę towarów i faktur..."
-extern const QStringView TekstOdczytujeBazyTekstowe;     // "Odczytuję bazy tekstowe..."
+inline constexpr QStringView TekstRejestrujeBazyDokumentow = u"Rejestruję bazy danych...";
+inline constexpr QStringView TekstOdczytujeUzytkownikow = u"Odczytuję bazy użytkowników i kontrahentów...";
+inline constexpr QStringView TekstOdczytujeDzienniki = u"Odczytuję dzienniki i raporty...";
+inline constexpr QStringView TekstOdczytujeTowary = u"Odczytuję bazę towarów i faktur...";
+inline constexpr QStringView TekstOdczytujeBazyTekstowe = u"Odczytuję bazy tekstowe...";
 
 // Registers the classes of the document model: tQmvItem (4021), TDziennikItem (4029),
 // TTowaryItem (4039), TCustomFaktura (4046), TFaktura (4047), TParagon (4048), TDowodDostawy

@@ -176,8 +176,8 @@ private:
     std::unique_ptr<Zasoby> d;
 };
 
-// The job the drawing routines draw in: the innermost job running; between jobs, what the
-// last one left (its flags and geometry, no canvas).
+// The engine's shared state: the job the drawing routines draw in (written by that job and
+// its owner); between jobs, what the last one left (its flags and geometry, no canvas).
 ZadanieDruku& Druk();
 // Whether a job runs.
 bool TrwaDrukowanie();
