@@ -346,6 +346,9 @@ TEST_F(OknaDrukuTest, OptionsOfOtherPrintsShowAndStoreTheRecord) {
         auto& f = jako<TeOpcjeDruku>(d);
         EXPECT_EQ(f.windowTitle(), "Opcje druków");
         EXPECT_EQ(f.pc->count(), 5);
+        QStringList zakladki;
+        for (int i = 0; i < f.pc->count(); ++i) zakladki << f.pc->tabText(i);
+        EXPECT_EQ(zakladki, (QStringList{"Ogólne", "Numeracja druków", "Marginesy", "Czcionki", "Koperty"}));
         EXPECT_EQ(f.ceGornyMargines->text(), "od góry 25 mm");
         EXPECT_EQ(f.ceLewyMargines->value(), 25);
         EXPECT_EQ(f.cePrawyMargines->value(), 15);
