@@ -431,8 +431,12 @@ QStringList TWidokRaportow::WierszeWydruku() const {
 }
 
 QString TWidokRaportow::NaglowekWydruku(TDateTime Dzis, const QString& OkresTekst, const QString& RodzajTekst) {
+    // "na" takes the accusative: "na środę", "na sobotę", "na niedzielę"
+    QString dzien = DataDlugaZDniem(Dzis);
+    const qsizetype przecinek = dzien.indexOf(u',');
+    if (przecinek > 0 && dzien[przecinek - 1] == u'a') dzien[przecinek - 1] = u'ę';
     return Formatuj(u"Raport Kosztomierza na %s (%s, %s)",
-                    {DataDlugaZDniem(Dzis), TekstZewnetrznyNaHtml(OkresTekst), TekstZewnetrznyNaHtml(RodzajTekst)});
+                    {dzien, TekstZewnetrznyNaHtml(OkresTekst), TekstZewnetrznyNaHtml(RodzajTekst)});
 }
 
 TWydrukRaportu WydrukRaportu(const TWidokRaportow& Widok, TDateTime Dzis, const QString& OkresTekst,
