@@ -173,6 +173,13 @@ void TeQmvPrinterDialog::cbDrukarkaChange(bool zKombi) {
     if (!zKombi) cbDrukarka->SetItemIndex(drukarka.printerIndex());
     m_ladowanie = false;
     if (cbDrukarka->ItemIndex() >= 0) drukarka.setPrinterIndex(cbDrukarka->ItemIndex());
+    // A PDF file holds one copy.
+    const bool pdf = drukarka.printers().value(drukarka.printerIndex()) == qmvprint::PdfPrinterName;
+    if (pdf) drukarka.setCopies(1);
+    m_ladowanie = true;
+    if (pdf) ceKopie->setValue(1);
+    ceKopie->setEnabled(!pdf);
+    m_ladowanie = false;
     m_zadanie.GeometriaDrukarki();
     lbCanPrintInColor->setText(OpisDrukarki(DrukarkaKolorowa(), m_zadanie.RozmiarKartki, m_zadanie.RozdzielczoscX,
                                             m_zadanie.RozdzielczoscY));

@@ -151,6 +151,29 @@ TEST_F(OknaDrukuTest, PrinterDialogKeepsCopiesAndOrientationAndFollowsThePrinter
     EXPECT_TRUE(okna.wszystkie());
 }
 
+// A PDF file holds one copy: with the PDF target the dialog offers one.
+TEST_F(OknaDrukuTest, ThePdfTargetOffersOneCopy) {
+    printer->names = {QStringLiteral("Laser"), qmvprint::PdfPrinterName};
+    printer->setCopies(3);
+    Scenariusz okna;
+    okna.potem([&](QDialog& d) {
+        auto& f = jako<TeQmvPrinterDialog>(d);
+        EXPECT_EQ(f.ceKopie->text(), "3 egz.");
+        EXPECT_TRUE(f.ceKopie->isEnabled());
+        f.cbDrukarka->SetItemIndex(1);
+        EXPECT_EQ(f.ceKopie->text(), "1 egz.");
+        EXPECT_FALSE(f.ceKopie->isEnabled());
+        EXPECT_EQ(printer->copies(), 1);
+        zdjecie(f, "printer-dialog-pdf.png");
+        f.cbDrukarka->SetItemIndex(0);
+        EXPECT_TRUE(f.ceKopie->isEnabled());
+        f.bWydrukuj->click();
+        return f.result();
+    });
+    EXPECT_TRUE(PokazOknoDrukarki(zadanie, "Plan dnia"));
+    EXPECT_TRUE(okna.wszystkie());
+}
+
 TEST_F(OknaDrukuTest, WithoutPrintersOnlyThePreviewIsOffered) {
     printer->names.clear();
     Scenariusz okna;
