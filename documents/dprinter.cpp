@@ -182,9 +182,11 @@ void ZadanieDruku::Wejdz() {
     Biezace = this;
 }
 
-// The job is over: what it leaves is what readers between jobs see.
+// The job is over: what it leaves is what readers between jobs see. A file named for it in
+// the system's dialog is not the next job's.
 void ZadanieDruku::Wyjdz() {
     d->trwa = false;
+    qmvprint::Printer().setOutputFileName(QString());
     if (Biezace == this) Biezace = nullptr;
     if (this == &Ostatnie()) return;
     StanDruku& o = Ostatnie();

@@ -285,6 +285,30 @@ TEST_F(DprinterTest, AJobRunFromInsideTheDialogLeavesTheOuterJobAsItWas) {
     EXPECT_EQ(shown, 1);
 }
 
+// A file named for a job in the system's dialog goes with that job: a preview, a cancelled
+// dialog or a print, the next job's file is named afresh.
+TEST_F(DprinterTest, AFileNamedForAJobDoesNotStickToTheNext) {
+    int shown = 0, destroyed = 0, pages = 0;
+    UstawOknoPodgladu([&](ZadanieDruku&) { return std::make_unique<FakePreview>(shown, destroyed, pages); });
+    const QString plik = QStringLiteral("/tmp/wybrany.pdf");
+    for (const bool podglad : {true, false}) {
+        UstawWyborDrukarki([&](ZadanieDruku& z, const QString&) {
+            printer->setOutputFileName(plik);
+            z.Podglad = podglad;
+            return true;
+        });
+        zadanie.RozpocznijDrukowanie("Plan dnia", {});
+        zadanie.ZakonczDrukowanie();
+        EXPECT_EQ(printer->outputFileName(), QString()) << podglad;
+    }
+    UstawWyborDrukarki([&](ZadanieDruku&, const QString&) {
+        printer->setOutputFileName(plik);
+        return false;
+    });
+    EXPECT_THROW(zadanie.RozpocznijDrukowanie("Plan dnia", {}), QmvError);
+    EXPECT_EQ(printer->outputFileName(), QString());
+}
+
 TEST_F(DprinterTest, TheCanvasStateSlotHoldsOneState) {
     zadanie.RozpocznijDrukowanie("x", {});
     QPainter* p = Druk().PlotnoDruku;
