@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QSignalBlocker>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -25,9 +26,11 @@
 #include "base/SysFormat.h"
 #include "controls/HouseColours.h"
 #include "controls/QmvClickableLabel.h"
+#include "controls/QmvColorButton.h"
 #include "controls/QmvModal.h"
 #include "documents/DokumentyLog.h"
 #include "documents/dprinter_okna.h"
+#include "documents/qmvPrinterDialog.h"
 #include "platform/QmvFonts.h"
 #include "platform/QmvPrinter.h"
 
@@ -249,7 +252,12 @@ void TeDPrinter::bNastepnaStronaClick() {
 }
 
 void TeDPrinter::Wydrukuj1Click() {
-    if (!DialogSystemowyDrukarki(this)) return;
+    // The program's printer dialog, for its choices only: the preview's own geometry stays.
+    ZadanieDruku wybor;
+    TeQmvPrinterDialog okno(wybor, qmvprint::Printer().title(), this);
+    okno.bPodglad->hide();
+    WysrodkujNaEkranie(&okno);
+    if (ExecModal(okno) != mrOK) return;
     DrukujStronyPodgladu(m_zadanie);
     done(mrCancel);
 }
@@ -336,7 +344,10 @@ void ZapiszStronePng(const ZadanieDruku& zadanie, int strona, const QString& pli
 void DrukujStronyPodgladu(ZadanieDruku& zadanie) {
     const qmvprint::PreviewPages& s = Strony(zadanie);
     qmvprint::IPrinter& d = qmvprint::Printer();
-    d.setTitle(PrefiksWydrukuZPodgladu + d.title());
+    // the job's own title is put back however the print ends
+    const QString tytul = d.title();
+    const auto przywroc = qScopeGuard([&d, tytul] { d.setTitle(tytul); });
+    d.setTitle(PrefiksWydrukuZPodgladu + tytul);
     const bool nazwanySam = d.outputFileName().isEmpty();
     QPainter* p = d.begin();
     if (!p) {

@@ -284,9 +284,16 @@ TEST_F(OknaDrukuTest, PreviewWindowPagesZoomsSavesAndPrints) {
             return zapiszJako(s, png);
         });
         f.mapbitow1->trigger();
-        // A cancelled print dialog leaves the window open and nothing printed.
+        // The program's own printer dialog, without a preview of the preview; cancelled, it
+        // leaves the window open and nothing printed.
         okna.potem([](QDialog& p) {
-            EXPECT_NE(dynamic_cast<QPrintDialog*>(&p), nullptr);
+            auto* dialog = dynamic_cast<TeQmvPrinterDialog*>(&p);
+            EXPECT_NE(dialog, nullptr);
+            if (dialog) {
+                EXPECT_EQ(dialog->lbNazwaWydruku->text(), "Próba");
+                EXPECT_TRUE(dialog->bPodglad->isHidden());
+                zdjecie(*dialog, "preview-printer-dialog.png");
+            }
             return int(mrCancel);
         });
         f.bDrukuj->DoClick();
@@ -317,6 +324,33 @@ TEST_F(OknaDrukuTest, PreviewWindowPagesZoomsSavesAndPrints) {
     EXPECT_TRUE(PdfText(pdf).contains("Strona 2"));  // the page shown when it was saved
     QImage obraz(png);
     EXPECT_EQ(obraz.size(), QSize(794, 1123));
+}
+
+// A print from the preview that could not begin leaves the job's title as it was, so a
+// second try is not "PW-PW-...".
+TEST_F(OknaDrukuTest, AFailedPrintFromThePreviewKeepsTheTitle) {
+    UstawWyborDrukarki([](ZadanieDruku& z, const QString& tytul) {
+        qmvprint::Printer().setTitle(tytul);
+        return z.Podglad = true;
+    });
+    struct Okno : IOknoPodgladu {
+        Okno(ZadanieDruku& z, qmvprint::FakePrinter& p) : zadanie(z), drukarka(p) {}
+        void PokazModalnie() override {
+            drukarka.refuseBegin = true;
+            EXPECT_THROW(DrukujStronyPodgladu(zadanie), QmvError);
+            EXPECT_THROW(DrukujStronyPodgladu(zadanie), QmvError);
+            drukarka.refuseBegin = false;
+            DrukujStronyPodgladu(zadanie);
+        }
+        ZadanieDruku& zadanie;
+        qmvprint::FakePrinter& drukarka;
+    };
+    UstawOknoPodgladu([this](ZadanieDruku& z) { return std::make_unique<Okno>(z, *printer); });
+    podglad(2);
+    ASSERT_EQ(printer->documents.size(), 1u);
+    EXPECT_EQ(printer->documents[0].title, "PW-Próba");
+    EXPECT_EQ(printer->documents[0].pages, 2);
+    EXPECT_EQ(printer->title(), "Próba");
 }
 
 // ---- option windows ---------------------------------------------------------------------
@@ -632,9 +666,10 @@ TEST_F(OknaDrukuPdfTest, DialogPreviewAndPrintIntoAPdfFile) {
         EXPECT_EQ(f.bTaStrona->Caption(), "  strona 1 z 2  ");
         zdjecie(f, "job-preview.png");
         okna.potem([](QDialog& p) {
-            auto& pd = jako<QPrintDialog>(p);
-            EXPECT_EQ(pd.printer()->outputFormat(), QPrinter::PdfFormat);
-            return int(mrOK);
+            auto& dialog = jako<TeQmvPrinterDialog>(p);
+            EXPECT_EQ(dialog.cbDrukarka->currentText(), qmvprint::PdfPrinterName);
+            dialog.bWydrukuj->click();
+            return dialog.result();
         });
         f.bDrukuj->DoClick();
         return f.result();
