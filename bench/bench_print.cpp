@@ -60,8 +60,9 @@ void BM_TableToPdf(benchmark::State& state) {
     const QStringList rows = ReportTableRows(int(state.range(0)));
     JobToPdf(state, "Kosztomierz Plus", [&] {
         QStringList r = rows;
-        DrukujTabele(r, true, true, true, "Raport połączeń", "<b>Raport połączeń</b> za styczeń 2002", "", "", "", {0},
-                     5, {1, 2, 3, 6}, 5, 0);
+        DrukujTabele(r, {.FirstRowHeader = true, .LastRowTotals = true, .HeaderOnFirstPage = true,
+            .Title = "Raport połączeń", .Header = "<b>Raport połączeń</b> za styczeń 2002", .Percents = {0},
+            .StretchColumn = 5, .KeepColumns = {1, 2, 3, 6}, .Inset = 5});
     });
 }
 BENCHMARK(BM_TableToPdf)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
@@ -73,8 +74,9 @@ void BM_TableOnFakePrinter(benchmark::State& state) {
     for (auto _ : state) {
         qmvprint::SetPrinter(std::make_unique<qmvprint::FakePrinter>(600, QPoint(0, 0), QSize(4958, 7016), QSize(4958, 7016)));
         QStringList r = rows;
-        DrukujTabele(r, true, true, true, "Raport połączeń", "<b>Raport połączeń</b> za styczeń 2002", "", "", "", {0},
-                     5, {1, 2, 3, 6}, 5, 0);
+        DrukujTabele(r, {.FirstRowHeader = true, .LastRowTotals = true, .HeaderOnFirstPage = true,
+            .Title = "Raport połączeń", .Header = "<b>Raport połączeń</b> za styczeń 2002", .Percents = {0},
+            .StretchColumn = 5, .KeepColumns = {1, 2, 3, 6}, .Inset = 5});
     }
     ZwolnijDrukowanie();
 }

@@ -812,10 +812,22 @@ QPixmap FileIcon(const QString& path, int size) {
     return provider->icon(QFileInfo(path)).pixmap(size, size);
 }
 
+// The painter's state saved for a scope, put back also when a failure leaves it.
+class ZachowanyMalarz {
+public:
+    explicit ZachowanyMalarz(QPainter& p) : m_p(p) { m_p.save(); }
+    ~ZachowanyMalarz() { m_p.restore(); }
+    ZachowanyMalarz(const ZachowanyMalarz&) = delete;
+    ZachowanyMalarz& operator=(const ZachowanyMalarz&) = delete;
+
+private:
+    QPainter& m_p;
+};
+
 }  // namespace
 
 void Layout::draw(QPainter& p, QPointF origin) const {
-    p.save();
+    const ZachowanyMalarz zachowany(p);
     Options opt = m_opt;
     if (!opt.textColor.isValid()) opt.textColor = p.pen().color();
     const double fullWidth = std::isfinite(m_width) && m_width > 0 ? m_width : m_size.width();
@@ -864,7 +876,6 @@ void Layout::draw(QPainter& p, QPointF origin) const {
                                  QStringView(it.text).mid(f.start, f.length));
         }
     }
-    p.restore();
 }
 
 }  // namespace minihtml
@@ -878,10 +889,11 @@ QSize DrawHtml(QPainter& painter, const QString& html, const QRect& rect, const 
     if (!opt.textColor.isValid()) opt.textColor = painter.pen().color();
     if (!opt.linkColor.isValid()) opt.linkColor = opt.textColor;
     const Layout layout(doc, painter.font(), rect.width(), opt, measurer);
-    painter.save();
-    painter.setClipRect(rect, Qt::IntersectClip);
-    layout.draw(painter, rect.topLeft());
-    painter.restore();
+    {
+        const ZachowanyMalarz zachowany(painter);
+        painter.setClipRect(rect, Qt::IntersectClip);
+        layout.draw(painter, rect.topLeft());
+    }
     const QSizeF s = layout.size();
     return QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
 }

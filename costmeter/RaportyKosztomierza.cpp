@@ -446,8 +446,12 @@ QStringList TWidokRaportow::WierszeWydruku() const {
 }
 
 QString TWidokRaportow::NaglowekWydruku(TDateTime Dzis, const QString& OkresTekst, const QString& RodzajTekst) {
+    // "na" takes the accusative: "na środę", "na sobotę", "na niedzielę"
+    QString dzien = DataDlugaZDniem(Dzis);
+    const qsizetype przecinek = dzien.indexOf(u',');
+    if (przecinek > 0 && dzien[przecinek - 1] == u'a') dzien[przecinek - 1] = u'ę';
     return Formatuj(u"Raport Kosztomierza na %s (%s, %s)",
-                    {DataDlugaZDniem(Dzis), TekstZewnetrznyNaHtml(OkresTekst), TekstZewnetrznyNaHtml(RodzajTekst)});
+                    {dzien, TekstZewnetrznyNaHtml(OkresTekst), TekstZewnetrznyNaHtml(RodzajTekst)});
 }
 
 TWydrukRaportu WydrukRaportu(const TWidokRaportow& Widok, TDateTime Dzis, const QString& OkresTekst,
@@ -463,9 +467,18 @@ bool DrukowanieRaportowDostepne() { return true; }
 
 void DrukujRaport(const TWydrukRaportu& Wydruk) {
     QStringList wiersze = Wydruk.Wiersze;
-    const std::set<int> zachowane(Wydruk.KeepColumns.begin(), Wydruk.KeepColumns.end());
-    dokumenty::DrukujTabele(wiersze, true, true, true, Wydruk.Title, Wydruk.Header, Wydruk.Footer, Wydruk.Caption,
-                            QString(), {0}, Wydruk.StretchColumn, zachowane, Wydruk.Inset, Wydruk.RowGap);
+    dokumenty::TOpcjeTabeli o;
+    o.FirstRowHeader = o.LastRowTotals = o.HeaderOnFirstPage = true;
+    o.Title = Wydruk.Title;
+    o.Header = Wydruk.Header;
+    o.Footer = Wydruk.Footer;
+    o.Caption = Wydruk.Caption;
+    o.Percents = {0};
+    o.StretchColumn = Wydruk.StretchColumn;
+    o.KeepColumns = std::set<int>(Wydruk.KeepColumns.begin(), Wydruk.KeepColumns.end());
+    o.Inset = Wydruk.Inset;
+    o.RowGap = Wydruk.RowGap;
+    dokumenty::DrukujTabele(wiersze, o);
 }
 
 }  // namespace kosztomierz

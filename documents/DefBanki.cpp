@@ -9,8 +9,6 @@ namespace dokumenty {
 
 QMV_IMPLEMENT_CLASS(TBAnk, tQmvGenericItem)
 
-const QStringView TekstOdczytujeBanki = u"Odczytuję bazę banków...";
-
 namespace {
 
 std::unique_ptr<tQmvList> g_banki;

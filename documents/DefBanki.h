@@ -56,7 +56,7 @@ QString OpisBankuKonta(const QString& Text);
 tQmvList* ListaBankow();
 QString PlikBankow();
 
-extern const QStringView TekstOdczytujeBanki;  // "Odczytuję bazę banków..."
+inline constexpr QStringView TekstOdczytujeBanki = u"Odczytuję bazę banków...";
 
 // Registers TBAnk (32071). Runs once.
 void RegisterDefBankiTypes();

@@ -4,8 +4,6 @@ namespace dokumenty {
 
 QMV_IMPLEMENT_CLASS(TUrzadSkarbowy, tQmvObject)
 
-const QStringView TekstOdczytujeUrzedy = u"Odczytuję bazę urzędów skarbowych...";
-
 namespace {
 
 std::unique_ptr<tQmvList> g_urzedy;

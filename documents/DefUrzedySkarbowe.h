@@ -31,7 +31,7 @@ class TUrzadSkarbowy : public tQmvObject {
 tQmvList* ListaUrzedowSkarbowych();
 QString PlikUrzedowSkarbowych();
 
-extern const QStringView TekstOdczytujeUrzedy;  // "Odczytuję bazę urzędów skarbowych..."
+inline constexpr QStringView TekstOdczytujeUrzedy = u"Odczytuję bazę urzędów skarbowych...";
 
 // Registers TUrzadSkarbowy (2503). Runs once.
 void RegisterDefUrzedySkarboweTypes();

@@ -104,8 +104,8 @@ namespace {
 enum : int { kKursorRysuje = 131, kKursorKonczy = 138 };
 
 
-void liniaPozioma(int x1, int x2, int y) { PlotnoDruku->drawLine(x1, y, x2, y); }
-void liniaPionowa(int x, int y1, int y2) { PlotnoDruku->drawLine(x, y1, x, y2); }
+void liniaPozioma(int x1, int x2, int y) { Druk().PlotnoDruku->drawLine(x1, y, x2, y); }
+void liniaPionowa(int x, int y1, int y2) { Druk().PlotnoDruku->drawLine(x, y1, x, y2); }
 
 }  // namespace
 
@@ -221,28 +221,29 @@ bool DrukujKPKW(const TParametryKP& p) {
     const KursorDomyslnyNaKoniec kursor;
     SprawdzDrukarke();
     SetScreenCursor(kKursorRysuje);
-    GeometriaDrukarki();
+    ZadanieDruku zadanie;
+    zadanie.GeometriaDrukarki();
     qmvprint::Printer().setOrientation(QPageLayout::Portrait);
     const QString tytul = TytulWydrukuKPKW(p.Rodzaj, p.Tytul);
     if (tytul.isEmpty()) return false;
-    RozpocznijDrukowanie(tytul, false, false, false);
+    zadanie.RozpocznijDrukowanie(tytul, {});
     try {
         const TOpcjeDruku& o = OpcjeDruku();
-        PlotnoDruku->setBackgroundMode(Qt::TransparentMode);
+        zadanie.PlotnoDruku->setBackgroundMode(Qt::TransparentMode);
         UstawCzcionke(o.TextFont);
-        QPen pen = PlotnoDruku->pen();
+        QPen pen = zadanie.PlotnoDruku->pen();
         pen.setStyle(Qt::SolidLine);
-        PlotnoDruku->setPen(pen);
+        zadanie.PlotnoDruku->setPen(pen);
         const std::vector<TEgzemplarzKP> egzemplarze = EgzemplarzeKP(p.Rodzaj, o.KP3);
-        const std::vector<TPasKP> pasy = PasyKP(ProstokatDruku.Top, ProstokatDruku.Bottom, o.KP3);
+        const std::vector<TPasKP> pasy = PasyKP(zadanie.ProstokatDruku.Top, zadanie.ProstokatDruku.Bottom, o.KP3);
         for (size_t i = 0; i < pasy.size(); ++i)
-            DrukujBlankietKP(TRect{ProstokatDruku.Left, pasy[i].Gora, ProstokatDruku.Right, pasy[i].Dol}, egzemplarze[i], p);
+            DrukujBlankietKP(TRect{zadanie.ProstokatDruku.Left, pasy[i].Gora, zadanie.ProstokatDruku.Right, pasy[i].Dol}, egzemplarze[i], p);
     } catch (...) {
-        ZakonczDrukowaniePoBledzie();
+        zadanie.ZakonczDrukowaniePoBledzie();
         throw;
     }
     SetScreenCursor(kKursorKonczy);
-    ZakonczDrukowanie();
+    zadanie.ZakonczDrukowanie();
     return true;
 }
 

@@ -40,8 +40,10 @@ QString kwota(const std::function<TMoney()>& f) {
 
 }  // namespace
 
-std::vector<TEgzemplarzFaktury> EgzemplarzeFaktury(bool proForma, int ileKopii, bool kopiaPierwsza,
-                                                    bool kopiaDoOdeslania, bool bezNapisuOryginalKopia) {
+std::vector<TEgzemplarzFaktury> EgzemplarzeFaktury(bool proForma, const TOpcjeFaktur& o) {
+    const int ileKopii = o.IleKopii;
+    const bool kopiaPierwsza = o.KopiaPierwsza, kopiaDoOdeslania = o.KopiaDoOdeslania;
+    const bool bezNapisuOryginalKopia = o.BezNapisuOryginalKopia;
     std::vector<TEgzemplarzFaktury> out;
     QString pierwszy;
     if (ileKopii > 0)
@@ -103,11 +105,12 @@ QStringList MiejsceIDataFaktury(const TCustomFaktura& doc) {
             QStringLiteral("data sprzedaży:"), sprzedaz};
 }
 
-std::vector<TStronaFaktury> StronyFaktury(const TCustomFaktura& doc, bool nabywcaOdGory, bool daneKontaktowe) {
+std::vector<TStronaFaktury> StronyFaktury(const TCustomFaktura& doc, const TOpcjeFaktur& o) {
+    const bool nabywcaOdGory = o.NabywcaOdGory, daneKontaktowe = o.NaFakturzeWszystkieDostepneDane;
     if (doc.JestParagonem()) return {};
     const TDane& s = doc.Sprzedawca;
-    const QString sprzedawca = OpisDanych(s, true, true, false, daneKontaktowe);
-    const QString nabywca = OpisDanych(doc.Nabywca, true, false, true, daneKontaktowe);
+    const QString sprzedawca = OpisDanych(s, {.Faktura = true, .Korespondencja = true, .DaneKontaktoweNaFakturze = daneKontaktowe});
+    const QString nabywca = OpisDanych(doc.Nabywca, {.Faktura = true, .Dostawa = true, .DaneKontaktoweNaFakturze = daneKontaktowe});
     if (doc.FakturaRR())
         return {{QStringLiteral("Sprzedawca - rolnik Ryczałtowy:"), sprzedawca,
                  Formatuj(u"Numer dowodu osobistego: <b>%s</b>, wydany <u>%s</u> przez <u>%s</u>.",
@@ -327,7 +330,7 @@ enum : int {
 // Width of a one-line text in a font.
 int szerokosc(const QString& text, const TCzcionka& font) {
     UstawCzcionke(font);
-    TRect r{0, 0, 100 * RozdzielczoscX, 2 * RozdzielczoscY};
+    TRect r{0, 0, 100 * Druk().RozdzielczoscX, 2 * Druk().RozdzielczoscY};
     RysujTekst(text.isEmpty() ? QStringLiteral(" ") : text, r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     return r.Width();
 }
@@ -345,8 +348,8 @@ public:
 
 private:
     int g() const { return MmNaX(10); }
-    int L() const { return ProstokatDruku.Left; }
-    int P() const { return ProstokatDruku.Right; }
+    int L() const { return Druk().ProstokatDruku.Left; }
+    int P() const { return Druk().ProstokatDruku.Right; }
     void linia(int przed, int po, int grubosc = 1, int od = -1) {
         Y += MmNaY(przed);
         DrukujLinie(nullptr, od < 0 ? L() : od, 0, Y, 0, P(), grubosc);
@@ -378,7 +381,7 @@ void Egzemplarz::platnosc() {
     const TPlatnoscFaktury p = PlatnoscFaktury(m_doc, m_o.NieDrukujPlatnosciGotowkowejNatychmiast);
     if (!p.Drukuj) return;
     if (!p.Pary.isEmpty())
-        Y += DrukujPary(TRect{L(), Y, P(), ProstokatDruku.Bottom}, p.Pary, DT_LEFT | DT_WORDBREAK, &m_o.OpisFont,
+        Y += DrukujPary(TRect{L(), Y, P(), Druk().ProstokatDruku.Bottom}, p.Pary, DT_LEFT | DT_WORDBREAK, &m_o.OpisFont,
                         &m_o.TextFont, 50)
                  .height();
     Y += MmNaY(25);
@@ -412,13 +415,13 @@ void Egzemplarz::naglowek() {
     }
 
     // The place and date at the top right, the first party left of it, the second below.
-    const QSize data = DrukujWiersz(TRect{L() + (P() - L()) / 2, Y, P(), ProstokatDruku.Bottom},
+    const QSize data = DrukujWiersz(TRect{L() + (P() - L()) / 2, Y, P(), Druk().ProstokatDruku.Bottom},
                                     MiejsceIDataFaktury(m_doc), DT_RIGHT | DT_WORDBREAK, &m_o.OpisFont, &m_o.TextFont);
     const int yData = Y + data.height();
     const std::vector<TStronaFaktury> strony =
-        StronyFaktury(m_doc, m_o.NabywcaOdGory, m_o.NaFakturzeWszystkieDostepneDane);
+        StronyFaktury(m_doc, m_o);
     for (size_t i = 0; i < strony.size(); ++i) {
-        const TRect r{L(), Y, i == 0 ? P() - data.width() - 2 * g() : P(), ProstokatDruku.Bottom};
+        const TRect r{L(), Y, i == 0 ? P() - data.width() - 2 * g() : P(), Druk().ProstokatDruku.Bottom};
         DrukujNapisCzcionka(&Y, r.Left, Y, r.Right, strony[i].Etykieta, DT_LEFT | DT_SINGLELINE, &m_o.OpisFont);
         DrukujBlok(&Y, strony[i].Opis, r, nullptr, 0, 0);
         if (!strony[i].Dopisek.isEmpty()) DrukujBlok(&Y, strony[i].Dopisek, r, &m_o.TextFont, 0, 0);
@@ -491,10 +494,10 @@ void Egzemplarz::przeniesienie() {
     DrukujNapisCzcionka(nullptr, L(), Y, P(), TekstCiagDalszyNaNastepnej, DT_LEFT | DT_SINGLELINE, &m_o.OpisFont);
     DrukujNapisCzcionka(nullptr, L(), Y, P(), DoPrzeniesienia(m_suma), DT_RIGHT | DT_SINGLELINE, &m_o.TextFont);
     ++m_strona;
-    ZapamietajStanCanvas(PlotnoDruku);
-    NowaStrona();
-    PrzywrocStanCanvas(PlotnoDruku);
-    Y = ProstokatDruku.Top;
+    Druk().ZapamietajStanCanvas(Druk().PlotnoDruku);
+    Druk().NowaStrona();
+    Druk().PrzywrocStanCanvas(Druk().PlotnoDruku);
+    Y = Druk().ProstokatDruku.Top;
     naglowek();
     const int h = DrukujNapisCzcionka(nullptr, L(), Y, P(), TekstCiagDalszyZPoprzedniej, DT_LEFT | DT_SINGLELINE,
                                       &m_o.OpisFont)
@@ -560,7 +563,7 @@ void Egzemplarz::podsumowanie() {
 }
 
 void Egzemplarz::Drukuj() {
-    Y = ProstokatDruku.Top;
+    Y = Druk().ProstokatDruku.Top;
     DrukujStopke();
     SetScreenCursor(kKursorRysuje);
     m_strona = 1;
@@ -577,7 +580,7 @@ void Egzemplarz::Drukuj() {
     }
     if (!m_doc.TekstPodNaglowkiem().isEmpty()) {
         Y += MmNaY(50);
-        DrukujBlok(&Y, m_doc.TekstPodNaglowkiem(), TRect{L(), Y, P(), ProstokatDruku.Bottom}, &m_o.TextFont, 0, 0);
+        DrukujBlok(&Y, m_doc.TekstPodNaglowkiem(), TRect{L(), Y, P(), Druk().ProstokatDruku.Bottom}, &m_o.TextFont, 0, 0);
         Y += MmNaY(50);
     }
 
@@ -602,7 +605,7 @@ void Egzemplarz::Drukuj() {
     for (size_t i = 0; i < pozycje.size(); ++i) {
         SetScreenCursor(kKursorTowar);
         towar(*pozycje[i], int(i) + 1);
-        if (Y > ProstokatDruku.Bottom - 2 * RozdzielczoscY) przeniesienie();
+        if (Y > Druk().ProstokatDruku.Bottom - 2 * Druk().RozdzielczoscY) przeniesienie();
     }
 
     podsumowanie();
@@ -614,17 +617,17 @@ void Egzemplarz::Drukuj() {
     if (!korektaSuma.isEmpty()) {
         Y += MmNaY(15);
         DrukujNapisCzcionka(&Y, L(), Y, P(), korektaSuma[0], DT_LEFT | DT_WORDBREAK, &m_o.TextFont);
-        Y += DrukujPary(TRect{L(), Y, P(), ProstokatDruku.Bottom}, korektaSuma.mid(1), DT_LEFT | DT_WORDBREAK,
+        Y += DrukujPary(TRect{L(), Y, P(), Druk().ProstokatDruku.Bottom}, korektaSuma.mid(1), DT_LEFT | DT_WORDBREAK,
                         &m_o.OpisFont, &m_o.TextFont, 50)
                  .height();
     }
     if (!m_doc.Uwagi().isEmpty()) {
         Y += MmNaY(60);
-        DrukujBlok(&Y, m_doc.Uwagi(), TRect{L(), Y, P(), ProstokatDruku.Bottom}, &m_o.TextFont, 0, 0);
+        DrukujBlok(&Y, m_doc.Uwagi(), TRect{L(), Y, P(), Druk().ProstokatDruku.Bottom}, &m_o.TextFont, 0, 0);
     }
     if (m_doc.FakturaRR()) {
         Y += MmNaY(60);
-        DrukujBlok(&Y, m_doc.TekstRR(), TRect{L(), Y, P(), ProstokatDruku.Bottom}, &m_o.TextFont, 0, 0);
+        DrukujBlok(&Y, m_doc.TekstRR(), TRect{L(), Y, P(), Druk().ProstokatDruku.Bottom}, &m_o.TextFont, 0, 0);
     }
 
     // The signatures.
@@ -650,7 +653,7 @@ void Egzemplarz::Drukuj() {
     Y = std::max(yLewy, yPrawy);
     if (!m_doc.TekstKoncowy().isEmpty()) {
         Y += MmNaY(30);
-        DrukujBlok(&Y, m_doc.TekstKoncowy(), TRect{L(), Y, P(), ProstokatDruku.Bottom}, &m_o.OpisFont, 0, 2);
+        DrukujBlok(&Y, m_doc.TekstKoncowy(), TRect{L(), Y, P(), Druk().ProstokatDruku.Bottom}, &m_o.OpisFont, 0, 2);
     }
 }
 
@@ -661,34 +664,35 @@ bool DrukujDokumentSprzedazy(TCustomFaktura& Doc, bool Duplikat) {
     const TOpcjeFaktur& o = OpcjeFaktur();
     SprawdzDrukarke();
     qmvprint::Printer().setOrientation(QPageLayout::Portrait);
-    RozpocznijDrukowanie(TytulWydrukuFaktury(Doc), o.DziurkiDziurkacza, true, false);
+    ZadanieDruku zadanie;
+    zadanie.RozpocznijDrukowanie(TytulWydrukuFaktury(Doc), {.DziurkiWydruku = o.DziurkiDziurkacza, .TrybFaktury = true});
     try {
-        PlotnoDruku->setBackgroundMode(Qt::TransparentMode);
-        QPen pen = PlotnoDruku->pen();
+        zadanie.PlotnoDruku->setBackgroundMode(Qt::TransparentMode);
+        QPen pen = zadanie.PlotnoDruku->pen();
         pen.setStyle(Qt::SolidLine);
-        PlotnoDruku->setPen(pen);
+        zadanie.PlotnoDruku->setPen(pen);
         // The invoice's top margin from the sheet's edge, at least the unprintable border.
-        ProstokatDruku.Top = std::max(MmNaY(o.GornyMargines * 10), MarginesyFizyczne.Gorny);
+        zadanie.ProstokatDruku.Top = std::max(MmNaY(o.GornyMargines * 10), zadanie.MarginesyFizyczne.Gorny);
         const std::vector<TEgzemplarzFaktury> egzemplarze =
-            EgzemplarzeFaktury(Doc.ProForma(), o.IleKopii, o.KopiaPierwsza, o.KopiaDoOdeslania, o.BezNapisuOryginalKopia);
+            EgzemplarzeFaktury(Doc.ProForma(), o);
         for (size_t i = 0; i < egzemplarze.size(); ++i) {
             if (i > 0) {
-                ZapamietajStanCanvas(PlotnoDruku);
-                NowaStrona();
-                PrzywrocStanCanvas(PlotnoDruku);
+                zadanie.ZapamietajStanCanvas(zadanie.PlotnoDruku);
+                zadanie.NowaStrona();
+                zadanie.PrzywrocStanCanvas(zadanie.PlotnoDruku);
             }
             Egzemplarz e(Doc, Duplikat, egzemplarze[i]);
             e.Drukuj();
         }
     } catch (...) {
-        ZakonczDrukowaniePoBledzie();
+        zadanie.ZakonczDrukowaniePoBledzie();
         throw;
     }
     SetScreenCursor(kKursorKoniec);
     SetScreenCursor(crDefault);
     SetScreenCursor(kKursorPodpisy);
-    ZakonczDrukowanie();
-    return Wydrukowano;
+    zadanie.ZakonczDrukowanie();
+    return zadanie.Wydrukowano;
 }
 
 bool TCustomFaktura::Drukuj(bool Duplikat) {

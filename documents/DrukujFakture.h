@@ -10,6 +10,7 @@
 
 #include "documents/Qmv_dm.h"
 #include "documents/dprinter.h"
+#include "documents/dprinter_opcje.h"
 
 namespace dokumenty {
 
@@ -23,8 +24,7 @@ struct TEgzemplarzFaktury {
 };
 // The first sheet and, unless the document is a pro-forma, "IleKopii" more, with the options
 // "KopiaPierwsza", "KopiaDoOdeslania" and "BezNapisuOryginalKopia".
-std::vector<TEgzemplarzFaktury> EgzemplarzeFaktury(bool proForma, int ileKopii, bool kopiaPierwsza,
-                                                    bool kopiaDoOdeslania, bool bezNapisuOryginalKopia);
+std::vector<TEgzemplarzFaktury> EgzemplarzeFaktury(bool proForma, const TOpcjeFaktur& o);
 
 // The note of a copy (which copy the buyer keeps, the request to sign and return one); empty
 // without "Pouczenia", for a receipt and for a delivery note.
@@ -55,7 +55,8 @@ struct TStronaFaktury {
     QString Opis;
     QString Dopisek;
 };
-std::vector<TStronaFaktury> StronyFaktury(const TCustomFaktura& doc, bool nabywcaOdGory, bool daneKontaktowe);
+// From the invoice options "NabywcaOdGory" and "NaFakturzeWszystkieDostepneDane".
+std::vector<TStronaFaktury> StronyFaktury(const TCustomFaktura& doc, const TOpcjeFaktur& o);
 
 // The correction's data below the header: the title's label and text, the label of the
 // corrected document and its name, number and date ("korekta" taken out of the name).

@@ -135,7 +135,10 @@ bool MaAdresKorespondencyjny(const TDane& D) {
     return D.AdresW != D.Adres || D.KodW != D.Kod || D.MiastoW != D.Miasto;
 }
 
-QString OpisDanych(const TDane& D, bool Faktura, bool Korespondencja, bool Dostawa, bool daneKontaktoweNaFakturze) {
+QString OpisDanych(const TDane& D, const TOpcjeOpisuDanych& Opcje) {
+    const bool Faktura = Opcje.Faktura, Korespondencja = Opcje.Korespondencja, Dostawa = Opcje.Dostawa;
+    const bool daneKontaktoweNaFakturze =
+        Opcje.DaneKontaktoweNaFakturze ? *Opcje.DaneKontaktoweNaFakturze : OpcjeFaktur().NaFakturzeWszystkieDostepneDane;
     QString S = Faktura ? QStringLiteral("<fakturatextfont>") : QStringLiteral("<textfont>");
     S += Formatuj(u"</i><b>%s</b><br>%s, %s %s<br>", {D.Nazwa, D.Adres, D.Kod, D.Miasto});
     if (MaAdresKorespondencyjny(D)) {
@@ -165,12 +168,8 @@ QString OpisDanych(const TDane& D, bool Faktura, bool Korespondencja, bool Dosta
     return S;
 }
 
-QString OpisDanych(const TDane& D, bool Faktura, bool Korespondencja, bool Dostawa) {
-    return OpisDanych(D, Faktura, Korespondencja, Dostawa, OpcjeFaktur().NaFakturzeWszystkieDostepneDane);
-}
-
-void DrukujDane(int& Y, const TRect& Rect, const TDane& D, bool Faktura, bool Korespondencja, bool Dostawa) {
-    DrukujBlok(&Y, OpisDanych(D, Faktura, Korespondencja, Dostawa), Rect, nullptr, 0, 0);
+void DrukujDane(int& Y, const TRect& Rect, const TDane& D, const TOpcjeOpisuDanych& Opcje) {
+    DrukujBlok(&Y, OpisDanych(D, Opcje), Rect, nullptr, 0, 0);
 }
 
 void tQmvItem::Load(tQmvStream& S) {
@@ -572,21 +571,6 @@ QString TCustomFaktura::OpisSzczegolowy() {
 }
 
 // ---------------------------------------------------------------- the lists
-
-const TListaDokumentow ListyDokumentow[ListyDokumentowCount] = {
-    {tts_Uzytkownicy, u"Użytkownicy.dat"},  {tts_Kontrahenci, u"Kontrahenci.dat"},
-    {tts_Dziennik_Wypelniaka, u"Dziennik Wypelniaka.dat"}, {tts_Plan_Wypelniaka, u"Plan Wypelniaka.dat"},
-    {tts_RaportKasowy, u"Raport kasowy.dat"}, {tts_Towary, u"towary.dat"},
-    {tts_Faktury, u"Faktury.dat"},          {tts_WZtki, u"WuZetki.dat"},
-    {ttsPlodyRolne, u"plodyrolne.dat"},     {ttsFakturyRR, u"FakturyRR.dat"},
-    {tts_Zamowienia, u"Zamowienia.dat"},
-};
-
-const QStringView TekstRejestrujeBazyDokumentow = u"Rejestruję bazy danych...";
-const QStringView TekstOdczytujeUzytkownikow = u"Odczytuję bazy użytkowników i kontrahentów...";
-const QStringView TekstOdczytujeDzienniki = u"Odczytuję dzienniki i raporty...";
-const QStringView TekstOdczytujeTowary = u"Odczytuję bazę towarów i faktur...";
-const QStringView TekstOdczytujeBazyTekstowe = u"Odczytuję bazy tekstowe...";
 
 namespace {
 

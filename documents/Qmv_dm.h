@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "base/DataFileKinds.h"
 #include "base/DsystemFormat.h"
@@ -83,11 +84,16 @@ bool MaAdresKorespondencyjny(const TDane& D);
 // person), telephone, fax and e-mail (on an invoice only when daneKontaktoweNaFakturze, the
 // invoice option "NaFakturzeWszystkieDostepneDane"), account and bank. Faktura chooses the
 // invoice fonts.
-QString OpisDanych(const TDane& D, bool Faktura, bool Korespondencja, bool Dostawa, bool daneKontaktoweNaFakturze);
-// The same with the invoice option as the invoice settings have it.
-QString OpisDanych(const TDane& D, bool Faktura, bool Korespondencja, bool Dostawa);
+struct TOpcjeOpisuDanych {
+    bool Faktura = false;         // the invoice fonts
+    bool Korespondencja = false;  // the correspondence address
+    bool Dostawa = false;         // the delivery address
+    // Telephone, fax and e-mail also on an invoice; none: as the invoice settings have it.
+    std::optional<bool> DaneKontaktoweNaFakturze;
+};
+QString OpisDanych(const TDane& D, const TOpcjeOpisuDanych& Opcje);
 // Draws OpisDanych as a left-aligned block in Rect from Y, and moves Y below it.
-void DrukujDane(int& Y, const TRect& Rect, const TDane& D, bool Faktura, bool Korespondencja, bool Dostawa);
+void DrukujDane(int& Y, const TRect& Rect, const TDane& D, const TOpcjeOpisuDanych& Opcje);
 
 // An item that carries a party's data.
 class tQmvItem : public tQmvGenericItem {
@@ -331,7 +337,14 @@ struct TListaDokumentow {
     const char16_t* Plik;
 };
 inline constexpr int ListyDokumentowCount = 11;
-extern const TListaDokumentow ListyDokumentow[ListyDokumentowCount];
+inline constexpr TListaDokumentow ListyDokumentow[ListyDokumentowCount] = {
+    {tts_Uzytkownicy, u"Użytkownicy.dat"},  {tts_Kontrahenci, u"Kontrahenci.dat"},
+    {tts_Dziennik_Wypelniaka, u"Dziennik Wypelniaka.dat"}, {tts_Plan_Wypelniaka, u"Plan Wypelniaka.dat"},
+    {tts_RaportKasowy, u"Raport kasowy.dat"}, {tts_Towary, u"towary.dat"},
+    {tts_Faktury, u"Faktury.dat"},          {tts_WZtki, u"WuZetki.dat"},
+    {ttsPlodyRolne, u"plodyrolne.dat"},     {ttsFakturyRR, u"FakturyRR.dat"},
+    {tts_Zamowienia, u"Zamowienia.dat"},
+};
 
 // A loaded list by its kind: users (3), contractors (2), journal (1), plan (21), cash report
 // (4), goods (6), invoices (5), delivery notes (40), farm produce (29), RR invoices (30),
@@ -343,11 +356,11 @@ const TStringList* SlownikDokumentow(TDataFileKind kind);
 QString PlikDokumentow(TDataFileKind kind);
 
 // Texts the start-up shows on the splash window.
-extern const QStringView TekstRejestrujeBazyDokumentow;  // "Rejestruję bazy danych..."
-extern const QStringView TekstOdczytujeUzytkownikow;     // "Odczytuję bazy użytkowników i kontrahentów..."
-extern const QStringView TekstOdczytujeDzienniki;        // "Odczytuję dzienniki i raporty..."
-extern const QStringView TekstOdczytujeTowary;           // "Odczytuję bazę towarów i faktur..."
-extern const QStringView TekstOdczytujeBazyTekstowe;     // "Odczytuję bazy tekstowe..."
+inline constexpr QStringView TekstRejestrujeBazyDokumentow = u"Rejestruję bazy danych...";
+inline constexpr QStringView TekstOdczytujeUzytkownikow = u"Odczytuję bazy użytkowników i kontrahentów...";
+inline constexpr QStringView TekstOdczytujeDzienniki = u"Odczytuję dzienniki i raporty...";
+inline constexpr QStringView TekstOdczytujeTowary = u"Odczytuję bazę towarów i faktur...";
+inline constexpr QStringView TekstOdczytujeBazyTekstowe = u"Odczytuję bazy tekstowe...";
 
 // Registers the classes of the document model: tQmvItem (4021), TDziennikItem (4029),
 // TTowaryItem (4039), TCustomFaktura (4046), TFaktura (4047), TParagon (4048), TDowodDostawy

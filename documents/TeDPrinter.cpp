@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QSignalBlocker>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -25,9 +26,11 @@
 #include "base/SysFormat.h"
 #include "controls/HouseColours.h"
 #include "controls/QmvClickableLabel.h"
+#include "controls/QmvColorButton.h"
 #include "controls/QmvModal.h"
 #include "documents/DokumentyLog.h"
 #include "documents/dprinter_okna.h"
+#include "documents/qmvPrinterDialog.h"
 #include "platform/QmvFonts.h"
 #include "platform/QmvPrinter.h"
 
@@ -39,24 +42,32 @@ const QString TekstBleduStrony = QStringLiteral("Błąd wewnętrzny EMF315.");
 constexpr int WspolczynnikiZoomu[] = {1000, 2000, 2500, 3500, 5000, 7500, 10000, 12500, 15000, 20000, 30000, 40000};
 constexpr int Zoom100 = 6;
 
+// The job's page BiezacaStrona, when there is one.
+bool JestStrona(const ZadanieDruku& z) {
+    return z.StronyPodgladu && z.BiezacaStrona >= 0 && z.BiezacaStrona < z.StronyPodgladu->count();
+}
+
 // The page of the preview: BiezacaStrona stretched over the whole box.
 class PoleStrony : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit PoleStrony(const ZadanieDruku& zadanie) : m_zadanie(zadanie) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
-        if (!StronyPodgladu || BiezacaStrona < 0 || BiezacaStrona >= StronyPodgladu->count()) return;
-        qmvprint::DrawPage(p, StronyPodgladu->page(BiezacaStrona), StronyPodgladu->pageSize(BiezacaStrona),
-                           QRectF(rect()));
+        if (!JestStrona(m_zadanie)) return;
+        const qmvprint::PreviewPages& s = *m_zadanie.StronyPodgladu;
+        qmvprint::DrawPage(p, s.page(m_zadanie.BiezacaStrona), s.pageSize(m_zadanie.BiezacaStrona), QRectF(rect()));
     }
+
+private:
+    const ZadanieDruku& m_zadanie;
 };
 
-const qmvprint::PreviewPages& Strony() {
-    if (!StronyPodgladu) RaiseWarning(TekstBleduStrony);
-    return *StronyPodgladu;
+const qmvprint::PreviewPages& Strony(const ZadanieDruku& z) {
+    if (!z.StronyPodgladu) RaiseWarning(TekstBleduStrony);
+    return *z.StronyPodgladu;
 }
 
 // Writes through a file that replaces the target only when it was written whole.
@@ -99,7 +110,7 @@ QSize RozmiarWZoomie(QSize strona, int f) {
 
 // ---- the window ---------------------------------------------------------------------------
 
-TeDPrinter::TeDPrinter(QWidget* parent) : QDialog(parent) {
+TeDPrinter::TeDPrinter(ZadanieDruku& zadanie, QWidget* parent) : QDialog(parent), m_zadanie(zadanie) {
     setObjectName(QStringLiteral("TEDPRINTER"));
     setWindowTitle(QStringLiteral("Podgląd wydruku"));
     setFont(DefaultFormFont());
@@ -134,7 +145,7 @@ TeDPrinter::TeDPrinter(QWidget* parent) : QDialog(parent) {
     sb = NazwanaKontrolka(new QScrollArea(this), "sb");
     sb->setAlignment(Qt::AlignCenter);
     FillBackground(sb->viewport(), clSilver);
-    pb = NazwanaKontrolka(new PoleStrony, "pb");
+    pb = NazwanaKontrolka(new PoleStrony(m_zadanie), "pb");
     sb->setWidget(pb);
     auto* uklad = new QVBoxLayout(this);
     uklad->setContentsMargins(0, 0, 0, 0);
@@ -204,20 +215,20 @@ void TeDPrinter::FormShow() {
 }
 
 int TeDPrinter::indeksStrony() const {
-    const qmvprint::PreviewPages& s = Strony();
-    if (BiezacaStrona < 0 || BiezacaStrona >= s.count()) RaiseWarning(TekstBleduStrony);
-    return BiezacaStrona;
+    const qmvprint::PreviewPages& s = Strony(m_zadanie);
+    if (m_zadanie.BiezacaStrona < 0 || m_zadanie.BiezacaStrona >= s.count()) RaiseWarning(TekstBleduStrony);
+    return m_zadanie.BiezacaStrona;
 }
 
 void TeDPrinter::RefreshZoom() {
     const int f = WspolczynnikZoomu(cbZOOM->currentIndex());
-    if (f == 0 || !StronyPodgladu || BiezacaStrona < 0 || BiezacaStrona >= StronyPodgladu->count()) return;
-    pb->setFixedSize(RozmiarWZoomie(StronyPodgladu->pageSize(BiezacaStrona), f));
+    if (f == 0 || !JestStrona(m_zadanie)) return;
+    pb->setFixedSize(RozmiarWZoomie(m_zadanie.StronyPodgladu->pageSize(m_zadanie.BiezacaStrona), f));
 }
 
 void TeDPrinter::RefreshPage() {
-    if (!StronyPodgladu || BiezacaStrona < 0 || BiezacaStrona >= StronyPodgladu->count()) return;
-    const PodpisyStron p = PodpisyDlaStrony(BiezacaStrona, StronyPodgladu->count());
+    if (!JestStrona(m_zadanie)) return;
+    const PodpisyStron p = PodpisyDlaStrony(m_zadanie.BiezacaStrona, m_zadanie.StronyPodgladu->count());
     bPoprzedniaStrona->SetCaption(p.poprzednia);
     bTaStrona->SetCaption(p.ta);
     bNastepnaStrona->SetCaption(p.nastepna);
@@ -228,21 +239,26 @@ void TeDPrinter::RefreshPage() {
 
 void TeDPrinter::bPoprzedniaStronaClick() {
     const int i = indeksStrony();
-    if (i >= 1) BiezacaStrona = i - 1;
+    if (i >= 1) m_zadanie.BiezacaStrona = i - 1;
     pb->update();
     RefreshPage();
 }
 
 void TeDPrinter::bNastepnaStronaClick() {
     const int i = indeksStrony();
-    if (i < Strony().count() - 1) BiezacaStrona = i + 1;
+    if (i < Strony(m_zadanie).count() - 1) m_zadanie.BiezacaStrona = i + 1;
     pb->update();
     RefreshPage();
 }
 
 void TeDPrinter::Wydrukuj1Click() {
-    if (!DialogSystemowyDrukarki(this)) return;
-    DrukujStronyPodgladu();
+    // The program's printer dialog, for its choices only: the preview's own geometry stays.
+    ZadanieDruku wybor;
+    TeQmvPrinterDialog okno(wybor, qmvprint::Printer().title(), this);
+    okno.bPodglad->hide();
+    WysrodkujNaEkranie(&okno);
+    if (ExecModal(okno) != mrOK) return;
+    DrukujStronyPodgladu(m_zadanie);
     done(mrCancel);
 }
 
@@ -263,14 +279,14 @@ void TeDPrinter::Zachowajdopliku1Click() {
     const int i = indeksStrony();
     const QString plik = zapytajOPlik("sdEMF", QStringLiteral("Podgląd wydruku.pdf"), QStringLiteral("pdf"),
                                       QStringLiteral("pdf: Dokumenty PDF (*.pdf)"));
-    if (!plik.isEmpty()) ZapiszStronePdf(i, plik);
+    if (!plik.isEmpty()) ZapiszStronePdf(m_zadanie, i, plik);
 }
 
 void TeDPrinter::mapbitow1Click() {
     const int i = indeksStrony();
     const QString plik = zapytajOPlik("sdBMP", QStringLiteral("Podgląd wydruku.png"), QStringLiteral("png"),
                                       QStringLiteral("png: Obrazy PNG (*.png)"));
-    if (!plik.isEmpty()) ZapiszStronePng(i, plik);
+    if (!plik.isEmpty()) ZapiszStronePng(m_zadanie, i, plik);
 }
 
 void TeDPrinter::bZamknijClick() { done(mrCancel); }
@@ -285,14 +301,14 @@ void TeDPrinter::Wprawo1Click() { Przewin(sb->horizontalScrollBar(), 1); }
 void TeDPrinter::Wlewo1Click() { Przewin(sb->horizontalScrollBar(), -1); }
 
 void OknoPodgladuWydruku::PokazModalnie() {
-    TeDPrinter okno;
+    TeDPrinter okno(m_zadanie);
     ExecModal(okno);
 }
 
 // ---- pages to files and to the printer ------------------------------------------------------
 
-void ZapiszStronePdf(int strona, const QString& plik) {
-    const qmvprint::PreviewPages& s = Strony();
+void ZapiszStronePdf(const ZadanieDruku& zadanie, int strona, const QString& plik) {
+    const qmvprint::PreviewPages& s = Strony(zadanie);
     const QSize rozmiar = s.pageSize(strona);
     constexpr int dpi = qmvprint::PdfResolution;
     ZapiszPlik(plik, [&](QSaveFile& f) {
@@ -310,12 +326,13 @@ void ZapiszStronePdf(int strona, const QString& plik) {
     });
 }
 
-void ZapiszStronePng(int strona, const QString& plik) {
-    const qmvprint::PreviewPages& s = Strony();
+void ZapiszStronePng(const ZadanieDruku& zadanie, int strona, const QString& plik) {
+    const qmvprint::PreviewPages& s = Strony(zadanie);
     QImage obraz;
     {
         const CursorGuard klepsydra(crHourGlass);
-        obraz = QImage(RozmiarKartki.isEmpty() ? s.pageSize(strona) : RozmiarKartki, QImage::Format_RGB32);
+        const QSize kartka = zadanie.RozmiarKartki;
+        obraz = QImage(kartka.isEmpty() ? s.pageSize(strona) : kartka, QImage::Format_RGB32);
         obraz.fill(Qt::white);
         QPainter p(&obraz);
         qmvprint::DrawPage(p, s.page(strona), s.pageSize(strona), QRectF(obraz.rect()));
@@ -324,10 +341,13 @@ void ZapiszStronePng(int strona, const QString& plik) {
     ZapiszPlik(plik, [&](QSaveFile& f) { return obraz.save(&f, "PNG"); });
 }
 
-void DrukujStronyPodgladu() {
-    const qmvprint::PreviewPages& s = Strony();
+void DrukujStronyPodgladu(ZadanieDruku& zadanie) {
+    const qmvprint::PreviewPages& s = Strony(zadanie);
     qmvprint::IPrinter& d = qmvprint::Printer();
-    d.setTitle(PrefiksWydrukuZPodgladu + d.title());
+    // the job's own title is put back however the print ends
+    const QString tytul = d.title();
+    const auto przywroc = qScopeGuard([&d, tytul] { d.setTitle(tytul); });
+    d.setTitle(PrefiksWydrukuZPodgladu + tytul);
     const bool nazwanySam = d.outputFileName().isEmpty();
     QPainter* p = d.begin();
     if (!p) {
@@ -348,8 +368,8 @@ void DrukujStronyPodgladu() {
     d.end();
     d.setOutputFileName(QString());
     if (!d.errorString().isEmpty()) RaiseWarning(d.errorString());
-    Podglad = false;
-    Wydrukowano = true;
+    zadanie.Podglad = false;
+    zadanie.Wydrukowano = true;
     if (nazwanySam && !d.lastOutputFile().isEmpty())
         ShowWarning(QStringLiteral("Wydruk zapisałem w pliku:\r\n") + d.lastOutputFile());
 }

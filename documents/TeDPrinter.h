@@ -35,7 +35,8 @@ inline const QString PrefiksWydrukuZPodgladu = QStringLiteral("PW-");
 class TeDPrinter : public QDialog {
     Q_OBJECT
 public:
-    explicit TeDPrinter(QWidget* parent = nullptr);
+    // The window of a preview job (its pages, the page shown).
+    explicit TeDPrinter(ZadanieDruku& zadanie, QWidget* parent = nullptr);
     ~TeDPrinter() override;
 
     void FormShow();
@@ -64,6 +65,7 @@ protected:
     void showEvent(QShowEvent*) override;
 
 private:
+    ZadanieDruku& m_zadanie;
     // The index of BiezacaStrona among the pages, else "Błąd wewnętrzny EMF315." is raised.
     int indeksStrony() const;
     // The save dialog; the chosen file, empty when cancelled.
@@ -75,16 +77,20 @@ private:
 // The engine's preview window: a TeDPrinter shown modally for the job's pages.
 class OknoPodgladuWydruku : public IOknoPodgladu {
 public:
+    explicit OknoPodgladuWydruku(ZadanieDruku& zadanie) : m_zadanie(zadanie) {}
     void PokazModalnie() override;
+
+private:
+    ZadanieDruku& m_zadanie;
 };
 
-// The page of the preview job written to a file as a one-page PDF or as a PNG picture of
-// the sheet at 96 dpi (nothing is left of a file that could not be written whole). Raise
-// the message on failure.
-void ZapiszStronePdf(int strona, const QString& plik);
-void ZapiszStronePng(int strona, const QString& plik);
+// A page of the preview job written to a file as a one-page PDF or as a PNG picture of the
+// sheet at 96 dpi (nothing is left of a file that could not be written whole). Raise the
+// message on failure.
+void ZapiszStronePdf(const ZadanieDruku& zadanie, int strona, const QString& plik);
+void ZapiszStronePng(const ZadanieDruku& zadanie, int strona, const QString& plik);
 // Every page of the preview job on the engine's printer, each stretched over the printable
 // area, as the job "PW-" + its title. A failure drops the document and goes on.
-void DrukujStronyPodgladu();
+void DrukujStronyPodgladu(ZadanieDruku& zadanie);
 
 }  // namespace dokumenty

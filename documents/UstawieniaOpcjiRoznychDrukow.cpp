@@ -65,7 +65,7 @@ TeOpcjeDruku::TeOpcjeDruku(QWidget* parent) : TeOknoOpcji("TEOPCJEDRUKU", QStrin
     s->addWidget(cbKPw3egzemplarzach, 0, 0);
     s->setRowStretch(1, 1);
 
-    s = Strona(QStringLiteral("Ogólne"));
+    s = Strona(QStringLiteral("Numeracja druków"));
     QWidget* r = s->parentWidget();
     cbFormatNumeru = KombiFormatuNumeru("cbFormatNumeru", r);
     ceNumer = PrzykladowyNumer("ceNumer", r);

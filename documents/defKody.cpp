@@ -7,9 +7,6 @@ namespace dokumenty {
 QMV_IMPLEMENT_CLASS(TKodItem, tQmvGenericItem)
 QMV_IMPLEMENT_CLASS(TKodPocztowy, tQmvObject)
 
-const QStringView TekstRejestrujeBazyKodow = u"Rejestruję bazy danych...";
-const QStringView TekstOdczytujeKody = u"Odczytuję bazę kodów pocztowych...";
-
 namespace {
 
 std::unique_ptr<tQmvGenericLIst> g_kody;

@@ -56,8 +56,8 @@ private:
     QHash<QString, QmvPersistent*> m_kody;
 };
 
-extern const QStringView TekstRejestrujeBazyKodow;  // "Rejestruję bazy danych..."
-extern const QStringView TekstOdczytujeKody;        // "Odczytuję bazę kodów pocztowych..."
+inline constexpr QStringView TekstRejestrujeBazyKodow = u"Rejestruję bazy danych...";
+inline constexpr QStringView TekstOdczytujeKody = u"Odczytuję bazę kodów pocztowych...";
 
 // Registers TKodItem (4051) and TKodPocztowy (4052). Runs once.
 void RegisterDefKodyTypes();

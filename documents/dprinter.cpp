@@ -20,18 +20,6 @@
 
 namespace dokumenty {
 
-bool TrybFaktury = false, MarginesyUzytkownika = false, DziurkiWydruku = true, Podglad = false, Wydrukowano = false;
-int RozdzielczoscX = 0, RozdzielczoscY = 0;
-QPoint PrzesuniecieWydruku;
-QSize RozmiarKartki;
-TMarginesy MarginesyFizyczne, Marginesy;
-TRect ProstokatDruku, ProstokatKartki, ObszarDrukarki;
-QPainter* PlotnoDruku = nullptr;
-QColor KolorTekstu = Qt::black;
-qmvprint::PreviewPages* StronyPodgladu = nullptr;
-int BiezacaStrona = 0;
-int64_t WspolczynnikPodgladuX = 0, WspolczynnikPodgladuY = 0;
-
 namespace {
 
 const QString TekstDrukarkaDrukuje = QStringLiteral(
@@ -42,21 +30,12 @@ const QString TekstPrzerwano = QStringLiteral("Przerwano drukowanie.");
 const QString DomyslnaCzcionka = QStringLiteral("MS Sans Serif");
 constexpr int DomyslnyRozmiar = 8;
 
-// The job in progress.
-struct Zadanie {
-    bool trwa = false;
-    bool naDrukarce = false;                        // a printer document is open
-    bool plikNazwanySam = false;                    // a PDF file the engine named
-    std::unique_ptr<qmvprint::PreviewPages> strony;  // preview job
-    std::unique_ptr<IOknoPodgladu> okno;
-    std::unique_ptr<MiernikDruku> miernik;
-};
-Zadanie& Biezace() {
-    static Zadanie z;
+// The running job (at most one: the printer is one) and what the last one left.
+ZadanieDruku* Biezace = nullptr;
+ZadanieDruku& Ostatnie() {
+    static ZadanieDruku z;
     return z;
 }
-
-QSize RozmiarObszaru;  // the printer's printable size, as GeometriaDrukarki found it
 
 TWyborDrukarki& Wybor() {
     static TWyborDrukarki w;
@@ -83,88 +62,23 @@ int Zaokraglone(long double v) { return Calkowita(std::nearbyintl(v)); }
 // The class library's round of x * dpi over 254 (v in 0.1 mm), in extended precision.
 int DziesiateNaPunkty(int v, int dpi) { return Zaokraglone((long double)v * (1.0L / 254.0L) * (long double)dpi); }
 
-// Steps 3 to 6 of the geometry, in the current resolution's units.
-void Marginesy36(QPoint offset, QSize sheet, QSize printable) {
-    MarginesyFizyczne.Lewy = offset.x();
-    MarginesyFizyczne.Gorny = offset.y();
-    MarginesyFizyczne.Prawy = Suma(int64_t(sheet.width()) - printable.width() - offset.x());
-    MarginesyFizyczne.Dolny = Suma(int64_t(sheet.height()) - printable.height() - offset.y());
-    Marginesy = MarginesyFizyczne;
-    auto podnies = [](int& m, int limit) { m = Wiekszy(m, limit); };
-    const int lewyDziurki = Zaokraglone(0.8L * RozdzielczoscX);
-    if (TrybFaktury) {
-        const TOpcjeFaktur& f = OpcjeFaktur();
-        podnies(Marginesy.Gorny, MmNaY(Suma(int64_t(f.GornyMargines) * 10)));
-        podnies(Marginesy.Dolny, MmNaY(Suma(int64_t(f.DolnyMargines) * 10)));
-        podnies(Marginesy.Lewy, MmNaX(Suma(int64_t(f.LewyMargines) * 10)));
-        podnies(Marginesy.Prawy, MmNaX(Suma(int64_t(f.PrawyMargines) * 10)));
-        if (DziurkiWydruku) podnies(Marginesy.Lewy, lewyDziurki);
-    } else if (MarginesyUzytkownika) {
-        const TOpcjeDruku& o = OpcjeDruku();
-        podnies(Marginesy.Gorny, MmNaY(Suma(int64_t(o.GornyMargines) * 10)));
-        podnies(Marginesy.Dolny, MmNaY(Suma(int64_t(o.DolnyMargines) * 10)));
-        podnies(Marginesy.Lewy, MmNaX(Suma(int64_t(o.LewyMargines) * 10)));
-        podnies(Marginesy.Prawy, MmNaX(Suma(int64_t(o.PrawyMargines) * 10)));
-    } else {
-        podnies(Marginesy.Gorny, RozdzielczoscY / 2);
-        podnies(Marginesy.Dolny, RozdzielczoscY / 2);
-        podnies(Marginesy.Lewy, RozdzielczoscX / 2);
-        podnies(Marginesy.Prawy, RozdzielczoscX / 2);
-        if (DziurkiWydruku) podnies(Marginesy.Lewy, lewyDziurki);
-    }
-    ObszarDrukarki = TRect{offset.x(), offset.y(), Suma(int64_t(printable.width()) + offset.x()),
-                           Suma(int64_t(printable.height()) + offset.y())};
-    ProstokatKartki = TRect{-offset.x(), -offset.y(), Suma(int64_t(sheet.width()) - offset.x()),
-                            Suma(int64_t(sheet.height()) - offset.y())};
-    ProstokatDruku = TRect{Suma(int64_t(Marginesy.Lewy) - offset.x()), Suma(int64_t(Marginesy.Gorny) - offset.y()),
-                           Suma(int64_t(sheet.width()) - Marginesy.Prawy - offset.x()),
-                           Suma(int64_t(sheet.height()) - Marginesy.Dolny - offset.y())};
-}
-
-// What a new canvas starts with, then what every job sets (step 7 of beginning a job).
-void PoczatekPlotna(QPainter* p, bool stanZadania) {
-    p->setBackgroundMode(Qt::TransparentMode);
-    p->setBrush(QBrush(Qt::white, Qt::SolidPattern));
-    p->setPen(QPen(Qt::black, 1, Qt::SolidLine));
-    if (stanZadania) {
-        UstawCzcionke(OpcjeDruku().TextFont);
-    } else {
-        TCzcionka domyslna;
-        domyslna.Nazwa = DomyslnaCzcionka;
-        domyslna.Rozmiar = DomyslnyRozmiar;
-        UstawCzcionke(domyslna);
-    }
-}
-
-// Drops what a job began without printing or showing it.
-void PorzucZadanie() {
-    Zadanie& z = Biezace();
-    PlotnoDruku = nullptr;
-    StronyPodgladu = nullptr;
-    if (z.naDrukarce) qmvprint::Printer().abort();
-    z.naDrukarce = false;
-    z.strony.reset();
-    z.okno.reset();
-    z.miernik.reset();
-    z.trwa = false;
-    SetScreenCursor(crDefault);
-}
-
-void NowyMiernik(QPaintDevice* device) {
-    TMiernikDruku& f = FabrykaMiernika();
-    Biezace().miernik = f ? f(device, RozdzielczoscY) : std::make_unique<MiernikDruku>(device, RozdzielczoscY);
-}
-
 struct StanCanvas {
     TStanPlotna plotno;
     QColor kolorTekstu;
 };
-std::optional<StanCanvas>& SlotCanvas() {
-    static std::optional<StanCanvas> slot;
-    return slot;
-}
 
 }  // namespace
+
+// What a running job holds besides its state.
+struct ZadanieDruku::Zasoby {
+    bool trwa = false;
+    bool naDrukarce = false;                        // a printer document is open
+    bool plikNazwanySam = false;                    // a PDF file the engine named
+    std::unique_ptr<qmvprint::PreviewPages> strony;  // preview job
+    std::unique_ptr<IOknoPodgladu> okno;
+    std::unique_ptr<MiernikDruku> miernik;
+    std::optional<StanCanvas> slot;  // ZapamietajStanCanvas
+};
 
 // ---- fonts --------------------------------------------------------------------------------
 
@@ -201,52 +115,26 @@ TCzcionka UtworzCzcionke(const QStringList& Names, int Size) {
 }
 
 void UstawCzcionke(const TCzcionka& font) {
-    if (!PlotnoDruku) return;
-    PlotnoDruku->setFont(font.NaUrzadzenie(RozdzielczoscY));
-    KolorTekstu = ColorToQColor(font.Kolor);
+    ZadanieDruku& z = Druk();
+    if (!z.PlotnoDruku) return;
+    z.PlotnoDruku->setFont(font.NaUrzadzenie(z.RozdzielczoscY));
+    z.KolorTekstu = ColorToQColor(font.Kolor);
 }
 
 void UstawRozmiarCzcionki(int points) {
-    if (!PlotnoDruku) return;
-    QFont f = PlotnoDruku->font();
-    f.setPixelSize(std::max(1, PunktyNaPiksele(points, RozdzielczoscY)));
-    PlotnoDruku->setFont(f);
+    ZadanieDruku& z = Druk();
+    if (!z.PlotnoDruku) return;
+    QFont f = z.PlotnoDruku->font();
+    f.setPixelSize(std::max(1, PunktyNaPiksele(points, z.RozdzielczoscY)));
+    z.PlotnoDruku->setFont(f);
 }
 
-// ---- state and the windows ----------------------------------------------------------------
-
-void ResetujDrukowanie() {
-    if (Biezace().trwa) PorzucZadanie();
-    TrybFaktury = false;
-    MarginesyUzytkownika = false;
-    DziurkiWydruku = true;
-    Podglad = false;
-    Wydrukowano = false;
-    RozdzielczoscX = RozdzielczoscY = 0;
-    PrzesuniecieWydruku = QPoint();
-    RozmiarKartki = QSize();
-    RozmiarObszaru = QSize();
-    MarginesyFizyczne = Marginesy = TMarginesy{};
-    ProstokatDruku = ProstokatKartki = ObszarDrukarki = TRect{};
-    PlotnoDruku = nullptr;
-    KolorTekstu = Qt::black;
-    StronyPodgladu = nullptr;
-    BiezacaStrona = 0;
-    WspolczynnikPodgladuX = WspolczynnikPodgladuY = 0;
-    SlotCanvas().reset();
-}
+// ---- the windows --------------------------------------------------------------------------
 
 TWyborDrukarki UstawWyborDrukarki(TWyborDrukarki wybor) {
     TWyborDrukarki old = std::move(Wybor());
     Wybor() = std::move(wybor);
     return old;
-}
-
-bool WybierzDrukarke(const QString& Title) {
-    if (Wybor()) return Wybor()(Title);
-    qmvprint::Printer().setTitle(Title);
-    Podglad = false;
-    return true;
 }
 
 TOknoPodgladu UstawOknoPodgladu(TOknoPodgladu okno) {
@@ -261,13 +149,16 @@ TMiernikDruku UstawMiernikDruku(TMiernikDruku miernik) {
     return old;
 }
 
-MiernikDruku& Miernik() {
-    Zadanie& z = Biezace();
-    if (!z.miernik) NowyMiernik(PlotnoDruku ? PlotnoDruku->device() : nullptr);
-    return *z.miernik;
-}
-
 // ---- jobs ---------------------------------------------------------------------------------
+
+ZadanieDruku& Druk() { return Biezace ? *Biezace : Ostatnie(); }
+
+bool TrwaDrukowanie() { return Biezace != nullptr; }
+
+void ResetujDrukowanie() {
+    ZadanieDruku& o = Ostatnie();
+    static_cast<StanDruku&>(o) = StanDruku{};
+}
 
 bool SprawdzDrukarke() {
     qmvprint::IPrinter& printer = qmvprint::Printer();
@@ -278,80 +169,143 @@ bool SprawdzDrukarke() {
     return true;
 }
 
-bool RozpocznijDrukowanie(const QString& Title, bool PunchHoles, bool InvoiceMode, bool UserMargins) {
+ZadanieDruku::ZadanieDruku() : d(std::make_unique<Zasoby>()) {}
+
+ZadanieDruku::~ZadanieDruku() {
+    if (d->trwa) Porzuc();
+}
+
+bool ZadanieDruku::Trwa() const { return d->trwa; }
+
+void ZadanieDruku::Wejdz() {
+    d->trwa = true;
+    Biezace = this;
+}
+
+// The job is over: what it leaves is what readers between jobs see. A file named for it in
+// the system's dialog is not the next job's.
+void ZadanieDruku::Wyjdz() {
+    d->trwa = false;
+    qmvprint::Printer().setOutputFileName(QString());
+    if (Biezace == this) Biezace = nullptr;
+    if (this == &Ostatnie()) return;
+    StanDruku& o = Ostatnie();
+    o = *this;
+    o.PlotnoDruku = nullptr;
+    o.StronyPodgladu = nullptr;
+}
+
+void ZadanieDruku::Porzuc() {
+    if (!d->trwa) return;
+    PlotnoDruku = nullptr;
+    StronyPodgladu = nullptr;
+    if (d->naDrukarce) qmvprint::Printer().abort();
+    d->naDrukarce = false;
+    d->strony.reset();
+    d->okno.reset();
+    d->miernik.reset();
+    d->slot.reset();
+    Wyjdz();
+    SetScreenCursor(crDefault);
+}
+
+void ZadanieDruku::NowyMiernik(QPaintDevice* device) {
+    TMiernikDruku& f = FabrykaMiernika();
+    d->miernik = f ? f(device, RozdzielczoscY) : std::make_unique<MiernikDruku>(device, RozdzielczoscY);
+}
+
+MiernikDruku& ZadanieDruku::Miernik() {
+    if (!d->miernik) NowyMiernik(PlotnoDruku ? PlotnoDruku->device() : nullptr);
+    return *d->miernik;
+}
+
+// What a new canvas starts with, then what every job sets (step 7 of beginning a job).
+void ZadanieDruku::PoczatekPlotna(bool stanZadania) {
+    QPainter* p = PlotnoDruku;
+    p->setBackgroundMode(Qt::TransparentMode);
+    p->setBrush(QBrush(Qt::white, Qt::SolidPattern));
+    p->setPen(QPen(Qt::black, 1, Qt::SolidLine));
+    if (stanZadania) {
+        UstawCzcionke(OpcjeDruku().TextFont);
+    } else {
+        TCzcionka domyslna;
+        domyslna.Nazwa = DomyslnaCzcionka;
+        domyslna.Rozmiar = DomyslnyRozmiar;
+        UstawCzcionke(domyslna);
+    }
+}
+
+bool ZadanieDruku::RozpocznijDrukowanie(const QString& Title, const TRodzajZadania& Rodzaj) {
     OpcjeDruku();  // the settings are read before the first job
-    // A job begun while another draws would take its canvas and pages from under it.
-    if (Biezace().trwa) RaiseWarning(TekstDrukarkaDrukuje);
+    // A job begun while another draws would take the printer from under it.
+    if (Biezace) RaiseWarning(TekstDrukarkaDrukuje);
     Wydrukowano = false;
     SprawdzDrukarke();
-    const auto flagi = [&] {
-        TrybFaktury = InvoiceMode;
-        MarginesyUzytkownika = UserMargins;
-        DziurkiWydruku = PunchHoles;
-    };
-    flagi();
+    TrybFaktury = Rodzaj.TrybFaktury;
+    MarginesyUzytkownika = Rodzaj.MarginesyUzytkownika;
+    DziurkiWydruku = Rodzaj.DziurkiWydruku;
     SetScreenCursor(crHP01);
     bool wybrano = false;
     try {
         GeometriaDrukarki();
-        wybrano = WybierzDrukarke(Title);
+        wybrano = Wybor() ? Wybor()(*this, Title) : true;
+        if (!Wybor()) {
+            qmvprint::Printer().setTitle(Title);
+            Podglad = false;
+        }
     } catch (...) {
         SetScreenCursor(crDefault);
         throw;
     }
     if (!wybrano) {
         Podglad = false;
+        Wyjdz();
         SetScreenCursor(crDefault);
         RaiseWarning(TekstPrzerwano);
     }
-    // A job run from inside the dialog (the test page from the print options) has left its
-    // own flags, resolution and geometry: this job's are set again.
-    flagi();
-    Wydrukowano = false;
+    // The dialog's choices (printer, orientation) measured again.
     SetScreenCursor(crHP01);
 
     qmvprint::IPrinter& printer = qmvprint::Printer();
-    Zadanie& z = Biezace();
-    z.trwa = true;
+    Wejdz();
     try {
         GeometriaDrukarki();
-        if (Podglad && OknoPodgladu()) z.okno = OknoPodgladu()();
-        Podglad = z.okno != nullptr;
+        if (Podglad && OknoPodgladu()) d->okno = OknoPodgladu()(*this);
+        Podglad = d->okno != nullptr;
         if (Podglad) {
             WspolczynnikPodgladuX = Zaokraglone(96.0L / RozdzielczoscX * 10000.0L);
             WspolczynnikPodgladuY = Zaokraglone(96.0L / RozdzielczoscY * 10000.0L);
             RozdzielczoscX = RozdzielczoscY = 96;
             GeometriaPodgladu();
-            z.strony = std::make_unique<qmvprint::PreviewPages>();
-            StronyPodgladu = z.strony.get();
-            PlotnoDruku = z.strony->addPage(RozmiarKartki);
+            d->strony = std::make_unique<qmvprint::PreviewPages>();
+            StronyPodgladu = d->strony.get();
+            PlotnoDruku = d->strony->addPage(RozmiarKartki);
             BiezacaStrona = 0;
         } else {
             printer.setTitle(Title);
-            z.plikNazwanySam = printer.outputFileName().isEmpty();
+            d->plikNazwanySam = printer.outputFileName().isEmpty();
             PlotnoDruku = printer.begin();
             if (!PlotnoDruku) RaiseWarning(printer.errorString());
-            z.naDrukarce = true;
+            d->naDrukarce = true;
             SetScreenCursor(crHP02);
             GeometriaDrukarki();
         }
         NowyMiernik(PlotnoDruku->device());
-        PoczatekPlotna(PlotnoDruku, true);
+        PoczatekPlotna(true);
         DrukujZnakiDziurkacza();
     } catch (...) {
-        PorzucZadanie();
+        Porzuc();
         throw;
     }
     return true;
 }
 
-bool NowaStrona() {
-    Zadanie& z = Biezace();
-    if (!z.trwa) return true;
-    if (z.strony) {
-        PlotnoDruku = z.strony->addPage(RozmiarKartki);
-        BiezacaStrona = z.strony->count() - 1;
-        PoczatekPlotna(PlotnoDruku, false);
+bool ZadanieDruku::NowaStrona() {
+    if (!d->trwa) return true;
+    if (d->strony) {
+        PlotnoDruku = d->strony->addPage(RozmiarKartki);
+        BiezacaStrona = d->strony->count() - 1;
+        PoczatekPlotna(false);
     } else {
         qmvprint::Printer().newPage();
     }
@@ -359,32 +313,32 @@ bool NowaStrona() {
     return true;
 }
 
-bool ZakonczDrukowanie() {
-    Zadanie& z = Biezace();
-    if (!z.trwa) return true;
-    if (z.strony) {
+bool ZadanieDruku::ZakonczDrukowanie() {
+    if (!d->trwa) return true;
+    if (d->strony) {
         SetScreenCursor(crDefault);
-        z.strony->finish();
+        d->strony->finish();
         PlotnoDruku = nullptr;
         BiezacaStrona = 0;
         try {
-            if (z.okno) z.okno->PokazModalnie();
+            if (d->okno) d->okno->PokazModalnie();
         } catch (const QmvError& e) {
             ShowWarning(e.message());
         } catch (const std::exception& e) {
             ShowWarning(QString::fromUtf8(e.what()));
         }
-        PorzucZadanie();
+        Porzuc();
     } else {
         qmvprint::IPrinter& printer = qmvprint::Printer();
-        const bool nazwanySam = z.plikNazwanySam;
+        const bool nazwanySam = d->plikNazwanySam;
         PlotnoDruku = nullptr;
-        z.naDrukarce = false;
-        PorzucZadanie();
+        d->naDrukarce = false;
+        Porzuc();
         printer.end();
         printer.setOutputFileName(QString());
         if (!printer.errorString().isEmpty()) RaiseWarning(printer.errorString());
         Wydrukowano = true;
+        Ostatnie().Wydrukowano = true;
         if (nazwanySam && !printer.lastOutputFile().isEmpty())
             ShowWarning(QStringLiteral("Wydruk zapisałem w pliku:\r\n") + printer.lastOutputFile());
     }
@@ -392,26 +346,61 @@ bool ZakonczDrukowanie() {
     return true;
 }
 
-void ZakonczDrukowaniePoBledzie() {
+void ZadanieDruku::ZakonczDrukowaniePoBledzie() {
     try {
         ZakonczDrukowanie();
     } catch (const std::exception& e) {
         qCWarning(lcDokumenty) << "ending a failed print job:" << e.what();
-        PorzucZadanie();
+        if (d->trwa) Porzuc();
     }
 }
 
-bool TrwaDrukowanie() { return Biezace().trwa; }
-
-int LiczbaStron() {
-    const Zadanie& z = Biezace();
-    if (z.strony) return z.strony->count();
+int ZadanieDruku::LiczbaStron() const {
+    if (d->strony) return d->strony->count();
     return qmvprint::Printer().pageNumber();
 }
 
 // ---- geometry -----------------------------------------------------------------------------
 
-void GeometriaDrukarki() {
+// Steps 3 to 6 of the geometry, in the current resolution's units.
+void ZadanieDruku::Marginesy36(QPoint offset, QSize sheet, QSize printable) {
+    MarginesyFizyczne.Lewy = offset.x();
+    MarginesyFizyczne.Gorny = offset.y();
+    MarginesyFizyczne.Prawy = Suma(int64_t(sheet.width()) - printable.width() - offset.x());
+    MarginesyFizyczne.Dolny = Suma(int64_t(sheet.height()) - printable.height() - offset.y());
+    Marginesy = MarginesyFizyczne;
+    auto podnies = [](int& m, int limit) { m = Wiekszy(m, limit); };
+    const int lewyDziurki = Zaokraglone(0.8L * RozdzielczoscX);
+    if (TrybFaktury) {
+        const TOpcjeFaktur& f = OpcjeFaktur();
+        podnies(Marginesy.Gorny, MmNaY(Suma(int64_t(f.GornyMargines) * 10)));
+        podnies(Marginesy.Dolny, MmNaY(Suma(int64_t(f.DolnyMargines) * 10)));
+        podnies(Marginesy.Lewy, MmNaX(Suma(int64_t(f.LewyMargines) * 10)));
+        podnies(Marginesy.Prawy, MmNaX(Suma(int64_t(f.PrawyMargines) * 10)));
+        if (DziurkiWydruku) podnies(Marginesy.Lewy, lewyDziurki);
+    } else if (MarginesyUzytkownika) {
+        const TOpcjeDruku& o = OpcjeDruku();
+        podnies(Marginesy.Gorny, MmNaY(Suma(int64_t(o.GornyMargines) * 10)));
+        podnies(Marginesy.Dolny, MmNaY(Suma(int64_t(o.DolnyMargines) * 10)));
+        podnies(Marginesy.Lewy, MmNaX(Suma(int64_t(o.LewyMargines) * 10)));
+        podnies(Marginesy.Prawy, MmNaX(Suma(int64_t(o.PrawyMargines) * 10)));
+    } else {
+        podnies(Marginesy.Gorny, RozdzielczoscY / 2);
+        podnies(Marginesy.Dolny, RozdzielczoscY / 2);
+        podnies(Marginesy.Lewy, RozdzielczoscX / 2);
+        podnies(Marginesy.Prawy, RozdzielczoscX / 2);
+        if (DziurkiWydruku) podnies(Marginesy.Lewy, lewyDziurki);
+    }
+    ObszarDrukarki = TRect{offset.x(), offset.y(), Suma(int64_t(printable.width()) + offset.x()),
+                           Suma(int64_t(printable.height()) + offset.y())};
+    ProstokatKartki = TRect{-offset.x(), -offset.y(), Suma(int64_t(sheet.width()) - offset.x()),
+                            Suma(int64_t(sheet.height()) - offset.y())};
+    ProstokatDruku = TRect{Suma(int64_t(Marginesy.Lewy) - offset.x()), Suma(int64_t(Marginesy.Gorny) - offset.y()),
+                           Suma(int64_t(sheet.width()) - Marginesy.Prawy - offset.x()),
+                           Suma(int64_t(sheet.height()) - Marginesy.Dolny - offset.y())};
+}
+
+void ZadanieDruku::GeometriaDrukarki() {
     const qmvprint::PageGeometry g = qmvprint::Printer().geometry();
     RozdzielczoscX = g.dpiX;
     RozdzielczoscY = g.dpiY;
@@ -421,7 +410,7 @@ void GeometriaDrukarki() {
     Marginesy36(PrzesuniecieWydruku, RozmiarKartki, RozmiarObszaru);
 }
 
-void GeometriaPodgladu() {
+void ZadanieDruku::GeometriaPodgladu() {
     const auto skaluj = [](int v, int64_t f) { return Zaokraglone((long double)v * f * 0.0001L); };
     PrzesuniecieWydruku = QPoint(skaluj(PrzesuniecieWydruku.x(), WspolczynnikPodgladuX),
                                  skaluj(PrzesuniecieWydruku.y(), WspolczynnikPodgladuY));
@@ -432,21 +421,21 @@ void GeometriaPodgladu() {
     Marginesy36(PrzesuniecieWydruku, RozmiarKartki, obszar);
 }
 
-int MmNaX(int v) { return DziesiateNaPunkty(v, RozdzielczoscX); }
-int MmNaY(int v) { return DziesiateNaPunkty(v, RozdzielczoscY); }
-int MmNaXOdBrzegu(int v) { return Suma(int64_t(MmNaX(v)) - PrzesuniecieWydruku.x()); }
+int ZadanieDruku::MmNaX(int v) const { return DziesiateNaPunkty(v, RozdzielczoscX); }
+int ZadanieDruku::MmNaY(int v) const { return DziesiateNaPunkty(v, RozdzielczoscY); }
+int ZadanieDruku::MmNaXOdBrzegu(int v) const { return Suma(int64_t(MmNaX(v)) - PrzesuniecieWydruku.x()); }
 int Wiekszy(int a, int b) { return a > b ? a : b; }
 bool DrukarkaKolorowa() { return qmvprint::Printer().isColor(); }
 
 // ---- canvas -------------------------------------------------------------------------------
 
-void ZapamietajStanCanvas(QPainter* Canvas) {
+void ZadanieDruku::ZapamietajStanCanvas(QPainter* Canvas) {
     if (!Canvas) return;
-    SlotCanvas() = StanCanvas{TStanPlotna::Z(*Canvas), KolorTekstu};
+    d->slot = StanCanvas{TStanPlotna::Z(*Canvas), KolorTekstu};
 }
 
-void PrzywrocStanCanvas(QPainter* Canvas) {
-    auto& slot = SlotCanvas();
+void ZadanieDruku::PrzywrocStanCanvas(QPainter* Canvas) {
+    auto& slot = d->slot;
     if (!Canvas || !slot) return;
     slot->plotno.NaPlotno(*Canvas);
     KolorTekstu = slot->kolorTekstu;
@@ -458,8 +447,8 @@ QString TekstStopki() { return ApplicationTitle(); }
 void DrukujStopke() {
     // The printable area in canvas coordinates: the band lies 5 mm above the printable
     // bottom, centred on the printable width, on the printer and in the preview alike.
-    const int dx = PrzesuniecieWydruku.x(), dy = PrzesuniecieWydruku.y();
-    DrukujNapis(nullptr, ObszarDrukarki.Left - dx, ObszarDrukarki.Bottom - dy - MmNaY(50), ObszarDrukarki.Right - dx,
+    const int dx = Druk().PrzesuniecieWydruku.x(), dy = Druk().PrzesuniecieWydruku.y();
+    DrukujNapis(nullptr, Druk().ObszarDrukarki.Left - dx, Druk().ObszarDrukarki.Bottom - dy - MmNaY(50), Druk().ObszarDrukarki.Right - dx,
                 TekstStopki(), DT_CENTER | DT_BOTTOM | DT_SINGLELINE, 4);
 }
 
@@ -514,7 +503,7 @@ minihtml::HtmlDocument DokumentDruku(const QString& html) {
 
 minihtml::Options OpcjeHtmlDruku() {
     minihtml::Options o;
-    o.textColor = KolorTekstu;
+    o.textColor = Druk().KolorTekstu;
     o.linkColor = Qt::black;
     o.images = nullptr;
     o.scale = 1.0;
@@ -523,30 +512,42 @@ minihtml::Options OpcjeHtmlDruku() {
 
 QSize RozmiarUkladu(const minihtml::Layout& layout, MiernikDruku& m) {
     const QSizeF s = layout.size();
-    if (layout.lineCount() == 0) return QSize(0, m.lineHeight(m.addFont(PlotnoDruku->font())));
+    if (layout.lineCount() == 0) return QSize(0, m.lineHeight(m.addFont(Druk().PlotnoDruku->font())));
     return QSize(int(std::ceil(s.width() - 1e-6)), int(std::ceil(s.height() - 1e-6)));
 }
 
 }  // namespace
 
 QSize MierzHtml(const QString& html, const TRect& r) {
-    if (!PlotnoDruku) return {};
+    if (!Druk().PlotnoDruku) return {};
     MiernikDruku& m = Miernik();
     const minihtml::HtmlDocument doc = DokumentDruku(html);
-    const minihtml::Layout layout(doc, PlotnoDruku->font(), r.Width(), OpcjeHtmlDruku(), m);
+    const minihtml::Layout layout(doc, Druk().PlotnoDruku->font(), r.Width(), OpcjeHtmlDruku(), m);
     return RozmiarUkladu(layout, m);
 }
 
 QSize RysujHtml(const QString& html, const TRect& r) {
-    if (!PlotnoDruku) return {};
+    if (!Druk().PlotnoDruku) return {};
     MiernikDruku& m = Miernik();
     const minihtml::HtmlDocument doc = DokumentDruku(html);
-    const minihtml::Layout layout(doc, PlotnoDruku->font(), r.Width(), OpcjeHtmlDruku(), m);
-    layout.draw(*PlotnoDruku, QPointF(r.Left, r.Top));
+    const minihtml::Layout layout(doc, Druk().PlotnoDruku->font(), r.Width(), OpcjeHtmlDruku(), m);
+    layout.draw(*Druk().PlotnoDruku, QPointF(r.Left, r.Top));
     return RozmiarUkladu(layout, m);
 }
 
 namespace {
+
+// The painter's state saved for a scope.
+class ZachowanyStan {
+public:
+    explicit ZachowanyStan(QPainter& p) : m_p(p) { m_p.save(); }
+    ~ZachowanyStan() { m_p.restore(); }
+    ZachowanyStan(const ZachowanyStan&) = delete;
+    ZachowanyStan& operator=(const ZachowanyStan&) = delete;
+
+private:
+    QPainter& m_p;
+};
 
 // The text's lines at the width (word break at blanks; a word wider than the width keeps a
 // line of its own).
@@ -589,9 +590,9 @@ QStringList LinieDT(const QString& text, int format, double width, MiernikDruku&
 }  // namespace
 
 int RysujTekst(const QString& text, TRect& band, int format) {
-    if (!PlotnoDruku) return 0;
+    if (!Druk().PlotnoDruku) return 0;
     MiernikDruku& m = Miernik();
-    const int font = m.addFont(PlotnoDruku->font());
+    const int font = m.addFont(Druk().PlotnoDruku->font());
     const int lineH = m.lineHeight(font);
     const double ascent = std::ceil(m.ascent(font) - 1e-6);
     const QStringList lines = LinieDT(text, format, band.Width(), m, font);
@@ -609,23 +610,26 @@ int RysujTekst(const QString& text, TRect& band, int format) {
         else if (format & DT_VCENTER) top = band.Top + (band.Height() - lineH) / 2;
     }
     const bool clip = !(format & DT_NOCLIP);
-    const bool hadClip = PlotnoDruku->hasClipping();
-    PlotnoDruku->save();
-    PlotnoDruku->setPen(KolorTekstu);
-    if (clip) PlotnoDruku->setClipRect(band.qrect(), Qt::IntersectClip);
-    for (int i = 0; i < lines.size(); ++i) {
-        const double w = m.advance(font, lines[i]);
-        double x = band.Left;
-        if (format & DT_CENTER) x = band.Left + (band.Width() - w) / 2;
-        else if (format & DT_RIGHT) x = band.Right - w;
-        m.drawText(*PlotnoDruku, font, PlotnoDruku->font(), QPointF(x, top + i * lineH + ascent), lines[i]);
+    QPainter& plotno = *Druk().PlotnoDruku;
+    const bool hadClip = plotno.hasClipping();
+    {
+        // put back also when a failure of the target leaves the drawing
+        const ZachowanyStan zachowany(plotno);
+        plotno.setPen(Druk().KolorTekstu);
+        if (clip) plotno.setClipRect(band.qrect(), Qt::IntersectClip);
+        for (int i = 0; i < lines.size(); ++i) {
+            const double w = m.advance(font, lines[i]);
+            double x = band.Left;
+            if (format & DT_CENTER) x = band.Left + (band.Width() - w) / 2;
+            else if (format & DT_RIGHT) x = band.Right - w;
+            m.drawText(plotno, font, plotno.font(), QPointF(x, top + i * lineH + ascent), lines[i]);
+        }
     }
-    PlotnoDruku->restore();
     if (clip && !hadClip) {
         // A preview page (QPicture) replays a clip that held while something was drawn past
         // the restore: it is lifted in so many words.
-        PlotnoDruku->setClipRect(QRect(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25));
-        PlotnoDruku->setClipping(false);
+        plotno.setClipRect(QRect(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25));
+        plotno.setClipping(false);
     }
     return height;
 }

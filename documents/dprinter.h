@@ -9,9 +9,8 @@
 // of the target. A printer canvas has its origin at the printable area's top-left corner; a
 // preview page's canvas at the sheet's corner (and 96 dots per inch), with the same numbers.
 //
-// Every job: RozpocznijDrukowanie; drawing on PlotnoDruku inside ProstokatDruku with
-// NowaStrona between pages; ZakonczDrukowanie. A caller that owns a whole job ends it also
-// when its drawing fails (ZakonczDrukowaniePoBledzie), then lets the failure go on.
+// Every job is a ZadanieDruku its owner begins and ends. An owner ends its job also when its
+// drawing fails (ZakonczDrukowaniePoBledzie), then lets the failure go on.
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
@@ -66,88 +65,139 @@ struct TCzcionka {
 // Points to pixels at a resolution (halves to even).
 int PunktyNaPiksele(double points, int dpi);
 
-// ---- state of the engine (shared by every printing routine) -------------------------------
+// ---- a print job -------------------------------------------------------------------------
 
-// Job flags: margins from the invoice settings; from the print settings; punch-hole marks
-// and the wider left margin; the job goes to preview pages; the last job reached the printer.
-extern bool TrybFaktury, MarginesyUzytkownika, DziurkiWydruku, Podglad, Wydrukowano;
-// Geometry of the current target (96 and 96 while a preview job runs).
-extern int RozdzielczoscX, RozdzielczoscY;
-extern QPoint PrzesuniecieWydruku;  // printing offset from the sheet's corner
-extern QSize RozmiarKartki;         // the whole sheet
-extern TMarginesy MarginesyFizyczne, Marginesy;
-extern TRect ProstokatDruku;  // the drawing rectangle, canvas coordinates
-extern TRect ProstokatKartki;  // the whole sheet, canvas coordinates
-extern TRect ObszarDrukarki;   // the printable area, sheet coordinates
-// The canvas of the running job (null between jobs) and the colour its text is drawn in
-// (the canvas font's colour; lines use the pen).
-extern QPainter* PlotnoDruku;
-extern QColor KolorTekstu;
-// Preview job: its pages, the page being drawn (later shown, from 0) and the scale factors
-// (round(96 / printer's dpi x 10000)).
-extern qmvprint::PreviewPages* StronyPodgladu;
-extern int BiezacaStrona;
-extern int64_t WspolczynnikPodgladuX, WspolczynnikPodgladuY;
+class MiernikDruku;
+class ZadanieDruku;
 
-// Ends a running job without printing and puts every value back to its start (tests).
-void ResetujDrukowanie();
-
-// ---- windows the print windows install --------------------------------------------------
-
-// The printer dialog that begins every job: it may choose another printer (then it runs
-// GeometriaDrukarki), copies and orientation, sets the printer's job title and Podglad, and
-// returns false when cancelled. With none installed the job goes straight to the selected
-// printer.
-using TWyborDrukarki = std::function<bool(const QString& title)>;
+// The printer dialog that begins every job: it may choose another printer (then it runs the
+// job's GeometriaDrukarki), copies and orientation, sets the printer's job title and the
+// job's Podglad, and returns false when cancelled. With none installed the job goes straight
+// to the selected printer.
+using TWyborDrukarki = std::function<bool(ZadanieDruku& zadanie, const QString& title)>;
 TWyborDrukarki UstawWyborDrukarki(TWyborDrukarki wybor);
-bool WybierzDrukarke(const QString& Title);
 
-// The preview window: made when a preview job begins, shown modally when it ends (the pages
-// are in StronyPodgladu, the first one current).
+// The preview window: made for a preview job when it begins, shown modally when it ends (the
+// pages are the job's StronyPodgladu, the first one current).
 class IOknoPodgladu {
 public:
     virtual ~IOknoPodgladu() = default;
     virtual void PokazModalnie() = 0;
 };
-using TOknoPodgladu = std::function<std::unique_ptr<IOknoPodgladu>()>;
+using TOknoPodgladu = std::function<std::unique_ptr<IOknoPodgladu>(ZadanieDruku& zadanie)>;
 TOknoPodgladu UstawOknoPodgladu(TOknoPodgladu okno);
 
-// ---- jobs ---------------------------------------------------------------------------------
+// The kind of a job, as its owner begins it.
+struct TRodzajZadania {
+    bool DziurkiWydruku = false;        // punch-hole marks (and the wider left margin)
+    bool TrybFaktury = false;           // margins from the invoice settings
+    bool MarginesyUzytkownika = false;  // margins from the print settings
+};
 
-// Begins a job and returns true. A busy printer and a cancelled dialog raise
-// ("!Przerwano drukowanie."); a failure after the document or the preview was begun drops
-// what was begun, then goes on.
-bool RozpocznijDrukowanie(const QString& Title, bool PunchHoles, bool InvoiceMode, bool UserMargins);
-bool NowaStrona();
-// Ends the job: the printer's end of document, or the preview window shown and the pages
-// freed. A PDF file the engine named itself is announced to the user.
-bool ZakonczDrukowanie();
-// ZakonczDrukowanie from a failure's cleanup: a second failure is logged, not raised.
-void ZakonczDrukowaniePoBledzie();
+// What a job is and where it draws: its flags, the geometry of its target and its canvas.
+struct StanDruku {
+    // Margins from the invoice settings; from the print settings; punch-hole marks and the
+    // wider left margin; the job goes to preview pages; the job reached the printer.
+    bool TrybFaktury = false, MarginesyUzytkownika = false, DziurkiWydruku = true, Podglad = false,
+         Wydrukowano = false;
+    // Geometry of the target (96 and 96 in a preview job).
+    int RozdzielczoscX = 0, RozdzielczoscY = 0;
+    QPoint PrzesuniecieWydruku;  // printing offset from the sheet's corner
+    QSize RozmiarKartki;         // the whole sheet
+    QSize RozmiarObszaru;        // the printer's printable size
+    TMarginesy MarginesyFizyczne, Marginesy;
+    TRect ProstokatDruku;   // the drawing rectangle, canvas coordinates
+    TRect ProstokatKartki;  // the whole sheet, canvas coordinates
+    TRect ObszarDrukarki;   // the printable area, sheet coordinates
+    // The canvas (null outside the job) and the colour its text is drawn in (the canvas
+    // font's colour; lines use the pen).
+    QPainter* PlotnoDruku = nullptr;
+    QColor KolorTekstu = Qt::black;
+    // Preview job: its pages, the page being drawn (later shown, from 0) and the scale
+    // factors (round(96 / printer's dpi x 10000)).
+    qmvprint::PreviewPages* StronyPodgladu = nullptr;
+    int BiezacaStrona = 0;
+    int64_t WspolczynnikPodgladuX = 0, WspolczynnikPodgladuY = 0;
+};
+
+// One print job, begun and ended by the routine that owns it:
+//     ZadanieDruku zadanie;
+//     zadanie.RozpocznijDrukowanie(...);  drawing on PlotnoDruku inside ProstokatDruku,
+//     NowaStrona between pages;  zadanie.ZakonczDrukowanie();
+// From its beginning to its end the job is the one the drawing routines draw in (Druk()); a
+// job begun inside another's printer dialog (the test page) is a second object that leaves
+// the first as it was. Destroyed while running, the job is dropped: nothing is printed.
+class ZadanieDruku : public StanDruku {
+public:
+    ZadanieDruku();
+    ~ZadanieDruku();
+    ZadanieDruku(const ZadanieDruku&) = delete;
+    ZadanieDruku& operator=(const ZadanieDruku&) = delete;
+
+    // Begins the job and returns true. A busy printer and a cancelled dialog raise
+    // ("!Przerwano drukowanie."); a failure after the document or the preview was begun
+    // drops what was begun, then goes on.
+    bool RozpocznijDrukowanie(const QString& Title, const TRodzajZadania& Rodzaj);
+    bool NowaStrona();
+    // Ends the job: the printer's end of document, or the preview window shown and the pages
+    // freed. A PDF file the engine named itself is announced to the user.
+    bool ZakonczDrukowanie();
+    // ZakonczDrukowanie from a failure's cleanup: a second failure is logged, not raised.
+    void ZakonczDrukowaniePoBledzie();
+    // Drops a running job: nothing is printed or shown.
+    void Porzuc();
+    // Whether the job runs (begun and not ended).
+    bool Trwa() const;
+    // Pages so far: the preview pages, else the printer's page number.
+    int LiczbaStron() const;
+
+    // The geometry from the selected printer; the same scaled for the preview.
+    void GeometriaDrukarki();
+    void GeometriaPodgladu();
+    // Tenths of a millimetre to dots (halves to even); from the sheet's left edge.
+    int MmNaX(int v) const;
+    int MmNaY(int v) const;
+    int MmNaXOdBrzegu(int v) const;
+
+    // The job's measurer of text (made for its canvas).
+    MiernikDruku& Miernik();
+    // One slot for the canvas's background, brush, pen, font and text colour (not a stack).
+    void ZapamietajStanCanvas(QPainter* Canvas);
+    void PrzywrocStanCanvas(QPainter* Canvas);
+
+private:
+    void Marginesy36(QPoint offset, QSize sheet, QSize printable);
+    void PoczatekPlotna(bool stanZadania);
+    void NowyMiernik(QPaintDevice* device);
+    void Wejdz();
+    void Wyjdz();
+
+    struct Zasoby;
+    std::unique_ptr<Zasoby> d;
+};
+
+// The engine's shared state: the job the drawing routines draw in (written by that job and
+// its owner); between jobs, what the last one left (its flags and geometry, no canvas).
+ZadanieDruku& Druk();
 // Whether a job runs.
 bool TrwaDrukowanie();
-// Pages so far: the preview pages, else the printer's page number.
-int LiczbaStron();
+// Forgets what the last job left (tests).
+void ResetujDrukowanie();
 // Ends a document the printer still has open and raises "Drukarka twierdzi, że już
 // drukuje."; true otherwise.
 bool SprawdzDrukarke();
 
 // ---- geometry -----------------------------------------------------------------------------
 
-void GeometriaDrukarki();
-void GeometriaPodgladu();
-// Tenths of a millimetre to dots (halves to even); from the sheet's left edge.
-int MmNaX(int v);
-int MmNaY(int v);
-int MmNaXOdBrzegu(int v);
+// The running job's conversions (Druk()).
+inline int MmNaX(int v) { return Druk().MmNaX(v); }
+inline int MmNaY(int v) { return Druk().MmNaY(v); }
+inline int MmNaXOdBrzegu(int v) { return Druk().MmNaXOdBrzegu(v); }
 int Wiekszy(int a, int b);
 bool DrukarkaKolorowa();
 
 // ---- canvas -------------------------------------------------------------------------------
 
-// One slot for the canvas's background, brush, pen, font and text colour (not a stack).
-void ZapamietajStanCanvas(QPainter* Canvas);
-void PrzywrocStanCanvas(QPainter* Canvas);
 // A font of the first face of Names that this machine can draw (installed, or through the
 // font table), else the class library's default face; Size points, black.
 TCzcionka UtworzCzcionke(const QStringList& Names, int Size);
@@ -194,7 +244,7 @@ private:
 using TMiernikDruku = std::function<std::unique_ptr<MiernikDruku>(QPaintDevice* device, int dpiY)>;
 TMiernikDruku UstawMiernikDruku(TMiernikDruku miernik);
 // The running job's measurer.
-MiernikDruku& Miernik();
+inline MiernikDruku& Miernik() { return Druk().Miernik(); }
 
 // The mini-HTML engine on the canvas: the text laid out word-wrapped at the rectangle's
 // width in the canvas font and text colour (links black, no pictures), its height never

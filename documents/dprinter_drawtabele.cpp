@@ -66,7 +66,7 @@ private:
     }
 
     void przygotuj() {
-        area = ProstokatDruku;
+        area = Druk().ProstokatDruku;
         headerBox = area;
         footerBox = area;
         for (QString* s : {&t.header, &t.caption, &t.closing})
@@ -163,14 +163,14 @@ private:
 
     void stopkaStrony() {
         DrukujStopke();
-        if (LiczbaStron() > 1) naRogu(QString::number(LiczbaStron()));
-        if (!t.header.isEmpty() && LiczbaStron() == 1 && t.naglowekNaPierwszej) RysujHtml(t.header, headerBox);
+        if (Druk().LiczbaStron() > 1) naRogu(QString::number(Druk().LiczbaStron()));
+        if (!t.header.isEmpty() && Druk().LiczbaStron() == 1 && t.naglowekNaPierwszej) RysujHtml(t.header, headerBox);
         if (!t.footer.isEmpty()) RysujHtml(t.footer, footerBox);
     }
 
     // In the 10-mm box at the drawing rectangle's bottom-right corner.
     static void naRogu(const QString& tekst) {
-        const TRect p = ProstokatDruku;
+        const TRect p = Druk().ProstokatDruku;
         RysujHtml(tekst, TRect{p.Right, p.Bottom, p.Right + MmNaX(100), p.Bottom + MmNaY(100)});
     }
 
@@ -188,11 +188,11 @@ private:
             const int h = wys[size_t(r)];
             // A row taller than the page starts at the top of the page it is on.
             if (y + h > area.Bottom && y > area.Top) {
-                if (LiczbaStron() == 1) naRogu(QStringLiteral(">>"));
-                ZapamietajCanvas(PlotnoDruku);
-                NowaStrona();
-                PrzywrocCanvas(PlotnoDruku);
-                area = ProstokatDruku;
+                if (Druk().LiczbaStron() == 1) naRogu(QStringLiteral(">>"));
+                ZapamietajCanvas(Druk().PlotnoDruku);
+                Druk().NowaStrona();
+                PrzywrocCanvas(Druk().PlotnoDruku);
+                area = Druk().ProstokatDruku;
                 if (!t.header.isEmpty()) area.Top = headerBottom;
                 if (!t.footer.isEmpty()) area.Bottom = footerBox.Top;
                 y = area.Top;
@@ -244,7 +244,7 @@ private:
             }
             out.push_back(l);
         }
-        PlotnoDruku->drawLines(out.data(), int(out.size()));
+        Druk().PlotnoDruku->drawLines(out.data(), int(out.size()));
     }
 
     Tabela& t;
@@ -258,34 +258,32 @@ private:
 
 }  // namespace
 
-void DrukujTabele(QStringList& Rows, bool FirstRowHeader, bool LastRowTotals, bool HeaderOnFirstPage,
-                  const QString& Title, QString Header, QString Footer, QString Caption, QString Closing,
-                  const std::vector<int>& Percents, int StretchColumn, const std::set<int>& KeepColumns, int Inset,
-                  int RowGap) {
-    RozpocznijDrukowanie(Title, true, false, true);
+void DrukujTabele(QStringList& Rows, const TOpcjeTabeli& Opcje) {
+    ZadanieDruku zadanie;
+    zadanie.RozpocznijDrukowanie(Opcje.Title, {.DziurkiWydruku = true, .MarginesyUzytkownika = true});
     Tabela t;
     t.wiersze = Rows;
-    t.naglowek = FirstRowHeader;
-    t.suma = LastRowTotals;
-    t.naglowekNaPierwszej = HeaderOnFirstPage;
-    t.header = std::move(Header);
-    t.footer = std::move(Footer);
-    t.caption = std::move(Caption);
-    t.closing = std::move(Closing);
-    t.procenty = Percents;
-    t.kolumnaRozciagana = StretchColumn;
-    t.zachowane = KeepColumns;
-    t.wciecie = Inset;
-    t.odstep = RowGap;
+    t.naglowek = Opcje.FirstRowHeader;
+    t.suma = Opcje.LastRowTotals;
+    t.naglowekNaPierwszej = Opcje.HeaderOnFirstPage;
+    t.header = Opcje.Header;
+    t.footer = Opcje.Footer;
+    t.caption = Opcje.Caption;
+    t.closing = Opcje.Closing;
+    t.procenty = Opcje.Percents;
+    t.kolumnaRozciagana = Opcje.StretchColumn;
+    t.zachowane = Opcje.KeepColumns;
+    t.wciecie = Opcje.Inset;
+    t.odstep = Opcje.RowGap;
     try {
         RysowanieTabeli(t).rysuj();
     } catch (...) {
         Rows = t.wiersze;
-        ZakonczDrukowaniePoBledzie();
+        zadanie.ZakonczDrukowaniePoBledzie();
         throw;
     }
     Rows = t.wiersze;
-    ZakonczDrukowanie();
+    zadanie.ZakonczDrukowanie();
 }
 
 }  // namespace dokumenty

@@ -36,7 +36,7 @@ int DrukujBlokWyrownany(QString Text, TRect R, const TCzcionka* Font, int Size, 
 }
 
 QSize DrukujNapis(int* VarY, int Left, int Y, int Right, const QString& Text, int Format, int FontSize) {
-    const int wysokosc = 2 * RozdzielczoscY;
+    const int wysokosc = 2 * Druk().RozdzielczoscY;
     TRect band = (Format & DT_BOTTOM) ? TRect{Left, Y - wysokosc, Right, Y} : TRect{Left, Y, Right, Y + wysokosc};
     if (FontSize > 0) UstawRozmiarCzcionki(FontSize);
     const int h = RysujTekst(Text, band, Format | DT_NOPREFIX);
@@ -47,7 +47,7 @@ QSize DrukujNapis(int* VarY, int Left, int Y, int Right, const QString& Text, in
 QSize DrukujNapisCzcionka(int* VarY, int Left, int Y, int Right, QString Text, int Format, const TCzcionka* Font) {
     if (Text.isEmpty()) Text = QStringLiteral(" ");
     QSize size(0, 0);
-    const int wysokosc = 5 * RozdzielczoscY;
+    const int wysokosc = 5 * Druk().RozdzielczoscY;
     TRect band = (Format & (DT_BOTTOM | DT_VCENTER)) ? TRect{Left, Y - wysokosc, Right, Y}
                                                       : TRect{Left, Y, Right, Y + wysokosc};
     if (Font) UstawCzcionke(*Font);
@@ -93,47 +93,47 @@ QSize DrukujPary(const TRect& Rect, const QStringList& Texts, int Format, const 
 }
 
 void DrukujLinie(int* VarY, int Left, int GapBefore, int Y, int GapAfter, int Right, int PenWidth) {
-    QPen pen = PlotnoDruku->pen();
+    QPen pen = Druk().PlotnoDruku->pen();
     const QPen stary = pen;
     pen.setWidth(PenWidth);
-    PlotnoDruku->setPen(pen);
+    Druk().PlotnoDruku->setPen(pen);
     if (VarY) *VarY += MmNaY(GapBefore);
-    PlotnoDruku->drawLine(Left, Y, Right, Y);
+    Druk().PlotnoDruku->drawLine(Left, Y, Right, Y);
     if (VarY) *VarY += MmNaY(GapAfter);
-    PlotnoDruku->setPen(stary);
+    Druk().PlotnoDruku->setPen(stary);
 }
 
 void DrukujPaser(int X, int Y, int R) {
     const int rx = MmNaX(R), ry = MmNaY(R);
-    PlotnoDruku->drawEllipse(QRect(X - rx, Y - ry, 2 * rx, 2 * ry));
+    Druk().PlotnoDruku->drawEllipse(QRect(X - rx, Y - ry, 2 * rx, 2 * ry));
     const int r15 = ZaokraglijDoParzystej(1.5 * R);
-    PlotnoDruku->drawLine(X - MmNaX(r15), Y, X + MmNaX(r15), Y);
-    PlotnoDruku->drawLine(X, Y - MmNaY(r15), X, Y + MmNaY(r15));
+    Druk().PlotnoDruku->drawLine(X - MmNaX(r15), Y, X + MmNaX(r15), Y);
+    Druk().PlotnoDruku->drawLine(X, Y - MmNaY(r15), X, Y + MmNaY(r15));
 }
 
 void DrukujPoleKoloru(int X, int Y, int Side, const QColor& Colour, int N) {
-    PlotnoDruku->setBrush(QBrush(Colour, Qt::SolidPattern));
-    QPen pen = PlotnoDruku->pen();
+    Druk().PlotnoDruku->setBrush(QBrush(Colour, Qt::SolidPattern));
+    QPen pen = Druk().PlotnoDruku->pen();
     pen.setStyle(Qt::NoPen);
-    PlotnoDruku->setPen(pen);
+    Druk().PlotnoDruku->setPen(pen);
     const int w = MmNaX(Side), h = MmNaY(Side);
-    PlotnoDruku->drawRect(QRect(X, Y, w, h));
+    Druk().PlotnoDruku->drawRect(QRect(X, Y, w, h));
     DrukujNapisCzcionka(nullptr, X, Y + h, X + w, QString::number((10 - N) * 10), DT_CENTER | DT_SINGLELINE,
                         &OpcjeDruku().OpisFont);
 }
 
 bool DrukujZnakiDziurkacza() {
-    if (!PlotnoDruku || !DziurkiWydruku || !OpcjeDruku().DziurkiDziurkacza) return true;
+    if (!Druk().PlotnoDruku || !Druk().DziurkiWydruku || !OpcjeDruku().DziurkiDziurkacza) return true;
     const int x = MmNaXOdBrzegu(120);
-    const int m = (ProstokatKartki.Top + ProstokatKartki.Bottom) / 2;
+    const int m = (Druk().ProstokatKartki.Top + Druk().ProstokatKartki.Bottom) / 2;
     const int y1 = m - MmNaY(400);
     const int y2 = y1 + MmNaY(810);
     for (const int y : {y1, y2}) {
         const int left = x - MmNaX(20), top = y - MmNaY(20);
-        PlotnoDruku->drawEllipse(QRect(left, top, x + MmNaX(30) - left, y + MmNaY(30) - top));
+        Druk().PlotnoDruku->drawEllipse(QRect(left, top, x + MmNaX(30) - left, y + MmNaY(30) - top));
     }
-    const int x1 = ProstokatKartki.Left + MmNaX(40), x2 = ProstokatKartki.Left + MmNaX(50);
-    for (const int y : {m, m - MmNaY(495), m + MmNaY(495)}) PlotnoDruku->drawLine(x1, y, x2, y);
+    const int x1 = Druk().ProstokatKartki.Left + MmNaX(40), x2 = Druk().ProstokatKartki.Left + MmNaX(50);
+    for (const int y : {m, m - MmNaY(495), m + MmNaY(495)}) Druk().PlotnoDruku->drawLine(x1, y, x2, y);
     return true;
 }
 
@@ -152,23 +152,23 @@ const QString TekstProbny = QStringLiteral(
 
 void RysujStroneProbna() {
     const TOpcjeDruku& o = OpcjeDruku();
-    const TRect P = ProstokatDruku;
-    QPen pen = PlotnoDruku->pen();
+    const TRect P = Druk().ProstokatDruku;
+    QPen pen = Druk().PlotnoDruku->pen();
     pen.setStyle(Qt::SolidLine);
-    PlotnoDruku->setPen(pen);
-    PlotnoDruku->setBackgroundMode(Qt::TransparentMode);
+    Druk().PlotnoDruku->setPen(pen);
+    Druk().PlotnoDruku->setBackgroundMode(Qt::TransparentMode);
     const auto dlugosc = [](int i) { return i % 10 == 0 ? 50 : i % 5 == 0 ? 35 : 20; };
     for (int i = 15; i <= 350; ++i) {  // top ruler, millimetres from the canvas's origin
         const int x = MmNaX(10 * i);
         const int dol = P.Top + MmNaY(dlugosc(i));
-        PlotnoDruku->drawLine(x, P.Top, x, dol);
+        Druk().PlotnoDruku->drawLine(x, P.Top, x, dol);
         if (i % 10 == 0 && i >= 30)
             DrukujNapisCzcionka(nullptr, 0, dol, x, QString::number(i), DT_RIGHT | DT_SINGLELINE, &o.OpisFont);
     }
     for (int i = 15; i <= 350; ++i) {  // left ruler
         const int y = MmNaY(10 * i);
         const int prawo = P.Left + MmNaX(dlugosc(i));
-        PlotnoDruku->drawLine(P.Left, y, prawo, y);
+        Druk().PlotnoDruku->drawLine(P.Left, y, prawo, y);
         if (i % 10 == 0 && i >= 30)
             DrukujNapisCzcionka(nullptr, prawo, y, P.Right, QString::number(i), DT_BOTTOM | DT_SINGLELINE, &o.OpisFont);
     }
@@ -195,7 +195,8 @@ void RysujStroneProbna() {
 }  // namespace
 
 bool DrukujStroneProbna() {
-    RozpocznijDrukowanie(QStringLiteral("Linijka i pasery"), false, false, false);
+    ZadanieDruku zadanie;
+    zadanie.RozpocznijDrukowanie(QStringLiteral("Linijka i pasery"), {});
     bool wynik = true;
     try {
         RysujStroneProbna();
@@ -203,7 +204,7 @@ bool DrukujStroneProbna() {
         qCWarning(lcDokumenty) << "printer test page:" << e.what();
         wynik = false;
     }
-    ZakonczDrukowanie();
+    zadanie.ZakonczDrukowanie();
     return wynik;
 }
 

@@ -66,7 +66,9 @@ bool DialogSystemowyDrukarki(QWidget* parent) {
 
 void UzyjOkienDrukowania() {
     UstawWyborDrukarki(&PokazOknoDrukarki);
-    UstawOknoPodgladu([]() -> std::unique_ptr<IOknoPodgladu> { return std::make_unique<OknoPodgladuWydruku>(); });
+    UstawOknoPodgladu([](ZadanieDruku& zadanie) -> std::unique_ptr<IOknoPodgladu> {
+        return std::make_unique<OknoPodgladuWydruku>(zadanie);
+    });
 }
 
 QStringList ZainstalowaneCzcionki() {

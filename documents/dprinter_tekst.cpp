@@ -79,7 +79,7 @@ namespace {
 
 // The page number right of and below the drawing rectangle, in a box 10 mm each way.
 void NumerStrony(const QString& tekst) {
-    const TRect r = ProstokatDruku;
+    const TRect r = Druk().ProstokatDruku;
     RysujHtml(tekst, TRect{r.Right, r.Bottom, r.Right + MmNaX(100), r.Bottom + MmNaY(100)});
 }
 
@@ -87,46 +87,47 @@ void NumerStrony(const QString& tekst) {
 
 bool DrukujTekst(const QString& Title, QString Text, const TCzcionka* Font, int FontSize, int Spacing,
                  bool PunchHoles) {
-    RozpocznijDrukowanie(Title, PunchHoles, false, true);
+    ZadanieDruku zadanie;
+    zadanie.RozpocznijDrukowanie(Title, {.DziurkiWydruku = PunchHoles, .MarginesyUzytkownika = true});
     try {
         if (Font) UstawCzcionke(*Font);
         if (FontSize > 0) UstawRozmiarCzcionki(FontSize);
-        TRect R = ProstokatDruku;
+        TRect R = zadanie.ProstokatDruku;
         RozwinZnaczniki(Text);
         const QStringList linie = LinieTekstu(Text);
         for (QString linia : linie) {
-            SkalujWciecia(RozdzielczoscX, linia);
+            SkalujWciecia(zadanie.RozdzielczoscX, linia);
             if (linia == QLatin1String("<half>") || linia == QLatin1String("</half>")) continue;
             const int H = MierzHtml(linia, R).height();
             // A line that fits on no page starts at the top of the page it is on; only a
             // line below the top moves to a new page.
             const bool nowaStrona = linia == QLatin1String("<newpage>");
-            if (nowaStrona || (R.Top + H > ProstokatDruku.Bottom && R.Top > ProstokatDruku.Top)) {
-                ZapamietajStanCanvas(PlotnoDruku);
-                NowaStrona();
-                PrzywrocStanCanvas(PlotnoDruku);
-                R = ProstokatDruku;
+            if (nowaStrona || (R.Top + H > zadanie.ProstokatDruku.Bottom && R.Top > zadanie.ProstokatDruku.Top)) {
+                zadanie.ZapamietajStanCanvas(zadanie.PlotnoDruku);
+                zadanie.NowaStrona();
+                zadanie.PrzywrocStanCanvas(zadanie.PlotnoDruku);
+                R = zadanie.ProstokatDruku;
             } else if (linia == QLatin1String("<halfpage>")) {
-                const int y = (ProstokatDruku.Top + ProstokatDruku.Bottom) / 2;
+                const int y = (zadanie.ProstokatDruku.Top + zadanie.ProstokatDruku.Bottom) / 2;
                 R.Top = y;
-                ZapamietajStanCanvas(PlotnoDruku);
-                QPen pen = PlotnoDruku->pen();
+                zadanie.ZapamietajStanCanvas(zadanie.PlotnoDruku);
+                QPen pen = zadanie.PlotnoDruku->pen();
                 pen.setStyle(Qt::DashLine);
-                PlotnoDruku->setPen(pen);
-                PlotnoDruku->drawLine(R.Left, y, R.Right, y);
+                zadanie.PlotnoDruku->setPen(pen);
+                zadanie.PlotnoDruku->drawLine(R.Left, y, R.Right, y);
                 R.Top = y + MmNaY(10);
-                PrzywrocStanCanvas(PlotnoDruku);
+                zadanie.PrzywrocStanCanvas(zadanie.PlotnoDruku);
             }
             const int H2 = RysujHtml(linia, R).height();
             R.Top += H2 + MmNaY(Spacing);
-            if (LiczbaStron() > 1) NumerStrony(QString::number(LiczbaStron()));
+            if (zadanie.LiczbaStron() > 1) NumerStrony(QString::number(zadanie.LiczbaStron()));
         }
         DrukujStopke();
     } catch (...) {
-        ZakonczDrukowaniePoBledzie();
+        zadanie.ZakonczDrukowaniePoBledzie();
         throw;
     }
-    ZakonczDrukowanie();
+    zadanie.ZakonczDrukowanie();
     return true;
 }
 

@@ -62,7 +62,8 @@ QString OpisDrukarki(bool kolorowa, QSize kartka, int dpiX, int dpiY) {
                    mm(kartka.width(), dpiX), mm(kartka.height(), dpiY)});
 }
 
-TeQmvPrinterDialog::TeQmvPrinterDialog(const QString& title, QWidget* parent) : QDialog(parent) {
+TeQmvPrinterDialog::TeQmvPrinterDialog(ZadanieDruku& zadanie, const QString& title, QWidget* parent)
+    : QDialog(parent), m_zadanie(zadanie) {
     setObjectName(QStringLiteral("TEQMVPRINTERDIALOG"));
     setWindowTitle(QStringLiteral("Drukowanie"));
     setFont(DefaultFormFont());
@@ -172,8 +173,16 @@ void TeQmvPrinterDialog::cbDrukarkaChange(bool zKombi) {
     if (!zKombi) cbDrukarka->SetItemIndex(drukarka.printerIndex());
     m_ladowanie = false;
     if (cbDrukarka->ItemIndex() >= 0) drukarka.setPrinterIndex(cbDrukarka->ItemIndex());
-    GeometriaDrukarki();
-    lbCanPrintInColor->setText(OpisDrukarki(DrukarkaKolorowa(), RozmiarKartki, RozdzielczoscX, RozdzielczoscY));
+    // A PDF file holds one copy.
+    const bool pdf = drukarka.printers().value(drukarka.printerIndex()) == qmvprint::PdfPrinterName;
+    if (pdf) drukarka.setCopies(1);
+    m_ladowanie = true;
+    if (pdf) ceKopie->setValue(1);
+    ceKopie->setEnabled(!pdf);
+    m_ladowanie = false;
+    m_zadanie.GeometriaDrukarki();
+    lbCanPrintInColor->setText(OpisDrukarki(DrukarkaKolorowa(), m_zadanie.RozmiarKartki, m_zadanie.RozdzielczoscX,
+                                            m_zadanie.RozdzielczoscY));
     m_ladowanie = true;
     const bool poziomo = drukarka.orientation() == QPageLayout::Landscape;
     rbPoziomo->setChecked(poziomo);
@@ -206,13 +215,13 @@ void TeQmvPrinterDialog::qmvColorButton1Click() {
         done(mrCancel);
 }
 
-bool PokazOknoDrukarki(const QString& Title) {
-    TeQmvPrinterDialog okno(Title);
+bool PokazOknoDrukarki(ZadanieDruku& zadanie, const QString& Title) {
+    TeQmvPrinterDialog okno(zadanie, Title);
     WysrodkujNaEkranie(&okno);
     okno.raise();
     okno.activateWindow();
     const int r = ExecModal(okno);
-    Podglad = r == 4 || r == mrPodglad;
+    zadanie.Podglad = r == 4 || r == mrPodglad;
     return r == mrOK || r == 4 || r == mrPodglad;
 }
 

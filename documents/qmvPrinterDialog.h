@@ -14,6 +14,8 @@ class TqmvHTMLComboBox;
 
 namespace dokumenty {
 
+class ZadanieDruku;
+
 // The line about the chosen printer: "może drukować w kolorze" or "drukarka czarno-biała!",
 // then the sheet's width and height in whole millimetres (dots x 25.4 / dpi, rounded).
 QString OpisDrukarki(bool kolorowa, QSize kartka, int dpiX, int dpiY);
@@ -24,7 +26,8 @@ inline constexpr int mrPodglad = 5;
 class TeQmvPrinterDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TeQmvPrinterDialog(const QString& title, QWidget* parent = nullptr);
+    // The dialog of that job (its geometry follows the printer and orientation chosen).
+    TeQmvPrinterDialog(ZadanieDruku& zadanie, const QString& title, QWidget* parent = nullptr);
     ~TeQmvPrinterDialog() override;
 
     void cbDrukarkaChange(bool zKombi);
@@ -43,11 +46,12 @@ protected:
     void showEvent(QShowEvent*) override;
 
 private:
+    ZadanieDruku& m_zadanie;
     bool m_ladowanie = false;
 };
 
-// Shows the dialog for a job of that title: true for print or preview (Podglad says which),
+// Shows the dialog for the job: true for print or preview (the job's Podglad says which),
 // false for cancel.
-bool PokazOknoDrukarki(const QString& Title);
+bool PokazOknoDrukarki(ZadanieDruku& zadanie, const QString& Title);
 
 }  // namespace dokumenty

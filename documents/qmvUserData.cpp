@@ -11,14 +11,6 @@
 
 namespace dokumenty {
 
-const QStringView UserDataValueNames[UserDataCount] = {
-    u"Imię", u"Nazwisko", u"Firma", u"Adres", u"Kod",  u"Miasto",      u"E-mail",
-    u"WWW",  u"Telefon",  u"Faks",  u"Bank",  u"Numer konta", u"NIP", u"Regon",
-};
-
-const QStringView TekstBrakDanychUzytkownika =
-    u"Musisz podać wszystkie dane poprawnie!\r\nWymagane są: imię, nazwisko, adres i miasto!";
-
 namespace {
 
 constexpr int kWiersze = UserDataCount + 1;

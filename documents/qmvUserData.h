@@ -9,7 +9,10 @@ namespace dokumenty {
 
 // The labels, in row order; each is also the name of its value.
 inline constexpr int UserDataCount = 14;
-extern const QStringView UserDataValueNames[UserDataCount];
+inline constexpr QStringView UserDataValueNames[UserDataCount] = {
+    u"Imię", u"Nazwisko", u"Firma", u"Adres", u"Kod",  u"Miasto",      u"E-mail",
+    u"WWW",  u"Telefon",  u"Faks",  u"Bank",  u"Numer konta", u"NIP", u"Regon",
+};
 inline const QString UserDataRegKey = QStringLiteral("Software\\QMV\\Dane użytkownika");
 
 // The fourteen values as stored (a missing key or value reads as empty; a number as its
@@ -22,7 +25,8 @@ void ZapiszDaneUzytkownika(const QStringList& wartosci);
 // and the town at least 4 (tested in that order).
 bool DaneUzytkownikaKompletne(const QStringList& wartosci);
 // The message when they are not.
-extern const QStringView TekstBrakDanychUzytkownika;
+inline constexpr QStringView TekstBrakDanychUzytkownika =
+    u"Musisz podać wszystkie dane poprawnie!\r\nWymagane są: imię, nazwisko, adres i miasto!";
 
 // The grid: labels in the fixed first column, values in the second; 15 rows (the last one
 // empty). Enter moves to the cell below.

@@ -91,13 +91,6 @@ bool poleHasla(const QWidget* w) {
 
 }  // namespace
 
-const QStringView KluczeDanych[KluczeDanychCount] = {
-    u"IMIENAZWISKO", u"NAZWA",    u"FIRMA",  u"ULICA",         u"ADRES",      u"KOD",
-    u"MIASTO",       u"MIASTOW",  u"ADRESW", u"KODW",          u"BANK",       u"KONTO",
-    u"NIP",          u"REGON",    u"PESEL",  u"PASZPORT",      u"DOWOD",      u"DOWODWYSTAWCA",
-    u"DOWODDATAW",   u"EMAIL",    u"E-MAIL", u"TELEFON",       u"FAKS",       u"KOMORKA",
-};
-
 QString WartoscKlucza(const TDane& D, QStringView k) {
     if (k == u"IMIENAZWISKO") return D.ImieNazwisko;
     if (k == u"NAZWA") return D.Nazwa;

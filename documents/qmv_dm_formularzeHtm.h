@@ -64,7 +64,12 @@ class TDaneDoFormularza : public tQmvGenericItem {
 // The placeholder keys of a party, in the order they are filled ("IMIENAZWISKO", "NAZWA",
 // ..., "KOMORKA"), and the party's value of a key.
 inline constexpr int KluczeDanychCount = 24;
-extern const QStringView KluczeDanych[KluczeDanychCount];
+inline constexpr QStringView KluczeDanych[KluczeDanychCount] = {
+    u"IMIENAZWISKO", u"NAZWA",    u"FIRMA",  u"ULICA",         u"ADRES",      u"KOD",
+    u"MIASTO",       u"MIASTOW",  u"ADRESW", u"KODW",          u"BANK",       u"KONTO",
+    u"NIP",          u"REGON",    u"PESEL",  u"PASZPORT",      u"DOWOD",      u"DOWODWYSTAWCA",
+    u"DOWODDATAW",   u"EMAIL",    u"E-MAIL", u"TELEFON",       u"FAKS",       u"KOMORKA",
+};
 QString WartoscKlucza(const TDane& D, QStringView klucz);
 
 // Fills Text in place. Each placeholder is written "[NAME]" or "#NAME", in any letter case:

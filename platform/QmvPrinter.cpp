@@ -165,8 +165,12 @@ void QtPrinter::newPage() {
 
 void QtPrinter::end() {
     if (!isPrinting()) return;
-    d->painter.end();
+    const bool zakonczony = d->painter.end();
     m_page = 0;
+    if (d->printer && (!zakonczony || d->printer->printerState() == QPrinter::Error)) {
+        m_error = QStringLiteral("Nie udało się wydrukować na drukarce \"%1\".").arg(m_names[m_index]);
+        qCWarning(lcPlatform) << "printer" << m_names[m_index] << "did not take the document";
+    }
     if (d->file) {
         d->pdf.reset();
         const QString path = d->file->fileName();

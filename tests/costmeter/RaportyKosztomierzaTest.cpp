@@ -323,6 +323,21 @@ TEST_F(RaportyTest, DeletingAGroupDeletesItsReportsAndTheTotalsFollow) {
     EXPECT_FALSE(w.UsunRaport(2, clock.now()));
 }
 
+// "na" takes the accusative of the weekday.
+TEST_F(RaportyTest, ThePrintCaptionNamesTheDayInTheAccusative) {
+    const struct {
+        int dzien;
+        const char* tekst;
+    } cases[] = {
+        {11, "poniedziałek, 11 marca 2024"}, {13, "środę, 13 marca 2024"}, {15, "piątek, 15 marca 2024"},
+        {16, "sobotę, 16 marca 2024"},       {17, "niedzielę, 17 marca 2024"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TWidokRaportow::NaglowekWydruku(Chwila(2024, 3, c.dzien, 9, 0), QStringLiteral("dziś"),
+                                                  QStringLiteral("według dni")),
+                  QStringLiteral("Raport Kosztomierza na %1 (dziś, według dni)").arg(QString::fromUtf8(c.tekst)));
+}
+
 TEST_F(RaportyTest, PrintRowsKeepTheirColumnsWhateverTheNames) {
     raport(Chwila(2024, 3, 15, 8, 0), 10000, QStringLiteral("Dom|<b>x</b>"));
     TWidokRaportow w;

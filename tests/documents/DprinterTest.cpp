@@ -15,20 +15,20 @@ namespace {
 class DprinterTest : public DrukTest {};
 
 TEST_F(DprinterTest, ConversionsRoundHalvesToEven) {
-    RozdzielczoscX = 300;
-    RozdzielczoscY = 600;
+    Druk().RozdzielczoscX = 300;
+    Druk().RozdzielczoscY = 600;
     EXPECT_EQ(MmNaX(254), 300);
     EXPECT_EQ(MmNaY(10), 24);  // 23.62
     EXPECT_EQ(MmNaY(-10), -24);
-    RozdzielczoscX = RozdzielczoscY = 127;
+    Druk().RozdzielczoscX = Druk().RozdzielczoscY = 127;
     EXPECT_EQ(MmNaX(1), 0);  // 0.5
     EXPECT_EQ(MmNaX(3), 2);  // 1.5
     EXPECT_EQ(MmNaY(5), 2);  // 2.5
     EXPECT_EQ(PunktyNaPiksele(11, 600), 92);
     EXPECT_EQ(PunktyNaPiksele(11, 96), 15);
     EXPECT_EQ(PunktyNaPiksele(3, 300), 12);  // 12.5
-    RozdzielczoscX = 600;
-    PrzesuniecieWydruku = QPoint(150, 150);
+    Druk().RozdzielczoscX = 600;
+    Druk().PrzesuniecieWydruku = QPoint(150, 150);
     EXPECT_EQ(MmNaXOdBrzegu(120), 283 - 150);
     EXPECT_EQ(Wiekszy(-3, 2), 2);
 }
@@ -56,56 +56,57 @@ TEST_F(DprinterTest, GeometryOfEveryKindOfMarginsAt300And600Dpi) {
     };
     for (const Case& c : cases) {
         usePrinter(c.dpi, QPoint(c.dpi / 4, c.dpi / 4));
-        ASSERT_TRUE(RozpocznijDrukowanie("G", c.punch, c.invoice, c.user));
+        ASSERT_TRUE(zadanie.RozpocznijDrukowanie(
+            "G", {.DziurkiWydruku = c.punch, .TrybFaktury = c.invoice, .MarginesyUzytkownika = c.user}));
         const QString what = QStringLiteral("%1 dpi %2%3%4").arg(c.dpi).arg(c.punch).arg(c.invoice).arg(c.user);
-        EXPECT_EQ(RozdzielczoscX, c.dpi) << what.toStdString();
-        EXPECT_EQ(MarginesyFizyczne, (TMarginesy{c.dpi / 4, c.dpi / 4, c.dpi / 4, c.dpi / 4})) << what.toStdString();
-        EXPECT_EQ(Marginesy.Lewy, c.margins.Lewy) << what.toStdString();
-        EXPECT_EQ(Marginesy.Gorny, c.margins.Gorny) << what.toStdString();
-        EXPECT_EQ(Marginesy.Prawy, c.margins.Prawy) << what.toStdString();
-        EXPECT_EQ(Marginesy.Dolny, c.margins.Dolny) << what.toStdString();
-        EXPECT_EQ(ProstokatDruku, c.rect) << what.toStdString() << " " << ProstokatDruku.Left << "," << ProstokatDruku.Top
-                                          << "," << ProstokatDruku.Right << "," << ProstokatDruku.Bottom;
-        EXPECT_EQ(ProstokatKartki, (TRect{-c.dpi / 4, -c.dpi / 4, RozmiarKartki.width() - c.dpi / 4,
-                                          RozmiarKartki.height() - c.dpi / 4}));
-        EXPECT_EQ(ObszarDrukarki.Left, c.dpi / 4);
-        EXPECT_EQ(ObszarDrukarki.Right, RozmiarKartki.width() - c.dpi / 4);
-        ZakonczDrukowanie();
+        EXPECT_EQ(Druk().RozdzielczoscX, c.dpi) << what.toStdString();
+        EXPECT_EQ(Druk().MarginesyFizyczne, (TMarginesy{c.dpi / 4, c.dpi / 4, c.dpi / 4, c.dpi / 4})) << what.toStdString();
+        EXPECT_EQ(Druk().Marginesy.Lewy, c.margins.Lewy) << what.toStdString();
+        EXPECT_EQ(Druk().Marginesy.Gorny, c.margins.Gorny) << what.toStdString();
+        EXPECT_EQ(Druk().Marginesy.Prawy, c.margins.Prawy) << what.toStdString();
+        EXPECT_EQ(Druk().Marginesy.Dolny, c.margins.Dolny) << what.toStdString();
+        EXPECT_EQ(Druk().ProstokatDruku, c.rect) << what.toStdString() << " " << Druk().ProstokatDruku.Left << "," << Druk().ProstokatDruku.Top
+                                          << "," << Druk().ProstokatDruku.Right << "," << Druk().ProstokatDruku.Bottom;
+        EXPECT_EQ(Druk().ProstokatKartki, (TRect{-c.dpi / 4, -c.dpi / 4, Druk().RozmiarKartki.width() - c.dpi / 4,
+                                          Druk().RozmiarKartki.height() - c.dpi / 4}));
+        EXPECT_EQ(Druk().ObszarDrukarki.Left, c.dpi / 4);
+        EXPECT_EQ(Druk().ObszarDrukarki.Right, Druk().RozmiarKartki.width() - c.dpi / 4);
+        zadanie.ZakonczDrukowanie();
     }
 }
 
 TEST_F(DprinterTest, UnprintableBordersWiderThanTheMarginsWin) {
     usePrinter(600, QPoint(700, 100));  // 700 dots on the left and on the right
-    RozpocznijDrukowanie("G", true, false, true);
-    EXPECT_EQ(Marginesy.Lewy, 700);
-    EXPECT_EQ(Marginesy.Prawy, 700);
-    EXPECT_EQ(Marginesy.Gorny, 591);
-    EXPECT_EQ(ProstokatDruku.Left, 0);
-    ZakonczDrukowanie();
+    zadanie.RozpocznijDrukowanie("G", {.DziurkiWydruku = true, .MarginesyUzytkownika = true});
+    EXPECT_EQ(Druk().Marginesy.Lewy, 700);
+    EXPECT_EQ(Druk().Marginesy.Prawy, 700);
+    EXPECT_EQ(Druk().Marginesy.Gorny, 591);
+    EXPECT_EQ(Druk().ProstokatDruku.Left, 0);
+    zadanie.ZakonczDrukowanie();
 }
 
 TEST_F(DprinterTest, PunchHolesComeFromTheJobBeingBegun) {
-    RozpocznijDrukowanie("bez", false, false, false);
-    EXPECT_EQ(Marginesy.Lewy, 300);
-    ZakonczDrukowanie();
-    RozpocznijDrukowanie("z", true, false, false);
-    EXPECT_TRUE(DziurkiWydruku);
-    EXPECT_EQ(Marginesy.Lewy, 480);
-    ZakonczDrukowanie();
+    zadanie.RozpocznijDrukowanie("bez", {});
+    EXPECT_EQ(Druk().Marginesy.Lewy, 300);
+    zadanie.ZakonczDrukowanie();
+    zadanie.RozpocznijDrukowanie("z", {.DziurkiWydruku = true});
+    EXPECT_TRUE(Druk().DziurkiWydruku);
+    EXPECT_EQ(Druk().Marginesy.Lewy, 480);
+    zadanie.ZakonczDrukowanie();
 }
 
 TEST_F(DprinterTest, PagesCountFromOneAndEveryJobReachesThePrinter) {
-    EXPECT_TRUE(RozpocznijDrukowanie("Trzy", false, false, false));
+    EXPECT_TRUE(zadanie.RozpocznijDrukowanie("Trzy", {}));
     EXPECT_EQ(CurrentScreenCursor(), crHP02);
-    EXPECT_EQ(LiczbaStron(), 1);
-    EXPECT_TRUE(NowaStrona());
-    EXPECT_TRUE(NowaStrona());
-    EXPECT_EQ(LiczbaStron(), 3);
-    EXPECT_FALSE(Wydrukowano);
-    EXPECT_TRUE(ZakonczDrukowanie());
-    EXPECT_TRUE(Wydrukowano);
+    EXPECT_EQ(Druk().LiczbaStron(), 1);
+    EXPECT_TRUE(zadanie.NowaStrona());
+    EXPECT_TRUE(zadanie.NowaStrona());
+    EXPECT_EQ(Druk().LiczbaStron(), 3);
+    EXPECT_FALSE(Druk().Wydrukowano);
+    EXPECT_TRUE(zadanie.ZakonczDrukowanie());
+    EXPECT_TRUE(Druk().Wydrukowano);
     EXPECT_EQ(CurrentScreenCursor(), crDefault);
-    EXPECT_EQ(PlotnoDruku, nullptr);
+    EXPECT_EQ(Druk().PlotnoDruku, nullptr);
     ASSERT_EQ(printer->documents.size(), 1u);
     EXPECT_EQ(printer->documents[0].title, "Trzy");
     EXPECT_EQ(printer->documents[0].pages, 3);
@@ -115,21 +116,21 @@ TEST_F(DprinterTest, PagesCountFromOneAndEveryJobReachesThePrinter) {
 
 TEST_F(DprinterTest, ACancelledDialogRaisesAndBeginsNothing) {
     int windows = 0;
-    UstawOknoPodgladu([&]() -> std::unique_ptr<IOknoPodgladu> {
+    UstawOknoPodgladu([&](ZadanieDruku&) -> std::unique_ptr<IOknoPodgladu> {
         ++windows;
         return nullptr;
     });
-    UstawWyborDrukarki([](const QString&) {
-        Podglad = true;
+    UstawWyborDrukarki([](ZadanieDruku& z, const QString&) {
+        z.Podglad = true;
         return false;
     });
     try {
-        RozpocznijDrukowanie("Plan dnia", true, false, true);
+        zadanie.RozpocznijDrukowanie("Plan dnia", {.DziurkiWydruku = true, .MarginesyUzytkownika = true});
         FAIL() << "no error";
     } catch (const QmvError& e) {
         EXPECT_EQ(e.message(), "!Przerwano drukowanie.");
     }
-    EXPECT_FALSE(Podglad);
+    EXPECT_FALSE(Druk().Podglad);
     EXPECT_FALSE(TrwaDrukowanie());
     EXPECT_EQ(windows, 0);
     EXPECT_TRUE(printer->documents.empty());
@@ -139,7 +140,7 @@ TEST_F(DprinterTest, ACancelledDialogRaisesAndBeginsNothing) {
 TEST_F(DprinterTest, ABusyPrinterIsEndedAndReported) {
     printer->begin();
     try {
-        RozpocznijDrukowanie("x", false, false, false);
+        zadanie.RozpocznijDrukowanie("x", {});
         FAIL() << "no error";
     } catch (const QmvError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("!Drukarka twierdzi, że już drukuje.\r\nPrawdopodobnie jest jakiś problem "
@@ -149,31 +150,31 @@ TEST_F(DprinterTest, ABusyPrinterIsEndedAndReported) {
     EXPECT_FALSE(printer->isPrinting());
     EXPECT_TRUE(printer->documents[0].ended);
     // the next job runs
-    EXPECT_TRUE(RozpocznijDrukowanie("x", false, false, false));
-    ZakonczDrukowanie();
+    EXPECT_TRUE(zadanie.RozpocznijDrukowanie("x", {}));
+    zadanie.ZakonczDrukowanie();
 }
 
 TEST_F(DprinterTest, AJobBegunWhileAnotherDrawsIsRefusedAndTheFirstGoesOn) {
     int shown = 0, destroyed = 0, pages = 0;
-    UstawOknoPodgladu([&] { return std::make_unique<FakePreview>(shown, destroyed, pages); });
-    UstawWyborDrukarki([](const QString&) { return Podglad = true; });
-    RozpocznijDrukowanie("pierwszy", false, false, false);
-    QPainter* canvas = PlotnoDruku;
-    EXPECT_THROW(RozpocznijDrukowanie("drugi", false, false, false), QmvError);
-    EXPECT_EQ(PlotnoDruku, canvas);
-    EXPECT_EQ(RozdzielczoscX, 96);
-    PlotnoDruku->drawLine(0, 0, 10, 10);
-    NowaStrona();
-    ZakonczDrukowanie();
+    UstawOknoPodgladu([&](ZadanieDruku&) { return std::make_unique<FakePreview>(shown, destroyed, pages); });
+    UstawWyborDrukarki([](ZadanieDruku& z, const QString&) { return z.Podglad = true; });
+    zadanie.RozpocznijDrukowanie("pierwszy", {});
+    QPainter* canvas = Druk().PlotnoDruku;
+    EXPECT_THROW(zadanie.RozpocznijDrukowanie("drugi", {}), QmvError);
+    EXPECT_EQ(Druk().PlotnoDruku, canvas);
+    EXPECT_EQ(Druk().RozdzielczoscX, 96);
+    Druk().PlotnoDruku->drawLine(0, 0, 10, 10);
+    zadanie.NowaStrona();
+    zadanie.ZakonczDrukowanie();
     EXPECT_EQ(pages, 2);
     EXPECT_EQ(destroyed, 1);
 }
 
 TEST_F(DprinterTest, APrinterThatRefusesTheDocumentIsReportedAndLeavesNoJob) {
     printer->refuseBegin = true;
-    EXPECT_THROW(RozpocznijDrukowanie("x", false, false, false), QmvError);
+    EXPECT_THROW(zadanie.RozpocznijDrukowanie("x", {}), QmvError);
     EXPECT_FALSE(TrwaDrukowanie());
-    EXPECT_EQ(PlotnoDruku, nullptr);
+    EXPECT_EQ(Druk().PlotnoDruku, nullptr);
     EXPECT_EQ(CurrentScreenCursor(), crDefault);
 }
 
@@ -183,7 +184,7 @@ TEST_F(DprinterTest, AFailureWhileAJobBeginsDropsWhatWasBegun) {
     printer->onCall = [](const DrawCall& c) {
         if (c.kind == DrawCall::Ellipse) throw QmvError("atrament");
     };
-    EXPECT_THROW(RozpocznijDrukowanie("x", true, false, false), QmvError);
+    EXPECT_THROW(zadanie.RozpocznijDrukowanie("x", {.DziurkiWydruku = true}), QmvError);
     ASSERT_EQ(printer->documents.size(), 1u);
     EXPECT_TRUE(printer->documents[0].aborted);
     EXPECT_FALSE(printer->isPrinting());
@@ -191,58 +192,58 @@ TEST_F(DprinterTest, AFailureWhileAJobBeginsDropsWhatWasBegun) {
     printer->onCall = nullptr;
 
     int shown = 0, destroyed = 0, pages = 0;
-    UstawOknoPodgladu([&] { return std::make_unique<FakePreview>(shown, destroyed, pages); });
-    UstawWyborDrukarki([](const QString&) { return Podglad = true; });
+    UstawOknoPodgladu([&](ZadanieDruku&) { return std::make_unique<FakePreview>(shown, destroyed, pages); });
+    UstawWyborDrukarki([](ZadanieDruku& z, const QString&) { return z.Podglad = true; });
     UstawMiernikDruku([](QPaintDevice*, int) -> std::unique_ptr<MiernikDruku> { throw QmvError("miernik"); });
-    EXPECT_THROW(RozpocznijDrukowanie("x", true, false, false), QmvError);
+    EXPECT_THROW(zadanie.RozpocznijDrukowanie("x", {.DziurkiWydruku = true}), QmvError);
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(destroyed, 1);
-    EXPECT_EQ(StronyPodgladu, nullptr);
-    EXPECT_EQ(PlotnoDruku, nullptr);
+    EXPECT_EQ(Druk().StronyPodgladu, nullptr);
+    EXPECT_EQ(Druk().PlotnoDruku, nullptr);
     EXPECT_FALSE(TrwaDrukowanie());
 }
 
 TEST_F(DprinterTest, APreviewJobDrawsAt96DpiIntoPagesTheWindowShows) {
     int shown = 0, destroyed = 0, pages = 0;
-    UstawOknoPodgladu([&] { return std::make_unique<FakePreview>(shown, destroyed, pages); });
-    UstawWyborDrukarki([](const QString&) { return Podglad = true; });
+    UstawOknoPodgladu([&](ZadanieDruku&) { return std::make_unique<FakePreview>(shown, destroyed, pages); });
+    UstawWyborDrukarki([](ZadanieDruku& z, const QString&) { return z.Podglad = true; });
     usePrinter(600, QPoint(100, 100));
-    ASSERT_TRUE(RozpocznijDrukowanie("Podgląd", false, false, false));
-    EXPECT_EQ(WspolczynnikPodgladuX, 1600);
-    EXPECT_EQ(WspolczynnikPodgladuY, 1600);
-    EXPECT_EQ(RozdzielczoscX, 96);
-    EXPECT_EQ(PrzesuniecieWydruku, QPoint(16, 16));
-    EXPECT_EQ(RozmiarKartki, QSize(794, 1123));  // round(4961 x 0.16), round(7016 x 0.16)
-    EXPECT_EQ(Marginesy, (TMarginesy{48, 48, 48, 48}));
+    ASSERT_TRUE(zadanie.RozpocznijDrukowanie("Podgląd", {}));
+    EXPECT_EQ(Druk().WspolczynnikPodgladuX, 1600);
+    EXPECT_EQ(Druk().WspolczynnikPodgladuY, 1600);
+    EXPECT_EQ(Druk().RozdzielczoscX, 96);
+    EXPECT_EQ(Druk().PrzesuniecieWydruku, QPoint(16, 16));
+    EXPECT_EQ(Druk().RozmiarKartki, QSize(794, 1123));  // round(4961 x 0.16), round(7016 x 0.16)
+    EXPECT_EQ(Druk().Marginesy, (TMarginesy{48, 48, 48, 48}));
     EXPECT_EQ(CurrentScreenCursor(), crHP01);
-    ASSERT_NE(StronyPodgladu, nullptr);
-    EXPECT_EQ(LiczbaStron(), 1);
-    NowaStrona();
-    EXPECT_EQ(LiczbaStron(), 2);
-    EXPECT_EQ(BiezacaStrona, 1);
+    ASSERT_NE(Druk().StronyPodgladu, nullptr);
+    EXPECT_EQ(Druk().LiczbaStron(), 1);
+    zadanie.NowaStrona();
+    EXPECT_EQ(Druk().LiczbaStron(), 2);
+    EXPECT_EQ(Druk().BiezacaStrona, 1);
     EXPECT_EQ(shown, 0);
-    ZakonczDrukowanie();
+    zadanie.ZakonczDrukowanie();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(pages, 2);
     EXPECT_EQ(destroyed, 1);
-    EXPECT_EQ(StronyPodgladu, nullptr);
+    EXPECT_EQ(Druk().StronyPodgladu, nullptr);
     EXPECT_TRUE(printer->documents.empty());
-    EXPECT_FALSE(Wydrukowano);
+    EXPECT_FALSE(Druk().Wydrukowano);
 }
 
 TEST_F(DprinterTest, AFailureInThePreviewWindowIsShownAndThePagesFreed) {
     int shown = 0, destroyed = 0, pages = 0;
-    UstawOknoPodgladu([&] {
+    UstawOknoPodgladu([&](ZadanieDruku&) {
         auto w = std::make_unique<FakePreview>(shown, destroyed, pages);
         w->fail = true;
         return w;
     });
-    UstawWyborDrukarki([](const QString&) { return Podglad = true; });
-    RozpocznijDrukowanie("x", false, false, false);
-    EXPECT_NO_THROW(ZakonczDrukowanie());
+    UstawWyborDrukarki([](ZadanieDruku& z, const QString&) { return z.Podglad = true; });
+    zadanie.RozpocznijDrukowanie("x", {});
+    EXPECT_NO_THROW(zadanie.ZakonczDrukowanie());
     EXPECT_EQ(warnings.lastText(), "Podgląd się zepsuł");
     EXPECT_EQ(destroyed, 1);
-    EXPECT_EQ(StronyPodgladu, nullptr);
+    EXPECT_EQ(Druk().StronyPodgladu, nullptr);
 }
 
 // The test page printed from inside another job's printer dialog (as from the print
@@ -250,30 +251,30 @@ TEST_F(DprinterTest, AFailureInThePreviewWindowIsShownAndThePagesFreed) {
 // was a preview.
 TEST_F(DprinterTest, AJobRunFromInsideTheDialogLeavesTheOuterJobAsItWas) {
     int shown = 0, destroyed = 0, pages = 0;
-    UstawOknoPodgladu([&] { return std::make_unique<FakePreview>(shown, destroyed, pages); });
+    UstawOknoPodgladu([&](ZadanieDruku&) { return std::make_unique<FakePreview>(shown, destroyed, pages); });
     for (const bool innerPreview : {false, true}) {
         usePrinter(600);
         bool inner = false;
-        UstawWyborDrukarki([&](const QString& title) {
+        UstawWyborDrukarki([&](ZadanieDruku& z, const QString& title) {
             if (title == "Linijka i pasery") {
-                Podglad = innerPreview;
+                z.Podglad = innerPreview;
                 return true;
             }
             inner = true;
             EXPECT_TRUE(DrukujStroneProbna());
-            Podglad = false;
+            z.Podglad = false;
             return true;
         });
-        ASSERT_TRUE(RozpocznijDrukowanie("Plan dnia", true, false, true));
+        ASSERT_TRUE(zadanie.RozpocznijDrukowanie("Plan dnia", {.DziurkiWydruku = true, .MarginesyUzytkownika = true}));
         EXPECT_TRUE(inner);
-        EXPECT_TRUE(DziurkiWydruku);
-        EXPECT_TRUE(MarginesyUzytkownika);
-        EXPECT_FALSE(Wydrukowano);
-        EXPECT_EQ(RozdzielczoscX, 600);
-        EXPECT_EQ(PrzesuniecieWydruku, QPoint(150, 150));
-        EXPECT_EQ(ProstokatDruku, (TRect{441, 441, 4457, 6512}));
+        EXPECT_TRUE(Druk().DziurkiWydruku);
+        EXPECT_TRUE(Druk().MarginesyUzytkownika);
+        EXPECT_FALSE(Druk().Wydrukowano);
+        EXPECT_EQ(Druk().RozdzielczoscX, 600);
+        EXPECT_EQ(Druk().PrzesuniecieWydruku, QPoint(150, 150));
+        EXPECT_EQ(Druk().ProstokatDruku, (TRect{441, 441, 4457, 6512}));
         EXPECT_EQ(CurrentScreenCursor(), crHP02);
-        ZakonczDrukowanie();
+        zadanie.ZakonczDrukowanie();
         const size_t docs = innerPreview ? 1 : 2;
         ASSERT_EQ(printer->documents.size(), docs);
         EXPECT_EQ(printer->documents.back().title, "Plan dnia");
@@ -284,23 +285,47 @@ TEST_F(DprinterTest, AJobRunFromInsideTheDialogLeavesTheOuterJobAsItWas) {
     EXPECT_EQ(shown, 1);
 }
 
+// A file named for a job in the system's dialog goes with that job: a preview, a cancelled
+// dialog or a print, the next job's file is named afresh.
+TEST_F(DprinterTest, AFileNamedForAJobDoesNotStickToTheNext) {
+    int shown = 0, destroyed = 0, pages = 0;
+    UstawOknoPodgladu([&](ZadanieDruku&) { return std::make_unique<FakePreview>(shown, destroyed, pages); });
+    const QString plik = QStringLiteral("/tmp/wybrany.pdf");
+    for (const bool podglad : {true, false}) {
+        UstawWyborDrukarki([&](ZadanieDruku& z, const QString&) {
+            printer->setOutputFileName(plik);
+            z.Podglad = podglad;
+            return true;
+        });
+        zadanie.RozpocznijDrukowanie("Plan dnia", {});
+        zadanie.ZakonczDrukowanie();
+        EXPECT_EQ(printer->outputFileName(), QString()) << podglad;
+    }
+    UstawWyborDrukarki([&](ZadanieDruku&, const QString&) {
+        printer->setOutputFileName(plik);
+        return false;
+    });
+    EXPECT_THROW(zadanie.RozpocznijDrukowanie("Plan dnia", {}), QmvError);
+    EXPECT_EQ(printer->outputFileName(), QString());
+}
+
 TEST_F(DprinterTest, TheCanvasStateSlotHoldsOneState) {
-    RozpocznijDrukowanie("x", false, false, false);
-    QPainter* p = PlotnoDruku;
+    zadanie.RozpocznijDrukowanie("x", {});
+    QPainter* p = Druk().PlotnoDruku;
     p->setPen(QPen(Qt::red, 7));
     UstawCzcionke(TCzcionka{"Arial", 20, clBlue, true});
-    ZapamietajStanCanvas(p);
+    Druk().ZapamietajStanCanvas(p);
     p->setPen(QPen(Qt::green, 1));
     UstawCzcionke(TCzcionka{"Arial", 8});
-    ZapamietajStanCanvas(p);  // replaces the first
+    Druk().ZapamietajStanCanvas(p);  // replaces the first
     p->setPen(QPen(Qt::black, 3));
-    PrzywrocStanCanvas(p);
+    Druk().PrzywrocStanCanvas(p);
     EXPECT_EQ(p->pen().color(), QColor(Qt::green));
     EXPECT_EQ(p->font().pixelSize(), 67);  // 8 pt at 600 dpi
-    EXPECT_EQ(KolorTekstu, QColor(Qt::black));
-    PrzywrocStanCanvas(p);  // empty slot: nothing changes
+    EXPECT_EQ(Druk().KolorTekstu, QColor(Qt::black));
+    Druk().PrzywrocStanCanvas(p);  // empty slot: nothing changes
     EXPECT_EQ(p->pen().color(), QColor(Qt::green));
-    ZakonczDrukowanie();
+    zadanie.ZakonczDrukowanie();
 }
 
 TEST_F(DprinterTest, FontsTakeTheFirstFaceThisMachineCanDraw) {
@@ -320,7 +345,7 @@ TEST_F(DprinterTest, FontsTakeTheFirstFaceThisMachineCanDraw) {
 TEST_F(DprinterTest, TheFooterLandsInsideThePrintableArea) {
     for (const int dpi : {300, 600}) {
         usePrinter(dpi, QPoint(dpi / 4, dpi / 3));
-        RozpocznijDrukowanie("x", false, false, false);
+        zadanie.RozpocznijDrukowanie("x", {});
         DrukujStopke();
         const auto texts = callsOf(DrawCall::Text, 1);
         ASSERT_EQ(texts.size(), 1u);
@@ -335,7 +360,7 @@ TEST_F(DprinterTest, TheFooterLandsInsideThePrintableArea) {
         const int bottom = printable.height() - MmNaY(50);
         EXPECT_DOUBLE_EQ(t.pos.y() + std::ceil(0.2 * px), bottom);
         EXPECT_GT(t.pos.y() - 0.8 * px, 0);
-        ZakonczDrukowanie();
+        zadanie.ZakonczDrukowanie();
     }
 }
 
@@ -344,15 +369,15 @@ TEST_F(DprinterTest, APdfFileTheEngineNamedIsAnnounced) {
     auto& p = static_cast<qmvprint::QtPrinter&>(qmvprint::Printer());
     p.setPrinterIndex(int(p.printers().size()) - 1);
     UstawMiernikDruku({});
-    RozpocznijDrukowanie("Plan dnia", false, false, false);
-    ZakonczDrukowanie();
+    zadanie.RozpocznijDrukowanie("Plan dnia", {});
+    zadanie.ZakonczDrukowanie();
     ASSERT_EQ(warnings.count(), 1);
     EXPECT_EQ(warnings.lastText(), "Wydruk zapisałem w pliku:\r\n" + qmvprint::DocumentsFolder() + "/Plan dnia.pdf");
     EXPECT_TRUE(QFile::exists(qmvprint::DocumentsFolder() + "/Plan dnia.pdf"));
     // a file the dialog named is not announced, and the next job names its own again
     p.setOutputFileName(env->root() + "/wybrany.pdf");
-    RozpocznijDrukowanie("Plan dnia", false, false, false);
-    ZakonczDrukowanie();
+    zadanie.RozpocznijDrukowanie("Plan dnia", {});
+    zadanie.ZakonczDrukowanie();
     EXPECT_EQ(warnings.count(), 1);
     EXPECT_TRUE(QFile::exists(env->root() + "/wybrany.pdf"));
     EXPECT_TRUE(p.outputFileName().isEmpty());

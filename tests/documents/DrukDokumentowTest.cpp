@@ -8,6 +8,7 @@
 
 #include "base/QmvCursors.h"
 #include "base/SysDate.h"
+#include "common/LogCapture.h"
 #include "common/PdfTools.h"
 #include "controls/QmvInputBox.h"
 #include "controls/QmvModal.h"
@@ -161,6 +162,7 @@ TEST_F(DrukDokumentowTest, TheReceivingPersonIsAskedForBeforePrinting) {
 }
 
 TEST_F(DrukDokumentowTest, AFailureWhileDrawingEndsTheJobAndIsPassedOn) {
+    const LogCapture log;
     auto doc = faktura();
     printer->onCall = [](const qmvprint::DrawCall& c) {
         if (c.kind == qmvprint::DrawCall::Text && c.text.startsWith(QStringLiteral("Cement")))
@@ -184,10 +186,13 @@ TEST_F(DrukDokumentowTest, AFailureWhileDrawingEndsTheJobAndIsPassedOn) {
     // The next job runs.
     printer->onCall = nullptr;
     EXPECT_TRUE(DrukujKPKW(kp));
+    // The canvas was put back as the failure left the drawing: no state is left saved on it.
+    for (const LogCapture::Message& m : log.messages)
+        EXPECT_FALSE(m.text.contains(QStringLiteral("saved states"))) << m.text.toStdString();
 }
 
 TEST_F(DrukDokumentowTest, ACancelledPrinterChoicePrintsNothing) {
-    UstawWyborDrukarki([](const QString&) { return false; });
+    UstawWyborDrukarki([](ZadanieDruku&, const QString&) { return false; });
     auto doc = faktura();
     try {
         doc->Drukuj(false);
@@ -217,7 +222,7 @@ TEST_F(DrukDokumentowTest, CashVoucherCopiesStandInTheirBands) {
     ASSERT_GT(y1, 0);
     ASSERT_GT(y2, y1);
     // The second copy is the first moved down by half the drawing area.
-    const TRect area = ProstokatDruku;
+    const TRect area = Druk().ProstokatDruku;
     EXPECT_NEAR(y2 - y1, (area.Bottom - area.Top) / 2, 1.0);
     // Each text line (a text of several lines is drawn a line at a time) once on each copy.
     const QStringList all = printer->textsOn(1);
@@ -254,7 +259,7 @@ TEST_F(DrukDokumentowTest, CashVoucherCopiesStandInTheirBands) {
     }
     EXPECT_GT(xMa, 0);
     EXPECT_GT(xWinien, xMa);
-    const TRect area3 = ProstokatDruku;
+    const TRect area3 = Druk().ProstokatDruku;
     std::vector<double> tops;
     for (const auto& c : calls)
         if (c.text == QStringLiteral("Dowód wypłaty   KW")) tops.push_back(c.pos.y());

@@ -30,6 +30,7 @@ protected:
             [](QPaintDevice* d, int dpi) { return std::make_unique<FixedMeasurer>(d, dpi); });
     }
     void TearDown() override {
+        zadanie.Porzuc();
         dokumenty::ResetujDrukowanie();
         dokumenty::ZwolnijDrukowanie();
         dokumenty::UstawMiernikDruku({});
@@ -57,6 +58,7 @@ protected:
     }
 
     qmvprint::FakePrinter* printer = nullptr;
+    dokumenty::ZadanieDruku zadanie;  // the test's own job
 
 private:
     std::unique_ptr<qmvprint::IPrinter> m_old;
@@ -69,7 +71,7 @@ struct FakePreview : dokumenty::IOknoPodgladu {
     ~FakePreview() override { ++m_destroyed; }
     void PokazModalnie() override {
         ++m_shown;
-        m_pages = dokumenty::StronyPodgladu ? dokumenty::StronyPodgladu->count() : -1;
+        m_pages = dokumenty::Druk().StronyPodgladu ? dokumenty::Druk().StronyPodgladu->count() : -1;
         if (fail) throw QmvError(QStringLiteral("Podgląd się zepsuł"));
     }
     bool fail = false;

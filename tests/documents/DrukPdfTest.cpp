@@ -50,8 +50,9 @@ private:
 TEST_F(DrukPdfTest, AReportTablePrintsToPdfOverPagesWithItsDecoration) {
     QStringList rows = ReportTableRows(120);
     const QString pdf = printToPdf("tabela");
-    DrukujTabele(rows, true, true, true, "Raport połączeń", "<b>Raport połączeń</b> za styczeń 2002",
-                 "", "", "", {0}, 5, {1, 2, 3, 6}, 5, 0);
+    DrukujTabele(rows, {.FirstRowHeader = true, .LastRowTotals = true, .HeaderOnFirstPage = true,
+        .Title = "Raport połączeń", .Header = "<b>Raport połączeń</b> za styczeń 2002", .Percents = {0},
+        .StretchColumn = 5, .KeepColumns = {1, 2, 3, 6}, .Inset = 5});
     const int pages = PdfPages(pdf);
     ASSERT_GE(pages, 3);
     const QStringList text = PdfText(pdf).split(u'\f');
@@ -100,12 +101,12 @@ TEST_F(DrukPdfTest, PreviewPagesOfATableShowWhatWouldBePrinted) {
     struct Okno : IOknoPodgladu {
         explicit Okno(QList<QImage>& out) : out(out) {}
         void PokazModalnie() override {
-            for (int i = 0; i < StronyPodgladu->count(); ++i) {
-                const QSize size = StronyPodgladu->pageSize(i);
+            for (int i = 0; i < Druk().StronyPodgladu->count(); ++i) {
+                const QSize size = Druk().StronyPodgladu->pageSize(i);
                 QImage img(size, QImage::Format_RGB32);
                 img.fill(Qt::gray);
                 QPainter p(&img);
-                qmvprint::DrawPage(p, StronyPodgladu->page(i), size, QRectF(QPointF(0, 0), QSizeF(size)));
+                qmvprint::DrawPage(p, Druk().StronyPodgladu->page(i), size, QRectF(QPointF(0, 0), QSizeF(size)));
                 p.end();
                 img.save(TestOutputDir() + QStringLiteral("/podglad-%1.png").arg(i + 1));
                 out << img;
@@ -114,12 +115,13 @@ TEST_F(DrukPdfTest, PreviewPagesOfATableShowWhatWouldBePrinted) {
         QList<QImage>& out;
     };
     QList<QImage> pages;
-    UstawOknoPodgladu([&] { return std::make_unique<Okno>(pages); });
-    UstawWyborDrukarki([](const QString&) { return Podglad = true; });
+    UstawOknoPodgladu([&](ZadanieDruku&) { return std::make_unique<Okno>(pages); });
+    UstawWyborDrukarki([](ZadanieDruku& z, const QString&) { return z.Podglad = true; });
     printToPdf("nieuzywany");
     QStringList rows{"Data|Kwota"};
     for (int i = 1; i <= 80; ++i) rows << QStringLiteral("dzień %1|%2,00 zł").arg(i).arg(i * 3);
-    DrukujTabele(rows, true, false, true, "Podgląd", "", "", "", "", {0}, 1, {}, 5, 0);
+    DrukujTabele(rows, {.FirstRowHeader = true, .HeaderOnFirstPage = true, .Title = "Podgląd", .Percents = {0},
+        .StretchColumn = 1, .Inset = 5});
     UstawOknoPodgladu({});
     UstawWyborDrukarki({});
     ASSERT_EQ(pages.size(), 2);

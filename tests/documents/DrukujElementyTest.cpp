@@ -11,10 +11,10 @@ class DrukujElementyTest : public DrukTest {
 protected:
     void SetUp() override {
         DrukTest::SetUp();
-        RozpocznijDrukowanie("E", false, false, true);  // body font 11 pt: 92 dots, 46 a character
+        zadanie.RozpocznijDrukowanie("E", {.MarginesyUzytkownika = true});  // body font 11 pt: 92 dots, 46 a character
     }
     void TearDown() override {
-        if (TrwaDrukowanie()) ZakonczDrukowanie();
+        if (TrwaDrukowanie()) zadanie.ZakonczDrukowanie();
         DrukTest::TearDown();
     }
     DrawCall text(const QString& t, int page = 1) const {
@@ -46,8 +46,8 @@ TEST_F(DrukujElementyTest, BlocksAlignInTheirRectangle) {
     EXPECT_DOUBLE_EQ(text("a").pos.y(), 2000 + 74);
     // a font given stays on the canvas, with its size replaced when one is given
     DrukujBlok(nullptr, "f", r, &OpcjeDruku().TitleFont, 20, 0);
-    EXPECT_EQ(PlotnoDruku->font().pixelSize(), PunktyNaPiksele(20, 600));
-    EXPECT_TRUE(PlotnoDruku->font().bold());
+    EXPECT_EQ(Druk().PlotnoDruku->font().pixelSize(), PunktyNaPiksele(20, 600));
+    EXPECT_TRUE(Druk().PlotnoDruku->font().bold());
 }
 
 TEST_F(DrukujElementyTest, EveryRuleOfABlockGetsItsLine) {
@@ -66,7 +66,7 @@ TEST_F(DrukujElementyTest, ATextBandEndsAtYWhenBottomAligned) {
     EXPECT_DOUBLE_EQ(t.pos.x(), 100);
     // the size given stays on the canvas
     DrukujNapis(nullptr, 100, 2000, 3100, "x", DT_CENTER, 4);
-    EXPECT_EQ(PlotnoDruku->font().pixelSize(), 33);
+    EXPECT_EQ(Druk().PlotnoDruku->font().pixelSize(), 33);
     EXPECT_DOUBLE_EQ(text("x").pos.x(), 100 + (3000 - 16.5) / 2);
 }
 
@@ -76,7 +76,7 @@ TEST_F(DrukujElementyTest, ABandOfAFontMeasuresItsText) {
     // 8 pt: 67 dots, one blank line 54 + 14 high
     EXPECT_EQ(empty, QSize(34, 68));
     EXPECT_EQ(y, 168);
-    EXPECT_TRUE(PlotnoDruku->font().italic());
+    EXPECT_TRUE(Druk().PlotnoDruku->font().italic());
     const QSize calc = DrukujNapisCzcionka(nullptr, 0, 100, 3000, "abcd", DT_CALCRECT, nullptr);
     EXPECT_EQ(calc, QSize(0, 68));
     EXPECT_TRUE(printer->textsOn(1).filter("abcd").isEmpty());  // measured only
@@ -105,7 +105,7 @@ TEST_F(DrukujElementyTest, ALineLeavesThePositionBelowBothGaps) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].line, QLineF(100, 1000, 900, 1000));
     EXPECT_EQ(lines[0].pen.width(), 7);
-    EXPECT_EQ(PlotnoDruku->pen().width(), 1);
+    EXPECT_EQ(Druk().PlotnoDruku->pen().width(), 1);
 }
 
 TEST_F(DrukujElementyTest, ARegistrationMarkIsACircleAndACross) {
@@ -120,16 +120,16 @@ TEST_F(DrukujElementyTest, ARegistrationMarkIsACircleAndACross) {
 }
 
 TEST_F(DrukujElementyTest, PunchHoleMarksOnEveryPageOnlyWhenTheOptionIsOn) {
-    ZakonczDrukowanie();
+    zadanie.ZakonczDrukowanie();
     printer->calls.clear();
-    RozpocznijDrukowanie("P", true, false, false);
-    NowaStrona();
+    zadanie.RozpocznijDrukowanie("P", {.DziurkiWydruku = true});
+    zadanie.NowaStrona();
     for (int page : {1, 2}) {
         const auto e = callsOf(DrawCall::Ellipse, page);
         ASSERT_EQ(e.size(), 2u) << page;
         // 12 mm from the sheet's left edge, 40 mm above and 41 mm below the middle
         const int x = MmNaXOdBrzegu(120);
-        const int m = (ProstokatKartki.Top + ProstokatKartki.Bottom) / 2;
+        const int m = (Druk().ProstokatKartki.Top + Druk().ProstokatKartki.Bottom) / 2;
         EXPECT_EQ(e[0].rect, QRectF(x - 47, m - MmNaY(400) - 47, 47 + 71, 47 + 71));
         EXPECT_EQ(e[1].rect.top(), m - MmNaY(400) + MmNaY(810) - 47);
         const auto ticks = callsOf(DrawCall::Line, page);
@@ -137,11 +137,11 @@ TEST_F(DrukujElementyTest, PunchHoleMarksOnEveryPageOnlyWhenTheOptionIsOn) {
         EXPECT_EQ(ticks[0].line, QLineF(-150 + 94, m, -150 + 118, m));
         EXPECT_EQ(ticks[1].line.y1(), m - MmNaY(495));
     }
-    ZakonczDrukowanie();
+    zadanie.ZakonczDrukowanie();
     printer->calls.clear();
     OpcjeDruku().DziurkiDziurkacza = false;
-    RozpocznijDrukowanie("P", true, false, false);
-    NowaStrona();
+    zadanie.RozpocznijDrukowanie("P", {.DziurkiWydruku = true});
+    zadanie.NowaStrona();
     EXPECT_TRUE(printer->callsOn(1).empty());
     EXPECT_TRUE(printer->callsOn(2).empty());
 }
@@ -153,14 +153,14 @@ TEST_F(DrukujElementyTest, AColourSquareCarriesItsPercentageAndLeavesThePenClear
     EXPECT_EQ(r[0].rect, QRectF(1000, 1000, 118, 118));
     EXPECT_EQ(r[0].brush.color(), QColor(26, 255, 255));
     EXPECT_EQ(r[0].pen.style(), Qt::NoPen);
-    EXPECT_EQ(PlotnoDruku->pen().style(), Qt::NoPen);
+    EXPECT_EQ(Druk().PlotnoDruku->pen().style(), Qt::NoPen);
     const DrawCall t = text("90");
     EXPECT_DOUBLE_EQ(t.pos.y(), 1000 + 118 + 54);
     EXPECT_DOUBLE_EQ(t.pos.x(), 1000 + (118 - 67) / 2.0);
 }
 
 TEST_F(DrukujElementyTest, TheTestPageIsOneJobWithRulersMarksAndColours) {
-    ZakonczDrukowanie();
+    zadanie.ZakonczDrukowanie();
     printer->calls.clear();
     printer->documents.clear();
     ASSERT_TRUE(DrukujStroneProbna());
@@ -188,7 +188,7 @@ TEST_F(DrukujElementyTest, TheTestPageIsOneJobWithRulersMarksAndColours) {
 }
 
 TEST_F(DrukujElementyTest, ATestPageThatFailsWhileDrawingIsEndedAndReportsFalse) {
-    ZakonczDrukowanie();
+    zadanie.ZakonczDrukowanie();
     printer->documents.clear();
     printer->onCall = [](const DrawCall& c) {
         if (c.kind == DrawCall::Rect) throw QmvError("brak koloru");

@@ -19,6 +19,14 @@ std::unique_ptr<TFaktura> fakturaVAT() {
 
 }  // namespace
 
+// The invoice options with the buyer on top and the contact data as given.
+static TOpcjeFaktur OpcjeStron(bool nabywcaOdGory, bool daneKontaktowe) {
+    TOpcjeFaktur o;
+    o.NabywcaOdGory = nabywcaOdGory;
+    o.NaFakturzeWszystkieDostepneDane = daneKontaktowe;
+    return o;
+}
+
 TEST(DrukujFakture, CopiesAndTheirCaptions) {
     using E = TEgzemplarzFaktury;
     struct Case {
@@ -36,8 +44,14 @@ TEST(DrukujFakture, CopiesAndTheirCaptions) {
         {"no copies with a caption", false, 0, false, false, false, {{"oryginał/kopia", true, false}}},
         {"a pro-forma: the first sheet only", true, 2, false, true, true, {{"oryginał", true, false}}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(EgzemplarzeFaktury(c.proForma, c.ile, c.pierwsza, c.doOdeslania, c.bezNapisu), c.egzemplarze) << c.name;
+    for (const Case& c : cases) {
+        TOpcjeFaktur o;
+        o.IleKopii = c.ile;
+        o.KopiaPierwsza = c.pierwsza;
+        o.KopiaDoOdeslania = c.doOdeslania;
+        o.BezNapisuOryginalKopia = c.bezNapisu;
+        EXPECT_EQ(EgzemplarzeFaktury(c.proForma, o), c.egzemplarze) << c.name;
+    }
 }
 
 TEST(DrukujFakture, NotesOfTheCopies) {
@@ -94,25 +108,27 @@ TEST_F(DokumentyTest, HeaderOfAPage) {
 
 TEST_F(DokumentyTest, PartiesOfTheHeader) {
     auto doc = fakturaVAT();
-    auto strony = StronyFaktury(*doc, false, false);
+    auto strony = StronyFaktury(*doc, OpcjeStron(false, false));
     ASSERT_EQ(strony.size(), 2u);
     EXPECT_EQ(strony[0].Etykieta, QStringLiteral("Sprzedawca:"));
-    EXPECT_EQ(strony[0].Opis, OpisDanych(doc->Sprzedawca, true, true, false, false));
+    EXPECT_EQ(strony[0].Opis,
+              OpisDanych(doc->Sprzedawca, {.Faktura = true, .Korespondencja = true, .DaneKontaktoweNaFakturze = false}));
     EXPECT_EQ(strony[1].Etykieta, QStringLiteral("Nabywca:"));
-    EXPECT_EQ(strony[1].Opis, OpisDanych(doc->Nabywca, true, false, true, false));
+    EXPECT_EQ(strony[1].Opis,
+              OpisDanych(doc->Nabywca, {.Faktura = true, .Dostawa = true, .DaneKontaktoweNaFakturze = false}));
     EXPECT_TRUE(strony[1].Opis.contains(QStringLiteral("adres dostawy: Krótka 2, 30-002 Kraków")));
-    EXPECT_EQ(StronyFaktury(*doc, true, false)[0].Etykieta, QStringLiteral("Nabywca:"));
-    EXPECT_TRUE(StronyFaktury(*doc, false, true)[1].Opis.contains(QStringLiteral("telefon: 22 123")));
+    EXPECT_EQ(StronyFaktury(*doc, OpcjeStron(true, false))[0].Etykieta, QStringLiteral("Nabywca:"));
+    EXPECT_TRUE(StronyFaktury(*doc, OpcjeStron(false, true))[1].Opis.contains(QStringLiteral("telefon: 22 123")));
 
     TDowodDostawy wz;
-    strony = StronyFaktury(wz, false, false);
+    strony = StronyFaktury(wz, OpcjeStron(false, false));
     EXPECT_EQ(strony[0].Etykieta + strony[1].Etykieta, QStringLiteral("Dostawca:Odbiorca:"));
     TParagon paragon;
-    EXPECT_TRUE(StronyFaktury(paragon, false, false).empty());
+    EXPECT_TRUE(StronyFaktury(paragon, OpcjeStron(false, false)).empty());
 
     doc->SetFakturaRR(true);
     doc->Sprzedawca = PrzykladowaStrona();
-    strony = StronyFaktury(*doc, true, false);
+    strony = StronyFaktury(*doc, OpcjeStron(true, false));
     ASSERT_EQ(strony.size(), 2u);
     EXPECT_EQ(strony[0].Etykieta, QStringLiteral("Sprzedawca - rolnik Ryczałtowy:"));
     EXPECT_EQ(strony[0].Dopisek, QStringLiteral("Numer dowodu osobistego: <b>ABC123</b>, wydany <u>2001</u> przez "

@@ -22,7 +22,8 @@ protected:
     }
     void print(QStringList rows, const std::vector<int>& percents, int stretch, const std::set<int>& keep,
                bool header = false, bool totals = false) {
-        DrukujTabele(rows, header, totals, true, "Raport", "", "", "", "", percents, stretch, keep, 5, 0);
+        DrukujTabele(rows, {.FirstRowHeader = header, .LastRowTotals = totals, .HeaderOnFirstPage = true,
+            .Title = "Raport", .Percents = percents, .StretchColumn = stretch, .KeepColumns = keep, .Inset = 5});
     }
     // The drawing rectangle with the settings' margins at 600 dpi: 441 to 4457.
     static constexpr int kLeft = 441, kRight = 4457;
@@ -98,7 +99,8 @@ TEST_F(DrukujTabeleTest, RowsRunOverPagesWithTheirDecoration) {
     QStringList rows{"Data|Kwota"};
     for (int i = 1; i <= 150; ++i) rows << QStringLiteral("dzień %1|%2,00").arg(i).arg(i * 3);
     rows << "Razem|999,00";
-    DrukujTabele(rows, true, true, true, "Raport", "Raport za okres", "stopka strony", "", "", {0}, 1, {}, 5, 0);
+    DrukujTabele(rows, {.FirstRowHeader = true, .LastRowTotals = true, .HeaderOnFirstPage = true, .Title = "Raport",
+        .Header = "Raport za okres", .Footer = "stopka strony", .Percents = {0}, .StretchColumn = 1, .Inset = 5});
     const int pages = printer->documents[0].pages;
     ASSERT_EQ(pages, 3);
     // a row is 93 dots; the header takes 93 + 47 from the top on every page, the footer
@@ -129,13 +131,14 @@ TEST_F(DrukujTabeleTest, RowsRunOverPagesWithTheirDecoration) {
 
 TEST_F(DrukujTabeleTest, ARowCellWithARuleSplitsTheRowAndTheRowsChange) {
     QStringList rows{"a<hr>b|c", "d|e"};
-    DrukujTabele(rows, false, false, true, "T", "", "", "", "", {}, -1, {}, 5, 0);
+    DrukujTabele(rows, {.HeaderOnFirstPage = true, .Title = "T", .Inset = 5});
     EXPECT_EQ(rows, (QStringList{"a<hr>", "b|c", "d|e"}));
 }
 
 TEST_F(DrukujTabeleTest, ACaptionAndAClosingFrameTheRows) {
     QStringList rows{"a|b"};
-    DrukujTabele(rows, false, false, true, "T", "", "", "Tytuł tabeli", "Koniec tabeli", {}, -1, {}, 5, 0);
+    DrukujTabele(rows, {.HeaderOnFirstPage = true, .Title = "T", .Caption = "Tytuł tabeli", .Closing = "Koniec tabeli",
+        .Inset = 5});
     const QStringList texts = printer->textsOn(1);
     ASSERT_TRUE(texts.contains("Tytuł tabeli"));
     ASSERT_TRUE(texts.contains("Koniec tabeli"));

@@ -108,8 +108,8 @@ TEST_F(DrukujTekstTest, PageBreaksArePinnedAt300And600Dpi) {
         ASSERT_EQ(printer->documents.size(), 1u);
         EXPECT_EQ(printer->documents[0].title, "Plan dnia");
         EXPECT_EQ(printer->documents[0].pages, 3) << c.dpi;
-        EXPECT_EQ(ProstokatDruku.Top, c.top);
-        EXPECT_EQ(ProstokatDruku.Bottom, c.bottom);
+        EXPECT_EQ(Druk().ProstokatDruku.Top, c.top);
+        EXPECT_EQ(Druk().ProstokatDruku.Bottom, c.bottom);
         for (int page = 1; page <= 3; ++page) {
             const auto texts = callsOf(DrawCall::Text, page);
             std::vector<DrawCall> lines;
@@ -123,7 +123,7 @@ TEST_F(DrukujTekstTest, PageBreaksArePinnedAt300And600Dpi) {
                 const double top = c.top + i * c.step;
                 EXPECT_DOUBLE_EQ(lines[size_t(i)].pos.y(), top + c.ascent)
                     << c.dpi << " page " << page << " line " << i;
-                EXPECT_DOUBLE_EQ(lines[size_t(i)].pos.x(), ProstokatDruku.Left);
+                EXPECT_DOUBLE_EQ(lines[size_t(i)].pos.x(), Druk().ProstokatDruku.Left);
             }
             // the last line fits, the next would not
             if (page < 3) {
@@ -151,8 +151,8 @@ TEST_F(DrukujTekstTest, PagesFromTheSecondCarryTheirNumberAndOnlyTheLastTheFoote
     // the number right of and below the drawing rectangle
     for (const auto& t : callsOf(DrawCall::Text, 2))
         if (t.text == "2") {
-            EXPECT_DOUBLE_EQ(t.pos.x(), ProstokatDruku.Right);
-            EXPECT_DOUBLE_EQ(t.pos.y(), ProstokatDruku.Bottom + 74);
+            EXPECT_DOUBLE_EQ(t.pos.x(), Druk().ProstokatDruku.Right);
+            EXPECT_DOUBLE_EQ(t.pos.y(), Druk().ProstokatDruku.Bottom + 74);
         }
 }
 
@@ -174,7 +174,7 @@ TEST_F(DrukujTekstTest, NewPageFirstGivesAnEmptyFirstPage) {
     // the marker line itself takes one line's height
     for (const auto& t : callsOf(DrawCall::Text, 2))
         if (t.text.startsWith("linia")) {
-            EXPECT_DOUBLE_EQ(t.pos.y(), ProstokatDruku.Top + 93 + 74);
+            EXPECT_DOUBLE_EQ(t.pos.y(), Druk().ProstokatDruku.Top + 93 + 74);
         }
 }
 
@@ -203,12 +203,12 @@ TEST_F(DrukujTekstTest, AHalfPageRuleMovesThePositionToTheMiddle) {
     lines << "<halfpage>" << "linia pod";
     DrukujTekst("T", lines.join("\r\n"), nullptr, 11, 0, false);
     ASSERT_EQ(printer->documents[0].pages, 1);
-    const int middle = (ProstokatDruku.Top + ProstokatDruku.Bottom) / 2;
+    const int middle = (Druk().ProstokatDruku.Top + Druk().ProstokatDruku.Bottom) / 2;
     bool dashed = false;
     for (const auto& l : callsOf(DrawCall::Line, 1))
         if (l.pen.style() == Qt::DashLine) {
             dashed = true;
-            EXPECT_EQ(l.line, QLineF(ProstokatDruku.Left, middle, ProstokatDruku.Right, middle));
+            EXPECT_EQ(l.line, QLineF(Druk().ProstokatDruku.Left, middle, Druk().ProstokatDruku.Right, middle));
         }
     EXPECT_TRUE(dashed);
     // the marker line (its own line between two empty ones) is drawn just under the rule,
@@ -244,7 +244,7 @@ TEST_F(DrukujTekstTest, TheDayPlanPrintsItsRulesAndBoldHeadings) {
     // two section rules across the drawing rectangle
     int rules = 0;
     for (const auto& l : callsOf(DrawCall::Line, 1))
-        if (l.line.x1() == ProstokatDruku.Left && l.line.x2() == ProstokatDruku.Right) ++rules;
+        if (l.line.x1() == Druk().ProstokatDruku.Left && l.line.x2() == Druk().ProstokatDruku.Right) ++rules;
     EXPECT_EQ(rules, 2);
 }
 
@@ -262,12 +262,12 @@ TEST_F(DrukujTekstTest, AFailureWhileDrawingEndsTheJobThenGoesOn) {
     EXPECT_TRUE(printer->documents[0].ended);
     EXPECT_FALSE(printer->isPrinting());
     EXPECT_FALSE(TrwaDrukowanie());
-    EXPECT_EQ(PlotnoDruku, nullptr);
+    EXPECT_EQ(Druk().PlotnoDruku, nullptr);
 
     // a preview job shows what was drawn, then the failure goes on
     int shown = 0, destroyed = 0, pages = 0;
-    UstawOknoPodgladu([&] { return std::make_unique<FakePreview>(shown, destroyed, pages); });
-    UstawWyborDrukarki([](const QString&) { return Podglad = true; });
+    UstawOknoPodgladu([&](ZadanieDruku&) { return std::make_unique<FakePreview>(shown, destroyed, pages); });
+    UstawWyborDrukarki([](ZadanieDruku& z, const QString&) { return z.Podglad = true; });
     UstawMiernikDruku([](QPaintDevice* d, int dpi) {
         struct Failing : FixedMeasurer {
             using FixedMeasurer::FixedMeasurer;
@@ -287,7 +287,7 @@ TEST_F(DrukujTekstTest, AFailureWhileDrawingEndsTheJobThenGoesOn) {
 }
 
 TEST_F(DrukujTekstTest, ACancelledDialogPrintsNothing) {
-    UstawWyborDrukarki([](const QString&) { return false; });
+    UstawWyborDrukarki([](ZadanieDruku&, const QString&) { return false; });
     EXPECT_THROW(DrukujPlanDnia("linia"), QmvError);
     EXPECT_TRUE(printer->documents.empty());
 }

@@ -84,14 +84,14 @@ TEST(Dane, DescriptionForDocuments) {
     const QString head = QStringLiteral("</i><b>Jan Kowalski</b><br>Polna 1, 00-001 Łódź<br>");
     const QString ids = QStringLiteral("NIP: 123-456-78-90  –  PESEL: 70010112345");
     const QString konto = QStringLiteral("<br>konto: 11 2222 (PKO)");
-    EXPECT_EQ(OpisDanych(d, false, true, false, false),
+    EXPECT_EQ(OpisDanych(d, {.Korespondencja = true, .DaneKontaktoweNaFakturze = false}),
               QStringLiteral("<textfont>") + head + QStringLiteral("adres do korespondencji: Krótka 2, 30-002 Kraków<br>") +
                   QStringLiteral("</font>") + ids + QStringLiteral("<opisfont><br>telefon: 22 123  –  e-mail: jan@x.pl") +
                   konto);
-    EXPECT_EQ(OpisDanych(d, true, false, true, false),
+    EXPECT_EQ(OpisDanych(d, {.Faktura = true, .Dostawa = true, .DaneKontaktoweNaFakturze = false}),
               QStringLiteral("<fakturatextfont>") + head +
                   QStringLiteral("<b>adres dostawy: Krótka 2, 30-002 Kraków</b><br>") + ids + konto);
-    EXPECT_EQ(OpisDanych(d, true, false, false, true),
+    EXPECT_EQ(OpisDanych(d, {.Faktura = true, .DaneKontaktoweNaFakturze = true}),
               QStringLiteral("<fakturatextfont>") + head + QStringLiteral("</font>") + ids +
                   QStringLiteral("<fakturaopisfont><br>telefon: 22 123  –  e-mail: jan@x.pl") + konto);
 
@@ -100,7 +100,7 @@ TEST(Dane, DescriptionForDocuments) {
     f.Nazwa = f.Firma = QStringLiteral("Bud-Pol");
     f.Regon = QStringLiteral("012345678");
     f.Pesel = QStringLiteral("70010112345");
-    EXPECT_EQ(OpisDanych(f, false, true, true, false),
+    EXPECT_EQ(OpisDanych(f, {.Korespondencja = true, .Dostawa = true, .DaneKontaktoweNaFakturze = false}),
               QStringLiteral("<textfont></i><b>Bud-Pol</b><br>,  <br>REGON: 012345678"));
 }
 

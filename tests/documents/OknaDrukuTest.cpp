@@ -66,12 +66,12 @@ protected:
     }
     // A preview job of that many pages, each saying its number.
     void podglad(int strony, const QString& tytul = QStringLiteral("Próba")) {
-        RozpocznijDrukowanie(tytul, false, false, false);
+        zadanie.RozpocznijDrukowanie(tytul, {});
         for (int i = 1; i <= strony; ++i) {
-            if (i > 1) NowaStrona();
-            RysujHtml(QStringLiteral("<b>Strona %1</b> podglądu").arg(i), ProstokatDruku);
+            if (i > 1) zadanie.NowaStrona();
+            RysujHtml(QStringLiteral("<b>Strona %1</b> podglądu").arg(i), Druk().ProstokatDruku);
         }
-        ZakonczDrukowanie();
+        zadanie.ZakonczDrukowanie();
     }
 };
 
@@ -107,25 +107,25 @@ TEST_F(OknaDrukuTest, PrinterDialogKeepsCopiesAndOrientationAndFollowsThePrinter
         printer->color = true;
         f.cbDrukarka->SetItemIndex(1);
         EXPECT_EQ(printer->printerIndex(), 1);
-        EXPECT_EQ(RozmiarKartki, QSize(5100, 6600));
+        EXPECT_EQ(zadanie.RozmiarKartki, QSize(5100, 6600));
         EXPECT_EQ(f.lbCanPrintInColor->text(), "może drukować w kolorze,  papier 216x279 mm");
         // Landscape and back to portrait: both buttons work and the sheet turns.
         f.rbPoziomo->click();
         EXPECT_EQ(printer->orientation(), QPageLayout::Landscape);
-        EXPECT_EQ(RozmiarKartki, QSize(6600, 5100));
+        EXPECT_EQ(zadanie.RozmiarKartki, QSize(6600, 5100));
         EXPECT_EQ(f.lbCanPrintInColor->text(), "może drukować w kolorze,  papier 279x216 mm");
         zdjecie(f, "printer-dialog-landscape.png");
         f.rbPionowo->click();
         EXPECT_EQ(printer->orientation(), QPageLayout::Portrait);
-        EXPECT_EQ(RozmiarKartki, QSize(5100, 6600));
+        EXPECT_EQ(zadanie.RozmiarKartki, QSize(5100, 6600));
         f.ceKopie->setValue(2);
         EXPECT_EQ(printer->copies(), 2);
         f.rbPoziomo->click();
         f.bWydrukuj->click();
         return f.result();
     });
-    EXPECT_TRUE(PokazOknoDrukarki("Plan dnia"));
-    EXPECT_FALSE(Podglad);
+    EXPECT_TRUE(PokazOknoDrukarki(zadanie, "Plan dnia"));
+    EXPECT_FALSE(zadanie.Podglad);
     // What was chosen holds for the next job's dialog.
     okna.potem([&](QDialog& d) {
         auto& f = jako<TeQmvPrinterDialog>(d);
@@ -135,8 +135,8 @@ TEST_F(OknaDrukuTest, PrinterDialogKeepsCopiesAndOrientationAndFollowsThePrinter
         f.bPodglad->click();
         return f.result();
     });
-    EXPECT_TRUE(PokazOknoDrukarki("Plan dnia"));
-    EXPECT_TRUE(Podglad);
+    EXPECT_TRUE(PokazOknoDrukarki(zadanie, "Plan dnia"));
+    EXPECT_TRUE(zadanie.Podglad);
     EXPECT_EQ(printer->copies(), 2);
     EXPECT_EQ(printer->orientation(), QPageLayout::Landscape);
     // The close box and "Anuluj" cancel.
@@ -145,9 +145,32 @@ TEST_F(OknaDrukuTest, PrinterDialogKeepsCopiesAndOrientationAndFollowsThePrinter
         jako<TeQmvPrinterDialog>(d).bAnuluj->click();
         return d.result();
     });
-    EXPECT_FALSE(PokazOknoDrukarki("Plan dnia"));
-    EXPECT_FALSE(Podglad);
-    EXPECT_FALSE(PokazOknoDrukarki("Plan dnia"));
+    EXPECT_FALSE(PokazOknoDrukarki(zadanie, "Plan dnia"));
+    EXPECT_FALSE(zadanie.Podglad);
+    EXPECT_FALSE(PokazOknoDrukarki(zadanie, "Plan dnia"));
+    EXPECT_TRUE(okna.wszystkie());
+}
+
+// A PDF file holds one copy: with the PDF target the dialog offers one.
+TEST_F(OknaDrukuTest, ThePdfTargetOffersOneCopy) {
+    printer->names = {QStringLiteral("Laser"), qmvprint::PdfPrinterName};
+    printer->setCopies(3);
+    Scenariusz okna;
+    okna.potem([&](QDialog& d) {
+        auto& f = jako<TeQmvPrinterDialog>(d);
+        EXPECT_EQ(f.ceKopie->text(), "3 egz.");
+        EXPECT_TRUE(f.ceKopie->isEnabled());
+        f.cbDrukarka->SetItemIndex(1);
+        EXPECT_EQ(f.ceKopie->text(), "1 egz.");
+        EXPECT_FALSE(f.ceKopie->isEnabled());
+        EXPECT_EQ(printer->copies(), 1);
+        zdjecie(f, "printer-dialog-pdf.png");
+        f.cbDrukarka->SetItemIndex(0);
+        EXPECT_TRUE(f.ceKopie->isEnabled());
+        f.bWydrukuj->click();
+        return f.result();
+    });
+    EXPECT_TRUE(PokazOknoDrukarki(zadanie, "Plan dnia"));
     EXPECT_TRUE(okna.wszystkie());
 }
 
@@ -161,8 +184,8 @@ TEST_F(OknaDrukuTest, WithoutPrintersOnlyThePreviewIsOffered) {
         f.bPodglad->click();
         return f.result();
     });
-    EXPECT_TRUE(PokazOknoDrukarki("Próba"));
-    EXPECT_TRUE(Podglad);
+    EXPECT_TRUE(PokazOknoDrukarki(zadanie, "Próba"));
+    EXPECT_TRUE(zadanie.Podglad);
 }
 
 // The engine's job begins with the dialog; a confirmed settings change cancels it.
@@ -185,7 +208,10 @@ TEST_F(OknaDrukuTest, ConfirmedNewSettingsInTheDialogCancelTheJob) {
         return f.result();
     });
     warnings.answerYes();
-    EXPECT_EQ(RaisedText([] { RozpocznijDrukowanie("Plan dnia", true, false, true); }), "!Przerwano drukowanie.");
+    EXPECT_EQ(RaisedText([this] {
+                  zadanie.RozpocznijDrukowanie("Plan dnia", {.DziurkiWydruku = true, .MarginesyUzytkownika = true});
+              }),
+              "!Przerwano drukowanie.");
     EXPECT_TRUE(warnings.texts().first().startsWith("Nowe opcje będą aktywne przy następnym drukowaniu."));
     EXPECT_EQ(OpcjeDruku().GornyMargines, 40);
     EXPECT_TRUE(printer->documents.empty());
@@ -228,16 +254,16 @@ TEST_F(OknaDrukuTest, PreviewWindowPagesZoomsSavesAndPrints) {
         EXPECT_EQ(f.pb->size(), QSize(794, 1123));
         zdjecie(f, "preview-page1.png");
         f.bNastepnaStrona->DoClick();
-        EXPECT_EQ(BiezacaStrona, 1);
+        EXPECT_EQ(Druk().BiezacaStrona, 1);
         EXPECT_EQ(f.bPoprzedniaStrona->Caption(), "    1 < ");
         EXPECT_EQ(f.bTaStrona->Caption(), "  strona 2 z 3  ");
         f.bTaStrona->DoClick();  // the indicator goes on too
-        EXPECT_EQ(BiezacaStrona, 2);
+        EXPECT_EQ(Druk().BiezacaStrona, 2);
         EXPECT_EQ(f.bNastepnaStrona->Caption(), " ");
         f.bNastepnaStrona->DoClick();  // no page after the last
-        EXPECT_EQ(BiezacaStrona, 2);
+        EXPECT_EQ(Druk().BiezacaStrona, 2);
         f.Poprzedniastrona1->trigger();
-        EXPECT_EQ(BiezacaStrona, 1);
+        EXPECT_EQ(Druk().BiezacaStrona, 1);
         f.cbZOOM->setCurrentText("50%");
         EXPECT_EQ(f.pb->size(), QSize(397, 562));
         zdjecie(f, "preview-page2-50.png");
@@ -258,20 +284,27 @@ TEST_F(OknaDrukuTest, PreviewWindowPagesZoomsSavesAndPrints) {
             return zapiszJako(s, png);
         });
         f.mapbitow1->trigger();
-        // A cancelled print dialog leaves the window open and nothing printed.
+        // The program's own printer dialog, without a preview of the preview; cancelled, it
+        // leaves the window open and nothing printed.
         okna.potem([](QDialog& p) {
-            EXPECT_NE(dynamic_cast<QPrintDialog*>(&p), nullptr);
+            auto* dialog = dynamic_cast<TeQmvPrinterDialog*>(&p);
+            EXPECT_NE(dialog, nullptr);
+            if (dialog) {
+                EXPECT_EQ(dialog->lbNazwaWydruku->text(), "Próba");
+                EXPECT_TRUE(dialog->bPodglad->isHidden());
+                zdjecie(*dialog, "preview-printer-dialog.png");
+            }
             return int(mrCancel);
         });
         f.bDrukuj->DoClick();
         EXPECT_TRUE(f.isVisible());
         EXPECT_TRUE(printer->documents.empty());
         // The page index lost: the internal error, the page stays.
-        BiezacaStrona = 7;
+        Druk().BiezacaStrona = 7;
         f.bNastepnaStrona->DoClick();
         EXPECT_TRUE(warnings.lastText().contains("Błąd wewnętrzny EMF315."));
-        EXPECT_EQ(BiezacaStrona, 7);
-        BiezacaStrona = 1;
+        EXPECT_EQ(Druk().BiezacaStrona, 7);
+        Druk().BiezacaStrona = 1;
         okna.potem([](QDialog&) { return int(mrOK); });
         f.Wydrukuj1->trigger();
         return f.result();
@@ -283,14 +316,41 @@ TEST_F(OknaDrukuTest, PreviewWindowPagesZoomsSavesAndPrints) {
     EXPECT_EQ(printer->documents[0].title, "PW-Próba");
     EXPECT_EQ(printer->documents[0].pages, 3);
     EXPECT_TRUE(printer->documents[0].ended);
-    EXPECT_FALSE(Podglad);
-    EXPECT_TRUE(Wydrukowano);
+    EXPECT_FALSE(Druk().Podglad);
+    EXPECT_TRUE(Druk().Wydrukowano);
     EXPECT_FALSE(TrwaDrukowanie());
     EXPECT_EQ(warnings.texts().size(), 1);  // the internal error only
     EXPECT_EQ(PdfPages(pdf), 1);
     EXPECT_TRUE(PdfText(pdf).contains("Strona 2"));  // the page shown when it was saved
     QImage obraz(png);
     EXPECT_EQ(obraz.size(), QSize(794, 1123));
+}
+
+// A print from the preview that could not begin leaves the job's title as it was, so a
+// second try is not "PW-PW-...".
+TEST_F(OknaDrukuTest, AFailedPrintFromThePreviewKeepsTheTitle) {
+    UstawWyborDrukarki([](ZadanieDruku& z, const QString& tytul) {
+        qmvprint::Printer().setTitle(tytul);
+        return z.Podglad = true;
+    });
+    struct Okno : IOknoPodgladu {
+        Okno(ZadanieDruku& z, qmvprint::FakePrinter& p) : zadanie(z), drukarka(p) {}
+        void PokazModalnie() override {
+            drukarka.refuseBegin = true;
+            EXPECT_THROW(DrukujStronyPodgladu(zadanie), QmvError);
+            EXPECT_THROW(DrukujStronyPodgladu(zadanie), QmvError);
+            drukarka.refuseBegin = false;
+            DrukujStronyPodgladu(zadanie);
+        }
+        ZadanieDruku& zadanie;
+        qmvprint::FakePrinter& drukarka;
+    };
+    UstawOknoPodgladu([this](ZadanieDruku& z) { return std::make_unique<Okno>(z, *printer); });
+    podglad(2);
+    ASSERT_EQ(printer->documents.size(), 1u);
+    EXPECT_EQ(printer->documents[0].title, "PW-Próba");
+    EXPECT_EQ(printer->documents[0].pages, 2);
+    EXPECT_EQ(printer->title(), "Próba");
 }
 
 // ---- option windows ---------------------------------------------------------------------
@@ -343,6 +403,9 @@ TEST_F(OknaDrukuTest, OptionsOfOtherPrintsShowAndStoreTheRecord) {
         auto& f = jako<TeOpcjeDruku>(d);
         EXPECT_EQ(f.windowTitle(), "Opcje druków");
         EXPECT_EQ(f.pc->count(), 5);
+        QStringList zakladki;
+        for (int i = 0; i < f.pc->count(); ++i) zakladki << f.pc->tabText(i);
+        EXPECT_EQ(zakladki, (QStringList{"Ogólne", "Numeracja druków", "Marginesy", "Czcionki", "Koperty"}));
         EXPECT_EQ(f.ceGornyMargines->text(), "od góry 25 mm");
         EXPECT_EQ(f.ceLewyMargines->value(), 25);
         EXPECT_EQ(f.cePrawyMargines->value(), 15);
@@ -603,9 +666,10 @@ TEST_F(OknaDrukuPdfTest, DialogPreviewAndPrintIntoAPdfFile) {
         EXPECT_EQ(f.bTaStrona->Caption(), "  strona 1 z 2  ");
         zdjecie(f, "job-preview.png");
         okna.potem([](QDialog& p) {
-            auto& pd = jako<QPrintDialog>(p);
-            EXPECT_EQ(pd.printer()->outputFormat(), QPrinter::PdfFormat);
-            return int(mrOK);
+            auto& dialog = jako<TeQmvPrinterDialog>(p);
+            EXPECT_EQ(dialog.cbDrukarka->currentText(), qmvprint::PdfPrinterName);
+            dialog.bWydrukuj->click();
+            return dialog.result();
         });
         f.bDrukuj->DoClick();
         return f.result();
@@ -639,7 +703,7 @@ TEST_F(OknaDrukuPdfTest, AJobCancelledInThePreviewLeavesNoFile) {
     DrukujTekst("Plan dnia", tekst, &OpcjeDruku().TextFont, 0, 2, true);
     EXPECT_TRUE(okna.wszystkie());
     EXPECT_TRUE(pdfy().isEmpty()) << pdfy().join(", ").toStdString();
-    EXPECT_FALSE(Wydrukowano);
+    EXPECT_FALSE(Druk().Wydrukowano);
     EXPECT_FALSE(TrwaDrukowanie());
 }
 

@@ -48,7 +48,7 @@ TEST_F(PlanDniaDrukTest, AMonthsPlanPrintsToPdfWithItsRulesNumbersAndFooter) {
     const QString pdf = TestOutputDir() + "/plan-dnia.pdf";
     printToPdf(pdf);
     ASSERT_TRUE(DrukujPlan(PlanOkresu(first + 0.5, o)));
-    EXPECT_TRUE(Wydrukowano);
+    EXPECT_TRUE(Druk().Wydrukowano);
     EXPECT_EQ(warnings.count(), 0);  // the dialog named the file: nothing to announce
 
     const int pages = PdfPages(pdf);
