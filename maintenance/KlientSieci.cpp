@@ -97,7 +97,13 @@ TWynikSieci WykonajHttp(const TZadanieHttp& z, QIODevice* cel, bool head) {
     curl_easy_setopt(c.h, CURLOPT_URL, url.constData());
     curl_easy_setopt(c.h, CURLOPT_ERRORBUFFER, c.bledy);
     curl_easy_setopt(c.h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c.h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // An https address is never redirected to plain http; the peer is always verified.
+    const bool https = z.url.startsWith(QStringLiteral("https:"), Qt::CaseInsensitive);
+    curl_easy_setopt(c.h, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+    curl_easy_setopt(c.h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c.h, CURLOPT_SSL_VERIFYHOST, 2L);
+    const QByteArray ca = z.plikCa.toLocal8Bit();
+    if (!ca.isEmpty()) curl_easy_setopt(c.h, CURLOPT_CAINFO, ca.constData());
     curl_easy_setopt(c.h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c.h, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(c.h, CURLOPT_NOSIGNAL, 1L);

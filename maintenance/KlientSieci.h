@@ -50,6 +50,7 @@ struct TZadanieHttp {
     // Each header line as it arrives (without its line break); false ends the transfer.
     std::function<bool(const QString& linia)> naglowek;
     std::function<void()> pompa;
+    QString plikCa;  // extra certificate authority file for https; empty: the system's
 };
 
 // GET into cel. Every byte received is written there, whatever the status: the caller
