@@ -240,7 +240,14 @@ TWynikSieci WyslijPrzezSmtp(const TZadanieSmtp& z) {
     curl_easy_setopt(c.h, CURLOPT_PROTOCOLS_STR, "smtp");
     curl_easy_setopt(c.h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c.h, CURLOPT_PROXY, "");
-    curl_easy_setopt(c.h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    // A password never travels in the clear: with a login, no STARTTLS means no mail.
+    const bool zLoginem = !z.uzytkownik.isEmpty();
+    curl_easy_setopt(c.h, CURLOPT_USE_SSL, long(zLoginem ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    const QByteArray uzytkownik = z.uzytkownik.toUtf8(), haslo = z.haslo.toUtf8();
+    if (zLoginem) {
+        curl_easy_setopt(c.h, CURLOPT_USERNAME, uzytkownik.constData());
+        curl_easy_setopt(c.h, CURLOPT_PASSWORD, haslo.constData());
+    }
     const QByteArray ca = z.plikCa.toLocal8Bit();
     if (!ca.isEmpty()) curl_easy_setopt(c.h, CURLOPT_CAINFO, ca.constData());
     curl_easy_setopt(c.h, CURLOPT_CONNECTTIMEOUT, long(z.limitCzasuSekundy));
@@ -261,6 +268,7 @@ TWynikSieci WyslijPrzezSmtp(const TZadanieSmtp& z) {
     long odpowiedz = 0;
     curl_easy_getinfo(c.h, CURLINFO_RESPONSE_CODE, &odpowiedz);
     wynik.status = odpowiedz;
+    wynik.bezTls = zLoginem && kod == CURLE_USE_SSL_FAILED;
     if (kod != CURLE_OK) {
         wynik.blad = c.bledy[0] ? QString::fromUtf8(c.bledy) : QString::fromUtf8(curl_easy_strerror(kod));
         qCWarning(lcKonserwacja) << "SMTP to" << z.host << "failed:" << wynik.blad;

@@ -439,8 +439,9 @@ int TeKontaktTechniczny::Wyslij() {
                     CRLF + TekstDoKilkuDni);
         return mrOK;
     }
-    if (!WyslijSmtp(tekst, QString(), temat, NazwaNadawcyMapi, p.AdresPomocyTechnicznej, true)) {
-        ShowWarning(QStringLiteral("Nie udało się wysłać!"));
+    QString powod;
+    if (!WyslijSmtp(tekst, QString(), temat, NazwaNadawcyMapi, p.AdresPomocyTechnicznej, true, &powod)) {
+        ShowWarning(QStringLiteral("Nie udało się wysłać!") + (powod.isEmpty() ? QString() : CRLF + powod));
         return mrNone;
     }
     ShowWarning(QStringLiteral("Wiadomość została przekazana do naszego serwera pocztowego. ") + CRLF + TekstDoKilkuDni);
