@@ -206,7 +206,18 @@ QString RaportKontaktu(TRodzajKontaktu rodzaj, const QString& tresc, const std::
     return wynik;
 }
 
-QString RaportTekstem(const QString& raport) { return HtmlNaTekst(raport); }
+QString RaportTekstem(const QString& raport) {
+    // The plain text takes a "." or "_" at a line's start for a paragraph mark; a typed line
+    // that begins with one keeps it.
+    const QChar kropka(char16_t(0xE200)), podkreslenie(char16_t(0xE201));
+    QString t = raport;
+    t.replace(QStringLiteral("<br>."), QStringLiteral("<br>") + kropka);
+    t.replace(QStringLiteral("<br>_"), QStringLiteral("<br>") + podkreslenie);
+    t = HtmlNaTekst(t);
+    t.replace(kropka, QLatin1Char('.'));
+    t.replace(podkreslenie, QLatin1Char('_'));
+    return t;
+}
 
 QString TematKontaktu(const QString& program, TRodzajKontaktu rodzaj) {
     return program + QStringLiteral(" - ") + TekstRodzajuKontaktu(rodzaj);
