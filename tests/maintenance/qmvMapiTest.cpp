@@ -251,9 +251,22 @@ TEST_F(MapiTest, AddressLookUpOnlyForThreeDots) {
     EXPECT_EQ(nazwa, "brama.example.pl");
     EXPECT_EQ(warnings.count(), 0);
     UstawOdwrotnyDns(stary);
-    // The system's look-up, only for the loopback address (answered by the hosts file).
-    EXPECT_TRUE(SystemowyOdwrotnyDns("127.0.0.1").has_value());
+}
+
+// The system's look-up gives what the system's resolver gives (asked through getent), for the
+// loopback address only, so that no test waits on a DNS server.
+TEST_F(MapiTest, TheSystemLookUpAnswersAsTheSystemResolver) {
     EXPECT_FALSE(SystemowyOdwrotnyDns("1.2.3").has_value());
+    EXPECT_FALSE(SystemowyOdwrotnyDns("").has_value());
+    QProcess getent;
+    getent.start("getent", {"hosts", "127.0.0.1"});
+    if (!getent.waitForFinished(20000) || getent.exitStatus() != QProcess::NormalExit)
+        GTEST_SKIP() << "getent cannot be run here";
+    // "127.0.0.1       localhost": the name after the address; exit code 2 when there is none.
+    const QStringList pola = QString::fromUtf8(getent.readAllStandardOutput()).simplified().split(' ');
+    if (getent.exitCode() != 0 || pola.size() < 2)
+        GTEST_SKIP() << "this system gives no name for 127.0.0.1 (no hosts entry), so there is nothing to compare";
+    EXPECT_EQ(SystemowyOdwrotnyDns("127.0.0.1").value_or("?"), pola[1]);
 }
 
 TEST_F(SmtpTest, ALoginIsSentOnlyAfterStartTls) {
