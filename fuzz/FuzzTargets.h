@@ -18,7 +18,11 @@
     X(registry_names)       \
     X(ras_script)           \
     X(pppd_files)           \
-    X(version_block)
+    X(version_block)        \
+    X(update_index)         \
+    X(ini_reader)           \
+    X(rates_file)           \
+    X(key_file)
 
 #define QMV_FUZZ_DECLARE(name) \
     namespace fuzz_##name {    \
