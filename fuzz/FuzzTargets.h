@@ -19,7 +19,11 @@
     X(ras_script)           \
     X(pppd_files)           \
     X(version_block)        \
-    X(old_finance_records)
+    X(old_finance_records)  \
+    X(update_index)         \
+    X(ini_reader)           \
+    X(rates_file)           \
+    X(key_file)
 
 #define QMV_FUZZ_DECLARE(name) \
     namespace fuzz_##name {    \

@@ -97,7 +97,13 @@ TWynikSieci WykonajHttp(const TZadanieHttp& z, QIODevice* cel, bool head) {
     curl_easy_setopt(c.h, CURLOPT_URL, url.constData());
     curl_easy_setopt(c.h, CURLOPT_ERRORBUFFER, c.bledy);
     curl_easy_setopt(c.h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c.h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // An https address is never redirected to plain http; the peer is always verified.
+    const bool https = z.url.startsWith(QStringLiteral("https:"), Qt::CaseInsensitive);
+    curl_easy_setopt(c.h, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+    curl_easy_setopt(c.h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c.h, CURLOPT_SSL_VERIFYHOST, 2L);
+    const QByteArray ca = z.plikCa.toLocal8Bit();
+    if (!ca.isEmpty()) curl_easy_setopt(c.h, CURLOPT_CAINFO, ca.constData());
     curl_easy_setopt(c.h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c.h, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(c.h, CURLOPT_NOSIGNAL, 1L);
@@ -205,7 +211,14 @@ TWynikSieci WyslijPrzezSmtp(const TZadanieSmtp& z) {
     curl_easy_setopt(c.h, CURLOPT_PROTOCOLS_STR, "smtp");
     curl_easy_setopt(c.h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c.h, CURLOPT_PROXY, "");
-    curl_easy_setopt(c.h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    // A password never travels in the clear: with a login, no STARTTLS means no mail.
+    const bool zLoginem = !z.uzytkownik.isEmpty();
+    curl_easy_setopt(c.h, CURLOPT_USE_SSL, long(zLoginem ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    const QByteArray uzytkownik = z.uzytkownik.toUtf8(), haslo = z.haslo.toUtf8();
+    if (zLoginem) {
+        curl_easy_setopt(c.h, CURLOPT_USERNAME, uzytkownik.constData());
+        curl_easy_setopt(c.h, CURLOPT_PASSWORD, haslo.constData());
+    }
     const QByteArray ca = z.plikCa.toLocal8Bit();
     if (!ca.isEmpty()) curl_easy_setopt(c.h, CURLOPT_CAINFO, ca.constData());
     curl_easy_setopt(c.h, CURLOPT_CONNECTTIMEOUT, long(z.limitCzasuSekundy));
@@ -226,6 +239,7 @@ TWynikSieci WyslijPrzezSmtp(const TZadanieSmtp& z) {
     long odpowiedz = 0;
     curl_easy_getinfo(c.h, CURLINFO_RESPONSE_CODE, &odpowiedz);
     wynik.status = odpowiedz;
+    wynik.bezTls = zLoginem && kod == CURLE_USE_SSL_FAILED;
     if (kod != CURLE_OK) {
         wynik.blad = c.bledy[0] ? QString::fromUtf8(c.bledy) : QString::fromUtf8(curl_easy_strerror(kod));
         qCWarning(lcKonserwacja) << "SMTP to" << z.host << "failed:" << wynik.blad;

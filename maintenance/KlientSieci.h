@@ -32,6 +32,7 @@ struct TWynikSieci {
     bool zaDuzy = false;     // more bytes than the cap
     bool niepelny = false;   // the peer closed before the announced length
     bool zatrzymanyNaglowek = false;  // the header callback asked to stop (HEAD)
+    bool bezTls = false;     // a login was to be sent and the server offered no STARTTLS
     // The transfer ended and the server said 2xx.
     bool ok() const { return kod == 0 && status >= 200 && status < 300; }
 };
@@ -50,6 +51,7 @@ struct TZadanieHttp {
     // Each header line as it arrives (without its line break); false ends the transfer.
     std::function<bool(const QString& linia)> naglowek;
     std::function<void()> pompa;
+    QString plikCa;  // extra certificate authority file for https; empty: the system's
 };
 
 // GET into cel. Every byte received is written there, whatever the status: the caller
@@ -67,11 +69,15 @@ struct TZadanieSmtp {
     QByteArray wiadomosc;  // header lines, an empty line, the body; CR LF line ends
     int limitCzasuSekundy = 15;
     QString plikCa;     // extra certificate authority file; empty: the system's
+    // A login for the server: with a user name, STARTTLS is required before it is sent.
+    QString uzytkownik;
+    QString haslo;
     std::function<void()> pompa;
 };
 
-// One mail transaction: greeting, STARTTLS when the server offers it, MAIL FROM, RCPT TO,
-// DATA. True for an accepted message.
+// One mail transaction: greeting, STARTTLS when the server offers it (required with a
+// login: a server without it ends the transaction before anything is sent, bezTls set),
+// the login, MAIL FROM, RCPT TO, DATA. True for an accepted message.
 TWynikSieci WyslijPrzezSmtp(const TZadanieSmtp& zadanie);
 
 // "host" or "host:port" (or "[v6]:port"); false for an empty host or a bad port.

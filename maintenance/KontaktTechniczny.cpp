@@ -206,7 +206,18 @@ QString RaportKontaktu(TRodzajKontaktu rodzaj, const QString& tresc, const std::
     return wynik;
 }
 
-QString RaportTekstem(const QString& raport) { return HtmlNaTekst(raport); }
+QString RaportTekstem(const QString& raport) {
+    // The plain text takes a "." or "_" at a line's start for a paragraph mark; a typed line
+    // that begins with one keeps it.
+    const QChar kropka(char16_t(0xE200)), podkreslenie(char16_t(0xE201));
+    QString t = raport;
+    t.replace(QStringLiteral("<br>."), QStringLiteral("<br>") + kropka);
+    t.replace(QStringLiteral("<br>_"), QStringLiteral("<br>") + podkreslenie);
+    t = HtmlNaTekst(t);
+    t.replace(kropka, QLatin1Char('.'));
+    t.replace(podkreslenie, QLatin1Char('_'));
+    return t;
+}
 
 QString TematKontaktu(const QString& program, TRodzajKontaktu rodzaj) {
     return program + QStringLiteral(" - ") + TekstRodzajuKontaktu(rodzaj);
@@ -439,8 +450,9 @@ int TeKontaktTechniczny::Wyslij() {
                     CRLF + TekstDoKilkuDni);
         return mrOK;
     }
-    if (!WyslijSmtp(tekst, QString(), temat, NazwaNadawcyMapi, p.AdresPomocyTechnicznej, true)) {
-        ShowWarning(QStringLiteral("Nie udało się wysłać!"));
+    QString powod;
+    if (!WyslijSmtp(tekst, QString(), temat, NazwaNadawcyMapi, p.AdresPomocyTechnicznej, true, &powod)) {
+        ShowWarning(QStringLiteral("Nie udało się wysłać!") + (powod.isEmpty() ? QString() : CRLF + powod));
         return mrNone;
     }
     ShowWarning(QStringLiteral("Wiadomość została przekazana do naszego serwera pocztowego. ") + CRLF + TekstDoKilkuDni);

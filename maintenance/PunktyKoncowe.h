@@ -25,6 +25,10 @@ struct TPunktyKoncowe {
     QByteArray KluczPublicznyAktualizacji;  // raw 32 bytes
     int LimitCzasuSmtpSekundy = 15;         // each step of a mail transaction
     QString PlikCaSmtp;                     // extra certificate authority for STARTTLS; empty: the system's
+    // A login for the maker's mail server (none in this build); it is sent only after
+    // STARTTLS.
+    QString UzytkownikSmtp;
+    QString HasloSmtp;
 };
 
 // The values of the build.

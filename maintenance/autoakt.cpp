@@ -1,6 +1,7 @@
 #include "maintenance/autoakt.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -47,6 +48,24 @@ const QString TekstMniejszy = QStringLiteral(
 
 QString NazwaWpisuUruchomieniaRaz(const QString& nazwa) { return QStringLiteral("qmv-raz-") + nazwa; }
 
+const QByteArray KontekstIndeksu = "qmv-aktualizacja-indeks\n";
+const QByteArray KontekstPliku = "qmv-aktualizacja-plik\n";
+
+// The lines of a signature file: LF or CR LF ends, an empty last line dropped.
+QList<QByteArray> LiniePodpisu(const QByteArray& bajty) {
+    QList<QByteArray> linie = bajty.split('\n');
+    if (!linie.isEmpty() && linie.last().isEmpty()) linie.removeLast();
+    for (QByteArray& l : linie)
+        if (l.endsWith('\r')) l.chop(1);
+    return linie;
+}
+
+std::optional<QByteArray> Podpis64(const QByteArray& linia) {
+    const auto w = QByteArray::fromBase64Encoding(linia, QByteArray::AbortOnBase64DecodingErrors);
+    if (!w || w.decoded.size() != 64) return std::nullopt;
+    return w.decoded;
+}
+
 QString Cytuj(const QString& sciezka) {
     return sciezka.contains(QLatin1Char(' ')) ? QLatin1Char('"') + sciezka + QLatin1Char('"') : sciezka;
 }
@@ -72,6 +91,7 @@ bool NazwaLokalnaDozwolona(const QString& nazwa) {
     if (nazwa.compare(PlikIndeksu, Qt::CaseInsensitive) == 0 ||
         nazwa.compare(PlikRaportuAktualizacji, Qt::CaseInsensitive) == 0)
         return false;
+    if (nazwa.compare(PlikPodpisuIndeksu, Qt::CaseInsensitive) == 0) return false;
     return !nazwa.startsWith(QStringLiteral(".pobieranie-"));
 }
 
@@ -130,9 +150,38 @@ QString AdresPliku(const QString& baza, const QString& sciezka) {
     return baza + QString::fromLatin1(wynik);
 }
 
-bool PlikProgramu(const QString& nazwa, const QByteArray& poczatek) {
-    return nazwa.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive) || poczatek.startsWith("\x7f" "ELF") ||
-           poczatek.startsWith("#!");
+bool PlikProgramu(const QString& nazwa) { return nazwa.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive); }
+
+bool PoczatekProgramu(const QByteArray& poczatek) {
+    return poczatek.startsWith("\x7f" "ELF") || poczatek.startsWith("#!");
+}
+
+QByteArray TrescPodpisuIndeksu(uint64_t numer, const QByteArray& sha256) {
+    return KontekstIndeksu + QByteArray::number(quint64(numer)) + '\n' + sha256.toHex() + '\n';
+}
+
+QByteArray TrescPodpisuPliku(const QString& nazwa, const QString& sciezka, const QByteArray& sha256) {
+    return KontekstPliku + nazwa.toUtf8() + '\n' + sciezka.toUtf8() + '\n' + sha256.toHex() + '\n';
+}
+
+std::optional<TPodpisIndeksu> CzytajPodpisIndeksu(const QByteArray& bajty) {
+    const QList<QByteArray> linie = LiniePodpisu(bajty);
+    if (linie.size() != 2 || linie[0].isEmpty() || linie[0].size() > 18) return std::nullopt;
+    for (char c : linie[0])
+        if (c < '0' || c > '9') return std::nullopt;
+    const std::optional<QByteArray> podpis = Podpis64(linie[1]);
+    if (!podpis) return std::nullopt;
+    return TPodpisIndeksu{linie[0].toULongLong(), *podpis};
+}
+
+std::vector<QByteArray> CzytajPodpisyPliku(const QByteArray& bajty) {
+    std::vector<QByteArray> podpisy;
+    for (const QByteArray& l : LiniePodpisu(bajty)) {
+        const std::optional<QByteArray> p = Podpis64(l);
+        if (!p) return {};
+        podpisy.push_back(*p);
+    }
+    return podpisy;
 }
 
 QString WartoscRunOnce(const QString& katalog, const QString& nazwa) {
@@ -214,16 +263,26 @@ std::vector<TAktualizacja::TPozycjaListy> TAktualizacja::PobierzIndeks(TIndeksAk
     const QByteArray bajty = bufor.data();
     if (bajty.isEmpty()) throw EqmvException(TekstZleDane);
     QString blad;
-    const QByteArray podpis = pobierzPodpis(url, blad);
+    const QByteArray plikPodpisu = pobierzPodpis(url, blad);
     if (m_zamykanie) return {};
-    if (!SprawdzPodpis(bajty, podpis, PunktyKoncowe().KluczPublicznyAktualizacji)) {
+    const std::optional<TPodpisIndeksu> podpis = CzytajPodpisIndeksu(plikPodpisu);
+    if (!podpis || !SprawdzPodpis(TrescPodpisuIndeksu(podpis->numer, QCryptographicHash::hash(bajty, QCryptographicHash::Sha256)),
+                                  podpis->podpis, PunktyKoncowe().KluczPublicznyAktualizacji)) {
         log(QStringLiteral("ERROR: ") + url + QStringLiteral(": ") +
             (blad.isEmpty() ? QStringLiteral("bad signature") : blad));
         throw EqmvException(TekstZleDane);
     }
-    QSaveFile plik(Katalog + PlikIndeksu);
-    if (!plik.open(QIODevice::WriteOnly) || plik.write(bajty) != bajty.size() || !plik.commit())
-        qCWarning(lcKonserwacja) << "could not keep the update index in" << Katalog;
+    // An older index than one seen before would bring back files since replaced.
+    const uint64_t ostatni = OstatniNumerIndeksu();
+    if (podpis->numer < ostatni) {
+        log(QStringLiteral("ERROR: ") + url + QStringLiteral(": index %1 older than %2").arg(podpis->numer).arg(ostatni));
+        throw EqmvException(TekstZleDane);
+    }
+    for (const auto& [nazwa, tresc] : {std::pair{PlikIndeksu, bajty}, std::pair{PlikPodpisuIndeksu, plikPodpisu}}) {
+        QSaveFile plik(Katalog + nazwa);
+        if (!plik.open(QIODevice::WriteOnly) || plik.write(tresc) != tresc.size() || !plik.commit())
+            qCWarning(lcKonserwacja) << "could not keep" << nazwa << "in" << Katalog;
+    }
     indeks = CzytajIndeks(bajty, Program);
 
     const int ostatnia = ReadSettingInt(Program, WartoscOstatniejAktualizacji, 0);
@@ -295,21 +354,31 @@ bool TAktualizacja::PobierzPlik(const QString& nazwa, const QString& sciezka) {
     }
     if (rozmiar == 0) return niepowodzenie(TekstZleDane);
 
-    // Nothing uses the file before the maker's signature is checked.
+    // Nothing uses the file before the maker's signature for this very line is checked.
     tymczasowy.seek(0);
-    const QByteArray bajty = tymczasowy.readAll();
+    const QByteArray poczatek = tymczasowy.peek(4);
+    QCryptographicHash skrot(QCryptographicHash::Sha256);
+    if (!skrot.addData(&tymczasowy)) return niepowodzenie(QStringLiteral("Nie udało się zapisać pliku ") + cel);
     QString blad;
-    const QByteArray podpis = pobierzPodpis(url, blad);
+    const QByteArray plikPodpisu = pobierzPodpis(url, blad);
     if (m_zamykanie) {
         Tag = TagZamkniety;
         return false;
     }
-    if (!SprawdzPodpis(bajty, podpis, PunktyKoncowe().KluczPublicznyAktualizacji)) {
+    const QByteArray tresc = TrescPodpisuPliku(nazwa, sciezka, skrot.result());
+    bool podpisany = false;
+    for (const QByteArray& podpis : CzytajPodpisyPliku(plikPodpisu))
+        podpisany = podpisany || SprawdzPodpis(tresc, podpis, PunktyKoncowe().KluczPublicznyAktualizacji);
+    if (!podpisany) {
         log(QStringLiteral("ERROR: ") + url + QStringLiteral(": ") +
             (blad.isEmpty() ? QStringLiteral("bad signature") : blad));
         return niepowodzenie(TekstZleDane);
     }
-    const bool program = PlikProgramu(nazwa, bajty.left(4));
+    const bool program = PlikProgramu(nazwa);
+    if (!program && PoczatekProgramu(poczatek)) {
+        log(QStringLiteral("ERROR: ") + url + QStringLiteral(": a program for a data file"));
+        return niepowodzenie(TekstZleDane);
+    }
 
     QString kopia;
     if (QFileInfo::exists(cel)) {
@@ -326,7 +395,11 @@ bool TAktualizacja::PobierzPlik(const QString& nazwa, const QString& sciezka) {
                                          ? QFile::permissions(cel)
                                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                                QFileDevice::ReadOther;
-    if (program) prawa |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    const auto uruchamianie = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther | QFileDevice::ExeUser;
+    if (program)
+        prawa |= uruchamianie;
+    else
+        prawa &= ~uruchamianie;
     tymczasowy.setPermissions(prawa);
     tymczasowy.close();
     if (std::rename(QFile::encodeName(tymczasowy.fileName()).constData(), QFile::encodeName(cel).constData()) != 0)
@@ -352,6 +425,18 @@ bool TAktualizacja::PobierzPlik(const QString& nazwa, const QString& sciezka) {
         }
     }
     return true;
+}
+
+uint64_t TAktualizacja::OstatniNumerIndeksu() const {
+    QFile plik(Katalog + PlikPodpisuIndeksu);
+    if (!plik.exists()) return 0;
+    if (!plik.open(QIODevice::ReadOnly)) {
+        qCWarning(lcKonserwacja) << "cannot read" << plik.fileName();
+        return 0;
+    }
+    const std::optional<TPodpisIndeksu> p = CzytajPodpisIndeksu(plik.read(LimitPodpisu));
+    if (!p) qCWarning(lcKonserwacja) << "the kept index signature is damaged:" << plik.fileName();
+    return p ? p->numer : 0;
 }
 
 int TAktualizacja::PobierzWybrane(const std::vector<TPozycjaIndeksu>& wybrane) {

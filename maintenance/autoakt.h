@@ -1,12 +1,25 @@
 #pragma once
-// Updating a program over HTTP(S): the index "a.qmv" of the update server lists the files
+// Updating a program over HTTPS: the index "a.qmv" of the update server lists the files
 // offered to each program; the chosen ones are downloaded into the data folder, each checked
 // against the maker's detached signature (the file's server path + ".sig") before anything
 // uses it, the replaced file kept as "Kopia " + name. A downloaded program file is started
 // once at the next login. Everything runs in the caller's thread; a pump keeps the window
 // painted while a transfer waits, and closing only sets a flag that ends the transfer.
+//
+// What the maker signs (Ed25519; scripts/podpisz-aktualizacje.py makes these):
+//   the index   "qmv-aktualizacja-indeks\n" serial "\n" sha256 "\n"
+//   a file      "qmv-aktualizacja-plik\n" local name "\n" server path "\n" sha256 "\n"
+// with the serial in decimal digits, the name and path as the index line gives them (UTF-8)
+// and sha256 the 64 lower-case hex digits of the bytes' SHA-256. So a file is good only for
+// the line that asked for it, and an index only with its serial. The signature files are
+// text: the index's holds the serial on its first line and the signature (base64) on the
+// second; a file's holds one signature (base64) a line, one for each local name it is
+// offered under. An index whose serial is below that of the last one accepted (its signature
+// file is kept beside it in the data folder) is refused.
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "base/SysDate.h"
@@ -17,6 +30,7 @@ namespace konserwacja {
 inline const QString PlikIndeksu = QStringLiteral("a.qmv");
 inline const QString PlikRaportuAktualizacji = QStringLiteral("aa.rap");
 inline const QString RozszerzeniePodpisu = QStringLiteral(".sig");
+inline const QString PlikPodpisuIndeksu = QStringLiteral("a.qmv.sig");
 inline const QString WartoscOstatniejAktualizacji = QStringLiteral("Ostatnia aktualizacja");
 inline const QString KluczRunOnce = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce");
 inline const QString SekcjaAutoRejestracji = QStringLiteral("AutoRejestracja");
@@ -55,8 +69,23 @@ QString TekstPozycji(const TPozycjaIndeksu& plik, TDateTime data, int ostatniaAk
 QString TekstOstatniejAktualizacji(int dzien, TDateTime teraz);
 // The server path with blanks, non-ASCII and control bytes percent-encoded.
 QString AdresPliku(const QString& baza, const QString& sciezka);
-// A program file: a name ending with ".exe" in any case, or an ELF or script start.
-bool PlikProgramu(const QString& nazwa, const QByteArray& poczatek);
+// The index line marks a program file by its local name ending with ".exe" (any case);
+// only such a file gets run bits and a run-once entry.
+bool PlikProgramu(const QString& nazwa);
+// Bytes that start like a program (ELF or "#!"): refused for a line that is no program.
+bool PoczatekProgramu(const QByteArray& poczatek);
+
+// The bytes the maker signs; sha256 is the raw 32-byte digest.
+QByteArray TrescPodpisuIndeksu(uint64_t numer, const QByteArray& sha256);
+QByteArray TrescPodpisuPliku(const QString& nazwa, const QString& sciezka, const QByteArray& sha256);
+// The index's signature file: its serial and signature; none when it is not in that form.
+struct TPodpisIndeksu {
+    uint64_t numer = 0;
+    QByteArray podpis;  // 64 bytes
+};
+std::optional<TPodpisIndeksu> CzytajPodpisIndeksu(const QByteArray& bajty);
+// A file's signature file: its signatures (64 bytes each); empty when it is not in that form.
+std::vector<QByteArray> CzytajPodpisyPliku(const QByteArray& bajty);
 // The run-once value: folder + name + " -o " + folder, each path quoted when it holds a
 // blank.
 QString WartoscRunOnce(const QString& katalog, const QString& nazwa);
@@ -112,6 +141,8 @@ public:
     bool PobierzPlik(const QString& nazwa, const QString& sciezka);
     // Downloads the chosen files in order; mrOK when at least one succeeded, else mrCancel.
     int PobierzWybrane(const std::vector<TPozycjaIndeksu>& wybrane);
+    // The serial of the last index accepted here (0: none).
+    uint64_t OstatniNumerIndeksu() const;
 
 private:
     TZadanieHttp zadanie(const QString& url, const QString& agent) const;

@@ -326,7 +326,8 @@ bool WyslijMapi(const QString& Naglowek, const QString& Tresc, const QString& Te
 }
 
 bool WyslijSmtp(const QString& Naglowek, const QString& Tresc, const QString& Temat, const QString& NazwaOdbiorcy,
-                const QString& AdresOdbiorcy, bool BezPolskichLiter) {
+                const QString& AdresOdbiorcy, bool BezPolskichLiter, QString* Powod) {
+    if (Powod) Powod->clear();
     const TPunktyKoncowe& p = PunktyKoncowe();
     if (!PoprawnyAdresKoperty(AdresOdbiorcy) || !PoprawnyAdresKoperty(p.AdresNadawcySmtp)) {
         qCWarning(lcKonserwacja) << "SMTP: refused envelope address";
@@ -344,8 +345,12 @@ bool WyslijSmtp(const QString& Naglowek, const QString& Tresc, const QString& Te
                                 p.AdresNadawcySmtp, Now());
     z.limitCzasuSekundy = p.LimitCzasuSmtpSekundy;
     z.plikCa = p.PlikCaSmtp;
+    z.uzytkownik = p.UzytkownikSmtp;
+    z.haslo = p.HasloSmtp;
     z.pompa = &Pompa;
-    return WyslijPrzezSmtp(z).kod == 0;
+    const TWynikSieci w = WyslijPrzezSmtp(z);
+    if (w.bezTls && Powod) *Powod = TekstSmtpBezTls;
+    return w.kod == 0;
 }
 
 std::optional<QString> SystemowyOdwrotnyDns(const QString& adres) {

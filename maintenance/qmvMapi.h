@@ -24,9 +24,13 @@ inline const QString NazwaNadawcyMapi = QStringLiteral("Studio QMV");
 bool WyslijMapi(const QString& Naglowek, const QString& Tresc, const QString& Temat, const QString& NazwaOdbiorcy,
                 const QString& AdresOdbiorcy, bool BezPolskichLiter);
 // Sends straight to the maker's mail server; shows nothing. True when the server accepted
-// the message.
+// the message. Powod, when given, gets the text for the user of a failure that has one (a
+// server without STARTTLS while a login is set: TekstSmtpBezTls).
 bool WyslijSmtp(const QString& Naglowek, const QString& Tresc, const QString& Temat, const QString& NazwaOdbiorcy,
-                const QString& AdresOdbiorcy, bool BezPolskichLiter);
+                const QString& AdresOdbiorcy, bool BezPolskichLiter, QString* Powod = nullptr);
+inline const QString TekstSmtpBezTls = QStringLiteral(
+    "Serwer pocztowy nie zapewnia szyfrowanego połączenia (STARTTLS), więc wiadomość nie została wysłana, aby hasło "
+    "nie trafiło do sieci otwartym tekstem.");
 // "%d: %s" with the code's text.
 void OpisBleduMapi(int Kod, QString& Tekst);
 QString OpisBleduMapi(int Kod);

@@ -15,6 +15,7 @@
 #include "documents/dprinter.h"
 #include "documents/dprinter_opcje.h"
 #include "maintenance/PunktyKoncowe.h"
+#include "maintenance/qmvMapi.h"
 #include "platform/QmvFakePrinter.h"
 #include "PocztaTestowa.h"
 #include "SerwerPython.h"
@@ -191,4 +192,50 @@ TEST_F(KontaktTest, PostIsPrintedWithTheAddressAndTheChoicesAreRemembered) {
     EXPECT_TRUE(w.rbZlotaRybka->isChecked());
     EXPECT_TRUE(w.rbPoczta->isChecked());
     EXPECT_FALSE(w.rbMailem->isChecked());
+}
+
+TEST_F(KontaktTest, TypedLinesKeepTheirLeadingDotOrUnderscoreInBothMailRoutes) {
+    const QString notatka = "wynik\n.kropka\n_podkreślenie\n..dwie\n__dwa";
+    const QByteArray linie = "\r\nwynik\r\n.kropka\r\n_podkreslenie\r\n..dwie\r\n__dwa\r\n";
+    TeKontaktTechniczny w("Zapamietak");
+    w.show();
+    doKonca(w);
+    w.mTresc->setPlainText(notatka);
+    {
+        FakeXdgEmail xdg(0);
+        w.rbMailem->setChecked(true);
+        EXPECT_EQ(w.Wyslij(), mrOK);
+        const QString arg = QUrl::fromPercentEncoding(xdg.argumenty().trimmed().toUtf8());
+        EXPECT_TRUE(arg.contains(QString::fromLatin1(linie))) << arg.toStdString();
+    }
+    const QString plik = env->root() + "/poczta.jsonl";
+    TSerwerPython serwer("serwer_smtp.py", {plik, "ok"});
+    ASSERT_GT(serwer.port(), 0);
+    TPunktyKoncowe p = PunktyKoncoweKompilacji();
+    p.SerwerSmtpProducenta = QStringLiteral("127.0.0.1:%1").arg(serwer.port());
+    TZmianaPunktowKoncowych zmiana(p);
+    w.rbInternetem->setChecked(true);
+    EXPECT_EQ(w.Wyslij(), mrOK);
+    const auto r = OdebranePoczta(plik);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_TRUE(r[0].data.contains(linie)) << r[0].data.constData();
+}
+
+TEST_F(KontaktTest, ALoginWithoutStartTlsSendsNothingAndSaysWhy) {
+    const QString plik = env->root() + "/poczta.jsonl";
+    TSerwerPython serwer("serwer_smtp.py", {plik, "haslo"});
+    ASSERT_GT(serwer.port(), 0);
+    TPunktyKoncowe p = PunktyKoncoweKompilacji();
+    p.SerwerSmtpProducenta = QStringLiteral("127.0.0.1:%1").arg(serwer.port());
+    p.UzytkownikSmtp = "jan";
+    p.HasloSmtp = "tajne";
+    TZmianaPunktowKoncowych zmiana(p);
+    TeKontaktTechniczny w("Zapamietak");
+    w.show();
+    doKonca(w);
+    w.rbInternetem->setChecked(true);
+    EXPECT_EQ(w.Wyslij(), mrNone);
+    EXPECT_EQ(warnings.lastText(), "Nie udało się wysłać!" + CRLF + TekstSmtpBezTls);
+    EXPECT_TRUE(OdebranePoczta(plik).empty());
+    EXPECT_FALSE(QFile::exists(plik + ".auth"));
 }

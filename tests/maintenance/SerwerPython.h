@@ -8,6 +8,17 @@
 
 #include "common/QmvTestEnv.h"
 
+// A self-signed certificate for 127.0.0.1 (cert.pem, key.pem in the folder); false when
+// openssl failed.
+inline bool CertyfikatTestowy(const QString& katalog) {
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                   katalog + "/key.pem", "-out", katalog + "/cert.pem", "-days", "2", "-subj", "/CN=127.0.0.1",
+                   "-addext", "subjectAltName=IP:127.0.0.1"});
+    return openssl.waitForFinished(20000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
+}
+
 class TSerwerPython {
 public:
     TSerwerPython(const QString& skrypt, const QStringList& argumenty) {

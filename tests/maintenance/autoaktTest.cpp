@@ -2,18 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QCheckBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QCryptographicHash>
 #include <QStandardPaths>
 #include <sys/stat.h>
+
+#include <cstring>
 
 #include "base/Cp1250.h"
 #include "base/DsystemShell.h"
@@ -64,12 +69,31 @@ protected:
         QmvTest::TearDown();
     }
     QString baza() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_serwer->port()); }
-    // A file on the server with its signature (or with the signature of other bytes).
-    void naSerwerze(const QString& sciezka, const QByteArray& bajty, const QByteArray* podpisanych = nullptr) {
-        writeFile(m_root + sciezka, bajty);
-        writeFile(m_root + sciezka + ".sig", m_klucz.podpisz(podpisanych ? *podpisanych : bajty));
+    static QByteArray sha256(const QByteArray& b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha256); }
+    // Where a server path lies on the server: its mode folder ("wolny/"...) is none.
+    QString naDysku(const QString& sciezka) const {
+        for (const char* tryb : {"krotki/", "wolny/", "bezhead/"})
+            if (sciezka.startsWith(tryb)) return m_root + sciezka.mid(int(strlen(tryb)));
+        return m_root + sciezka;
     }
-    void indeks(const QString& tekst) { naSerwerze("a.qmv", cp1250::encode(tekst)); }
+    // The signature line of a file offered as nazwa from sciezka.
+    QByteArray podpisPliku(const QString& nazwa, const QString& sciezka, const QByteArray& bajty) {
+        return m_klucz.podpisz(TrescPodpisuPliku(nazwa, sciezka, sha256(bajty))).toBase64() + "\n";
+    }
+    // A file on the server, signed for the index line (local name, server path) that offers it.
+    void naSerwerze(const QString& nazwa, const QString& sciezka, const QByteArray& bajty) {
+        writeFile(naDysku(sciezka), bajty);
+        writeFile(naDysku(sciezka) + ".sig", podpisPliku(nazwa, sciezka, bajty));
+    }
+    QByteArray podpisIndeksu(const QByteArray& bajty, uint64_t numer) {
+        return QByteArray::number(quint64(numer)) + "\n" +
+               m_klucz.podpisz(TrescPodpisuIndeksu(numer, sha256(bajty))).toBase64() + "\n";
+    }
+    void indeks(const QString& tekst, uint64_t numer = 1) {
+        const QByteArray b = cp1250::encode(tekst);
+        writeFile(m_root + "a.qmv", b);
+        writeFile(m_root + "a.qmv.sig", podpisIndeksu(b, numer));
+    }
     std::vector<TZadanieZapisane> zadania() {
         std::vector<TZadanieZapisane> w;
         for (const QByteArray& l : readFile(m_log).split('\n')) {
@@ -124,10 +148,15 @@ TEST(AutoaktTekstTest, NewsTextBlanksAndFields) {
     EXPECT_EQ(AdresPliku("http://s/", "pliki/nowy plik ż.dat"), "http://s/pliki/nowy%20plik%20%C5%BC.dat");
     EXPECT_EQ(WartoscRunOnce("/dane/", "setup.exe"), "/dane/setup.exe -o /dane/");
     EXPECT_EQ(WartoscRunOnce("/moje dane/", "setup.exe"), "\"/moje dane/setup.exe\" -o \"/moje dane/\"");
-    EXPECT_TRUE(PlikProgramu("SETUP.EXE", "MZ"));
-    EXPECT_TRUE(PlikProgramu("aktualizuj", "\x7f" "ELF"));
-    EXPECT_TRUE(PlikProgramu("aktualizuj", "#!/bin/sh"));
-    EXPECT_FALSE(PlikProgramu("porady.dat", "QMV1"));
+    // Only the line's local name makes a program; the bytes never do.
+    EXPECT_TRUE(PlikProgramu("SETUP.EXE"));
+    EXPECT_TRUE(PlikProgramu("setup.exe"));
+    EXPECT_FALSE(PlikProgramu("aktualizuj"));
+    EXPECT_FALSE(PlikProgramu("porady.dat"));
+    EXPECT_TRUE(PoczatekProgramu("\x7f" "ELF"));
+    EXPECT_TRUE(PoczatekProgramu("#!/bin/sh"));
+    EXPECT_FALSE(PoczatekProgramu("QMV1"));
+    EXPECT_FALSE(NazwaLokalnaDozwolona("A.QMV.SIG"));
 }
 
 TEST(AutoaktTekstTest, IndexLinesAreSplitAsFieldsAndHostileNamesAreDropped) {
@@ -173,8 +202,8 @@ TEST(AutoaktTekstTest, SignaturesAndProtectedSecrets) {
 
 TEST_F(AktualizacjaTest, TheUpdateRunsEndToEnd) {
     indeks(IndeksPelny);
-    naSerwerze("pliki/porady.dat", "nowe porady");
-    naSerwerze("pliki/setup.exe", "MZ nowy program");
+    naSerwerze("porady.dat", "pliki/porady.dat", "nowe porady");
+    naSerwerze("SETUP.EXE", "pliki/setup.exe", "MZ nowy program");
     writeFile(dane("porady.dat"), "stare porady");
     // The last update was the day before the files changed: they are new.
     WriteSettingInt("Zapamietak", WartoscOstatniejAktualizacji, DateOf(Now()) - 3000);
@@ -188,8 +217,9 @@ TEST_F(AktualizacjaTest, TheUpdateRunsEndToEnd) {
     EXPECT_TRUE(pozycje[0].tekst.startsWith("<b><u>NOWE!</u></b><br>"));
     EXPECT_TRUE(pozycje[0].tekst.endsWith("<br><b>porady.dat</b> (2.0)<br>Porady na każdy dzień"));
     EXPECT_TRUE(naglowki.filter("Last-Modified").size() == 2);
-    // The index is kept byte for byte; the dates are logged.
+    // The index is kept byte for byte with its signature; the dates are logged.
     EXPECT_EQ(readFile(dane("a.qmv")), cp1250::encode(IndeksPelny));
+    EXPECT_EQ(readFile(dane("a.qmv.sig")), readFile(m_root + "a.qmv.sig"));
     const QString raport = cp1250::decode(readFile(dane("aa.rap")));
     EXPECT_EQ(raport.count("HEAD: Last-Modified: "), 2);
 
@@ -238,10 +268,10 @@ TEST_F(AktualizacjaTest, TheUpdateRunsEndToEnd) {
 }
 
 TEST_F(AktualizacjaTest, FailedDownloadsLeaveTheOldFileAlone) {
-    naSerwerze("pliki/dobry.dat", "dobry");
-    naSerwerze("pliki/krotki.dat", "krotki");
-    const QByteArray inne = "inne bajty";
-    naSerwerze("pliki/podmieniony.exe", "MZ obcy program", &inne);
+    naSerwerze("e.dat", "pliki/dobry.dat", "dobry");
+    naSerwerze("b.dat", "krotki/pliki/krotki.dat", "krotki");
+    writeFile(m_root + "pliki/podmieniony.exe", "MZ obcy program");
+    writeFile(m_root + "pliki/podmieniony.exe.sig", podpisPliku("c.exe", "pliki/podmieniony.exe", "inne bajty"));
     writeFile(m_root + "pliki/bezpodpisu.dat", "bez podpisu");
     struct Case {
         QString nazwa, sciezka, tekst;
@@ -277,8 +307,8 @@ TEST_F(AktualizacjaTest, BadIndexesNeverReplaceTheKeptOne) {
     writeFile(dane("a.qmv"), "stary indeks");
     TAktualizacja a("Zapamietak");
     EXPECT_EQ(RaisedText([&] { pobierzIndeks(a); }), "Nie udało się pobrać danych!");  // 404
-    const QByteArray inne = "inny";
-    naSerwerze("a.qmv", cp1250::encode(IndeksPelny), &inne);
+    writeFile(m_root + "a.qmv", cp1250::encode(IndeksPelny));
+    writeFile(m_root + "a.qmv.sig", podpisIndeksu("inny", 1));
     EXPECT_EQ(RaisedText([&] { pobierzIndeks(a); }), Zle);
     EXPECT_EQ(readFile(dane("a.qmv")), "stary indeks");
     // More than an index may hold.
@@ -291,7 +321,7 @@ TEST_F(AktualizacjaTest, BadIndexesNeverReplaceTheKeptOne) {
 
 TEST_F(AktualizacjaTest, AFailedHeadStillListsTheFile) {
     indeks("[Informacja]\r\nInformacja=x\r\n[Zapamietak]\r\nb.dat=1.5;Opis;bezhead/b.dat\r\nc.dat=1;C;brak/c.dat\r\n");
-    naSerwerze("b.dat", "b");
+    naSerwerze("b.dat", "bezhead/b.dat", "b");
     TAktualizacja a("Zapamietak");
     const auto p = pobierzIndeks(a);
     ASSERT_EQ(p.size(), 2u);
@@ -304,8 +334,8 @@ TEST_F(AktualizacjaTest, AFailedHeadStillListsTheFile) {
 }
 
 TEST_F(AktualizacjaTest, ClosingDuringADownloadEndsItAndFetchesNothingMore) {
-    naSerwerze("pliki/duzy.dat", "duzy");
-    naSerwerze("pliki/nastepny.dat", "nastepny");
+    naSerwerze("duzy.dat", "wolny/pliki/duzy.dat", "duzy");
+    naSerwerze("nastepny.dat", "pliki/nastepny.dat", "nastepny");
     writeFile(dane("duzy.dat"), "stary");
     TAktualizacja a("Zapamietak");
     a.Pompa = [&] {
@@ -324,7 +354,7 @@ TEST_F(AktualizacjaTest, ClosingDuringADownloadEndsItAndFetchesNothingMore) {
 
 TEST_F(AktualizacjaTest, AProxyGetsAbsoluteRequestsWithBasicAuthentication) {
     indeks("[Informacja]\r\nInformacja=x\r\n[Zapamietak]\r\nb.dat=1;B;b.dat\r\n");
-    naSerwerze("b.dat", "b");
+    naSerwerze("b.dat", "b.dat", "b");
     TAktualizacja a("Zapamietak");
     a.Baza = "http://aktualizacje.qmv.example.pl/";
     a.Proxy = {true, "127.0.0.1", QString::number(m_serwer->port()), "jan", "tajne:hasło"};
@@ -348,8 +378,8 @@ TEST_F(AktualizacjaTest, AProxyGetsAbsoluteRequestsWithBasicAuthentication) {
 
 TEST_F(AktualizacjaTest, TheWizardWalksThroughItsPagesAndKeepsTheProxyPasswordProtected) {
     indeks(IndeksPelny);
-    naSerwerze("pliki/porady.dat", "nowe porady");
-    naSerwerze("pliki/setup.exe", "MZ nowy program");
+    naSerwerze("porady.dat", "pliki/porady.dat", "nowe porady");
+    naSerwerze("SETUP.EXE", "pliki/setup.exe", "MZ nowy program");
     int kopie = 0;
     DuzaKopiaPrzedAktualizacja = [&] { return ++kopie > 0; };
     {
@@ -395,8 +425,8 @@ TEST_F(AktualizacjaTest, TheWizardWalksThroughItsPagesAndKeepsTheProxyPasswordPr
 TEST_F(AktualizacjaTest, TheWizardClosedDuringADownloadEndsAtOnce) {
     indeks("[Informacja]\r\nInformacja=x\r\n[Zapamietak]\r\nduzy.dat=1;Duży;wolny/duzy.dat\r\n"
            "maly.dat=1;Mały;maly.dat\r\n");
-    naSerwerze("duzy.dat", "duzy");
-    naSerwerze("maly.dat", "maly");
+    naSerwerze("duzy.dat", "wolny/duzy.dat", "duzy");
+    naSerwerze("maly.dat", "maly.dat", "maly");
     TeAutoAktualizacja w("Zapamietak");
     w.show();
     w.cbWykonajKopieZapasowa->setChecked(false);
@@ -428,4 +458,184 @@ TEST_F(AktualizacjaTest, AFailingIndexReturnsToTheFirstPage) {
     EXPECT_EQ(warnings.lastText(), "Nie udało się pobrać danych!" + CRLF + "Spróbuj jeszcze raz za jakiś czas lub ściągnij "
                                    "nasze programy wprost z " + PunktyKoncowe().AdresWWWProducenta);
     EXPECT_EQ(w.Frame()->PageIndex(), 0);
+}
+
+TEST(AutoaktTekstTest, WhatTheMakerSignsAndTheSignatureFiles) {
+    const QByteArray x = QCryptographicHash::hash("x", QCryptographicHash::Sha256);
+    EXPECT_EQ(TrescPodpisuPliku("porady.dat", "pliki/porady.dat", x),
+              QByteArray("qmv-aktualizacja-plik\nporady.dat\npliki/porady.dat\n"
+                         "2d711642b726b04401627ca9fbac32f5c8530fb1903cc4db02258717921a4881\n"));
+    EXPECT_EQ(TrescPodpisuPliku("żółw.dat", "a b", x).left(38), QByteArray("qmv-aktualizacja-plik\n\xc5\xbc\xc3\xb3\xc5\x82w.dat\na b\n"));
+    EXPECT_EQ(TrescPodpisuIndeksu(2026121701, x),
+              QByteArray("qmv-aktualizacja-indeks\n2026121701\n"
+                         "2d711642b726b04401627ca9fbac32f5c8530fb1903cc4db02258717921a4881\n"));
+
+    const QByteArray p64 = QByteArray(64, '\x5a').toBase64();  // 88 characters
+    const auto i = CzytajPodpisIndeksu("2026121701\n" + p64 + "\n");
+    ASSERT_TRUE(i.has_value());
+    EXPECT_EQ(i->numer, 2026121701u);
+    EXPECT_EQ(i->podpis, QByteArray(64, '\x5a'));
+    EXPECT_TRUE(CzytajPodpisIndeksu("7\r\n" + p64).has_value());
+    for (const QByteArray& zly : {QByteArray(64, '\x5a'), "\n" + p64, "-1\n" + p64, "+1\n" + p64, " 1\n" + p64,
+                                  "1234567890123456789\n" + p64, "1\n" + QByteArray(63, 'a').toBase64(),
+                                  "1\n" + p64 + "\n" + p64, "1\n" + p64 + "!", QByteArray()})
+        EXPECT_FALSE(CzytajPodpisIndeksu(zly).has_value()) << zly.constData();
+
+    EXPECT_EQ(CzytajPodpisyPliku(p64 + "\n" + p64 + "\r\n").size(), 2u);
+    EXPECT_EQ(CzytajPodpisyPliku(p64).size(), 1u);
+    EXPECT_TRUE(CzytajPodpisyPliku(QByteArray(64, '\x5a')).empty());  // the bare signature of before
+    EXPECT_TRUE(CzytajPodpisyPliku(p64 + "\n\n" + p64).empty());
+    EXPECT_TRUE(CzytajPodpisyPliku("").empty());
+}
+
+// Genuine signed files of the maker served where they do not belong, and other refusals: each
+// ends as a failed download, the old file as it was, no run bits, no run-once entry.
+TEST_F(AktualizacjaTest, AFileIsGoodOnlyForTheLineThatAskedForIt) {
+    const QByteArray skrypt = "#!/bin/sh\necho obcy\n";
+    // A script of the maker, once signed as bytes alone.
+    writeFile(m_root + "pliki/kosztomat.dat", skrypt);
+    writeFile(m_root + "pliki/kosztomat.dat.sig", m_klucz.podpisz(skrypt));
+    // Genuine files of other lines.
+    naSerwerze("porady.dat", "pliki/porady.dat", "porady");
+    naSerwerze("SETUP.EXE", "pliki/setup.exe", "MZ program");
+    writeFile(m_root + "pliki/inne-porady.dat", "porady");
+    writeFile(m_root + "pliki/inne-porady.dat.sig", readFile(m_root + "pliki/porady.dat.sig"));
+    // A file with bytes added after the signed ones.
+    naSerwerze("dluzszy.dat", "pliki/dluzszy.dat", "dane");
+    writeFile(m_root + "pliki/dluzszy.dat", "dane i obce bajty");
+    // A script signed for a data line.
+    naSerwerze("skrypt.dat", "pliki/skrypt.dat", skrypt);
+    struct Case {
+        const char* co;
+        QString nazwa, sciezka;
+    } cases[] = {
+        {"old signature form", "kosztomat.dat", "pliki/kosztomat.dat"},
+        {"another local name", "kosztomat.dat", "pliki/porady.dat"},
+        {"a program under a data name", "kosztomat.dat", "pliki/setup.exe"},
+        {"another server path", "porady.dat", "pliki/inne-porady.dat"},
+        {"a data file under a program name", "SETUP.EXE", "pliki/porady.dat"},
+        {"wrong size", "dluzszy.dat", "pliki/dluzszy.dat"},
+        {"a program for a data line", "skrypt.dat", "pliki/skrypt.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.co);
+        warnings.clear();
+        writeFile(dane(c.nazwa), "stary");
+        QFile::setPermissions(dane(c.nazwa), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        TAktualizacja a("Kosztomierz");
+        EXPECT_FALSE(a.PobierzPlik(c.nazwa, c.sciezka));
+        EXPECT_EQ(a.Tag, TAktualizacja::TagBlad);
+        EXPECT_EQ(warnings.texts(), QStringList{Zle});
+        EXPECT_EQ(readFile(dane(c.nazwa)), "stary");
+        EXPECT_FALSE(QFileInfo(dane(c.nazwa)).isExecutable());
+        EXPECT_FALSE(QFile::exists(dane("Kopia " + c.nazwa)));
+        EXPECT_EQ(ReadRegValue(HKCU, KluczRunOnce, c.nazwa, "?"), "?");
+        EXPECT_FALSE(QFile::exists(PlikUruchomieniaRaz(c.nazwa)));
+    }
+    EXPECT_EQ(QDir(KatalogDanych()).entryList({".pobieranie-*"}, QDir::Files | QDir::Hidden).size(), 0);
+
+    // A data file never keeps run bits an old file had; one file offered under two names
+    // carries a signature for each.
+    writeFile(m_root + "pliki/porady.dat.sig",
+              podpisPliku("porady.dat", "pliki/porady.dat", "porady") + podpisPliku("rady.dat", "pliki/porady.dat", "porady"));
+    for (const char* nazwa : {"porady.dat", "rady.dat"}) {
+        writeFile(dane(nazwa), "stare");
+        QFile::setPermissions(dane(nazwa), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        TAktualizacja a("Kosztomierz");
+        EXPECT_TRUE(a.PobierzPlik(nazwa, "pliki/porady.dat")) << nazwa;
+        EXPECT_EQ(readFile(dane(nazwa)), "porady");
+        EXPECT_FALSE(QFileInfo(dane(nazwa)).isExecutable());
+    }
+}
+
+TEST_F(AktualizacjaTest, AnIndexOlderThanTheLastOneAcceptedIsRefused) {
+    const QString pierwszy = "[Informacja]\r\nInformacja=pierwszy\r\n[Zapamietak]\r\nb.dat=1;B;b.dat\r\n";
+    const QString stary = "[Informacja]\r\nInformacja=stary\r\n[Zapamietak]\r\nb.dat=0;B;stary/b.dat\r\n";
+    TAktualizacja a("Zapamietak");
+    EXPECT_EQ(a.OstatniNumerIndeksu(), 0u);
+    indeks(pierwszy, 2026121701);
+    ASSERT_EQ(pobierzIndeks(a).size(), 1u);
+    EXPECT_EQ(a.OstatniNumerIndeksu(), 2026121701u);
+    const QByteArray zachowany = readFile(dane("a.qmv.sig"));
+
+    indeks(stary, 2026121700);
+    EXPECT_EQ(RaisedText([&] { pobierzIndeks(a); }), Zle);
+    EXPECT_EQ(readFile(dane("a.qmv")), cp1250::encode(pierwszy));
+    EXPECT_EQ(readFile(dane("a.qmv.sig")), zachowany);
+    // Nor does an index signed as bytes alone pass, however new it claims to be.
+    writeFile(m_root + "a.qmv.sig", "2026121799\n" + m_klucz.podpisz(cp1250::encode(stary)).toBase64());
+    EXPECT_EQ(RaisedText([&] { pobierzIndeks(a); }), Zle);
+    // A serial of another index's signature is no serial of this one.
+    writeFile(m_root + "a.qmv.sig", "2026121799\n" + podpisIndeksu(cp1250::encode(stary), 2026121700).mid(11));
+    EXPECT_EQ(RaisedText([&] { pobierzIndeks(a); }), Zle);
+    EXPECT_EQ(readFile(dane("a.qmv")), cp1250::encode(pierwszy));
+    const QString raport = cp1250::decode(readFile(dane("aa.rap")));
+    EXPECT_TRUE(raport.contains("index 2026121700 older than 2026121701")) << raport.toStdString();
+
+    // The same index again, and a newer one, are taken.
+    indeks(pierwszy, 2026121701);
+    EXPECT_EQ(pobierzIndeks(a).size(), 1u);
+    indeks(stary, 2026121702);
+    EXPECT_EQ(pobierzIndeks(a).size(), 1u);
+    EXPECT_EQ(readFile(dane("a.qmv")), cp1250::encode(stary));
+    EXPECT_EQ(TAktualizacja("Zapamietak").OstatniNumerIndeksu(), 2026121702u);
+}
+
+TEST_F(AktualizacjaTest, TheDefaultAddressIsHttpsAndThePeerIsVerified) {
+    EXPECT_TRUE(PunktyKoncoweKompilacji().AdresSerweraAktualizacji.startsWith("https://"));
+    ASSERT_TRUE(CertyfikatTestowy(env->root()));
+    const QString cert = env->root() + "/cert.pem";
+    TSerwerPython https("serwer_http.py", {m_root, m_log, cert, env->root() + "/key.pem"});
+    ASSERT_GT(https.port(), 0) << https.bledy().constData();
+    indeks("[Informacja]\r\nInformacja=x\r\n[Zapamietak]\r\nb.dat=1;B;b.dat\r\n");
+    const QString adres = QStringLiteral("https://127.0.0.1:%1/").arg(https.port());
+    // A certificate nobody vouches for: nothing is taken.
+    TAktualizacja a("Zapamietak");
+    a.Baza = adres;
+    EXPECT_EQ(RaisedText([&] { pobierzIndeks(a); }), "Nie udało się pobrać danych!");
+    EXPECT_FALSE(QFile::exists(dane("a.qmv")));
+    // The same server with its certificate trusted answers.
+    QBuffer bufor;
+    bufor.open(QIODevice::WriteOnly);
+    TZadanieHttp z;
+    z.url = adres + "a.qmv";
+    z.plikCa = cert;
+    EXPECT_TRUE(PobierzHttp(z, bufor).ok());
+    EXPECT_EQ(bufor.data(), readFile(m_root + "a.qmv"));
+}
+
+// The maker's signing tool and the update agree: a folder it signed is taken whole.
+TEST_F(AktualizacjaTest, TheSigningToolSignsWhatTheUpdateChecks) {
+    const QString klucz = env->root() + "/klucz.pem";
+    QProcess p;
+    p.start("openssl", {"genpkey", "-algorithm", "ed25519", "-out", klucz});
+    ASSERT_TRUE(p.waitForFinished(20000) && p.exitCode() == 0);
+    p.start("openssl", {"pkey", "-in", klucz, "-pubout", "-outform", "DER"});
+    ASSERT_TRUE(p.waitForFinished(20000) && p.exitCode() == 0);
+    TPunktyKoncowe punkty = PunktyKoncowe();
+    punkty.KluczPublicznyAktualizacji = p.readAllStandardOutput().right(32);
+    TZmianaPunktowKoncowych zmiana(punkty);
+
+    writeFile(m_root + "a.qmv", cp1250::encode("[Informacja]\r\nInformacja=Nowości\r\n[zapamietak]\r\n"
+                                               "<info>=x\r\nporady.dat=2.0;Porady na każdy dzień;pliki/porady ż.dat\r\n"
+                                               "SETUP.EXE=3.1;Nowy program;pliki/setup.exe\r\n"
+                                               "[Kosztomierz]\r\nrady.dat=1;Te same porady;pliki/porady ż.dat\r\n"));
+    writeFile(m_root + "pliki/porady ż.dat", "nowe porady");
+    writeFile(m_root + "pliki/setup.exe", "MZ nowy program");
+    p.start("/usr/bin/python3", {QStringLiteral(QMV_TEST_SOURCE_DIR "/../../scripts/podpisz-aktualizacje.py"), klucz,
+                                 m_root, "2026121701"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+
+    TAktualizacja a("Zapamietak");
+    const auto pozycje = pobierzIndeks(a);
+    ASSERT_EQ(pozycje.size(), 2u);
+    EXPECT_EQ(a.PobierzWybrane({pozycje[0].plik, pozycje[1].plik}), mrOK);
+    EXPECT_EQ(readFile(dane("porady.dat")), "nowe porady");
+    EXPECT_TRUE(QFileInfo(dane("SETUP.EXE")).isExecutable());
+    EXPECT_EQ(a.OstatniNumerIndeksu(), 2026121701u);
+    TAktualizacja k("Kosztomierz");
+    ASSERT_EQ(pobierzIndeks(k).size(), 1u);
+    EXPECT_TRUE(k.PobierzPlik("rady.dat", "pliki/porady ż.dat"));
+    EXPECT_EQ(readFile(dane("rady.dat")), "nowe porady");
 }

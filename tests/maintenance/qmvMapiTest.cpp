@@ -187,12 +187,7 @@ TEST_F(SmtpTest, TheServerReceivesTheMessageByteForByte) {
 
 TEST_F(SmtpTest, StartTlsIsUsedWhenTheServerOffersIt) {
     const QString cert = env->root() + "/cert.pem", key = env->root() + "/key.pem";
-    QProcess openssl;
-    openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                              "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                              "subjectAltName=IP:127.0.0.1"});
-    ASSERT_TRUE(openssl.waitForFinished(20000));
-    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().constData();
+    ASSERT_TRUE(CertyfikatTestowy(env->root()));
     auto serwer = uruchom("ok", {cert, key});
     TPunktyKoncowe p = punkty(serwer->port());
     p.PlikCaSmtp = cert;
@@ -256,7 +251,73 @@ TEST_F(MapiTest, AddressLookUpOnlyForThreeDots) {
     EXPECT_EQ(nazwa, "brama.example.pl");
     EXPECT_EQ(warnings.count(), 0);
     UstawOdwrotnyDns(stary);
-    // The system's look-up, only for the loopback address (answered by the hosts file).
-    EXPECT_TRUE(SystemowyOdwrotnyDns("127.0.0.1").has_value());
+}
+
+// The system's look-up gives what the system's resolver gives (asked through getent), for the
+// loopback address only, so that no test waits on a DNS server.
+TEST_F(MapiTest, TheSystemLookUpAnswersAsTheSystemResolver) {
     EXPECT_FALSE(SystemowyOdwrotnyDns("1.2.3").has_value());
+    EXPECT_FALSE(SystemowyOdwrotnyDns("").has_value());
+    QProcess getent;
+    getent.start("getent", {"hosts", "127.0.0.1"});
+    if (!getent.waitForFinished(20000) || getent.exitStatus() != QProcess::NormalExit)
+        GTEST_SKIP() << "getent cannot be run here";
+    // "127.0.0.1       localhost": the name after the address; exit code 2 when there is none.
+    const QStringList pola = QString::fromUtf8(getent.readAllStandardOutput()).simplified().split(' ');
+    if (getent.exitCode() != 0 || pola.size() < 2)
+        GTEST_SKIP() << "this system gives no name for 127.0.0.1 (no hosts entry), so there is nothing to compare";
+    EXPECT_EQ(SystemowyOdwrotnyDns("127.0.0.1").value_or("?"), pola[1]);
+}
+
+TEST_F(SmtpTest, ALoginIsSentOnlyAfterStartTls) {
+    ASSERT_TRUE(CertyfikatTestowy(env->root()));
+    const QString cert = env->root() + "/cert.pem";
+    const QString loginy = m_plik + ".auth";
+    auto probowane = [&] {
+        QStringList w;
+        QFile f(loginy);
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& l : f.readAll().split('\n'))
+                if (!l.isEmpty()) w << QString::fromUtf8(l);
+        return w;
+    };
+    {
+        // A server that would take the login in the clear: nothing is sent, the reason is told.
+        auto serwer = uruchom("haslo");
+        TPunktyKoncowe p = punkty(serwer->port());
+        p.UzytkownikSmtp = "jan";
+        p.HasloSmtp = "tajne hasło";
+        TZmianaPunktowKoncowych zmiana(p);
+        QString powod = "?";
+        EXPECT_FALSE(WyslijSmtp("a", "b", "c", "d", "e@f.pl", true, &powod));
+        EXPECT_EQ(powod, TekstSmtpBezTls);
+        EXPECT_TRUE(odebrane().empty());
+        EXPECT_TRUE(probowane().isEmpty());
+        // Without a login the same server gets the mail as before.
+        p.UzytkownikSmtp.clear();
+        p.HasloSmtp.clear();
+        TZmianaPunktowKoncowych bezLoginu(p);
+        EXPECT_TRUE(WyslijSmtp("a", "b", "c", "d", "e@f.pl", true, &powod));
+        EXPECT_EQ(powod, "");
+        ASSERT_EQ(odebrane().size(), 1u);
+        EXPECT_FALSE(odebrane()[0].tls);
+        EXPECT_TRUE(probowane().isEmpty());
+    }
+    // With STARTTLS the login goes inside it.
+    auto serwer = uruchom("haslo", {cert, env->root() + "/key.pem"});
+    TPunktyKoncowe p = punkty(serwer->port());
+    p.UzytkownikSmtp = "jan";
+    p.HasloSmtp = "tajne hasło";
+    p.PlikCaSmtp = cert;
+    TZmianaPunktowKoncowych zmiana(p);
+    EXPECT_TRUE(WyslijSmtp("a", "b", "c", "d", "e@f.pl", true));
+    ASSERT_EQ(odebrane().size(), 2u);
+    EXPECT_TRUE(odebrane()[1].tls);
+    const QStringList l = probowane();
+    ASSERT_EQ(l.size(), 1);
+    const QJsonObject o = QJsonDocument::fromJson(l[0].toUtf8()).object();
+    EXPECT_EQ(o["user"].toString(), "jan");
+    EXPECT_EQ(o["password"].toString(), "tajne hasło");
+    EXPECT_TRUE(o["tls"].toBool());
+    EXPECT_EQ(warnings.count(), 0);
 }

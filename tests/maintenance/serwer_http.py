@@ -5,8 +5,9 @@
 #   /krotki/  announce more bytes than they send, then close;
 #   /wolny/   trickle one byte at a time until the client goes away;
 #   /bezhead/ answer HEAD with 500.
-#   serwer_http.py ROOT LOG
-import email.utils, json, os, sys, threading, time
+# With CERT and KEY it speaks https.
+#   serwer_http.py ROOT LOG [CERT KEY]
+import email.utils, json, os, ssl, sys, threading, time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import unquote, urlsplit
 
@@ -83,5 +84,9 @@ class Handler(BaseHTTPRequestHandler):
 
 server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
 server.daemon_threads = True
+if len(sys.argv) > 4:
+    ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    ctx.load_cert_chain(sys.argv[3], sys.argv[4])
+    server.socket = ctx.wrap_socket(server.socket, server_side=True)
 print(server.server_address[1], flush=True)
 server.serve_forever()

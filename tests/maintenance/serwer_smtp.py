@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 # A mail server on 127.0.0.1 for the tests: prints its port, then writes every message it
 # receives as one JSON line into the given file.
-#   serwer_smtp.py OUT [ok|rcpt550|data554|cisza] [CERT KEY]
-# "cisza" accepts connections and never answers; CERT and KEY offer STARTTLS.
+#   serwer_smtp.py OUT [ok|rcpt550|data554|cisza|haslo] [CERT KEY]
+# "cisza" accepts connections and never answers; CERT and KEY offer STARTTLS. "haslo" offers
+# AUTH even without TLS and writes every login tried (user, password, whether over TLS) as a
+# JSON line into OUT.auth.
 import asyncio, base64, json, socket, ssl, sys
 
 out = sys.argv[1]
@@ -20,7 +22,14 @@ if mode == "cisza":
         c, _ = s.accept()
         held.append(c)
 
-from aiosmtpd.smtp import SMTP
+from aiosmtpd.smtp import SMTP, AuthResult
+
+
+def authenticator(server, session, envelope, mechanism, auth_data):
+    with open(out + ".auth", "a") as f:
+        f.write(json.dumps({"user": auth_data.login.decode(), "password": auth_data.password.decode(),
+                            "tls": session.ssl is not None}) + "\n")
+    return AuthResult(success=True)
 
 
 class Handler:
@@ -51,8 +60,11 @@ async def main():
         ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         ctx.load_cert_chain(cert, key)
     loop = asyncio.get_running_loop()
+    extra = {}
+    if mode == "haslo":
+        extra = dict(authenticator=authenticator, auth_require_tls=False)
     server = await loop.create_server(
-        lambda: SMTP(Handler(), tls_context=ctx, require_starttls=False, hostname="test.local"),
+        lambda: SMTP(Handler(), tls_context=ctx, require_starttls=False, hostname="test.local", **extra),
         "127.0.0.1", 0)
     print(server.sockets[0].getsockname()[1], flush=True)
     await asyncio.Event().wait()
