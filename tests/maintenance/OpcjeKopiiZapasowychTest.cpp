@@ -106,15 +106,27 @@ TEST_F(OpcjeKopii, ShowsTheSettingsAndWritesThemBackHoweverItCloses) {
     EXPECT_EQ(ReadSettingString(SekcjaKopii, QStringLiteral("Wykonuj duże kopie"), QString()), "NIE");
 }
 
-TEST_F(OpcjeKopii, TheLocationMenuOffersTheUsualFolders) {
+TEST_F(OpcjeKopii, TheLocationMenuOffersTheUsualFoldersAndTheDataFolder) {
+    const QString wDanych = env->dataDir() + QStringLiteral("Kopie zapasowe/");
+    {
+        TeOpcjeKopiiZapasowych okno;
+        const QList<QAction*> a = okno.pmLokalizacja->actions();
+        ASSERT_EQ(a.size(), 6);
+        EXPECT_TRUE(a[1]->isSeparator());
+        EXPECT_EQ(a[2]->text(), kopie());
+        EXPECT_EQ(okno.pmLokalizacja->defaultAction(), a[2]);
+        EXPECT_EQ(a[3]->text(), wDanych);
+        okno.lbLokalizacja->MenuItemClick(a[3]);
+        EXPECT_EQ(okno.deLokalizacja->text(), wDanych);
+    }
+    // Closing wrote the choice to the one stored value; the data folder's entry is now the
+    // default and stands once.
+    EXPECT_EQ(ReadSettingString(SekcjaKopii, QStringLiteral("Ścieżka kopii zapasowych"), QString()), wDanych);
     TeOpcjeKopiiZapasowych okno;
     const QList<QAction*> a = okno.pmLokalizacja->actions();
     ASSERT_EQ(a.size(), 5);
-    EXPECT_TRUE(a[1]->isSeparator());
-    EXPECT_EQ(a[2]->text(), kopie());
-    EXPECT_EQ(okno.pmLokalizacja->defaultAction(), a[2]);
-    okno.lbLokalizacja->MenuItemClick(a[3]);
-    EXPECT_EQ(okno.deLokalizacja->text(), a[3]->text());
+    EXPECT_EQ(a[2]->text(), wDanych);
+    EXPECT_EQ(okno.deLokalizacja->text(), wDanych);
 }
 
 TEST_F(OpcjeKopii, TheRestorePageListsTheBackupsAndTakesOnlyTheirLinks) {
