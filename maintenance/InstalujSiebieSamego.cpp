@@ -241,7 +241,7 @@ TeInstaluj_MainForm::TeInstaluj_MainForm(const QString& firstArgument, QWidget* 
         mRaport = new QPlainTextEdit(page);
         mRaport->setReadOnly(true);
         l->addWidget(mRaport, 1);
-        cbRestart = new QCheckBox(QStringLiteral("uruchom Windows ponownie"), page);
+        cbRestart = new QCheckBox(QStringLiteral("uruchom system ponownie"), page);
         l->addWidget(cbRestart);
     }
 

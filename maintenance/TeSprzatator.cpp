@@ -214,7 +214,7 @@ void TeSprzatator_MainForm::finish() {
     const TSprzatator::TWynikUsuwania w = m_model->Usun(checked);
     ShowWarning(TSprzatator::LiniaUsunietych(w));
     if (cbUsunMyself->Checked()) {
-        if (!ShowWarningDestructive(QStringLiteral("Sprzatator za chwilę usunięty z systemu. Czy aby na pewno?") + CRLF +
+        if (!ShowWarningDestructive(QStringLiteral("Sprzątator zostanie za chwilę usunięty z systemu. Czy aby na pewno?") + CRLF +
                                     QStringLiteral("A może jednak zachować program na przyszłość...")))
             return;
         DeleteRegKey(HKLM, KluczDeinstalacjiSprzatatora);
