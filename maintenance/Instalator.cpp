@@ -328,6 +328,9 @@ TWynikKopiowania TInstalator::Kopiuj(const TOpcjeKopiowania& opcje,
         if (!KopiujPlik(from, docelowy + font, blad)) qCWarning(lcKonserwacja) << "font not copied:" << blad;
     }
     WriteRegString(HKCU, QmvRegKey, QStringLiteral("Czcionki"), docelowy);
+    QStringList instalacje;
+    GetRegValueNames(HKLM, KluczInstalacjiQmv, instalacje);
+    if (!instalacje.contains(docelowy)) WriteRegString(HKLM, KluczInstalacjiQmv, docelowy, dzien);
     w.udane = true;
     return w;
 }

@@ -22,6 +22,8 @@ inline constexpr qint64 RozmiarBiezacegoProgramu = 2621440;
 inline const QString KluczDeinstalacji =
     QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
 inline const QString KluczDeinstalacjiQmv = KluczDeinstalacji + QStringLiteral("\\QMV");
+// The folders the installer installed to (value name: the folder; value: the day).
+inline const QString KluczInstalacjiQmv = KluczDeinstalacjiQmv + QStringLiteral("\\Instalacje");
 inline const QString KluczDeinstalacjiSprzatatora = KluczDeinstalacji + QStringLiteral("\\Sprzatator");
 inline const QString NazwaDeinstalacji = QStringLiteral("QMV - Usuwanie plików i programów");
 // The settings section of the installer window (the target folder).

@@ -212,7 +212,17 @@ void TeSprzatator_MainForm::finish() {
                                 QStringLiteral("do odzyskania, a być może już nie...")))
         return;
     const TSprzatator::TWynikUsuwania w = m_model->Usun(checked);
-    ShowWarning(TSprzatator::LiniaUsunietych(w));
+    QString raport = TSprzatator::LiniaUsunietych(w);
+    if (cbUsunMyself->Checked()) {
+        // The program's folder goes with the uninstaller only when nothing else is left in it.
+        const QFileInfo self(ProgramFilePath());
+        const QStringList obce = TSprzatator::ObcePliki(self.absolutePath(), self.absoluteFilePath());
+        if (!obce.isEmpty())
+            raport += CRLF + CRLF + QStringLiteral("Folder ") + self.absolutePath() +
+                      QStringLiteral(" zostaje, bo są w nim pliki, które nie należą do naszych programów:") + CRLF +
+                      obce.join(CRLF);
+    }
+    ShowWarning(raport);
     if (cbUsunMyself->Checked()) {
         if (!ShowWarningDestructive(QStringLiteral("Sprzątator zostanie za chwilę usunięty z systemu. Czy aby na pewno?") + CRLF +
                                     QStringLiteral("A może jednak zachować program na przyszłość...")))

@@ -152,6 +152,8 @@ TEST_F(InstalatorTest, CopiesThenRegistersProgramsShortcutsAndFonts) {
     EXPECT_EQ(ReadRegValue(HKLM, KluczDeinstalacji, QStringLiteral("zapamiat"), QString()), QStringLiteral("37256"));
     EXPECT_FALSE(hasValue(HKLM, KluczDeinstalacji, QStringLiteral("czytaj.txt")));
     EXPECT_EQ(ReadRegValue(HKCU, QmvRegKey, QStringLiteral("Czcionki"), QString()), target);
+    // The folder is recorded as an install, for the uninstaller.
+    EXPECT_EQ(ReadRegValue(HKLM, KluczInstalacjiQmv, target, QString()), QStringLiteral("37256"));
 
     // Shortcuts on the desktop and in the menu, the path quoted in Exec.
     for (TShellFolder folder : {TShellFolder::sfDesktop, TShellFolder::sfStartMenu}) {
