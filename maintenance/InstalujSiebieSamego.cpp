@@ -383,8 +383,8 @@ void TeInstaluj_MainForm::kopiuj() {
                 lbData->setText(s.info.Comments);
                 lbOpis->setText(s.info.FileDescription);
             }
-            lbZ->setText(s.plik->zrodlo.toLower());
-            lbDo->setText(s.plik->cel.toLower());
+            lbZ->setText(s.plik->zrodlo);
+            lbDo->setText(s.plik->cel);
             pgPliki->SetProgress(s.indeks);
             lbPostep->setText(Formatuj(u"%s z %s", {RozmiarSlownie(s.skopiowane, false), RozmiarSlownie(s.razem, false)}));
             repaint();

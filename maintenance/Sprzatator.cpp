@@ -289,7 +289,9 @@ QString TSprzatator::LiniaIle(const TListaSprzatania& lista) {
         ++n;
         bytes += std::max<qint64>(FileSizeByName(p.sciezka), 0);
     }
-    return Formatuj(u"<b>%d</b> plików, <b>%s</b>", {n, RozmiarSlownie(bytes, false)});
+    return Formatuj(u"<b>%d</b> %s, <b>%s</b>",
+                    {n, FormaRzeczownika(QStringLiteral("plik"), QStringLiteral("pliki"), QStringLiteral("plików"), n),
+                     RozmiarSlownie(bytes, false)});
 }
 
 QStringList TSprzatator::Podsumowanie() const {
@@ -308,7 +310,7 @@ QString TSprzatator::LiniaPodsumowania(const QStringList& sciezki) {
         ++n;
         bytes += std::max<qint64>(FileSizeByName(path), 0);
     }
-    return Formatuj(u"<b>Czy na pewno usunąć %d plików, %s</b>", {n, RozmiarSlownie(bytes, false)});
+    return Formatuj(u"<b>Czy na pewno usunąć %s, %s</b>", {LiczbaPlikow(n), RozmiarSlownie(bytes, false)});
 }
 
 bool TSprzatator::MoznaUsunac(const QString& sciezka) const {
@@ -373,7 +375,7 @@ QStringList TSprzatator::ObcePliki(const QString& folder, const QString& oprocz)
 }
 
 QString TSprzatator::LiniaUsunietych(const TWynikUsuwania& w) {
-    return Formatuj(u"Usunąłem łącznie %d plików, %s.", {w.pliki, RozmiarSlownie(w.bajty, false)});
+    return Formatuj(u"Usunąłem łącznie %s, %s.", {LiczbaPlikow(w.pliki), RozmiarSlownie(w.bajty, false)});
 }
 
 }  // namespace konserwacja

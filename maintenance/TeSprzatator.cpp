@@ -91,8 +91,9 @@ TeSprzatator_MainForm::TeSprzatator_MainForm(QWidget* parent)
         m_counts[p]->SetAutoSizeHeight(true);
         row->addWidget(m_all[p]);
         row->addWidget(m_second[p]);
-        row->addWidget(m_counts[p], 1);
+        row->addStretch(1);
         l->addLayout(row);
+        l->addWidget(m_counts[p]);
         connect(m_all[p], &QPushButton::clicked, this, [this, p] {
             m_model->ZaznaczWszystkie(p);
             refresh(p);

@@ -77,7 +77,7 @@ TEST_F(InstalacjaWizardTest, InstallStartAndUninstallTheRealPrograms) {
         next(frame);
         ASSERT_TRUE(WaitUntil([&] { return frame->PageIndex() == pDziekuje; }));
         ASSERT_EQ(warnings.count(), 1);
-        EXPECT_TRUE(warnings.texts()[0].startsWith(QStringLiteral("Czy rozpocząć kopiowanie plików?\r\n2 programów, 2 plików, ")));
+        EXPECT_TRUE(warnings.texts()[0].startsWith(QStringLiteral("Czy rozpocząć kopiowanie plików?\r\n2 programy, 2 pliki, ")));
         EXPECT_TRUE(form.mRaport->toPlainText().contains(QStringLiteral("- Kosztomierz Plus, ")));
         SavePicture(form, "instaluj-5-dziekuje.png");
         next(frame);

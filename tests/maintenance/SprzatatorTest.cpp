@@ -148,7 +148,7 @@ TEST_F(SprzatatorTest, PreselectionNeverTakesForeignDataFiles) {
     s.Szukaj(stronaKopie);
     s.Preselekcja(stronaKopie, wywalZbedne);
     EXPECT_EQ(checked(s.Kopie), QStringList{QStringLiteral("Kopia Faktury.dat")});
-    EXPECT_EQ(TSprzatator::LiniaIle(s.Kopie), QStringLiteral("<b>1</b> plików, <b>11 B</b>"));
+    EXPECT_EQ(TSprzatator::LiniaIle(s.Kopie), QStringLiteral("<b>1</b> plik, <b>11 B</b>"));
 }
 
 TEST_F(SprzatatorTest, ProgramsInstalledMoreThanAWeekBeforeTodayAndTheirShortcuts) {
