@@ -723,7 +723,7 @@ Layout::Layout(const HtmlDocument& doc, const QFont& base, double width, const O
                     const double wAll = m_measurer->advance(f.handle, seg);
                     const double wWord = wordEnd == e ? wAll : wAll - (e - wordEnd) * f.space;
                     if (content && x + wWord > limit) finishLine(false);
-                    if (wrap && x + wWord > limit) {
+                    if (wrap && m_opt.breakLongWords && x + wWord > limit) {
                         // A word longer than a line (a path) breaks where the line ends,
                         // after its last "/" or "\\" there when it has one.
                         int s0 = pos;

@@ -186,8 +186,12 @@ TEST(MiniHtmlLayout, WordWrapKeepsBlanksWithTheWordBeforeAndHeightIsNotCapped) {
     Laid nowrap(u"aaa bbb ccc", 75, With([&](Options& o) { o.wordWrap = false; }));
     EXPECT_EQ(nowrap->lineCount(), 1);
 
-    // A word wider than the line is broken where the line ends, so none of it is cut off; a
-    // path breaks after its last separator that fits.
+    Laid longWord(u"x abcdefghijkl y", 50);  // a word wider than the line stands alone
+    ASSERT_EQ(longWord->lineCount(), 3);
+    EXPECT_EQ(longWord->lineText(1), u"abcdefghijkl ");
+
+    // Where the text asks for it, a word wider than the line is broken where the line ends,
+    // so none of it is cut off; a path breaks after its last separator that fits.
     struct Case {
         const char16_t* html;
         double width;
@@ -199,7 +203,7 @@ TEST(MiniHtmlLayout, WordWrapKeepsBlanksWithTheWordBeforeAndHeightIsNotCapped) {
         {u"c:\\dane\\bardzo\\x.dat", 100, {u"c:\\dane\\", u"bardzo\\", u"x.dat"}},
     };
     for (const Case& c : cases) {
-        Laid l(c.html, c.width);
+        Laid l(c.html, c.width, With([&](Options& o) { o.breakLongWords = true; }));
         std::vector<std::u16string> lines;
         for (int i = 0; i < l->lineCount(); ++i) {
             lines.push_back(l->lineText(i).toStdU16String());
