@@ -93,6 +93,7 @@ TeSprzatator_MainForm::TeSprzatator_MainForm(QWidget* parent)
         row->addWidget(m_second[p]);
         row->addStretch(1);
         l->addLayout(row);
+        m_counts[p]->setMinimumHeight(m_counts[p]->fontMetrics().height() + 6);
         l->addWidget(m_counts[p]);
         connect(m_all[p], &QPushButton::clicked, this, [this, p] {
             m_model->ZaznaczWszystkie(p);
