@@ -201,12 +201,22 @@ QString NazwaSkrotuProgramu(const QString& nazwaProduktu) {
     return safeFileName(nazwaProduktu) + qmvlink::kLinkExt;
 }
 
+QString IkonaSkrotu(const QString& program) {
+    const QFileInfo fi(program);
+    for (const char* ext : {".png", ".svg"}) {
+        const QString icon = fi.absolutePath() + u'/' + fi.completeBaseName() + QString::fromLatin1(ext);
+        if (QFileInfo(icon).isFile()) return icon;
+    }
+    return QStringLiteral("application-x-executable");
+}
+
 QString ZapiszSkrotProgramu(TShellFolder folder, const QString& nazwaProduktu, const QString& program) {
     const QString path = ShellLinkFileName(folder, NazwaSkrotuProgramu(nazwaProduktu));
     if (path.isEmpty()) return QString();
     qmvlink::LinkData link;
     link.description = nazwaProduktu;
     link.target = program;
+    link.iconFile = IkonaSkrotu(program);
     return qmvlink::save(path, link) ? path : QString();
 }
 

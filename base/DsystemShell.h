@@ -89,8 +89,11 @@ void SprawdzSkrot(TShellFolder folder, const QString& nazwaSkrotu, const QString
 // The file name of a program's shortcut: the product name (folder separators made "-") with
 // the link extension.
 QString NazwaSkrotuProgramu(const QString& nazwaProduktu);
+// The icon of a program's shortcut: an image of the program's name beside it (".png",
+// ".svg"), else the desktop's icon for programs.
+QString IkonaSkrotu(const QString& program);
 // Writes the shortcut of that name in the folder, pointing at the program (its path quoted
-// in Exec) and described by the product name; returns the shortcut's path, empty when it
+// in Exec), with its icon, described by the product name; returns the shortcut's path, empty when it
 // cannot be written.
 QString ZapiszSkrotProgramu(TShellFolder folder, const QString& nazwaProduktu, const QString& program);
 

@@ -115,17 +115,21 @@ void ZapiszUstawieniaKopii() {
     WriteSettingInt(SekcjaKopii, kKasujMalePoDniach, u.KasujMaleKopiePoDniach);
 }
 
+QString DomyslnyFolderKopii() { return DefaultDataDir() + QStringLiteral("Kopie zapasowe/"); }
+
 QString FolderKopiiZapasowych() {
     QString folder = UstawieniaKopii.SciezkaKopiiZapasowych;
     auto usable = [](const QString& f) {
         return !f.isEmpty() && QFileInfo(qmvpaths::absoluteFromCurrent(f)).isDir();
     };
+    if (!usable(folder)) {
+        folder = DomyslnyFolderKopii();
+        QDir().mkpath(folder);
+    }
     if (!usable(folder)) folder = GetMyDocumentsDir();
     if (!usable(folder)) folder = qmvpaths::programDir();
     if (usable(folder)) qmvpaths::setCurrentDir(folder);
-    folder = qmvpaths::withSlash(folder);
-    WriteSettingString(QStringLiteral("QMV"), kSciezka, folder);
-    return folder;
+    return qmvpaths::withSlash(folder);
 }
 
 QString NazwaMalejKopii(const QString& plik, TDateTime date) {

@@ -31,9 +31,12 @@ inline const QString SekcjaKopii = QStringLiteral("Kopie zapasowe");
 void WczytajUstawieniaKopii();
 // Writes the nine settings (at shut-down and from the backup options).
 void ZapiszUstawieniaKopii();
+// The default backup folder: the data folder's "Kopie zapasowe".
+QString DomyslnyFolderKopii();
 // The backup folder, with a trailing "/": the folder of the settings when it exists, else the
-// documents folder, else the program's folder. It becomes the current folder and is written
-// to section "QMV", value "Ścieżka kopii zapasowych".
+// default one (made when missing), else the documents folder, else the program's folder. It
+// becomes the current folder. Its one stored value is "Ścieżka kopii zapasowych" of section
+// "Kopie zapasowe".
 QString FolderKopiiZapasowych();
 
 // The name of the small copy of a file made on a date: its folder + "Kopia " + the year's last

@@ -723,6 +723,30 @@ Layout::Layout(const HtmlDocument& doc, const QFont& base, double width, const O
                     const double wAll = m_measurer->advance(f.handle, seg);
                     const double wWord = wordEnd == e ? wAll : wAll - (e - wordEnd) * f.space;
                     if (content && x + wWord > limit) finishLine(false);
+                    if (wrap && m_opt.breakLongWords && x + wWord > limit) {
+                        // A word longer than a line (a path) breaks where the line ends,
+                        // after its last "/" or "\\" there when it has one.
+                        int s0 = pos;
+                        while (s0 < wordEnd) {
+                            int k = s0 + 1;
+                            while (k < wordEnd &&
+                                   x + m_measurer->advance(f.handle, QStringView(it.text).mid(s0, k + 1 - s0)) <= limit)
+                                ++k;
+                            if (k < wordEnd)
+                                for (int b = k - 1; b > s0; --b)
+                                    if (it.text[b] == u'/' || it.text[b] == u'\\') {
+                                        k = b + 1;
+                                        break;
+                                    }
+                            const int end = k < wordEnd ? k : e;
+                            place(idx, s0, end - s0, m_measurer->advance(f.handle, QStringView(it.text).mid(s0, end - s0)),
+                                  f.ascent, f.descent);
+                            s0 = end;
+                            if (s0 < wordEnd) finishLine(false);
+                        }
+                        pos = e;
+                        continue;
+                    }
                     place(idx, pos, e - pos, wAll, f.ascent, f.descent);
                     pos = e;
                 }

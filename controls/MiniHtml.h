@@ -121,6 +121,7 @@ struct Options {
     const QList<QPixmap>* images = nullptr;
     double scale = 1.0;                    // indents and pictures
     bool wordWrap = true;
+    bool breakLongWords = false;           // a word wider than the line is broken (else it sticks out)
     Align align = Align::Left;             // alignment outside <p>
 };
 

@@ -19,6 +19,7 @@ constexpr TColor kSelectedLine = kHouseGreen;
 minihtml::Options BlackText() {
     minihtml::Options o;
     o.textColor = Qt::black;
+    o.breakLongWords = true;  // a long path shows whole
     return o;
 }
 

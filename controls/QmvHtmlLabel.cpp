@@ -52,6 +52,7 @@ void TqmvHtmlLabel::SetImages(const QList<QPixmap>& images) {
 
 minihtml::Options TqmvHtmlLabel::TextOptions() const {
     minihtml::Options o;
+    o.breakLongWords = true;  // a long path shows whole
     o.images = &m_images;
     o.textColor = isEnabled() ? palette().color(QPalette::WindowText) : QColor(128, 128, 128);
     o.linkColor = ColorToQColor(m_urlColor);

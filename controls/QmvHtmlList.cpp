@@ -143,6 +143,7 @@ void HtmlStyledLines::SetImages(const QList<QPixmap>& images) {
 
 minihtml::Options HtmlStyledLines::LineOptions(bool selected) const {
     minihtml::Options o;
+    o.breakLongWords = true;  // a long path shows whole
     o.images = &m_style.images;
     o.selected = selected;
     o.textColor = selected ? ColorToQColor(m_style.selectionFontColor) : m_control->palette().color(QPalette::Text);

@@ -1,5 +1,7 @@
 #include "controls/QmvModal.h"
 
+#include <QApplication>
+
 #include "base/QmvWarning.h"
 
 namespace {
@@ -23,6 +25,11 @@ int ExecModal(QDialog& dialog) {
     dialog.setResult(0);
     const int r = Runner() ? Runner()(dialog) : dialog.exec();
     return r == 0 ? int(mrCancel) : r;
+}
+
+QWidget* OknoNaWierzchu() {
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    return QApplication::activeWindow();
 }
 
 void SetPendingModalResult(QWidget* widget, int result) {

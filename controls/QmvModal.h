@@ -10,6 +10,9 @@ using ModalRunner = std::function<int(QDialog& dialog)>;
 ModalRunner SetModalRunner(ModalRunner runner);
 int ExecModal(QDialog& dialog);
 
+// The window a new modal window belongs to: the modal window on top, else the active one.
+QWidget* OknoNaWierzchu();
+
 // The result a click is about to give the dialog that holds the widget; a handler sets
 // mrNone to keep the dialog open.
 void SetPendingModalResult(QWidget* widget, int result);

@@ -45,6 +45,12 @@ TqmvSelectForm::TqmvSelectForm(QWidget* owner) : QDialog(owner) {
 
     connect(SelectList, &QListWidget::itemSelectionChanged, this, &TqmvSelectForm::SelectListClick);
     connect(SelectList, &QListWidget::itemDoubleClicked, this, &TqmvSelectForm::SelectListDblClick);
+    // A link in a line chooses that line and confirms.
+    connect(SelectList, &TqmvHTMListbox::AnchorClick, this, [this](int index, const QString&) {
+        if (index < 0) return;
+        SelectList->SetItemIndex(index);
+        done(mrOK);
+    });
     LayoutControls();
 }
 
@@ -79,7 +85,8 @@ TqmvHtmlPickDialog::~TqmvHtmlPickDialog() { delete m_form; }
 
 TqmvSelectForm* TqmvHtmlPickDialog::PrepareForm() {
     if (m_form) return m_form;
-    m_form = new TqmvSelectForm(qobject_cast<QWidget*>(parent()));
+    QWidget* owner = qobject_cast<QWidget*>(parent());
+    m_form = new TqmvSelectForm(owner ? owner : OknoNaWierzchu());
     if (QWidget* active = QApplication::activeWindow()) {
         QPalette pal = m_form->palette();
         pal.setColor(QPalette::Window, active->palette().color(QPalette::Window));
@@ -99,7 +106,7 @@ TqmvSelectForm* TqmvHtmlPickDialog::PrepareForm() {
     m_form->title->setText(Title);
     m_form->title->setVisible(ShowTitle);
     list->SetItemIndex(ItemIndex);
-    m_form->okbtn->setEnabled(true);
+    m_form->SelectListClick();
     m_form->LayoutControls();
     return m_form;
 }

@@ -229,11 +229,12 @@ int TQmvWarningDialogService::showDialog(const WarningRequest& r) {
     if (r.systemBox) {
         QString text = r.body.isEmpty() ? r.header : r.header + QStringLiteral("\n") + r.body;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        QMessageBox box(QMessageBox::NoIcon, r.caption, text, QMessageBox::Ok | QMessageBox::Cancel);
+        QMessageBox box(QMessageBox::NoIcon, r.caption, text, QMessageBox::Ok | QMessageBox::Cancel,
+                        OknoNaWierzchu());
         box.setTextFormat(Qt::PlainText);
         return ExecModal(box) == QMessageBox::Ok ? mrOK : mrCancel;
     }
-    TeQmvWarningDialog dialog(r);
+    TeQmvWarningDialog dialog(r, OknoNaWierzchu());
     dialog.raise();
     dialog.activateWindow();
     const int result = ExecModal(dialog);
@@ -243,7 +244,7 @@ int TQmvWarningDialogService::showDialog(const WarningRequest& r) {
 
 bool TQmvWarningDialogService::showMessageList(const QString& caption, const QString& titleHtml,
                                                const QString& lines) {
-    TeQmvMessageListBox box(caption, titleHtml, lines);
+    TeQmvMessageListBox box(caption, titleHtml, lines, OknoNaWierzchu());
     return ExecModal(box) == mrOK;
 }
 

@@ -138,6 +138,24 @@ bool DuzaKopiaZapasowa(const QString& nazwa, const QString& plik, bool pytaj, bo
     return wynik;
 }
 
+bool PlanowanaDuzaKopia(const QString& nazwa) {
+    if (!UstawieniaKopii.WykonujDuzeKopie) return false;
+    const int dzis = dzisiaj();
+    int od = ReadSettingInt(SekcjaOstatniejKopii, WartoscDataKopii, -1);
+    if (od < 0) {
+        od = ReadSettingInt(SekcjaOstatniejKopii, WartoscPierwszeUruchomienie, -1);
+        if (od < 0) {
+            WriteSettingInt(SekcjaOstatniejKopii, WartoscPierwszeUruchomienie, dzis);
+            return false;
+        }
+    }
+    if (dzis - od < UstawieniaKopii.DuzeKopieCoDni) return false;
+    const bool wynik = DuzaKopiaZapasowa(nazwa.isEmpty() ? ApplicationTitle() : nazwa, QString(), false, false,
+                                         false, false);
+    if (!wynik) PytajOkAnuluj(QStringLiteral("Nie udało się wykonać kopii zapasowej!"));
+    return wynik;
+}
+
 void UsunStareDuzeKopie(const QString& folder, const QString& oprocz) {
     const TDateTime dzis = Date();
     int ile = 0;

@@ -23,6 +23,8 @@ class TCABFile;
 inline const QString SekcjaOstatniejKopii = QStringLiteral("-");
 inline const QString WartoscKopiaZapasowa = QStringLiteral("Kopia zapasowa");
 inline const QString WartoscDataKopii = QStringLiteral("Kopia zapasowa - data");
+// The day of the first start of a program (the big backups count from it until one is made).
+inline const QString WartoscPierwszeUruchomienie = QStringLiteral("Pierwsze uruchomienie");
 // The log of the big backups (beside the program, else in the data folder).
 inline const QString PlikRaportuKopii = QStringLiteral("raport.txt");
 // The masks of big backups, in the order the restore list shows them.
@@ -42,6 +44,10 @@ QString NazwaDuzejKopii(const QString& nazwa, const QString& plik, TDateTime chw
 // up old backups afterwards. True when the cabinet was written.
 bool DuzaKopiaZapasowa(const QString& nazwa, const QString& plik, bool pytaj, bool komunikaty, bool usunStare,
                        bool wszystkie);
+// At a program's start: with big backups on and the last one (or, before any, the first
+// start) at least "Duże kopie co dni" days ago, a program backup is made without questions;
+// only a failure is reported. True when a backup was written.
+bool PlanowanaDuzaKopia(const QString& nazwa);
 // The path of the last big backup written in this run; empty when none.
 QString OstatniaDuzaKopia();
 // The random number 0..99 put before ".cab" when a backup's name is taken (tests set their

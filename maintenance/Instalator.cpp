@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -172,7 +173,7 @@ QString TInstalator::ZnajdzZainstalowany(const QString& sciezka) const {
 QString TInstalator::LiniaProgramu(const TProgramDoInstalacji& p) {
     QString line = Formatuj(u"<z>%s</z><b>%s</b> <img src=\"ssys:%s\"> %s • %s",
                             {p.sciezka, html(p.info.ProductName), p.sciezka, html(p.info.Comments),
-                             html(p.sciezka.toLower())});
+                             html(p.sciezka)});
     if (p.info.FileDescription != p.info.ProductName) line += QStringLiteral("<br>") + html(p.info.FileDescription);
     if (!p.naDysku.isEmpty()) {
         line += QStringLiteral(" • na dysku jest wersja z ") + html(p.infoNaDysku.Comments);
@@ -214,22 +215,48 @@ int TInstalator::ZaznaczoneProgramy() const {
     return n;
 }
 
+QString LiczbaPlikow(qint64 n) {
+    return OdmianaRzeczownika(QStringLiteral("%d %s"), QStringLiteral("plik"), QStringLiteral("pliki"),
+                              QStringLiteral("plików"), n);
+}
+
+QString LiczbaProgramow(qint64 n) {
+    return OdmianaRzeczownika(QStringLiteral("%d %s"), QStringLiteral("program"), QStringLiteral("programy"),
+                              QStringLiteral("programów"), n);
+}
+
+bool PozostaloscKompilacji(const QString& nazwa) {
+    static const char* const maski[] = {"CMakeLists.txt", "CMakeCache.txt", "*.cmake", "Makefile", "*.ninja",
+                                        "compile_commands.json", "*.c", "*.cc", "*.cpp", "*.cxx", "*.h",
+                                        "*.hpp", "*.moc", "*.qrc", "*.o", "*.obj", "*.a", "*.d"};
+    if (nazwa.startsWith(u'.')) return true;
+    for (const char* m : maski)
+        if (qmvfs::matchesMask(QString::fromLatin1(m), nazwa)) return true;
+    return false;
+}
+
 bool TInstalator::DodajPlik(const QString& zrodlo) {
     const QString folder = qmvpaths::withSlash(KatalogZrodlowy);
     const QString rel = zrodlo.startsWith(folder) ? zrodlo.mid(folder.size()) : QFileInfo(zrodlo).fileName();
     // The installer's own files stay behind.
     if (rel.contains(QStringLiteral("instal"), Qt::CaseInsensitive)) return false;
+    // Only the maker's: no build leftovers, no program of anyone else.
+    if (PozostaloscKompilacji(QFileInfo(zrodlo).fileName())) return false;
+    const bool program = JestPlikiemProgramu(zrodlo);
+    if (program) {
+        TNazwaAplikacji info;
+        GetAppNameInfo(zrodlo, info);
+        if (!ProgramProducenta(info)) return false;
+    }
     TPlikDoInstalacji f;
     f.zrodlo = zrodlo;
     f.cel = qmvpaths::withSlash(KatalogDocelowy) + rel;
-    if (!ProgramBiezacy.isEmpty() && kanoniczna(zrodlo) == kanoniczna(ProgramBiezacy))
-        f.rozmiar = RozmiarBiezacegoProgramu;
-    else
-        f.rozmiar = FileSizeByName(zrodlo);
+    f.program = program;
+    f.rozmiar = FileSizeByName(zrodlo);
     if (f.rozmiar < 0) return false;
     for (const TProgramDoInstalacji& p : Programy)
         if (p.sciezka == zrodlo && !p.zaznaczony) return false;
-    f.linia = Formatuj(u"%s -> %s, %s", {html(zrodlo.toLower()), html(f.cel.toLower()), RozmiarSlownie(f.rozmiar, false)});
+    f.linia = Formatuj(u"%s -> %s, %s", {html(zrodlo), html(f.cel), RozmiarSlownie(f.rozmiar, false)});
     for (const TPlikDoInstalacji& g : Pliki)
         if (g.linia == f.linia) return false;
     Razem += f.rozmiar;
@@ -250,8 +277,9 @@ void TInstalator::ZbierzPliki() {
 }
 
 QString TInstalator::LiniaIle() const {
-    return Formatuj(u"%d programów, %d plików, <b>%s</b>",
-                    {ZaznaczoneProgramy(), int(Pliki.size()), RozmiarSlownie(Razem, false)});
+    const auto programy = std::count_if(Pliki.begin(), Pliki.end(), [](const TPlikDoInstalacji& f) { return f.program; });
+    return LiczbaProgramow(programy) + QStringLiteral(", ") + LiczbaPlikow(qint64(Pliki.size())) +
+           QStringLiteral(", <b>") + RozmiarSlownie(Razem, false) + QStringLiteral("</b>");
 }
 
 TWynikKopiowania TInstalator::Kopiuj(const TOpcjeKopiowania& opcje,
@@ -328,6 +356,9 @@ TWynikKopiowania TInstalator::Kopiuj(const TOpcjeKopiowania& opcje,
         if (!KopiujPlik(from, docelowy + font, blad)) qCWarning(lcKonserwacja) << "font not copied:" << blad;
     }
     WriteRegString(HKCU, QmvRegKey, QStringLiteral("Czcionki"), docelowy);
+    QStringList instalacje;
+    GetRegValueNames(HKLM, KluczInstalacjiQmv, instalacje);
+    if (!instalacje.contains(docelowy)) WriteRegString(HKLM, KluczInstalacjiQmv, docelowy, dzien);
     w.udane = true;
     return w;
 }

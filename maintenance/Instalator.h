@@ -16,17 +16,22 @@ namespace konserwacja {
 // The state of a program against the copy on disk.
 enum TStanProgramu { stanNowy = 0, stanInnaWersja = 1, stanTaSama = 2 };
 
-// The running program file is counted with this size.
-inline constexpr qint64 RozmiarBiezacegoProgramu = 2621440;
-
 inline const QString KluczDeinstalacji =
     QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
 inline const QString KluczDeinstalacjiQmv = KluczDeinstalacji + QStringLiteral("\\QMV");
+// The folders the installer installed to (value name: the folder; value: the day).
+inline const QString KluczInstalacjiQmv = KluczDeinstalacjiQmv + QStringLiteral("\\Instalacje");
 inline const QString KluczDeinstalacjiSprzatatora = KluczDeinstalacji + QStringLiteral("\\Sprzatator");
 inline const QString NazwaDeinstalacji = QStringLiteral("QMV - Usuwanie plików i programów");
 // The settings section of the installer window (the target folder).
 inline const QString SekcjaInstalatora = QStringLiteral("Instalator");
 
+// "1 plik", "2 pliki", "5 plików": a count of files in its form.
+QString LiczbaPlikow(qint64 n);
+// "1 program", "2 programy", "5 programów".
+QString LiczbaProgramow(qint64 n);
+// A file of a build and no part of the programs: build scripts, sources, objects, hidden files.
+bool PozostaloscKompilacji(const QString& nazwa);
 // A program file: a regular file with the owner's execute bit.
 bool JestPlikiemProgramu(const QString& path);
 // Whether a program file is the maker's: non-empty Comments and a CompanyName holding "qmv".
@@ -46,6 +51,7 @@ struct TPlikDoInstalacji {
     QString zrodlo;
     QString cel;
     qint64 rozmiar = 0;
+    bool program = false;  // one of the maker's programs
     QString linia;
 };
 
@@ -108,9 +114,10 @@ public:
     int ZaznaczoneProgramy() const;
     // The files of the checked programs: each program file, then every file of its folder.
     void ZbierzPliki();
-    // Adds one file; false when it is skipped.
+    // Adds one file of the maker's (programs of another maker and build leftovers are
+    // skipped) with its true size; false when it is skipped.
     bool DodajPlik(const QString& zrodlo);
-    // "%d programów, %d plików, <b>%s</b>"
+    // "1 program, 3 pliki, <b>67,4 MB</b>": the programs and files to copy, in their forms.
     QString LiniaIle() const;
 
     // Copies every file in order, then (only when all are in place) registers: the install

@@ -241,7 +241,7 @@ TeInstaluj_MainForm::TeInstaluj_MainForm(const QString& firstArgument, QWidget* 
         mRaport = new QPlainTextEdit(page);
         mRaport->setReadOnly(true);
         l->addWidget(mRaport, 1);
-        cbRestart = new QCheckBox(QStringLiteral("uruchom Windows ponownie"), page);
+        cbRestart = new QCheckBox(QStringLiteral("uruchom system ponownie"), page);
         l->addWidget(cbRestart);
     }
 
@@ -383,8 +383,8 @@ void TeInstaluj_MainForm::kopiuj() {
                 lbData->setText(s.info.Comments);
                 lbOpis->setText(s.info.FileDescription);
             }
-            lbZ->setText(s.plik->zrodlo.toLower());
-            lbDo->setText(s.plik->cel.toLower());
+            lbZ->setText(s.plik->zrodlo);
+            lbDo->setText(s.plik->cel);
             pgPliki->SetProgress(s.indeks);
             lbPostep->setText(Formatuj(u"%s z %s", {RozmiarSlownie(s.skopiowane, false), RozmiarSlownie(s.razem, false)}));
             repaint();

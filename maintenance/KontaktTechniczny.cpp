@@ -137,25 +137,19 @@ std::vector<TWierszRaportu> InformacjeTechniczne(const QString& plikProgramu) {
     QString meminfo;
     QFile f(QStringLiteral("/proc/meminfo"));
     if (f.open(QIODevice::ReadOnly)) meminfo = QString::fromLatin1(f.readAll());
-    QStringList polaczenia, siec, uninstall;
+    QStringList polaczenia, siec;
     GetRegKeyNames(HKCU, QStringLiteral("RemoteAccess\\Profile"), polaczenia);
     GetRegValueNames(HKCU, QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Connections"),
                      siec);
-    GetRegKeyNames(HKLM, QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"), uninstall);
-    QString office;
-    for (const QString& k : uninstall)
-        if (k.contains(QStringLiteral("office"), Qt::CaseInsensitive))
-            office += ReadRegValue(HKLM, QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + k,
-                                   QStringLiteral("DisplayName"), QString());
     QStringList drukarki = qmvprint::Printer().printers();
     drukarki.removeAll(qmvprint::PdfPrinterName);
     return {
         {QStringLiteral("program"), PoprawAdres(n.ProductName + QStringLiteral(", ") + n.CompanyName)},
         {QStringLiteral("wersja"), PoprawAdres(n.Wersja)},
         {QStringLiteral("data"), PoprawAdres(n.Comments)},
-        {QStringLiteral("Windows"), OpisSystemu()},
-        {QStringLiteral("IE"), QStringLiteral("-")},
-        {QStringLiteral("Office"), office},
+        // The system: the distribution and the kernel (no browser or office suite of the
+        // system to name).
+        {QStringLiteral("System"), OpisSystemu()},
         {QStringLiteral("komputer"), QString()},
         {QStringLiteral("RAM i dysk"), OpisPamieci(meminfo)},
         {QStringLiteral("modem"), QString()},

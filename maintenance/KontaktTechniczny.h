@@ -35,7 +35,7 @@ struct TWierszRaportu {
 
 // The facts of the information grid, for the program file given (empty: the running one).
 std::vector<TWierszRaportu> InformacjeTechniczne(const QString& plikProgramu = QString());
-// "Windows" of the grid: the system's name, version and kernel release.
+// "System" of the grid: the distribution's name and version and the kernel release.
 QString OpisSystemu();
 // "RAM i dysk" of the grid from the text of /proc/meminfo.
 QString OpisPamieci(const QString& meminfo);

@@ -1,6 +1,7 @@
 #include "maintenance/OpcjeKopiiZapasowych.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -127,8 +128,12 @@ TeOpcjeKopiiZapasowych::TeOpcjeKopiiZapasowych(QWidget* parent) : QDialog(parent
         QString folder = KatalogProgramu();
         pmLokalizacja->addAction(folder);
         pmLokalizacja->addSeparator();
-        QAction* domyslny = pmLokalizacja->addAction(FolderKopiiZapasowych());
+        const QString biezacy = FolderKopiiZapasowych();
+        QAction* domyslny = pmLokalizacja->addAction(biezacy);
         pmLokalizacja->setDefaultAction(domyslny);
+        // The data folder's own, unless it is the folder already set.
+        if (QDir::cleanPath(DomyslnyFolderKopii()) != QDir::cleanPath(biezacy))
+            pmLokalizacja->addAction(DomyslnyFolderKopii());
         pmLokalizacja->addAction(GetMyDocumentsDir());
         pmLokalizacja->addAction(GetDesktopDir());
     }

@@ -77,8 +77,21 @@ QString TSprzatator::Zarejestrowana(const QString& name) const {
     return v.isEmpty() ? ReadRegValue(HKCU, QmvPathsRegKey, name, QString()) : v;
 }
 
+QStringList TSprzatator::FolderyInstalacji() const {
+    QStringList foldery;
+    GetRegValueNames(HKLM, KluczInstalacjiQmv, foldery);
+    // An install of an earlier installer left only the fonts' folder.
+    const QString czcionki = ReadRegValue(HKCU, QmvRegKey, QStringLiteral("Czcionki"), QString());
+    if (!czcionki.isEmpty()) foldery << czcionki;
+    QStringList wynik;
+    for (const QString& f : foldery)
+        if (!f.isEmpty() && QFileInfo(f).isDir()) wynik << kanoniczna(f);
+    return wynik;
+}
+
 void TSprzatator::SzukajProgramow() {
     Programy.clear();
+    const QStringList instalacje = FolderyInstalacji();
     const QString self = ProgramBiezacy.isEmpty() ? QString() : kanoniczna(ProgramBiezacy);
     for (const QString& name : NazwyZarejestrowane()) {
         try {
@@ -91,9 +104,13 @@ void TSprzatator::SzukajProgramow() {
             p.sciezka = path;
             p.rozmiar = FileSizeByName(path);
             p.data = GetFileDate(path);
-            p.linia = Formatuj(u"<b>%s</b> z %s w %s<br>%s <b>(%s)</b><br>ostatnio instalowany: %s<z>%s</z>",
+            p.zainstalowany = instalacje.contains(kanoniczna(QFileInfo(path).absolutePath()));
+            p.linia = Formatuj(u"<b>%s</b> z %s w %s<br>%s <b>(%s)</b><br>%s<z>%s</z>",
                                {html(info.Nazwa), html(info.Comments), html(path), html(info.FileDescription),
-                                RozmiarSlownie(std::max<qint64>(p.rozmiar, 0), false), DataWzgledna(p.data), path});
+                                RozmiarSlownie(std::max<qint64>(p.rozmiar, 0), false),
+                                p.zainstalowany ? QStringLiteral("ostatnio instalowany: ") + DataWzgledna(p.data)
+                                                : QStringLiteral("nie instalowany przez instalator"),
+                                path});
             Programy.push_back(std::move(p));
         } catch (const std::exception& e) {
             qCWarning(lcKonserwacja) << "uninstaller skipped the program value" << name << e.what();
@@ -175,7 +192,7 @@ void TSprzatator::SzukajBazDanych() {
     for (const QString& name : names)
         if (jestDanymi(name)) {
             const QString value = Zarejestrowana(name);
-            if (!value.isEmpty()) add(QDir::cleanPath(value), true);
+            if (!value.isEmpty() && istnieje(value)) add(QDir::cleanPath(value), true);
         }
     for (const QString& name : names) {
         const QString value = Zarejestrowana(name);
@@ -226,7 +243,9 @@ TListaSprzatania& TSprzatator::Lista(int strona) {
 
 void TSprzatator::ZaznaczWszystkie(int strona) {
     for (TPozycjaSprzatania& p : Lista(strona))
-        p.zaznaczona = strona != stronaBazy || p.zarejestrowana || p.znanaNazwa;
+        p.zaznaczona = strona == stronaProgramy ? p.zainstalowany
+                       : strona == stronaBazy   ? p.zarejestrowana || p.znanaNazwa
+                                                : true;
 }
 
 void TSprzatator::ZaznaczZbedne(int strona) {
@@ -235,7 +254,8 @@ void TSprzatator::ZaznaczZbedne(int strona) {
         case stronaKopie:
             for (TPozycjaSprzatania& p : Lista(strona)) {
                 p.data = GetFileDate(p.sciezka);
-                p.zaznaczona = istnieje(p.sciezka) && starszyNizTydzien(p.data);
+                p.zaznaczona = istnieje(p.sciezka) && starszyNizTydzien(p.data) &&
+                               (strona != stronaProgramy || p.zainstalowany);
             }
             break;
         case stronaSkroty:
@@ -269,7 +289,9 @@ QString TSprzatator::LiniaIle(const TListaSprzatania& lista) {
         ++n;
         bytes += std::max<qint64>(FileSizeByName(p.sciezka), 0);
     }
-    return Formatuj(u"<b>%d</b> plików, <b>%s</b>", {n, RozmiarSlownie(bytes, false)});
+    return Formatuj(u"<b>%d</b> %s, <b>%s</b>",
+                    {n, FormaRzeczownika(QStringLiteral("plik"), QStringLiteral("pliki"), QStringLiteral("plików"), n),
+                     RozmiarSlownie(bytes, false)});
 }
 
 QStringList TSprzatator::Podsumowanie() const {
@@ -288,7 +310,7 @@ QString TSprzatator::LiniaPodsumowania(const QStringList& sciezki) {
         ++n;
         bytes += std::max<qint64>(FileSizeByName(path), 0);
     }
-    return Formatuj(u"<b>Czy na pewno usunąć %d plików, %s</b>", {n, RozmiarSlownie(bytes, false)});
+    return Formatuj(u"<b>Czy na pewno usunąć %s, %s</b>", {LiczbaPlikow(n), RozmiarSlownie(bytes, false)});
 }
 
 bool TSprzatator::MoznaUsunac(const QString& sciezka) const {
@@ -326,8 +348,34 @@ TSprzatator::TWynikUsuwania TSprzatator::Usun(const QStringList& sciezki) const 
     return w;
 }
 
+QStringList TSprzatator::ObcePliki(const QString& folder, const QString& oprocz) {
+    QStringList obce;
+    const QString f = qmvpaths::withSlash(folder);
+    const QString pomin = oprocz.isEmpty() ? QString() : kanoniczna(oprocz);
+    for (const QString& name : qmvfs::listFolder(f, QStringLiteral("*"), qmvfs::listAll)) {
+        const QString path = f + name;
+        if (!pomin.isEmpty() && kanoniczna(path) == pomin) continue;
+        // The programs' own backups and logs.
+        if (name.compare(QStringLiteral("Kopie zapasowe"), Qt::CaseInsensitive) == 0) continue;
+        bool log = false;
+        for (const char* n : {"raport.txt", "!Stracone komunikaty.log", "exce.txt"})
+            log = log || name.compare(QString::fromUtf8(n), Qt::CaseInsensitive) == 0;
+        if (log) continue;
+        if (QFileInfo(path).isFile() && !QFileInfo(path).isSymLink()) {
+            if (ZnanaNazwaDanych(name) || qmvfs::matchesMask(QStringLiteral("tahoma*.ttf"), name)) continue;
+            if (JestPlikiemProgramu(path)) {
+                TNazwaAplikacji info;
+                GetAppNameInfo(path, info);
+                if (ProgramProducenta(info)) continue;
+            }
+        }
+        obce << path;
+    }
+    return obce;
+}
+
 QString TSprzatator::LiniaUsunietych(const TWynikUsuwania& w) {
-    return Formatuj(u"Usunąłem łącznie %d plików, %s.", {w.pliki, RozmiarSlownie(w.bajty, false)});
+    return Formatuj(u"Usunąłem łącznie %s, %s.", {LiczbaPlikow(w.pliki), RozmiarSlownie(w.bajty, false)});
 }
 
 }  // namespace konserwacja

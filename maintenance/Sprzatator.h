@@ -21,6 +21,7 @@ struct TPozycjaSprzatania {
     bool zarejestrowana = false;  // a data file registered by a program
     bool znanaNazwa = false;      // a data file under one of the maker's file names
     bool wczytany = true;         // a shortcut that loads
+    bool zainstalowany = false;   // a program in a folder the installer installed to
     QString cel;                  // a shortcut's target
     bool zaznaczona = false;
 };
@@ -51,6 +52,10 @@ public:
     QStringList NazwyZarejestrowane() const;
     QString Zarejestrowana(const QString& name) const;
 
+    // The folders the installer recorded as installs.
+    QStringList FolderyInstalacji() const;
+    // Programs in a folder of an install (ticked by the buttons), and programs only run from
+    // elsewhere ("nie instalowany przez instalator", never ticked by a button).
     void SzukajProgramow();
     void SzukajSkrotow();
     void SzukajKopii();
@@ -59,8 +64,8 @@ public:
     void Szukaj(int strona);
 
     TListaSprzatania& Lista(int strona);
-    // "Zaznacz wszystkie": every line; of the data files only those registered or under the
-    // maker's file names.
+    // "Zaznacz wszystkie": every line; of the programs only the installed ones; of the data
+    // files only those registered or under the maker's file names.
     void ZaznaczWszystkie(int strona);
     // The page's second button: "Tylko instalowane dawniej niż tydzień", "Zbędne skróty",
     // "Tylko starsze niż tydzień", "Tylko nie używane" (unregistered files under the maker's
@@ -87,6 +92,9 @@ public:
     TWynikUsuwania Usun(const QStringList& sciezki) const;
     // "Usunąłem łącznie %d plików, %s."
     static QString LiniaUsunietych(const TWynikUsuwania& w);
+    // The files left in a folder that are none of the maker's (its programs, data files and
+    // their copies, fonts, logs, the backups' folder), except the one named.
+    static QStringList ObcePliki(const QString& folder, const QString& oprocz);
 
     // The maker's data file names (and the "Kopia *.dat" copies).
     static bool ZnanaNazwaDanych(const QString& fileName);

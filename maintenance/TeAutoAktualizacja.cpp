@@ -312,7 +312,7 @@ void TeAutoAktualizacja::closeEvent(QCloseEvent* e) {
 
 void PoAktualizacji(const QString& NazwaAplikacji) {
     WriteSettingInt(NazwaAplikacji, WartoscOstatniejAktualizacji, DateOf(Now()));
-    ShowWarning(QStringLiteral("Jak najszybciej zamknij program i uruchom Windows ponownie, aby zobaczyć efekty "
+    ShowWarning(QStringLiteral("Jak najszybciej zamknij program i uruchom system ponownie, aby zobaczyć efekty "
                                "wprowadzonych zmian."));
 }
 

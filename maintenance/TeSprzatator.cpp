@@ -91,8 +91,10 @@ TeSprzatator_MainForm::TeSprzatator_MainForm(QWidget* parent)
         m_counts[p]->SetAutoSizeHeight(true);
         row->addWidget(m_all[p]);
         row->addWidget(m_second[p]);
-        row->addWidget(m_counts[p], 1);
+        row->addStretch(1);
         l->addLayout(row);
+        m_counts[p]->setMinimumHeight(m_counts[p]->fontMetrics().height() + 6);
+        l->addWidget(m_counts[p]);
         connect(m_all[p], &QPushButton::clicked, this, [this, p] {
             m_model->ZaznaczWszystkie(p);
             refresh(p);
@@ -212,9 +214,19 @@ void TeSprzatator_MainForm::finish() {
                                 QStringLiteral("do odzyskania, a być może już nie...")))
         return;
     const TSprzatator::TWynikUsuwania w = m_model->Usun(checked);
-    ShowWarning(TSprzatator::LiniaUsunietych(w));
+    QString raport = TSprzatator::LiniaUsunietych(w);
     if (cbUsunMyself->Checked()) {
-        if (!ShowWarningDestructive(QStringLiteral("Sprzatator za chwilę usunięty z systemu. Czy aby na pewno?") + CRLF +
+        // The program's folder goes with the uninstaller only when nothing else is left in it.
+        const QFileInfo self(ProgramFilePath());
+        const QStringList obce = TSprzatator::ObcePliki(self.absolutePath(), self.absoluteFilePath());
+        if (!obce.isEmpty())
+            raport += CRLF + CRLF + QStringLiteral("Folder ") + self.absolutePath() +
+                      QStringLiteral(" zostaje, bo są w nim pliki, które nie należą do naszych programów:") + CRLF +
+                      obce.join(CRLF);
+    }
+    ShowWarning(raport);
+    if (cbUsunMyself->Checked()) {
+        if (!ShowWarningDestructive(QStringLiteral("Sprzątator zostanie za chwilę usunięty z systemu. Czy aby na pewno?") + CRLF +
                                     QStringLiteral("A może jednak zachować program na przyszłość...")))
             return;
         DeleteRegKey(HKLM, KluczDeinstalacjiSprzatatora);

@@ -73,11 +73,9 @@ QString Cytuj(const QString& sciezka) {
 }  // namespace
 
 QString DekodujInformacje(const QString& tekst) {
-    const QString znak = QString(QChar(0xE000));
     QString t = tekst;
-    ZamienWszystko(QStringLiteral("   "), znak, t);
+    ZamienWszystko(QStringLiteral("   "), QStringLiteral("  "), t);
     ZamienWszystko(QStringLiteral("  "), CRLF, t);
-    ZamienWszystko(znak, QStringLiteral("  "), t);
     ZamienWszystko(CRLF + CRLF, CRLF, t);
     return t;
 }
@@ -417,7 +415,7 @@ bool TAktualizacja::PobierzPlik(const QString& nazwa, const QString& sciezka) {
         try {
             ZarejestrujUruchomienieRaz(Katalog, nazwa);
             ShowWarning(cel + CRLF + QStringLiteral("Ten plik EXE zostanie zaktualizowany przy ") +
-                        QStringLiteral("następnym uruchomieniu Windows.") + CRLF +
+                        QStringLiteral("następnym uruchomieniu systemu.") + CRLF +
                         QStringLiteral("Zamknij wszystkie programy, zakończ pracę komputera ") +
                         QStringLiteral("i uruchom go jeszcze raz!"));
         } catch (const QmvError& e) {

@@ -54,8 +54,8 @@ struct TIndeksAktualizacji {
     std::vector<TPozycjaIndeksu> pliki;
 };
 
-// The news text's line breaks: two blanks in a row are a line break, three blanks stay two
-// blanks, and a doubled break is one.
+// The news text's line breaks, replaced in this order: three blanks become two, two blanks a
+// line break, a doubled line break one.
 QString DekodujInformacje(const QString& tekst);
 // A local name that lands in the data folder itself and is none of the wizard's own files.
 bool NazwaLokalnaDozwolona(const QString& nazwa);

@@ -10,6 +10,7 @@
 #include "maintenance/InstalujSiebieSamego.h"
 #include "documents/dprinter_okna.h"
 #include "documents/dprinter_opcje.h"
+#include "base/QmvApp.h"
 #include "maintenance/DuzaKopiaZapasowa.h"
 #include "maintenance/OpcjeKopiiZapasowych.h"
 #include "costmeter/TeMain.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
              const QString problem = kosztomierz::InstallRasBackend();
              if (!problem.isEmpty()) ShowWarning(problem);
          }, {}},
+        // The big backup when its days have passed, after the data files are found.
+        {QStringLiteral("kopia planowana"), {}, [] { konserwacja::PlanowanaDuzaKopia(ApplicationTitle()); }, {}},
     };
     program.mainWindow = []() -> QWidget* {
         // Hidden in the tray, the window is not the last one open: the program ends when it closes.

@@ -9,6 +9,7 @@
 #include "documents/dprinter_okna.h"
 #include "documents/dprinter_opcje.h"
 #include "documents/Qmv_dm.h"
+#include "base/QmvApp.h"
 #include "maintenance/DuzaKopiaZapasowa.h"
 #include "maintenance/InstalujSiebieSamego.h"
 #include "maintenance/KontaktTechniczny.h"
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
              zapamietak::ZrodlaNotatki() = {};
              groszownik::ZwolnijGroszownik();
          }},
+        // The big backup when its days have passed, after the data files are found.
+        {QStringLiteral("kopia planowana"), {}, [] { konserwacja::PlanowanaDuzaKopia(ApplicationTitle()); }, {}},
     });
     zapamietak::TeMain::OpcjeKopiiZapasowych = [](QWidget* parent) { konserwacja::PokazOpcjeKopii(parent); };
     program.mainWindow = []() -> QWidget* {

@@ -213,18 +213,39 @@ TEST_F(KopieZapasoweTest, BackupFolderBecomesTheCurrentFolder) {
     UstawieniaKopii.SciezkaKopiiZapasowych = kopie;
     EXPECT_EQ(FolderKopiiZapasowych(), kopie + "/");
     EXPECT_EQ(qmvpaths::currentDir(), kopie + "/");
-    EXPECT_EQ(ReadSettingString("QMV", "Ścieżka kopii zapasowych", ""), kopie + "/");
+    // The folder is kept in one value only: section "Kopie zapasowe".
+    EXPECT_EQ(ReadSettingString("QMV", "Ścieżka kopii zapasowych", "brak"), "brak");
     // The emergency copies stay in the data folder.
     ASSERT_TRUE(AwaryjnaKopiaZapasowa(writeFile(dir() + "x.dat", "x")));
     EXPECT_EQ(QDir(dir()).entryList({"_akz_*x.dat.akz"}).size(), 1);
     EXPECT_EQ(QDir(kopie).entryList(QDir::Files), QStringList{});
-    // A folder that is gone: documents; without documents: the program's folder.
+    // A folder that is gone: the data folder's "Kopie zapasowe", made when missing.
     UstawieniaKopii.SciezkaKopiiZapasowych = env->root() + "/nie-ma";
+    EXPECT_EQ(FolderKopiiZapasowych(), dir() + "Kopie zapasowe/");
+    EXPECT_EQ(qmvpaths::currentDir(), dir() + "Kopie zapasowe/");
+    EXPECT_TRUE(QFileInfo(dir() + "Kopie zapasowe").isDir());
+    // When that cannot be made: documents, then the program's folder.
+    QDir(dir() + "Kopie zapasowe").removeRecursively();
+    writeFile(dir() + "Kopie zapasowe", "plik");
     EXPECT_EQ(FolderKopiiZapasowych(), env->home() + "/Documents/");
-    EXPECT_EQ(qmvpaths::currentDir(), env->home() + "/Documents/");
     QDir(env->home() + "/Documents").removeRecursively();
     EXPECT_EQ(FolderKopiiZapasowych(), env->programDir());
-    EXPECT_EQ(ReadSettingString("QMV", "Ścieżka kopii zapasowych", ""), env->programDir());
+}
+
+TEST_F(KopieZapasoweTest, AFreshHomeKeepsBigBackupsInTheDataFolder) {
+    UstawieniaKopii = TUstawieniaKopii();
+    WczytajUstawieniaKopii();
+    EXPECT_EQ(UstawieniaKopii.SciezkaKopiiZapasowych, dir() + "Kopie zapasowe/");
+    EXPECT_EQ(FolderKopiiZapasowych(), dir() + "Kopie zapasowe/");
+    EXPECT_TRUE(QFileInfo(dir() + "Kopie zapasowe").isDir());
+    ZapiszUstawieniaKopii();
+    EXPECT_EQ(ReadSettingString("Kopie zapasowe", "Ścieżka kopii zapasowych", ""), dir() + "Kopie zapasowe/");
+    // A folder chosen later is the one every unit reads back.
+    const QString inny = env->root() + "/Inne/";
+    QDir().mkpath(inny);
+    WriteSettingString("Kopie zapasowe", "Ścieżka kopii zapasowych", inny);
+    WczytajUstawieniaKopii();
+    EXPECT_EQ(FolderKopiiZapasowych(), inny);
 }
 
 TEST_F(KopieZapasoweTest, SettingsRoundTripAsTakNie) {
@@ -238,7 +259,7 @@ TEST_F(KopieZapasoweTest, SettingsRoundTripAsTakNie) {
     EXPECT_TRUE(u.KasujDuzeKopieZapytaj);
     EXPECT_EQ(u.DuzeKopieCoDni, 14);
     EXPECT_EQ(u.KasujDuzeKopiePoDniach, 21);
-    EXPECT_EQ(u.SciezkaKopiiZapasowych, env->home() + "/Documents/");
+    EXPECT_EQ(u.SciezkaKopiiZapasowych, dir() + "Kopie zapasowe/");
     EXPECT_TRUE(u.WykonujMaleKopie);
     EXPECT_FALSE(u.KasujMaleKopieAutomatycznie);
     EXPECT_EQ(u.KasujMaleKopiePoDniach, 21);

@@ -189,6 +189,28 @@ TEST(MiniHtmlLayout, WordWrapKeepsBlanksWithTheWordBeforeAndHeightIsNotCapped) {
     Laid longWord(u"x abcdefghijkl y", 50);  // a word wider than the line stands alone
     ASSERT_EQ(longWord->lineCount(), 3);
     EXPECT_EQ(longWord->lineText(1), u"abcdefghijkl ");
+
+    // Where the text asks for it, a word wider than the line is broken where the line ends,
+    // so none of it is cut off; a path breaks after its last separator that fits.
+    struct Case {
+        const char16_t* html;
+        double width;
+        std::vector<std::u16string> lines;
+    } cases[] = {
+        {u"x abcdefghijkl y", 50, {u"x ", u"abcde", u"fghij", u"kl y"}},
+        {u"Plik: /home/ala/kopie/qmvKopia.cab", 120,
+         {u"Plik: ", u"/home/ala/", u"kopie/", u"qmvKopia.cab"}},
+        {u"c:\\dane\\bardzo\\x.dat", 100, {u"c:\\dane\\", u"bardzo\\", u"x.dat"}},
+    };
+    for (const Case& c : cases) {
+        Laid l(c.html, c.width, With([&](Options& o) { o.breakLongWords = true; }));
+        std::vector<std::u16string> lines;
+        for (int i = 0; i < l->lineCount(); ++i) {
+            lines.push_back(l->lineText(i).toStdU16String());
+            EXPECT_LE(l->lineRect(i).width(), c.width) << i;
+        }
+        EXPECT_EQ(lines, c.lines) << QString::fromUtf16(c.html).toStdString();
+    }
 }
 
 TEST(MiniHtmlLayout, BreaksRulesAndParagraphs) {

@@ -99,13 +99,15 @@ TEST(PickFromList, ResultsOfOkAndCancel) {
                   return f.result();
               }),
               3);
-    // OK with no line chosen
+    // OK waits for a line to be chosen
     EXPECT_EQ(run(-1, [](TqmvSelectForm& f) {
+                  EXPECT_FALSE(f.okbtn->isEnabled());
+                  f.SelectList->SetItemIndex(1);
                   EXPECT_TRUE(f.okbtn->isEnabled());
                   f.okbtn->click();
                   return f.result();
               }),
-              -1);
+              1);
     // a double click on a line confirms it
     EXPECT_EQ(run(0, [](TqmvSelectForm& f) {
                   f.show();

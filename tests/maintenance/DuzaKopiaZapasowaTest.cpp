@@ -93,6 +93,53 @@ TEST_F(DuzaKopia, SwitchedOffWritesOnlyTheDate) {
     EXPECT_TRUE(kabiny().isEmpty());
 }
 
+TEST_F(DuzaKopia, ABackupIsMadeAtStartOnceItsDaysHavePassed) {
+    // A fresh home: no folder chosen, no backup yet.
+    UstawieniaKopii = TUstawieniaKopii();
+    WczytajUstawieniaKopii();
+    UstawieniaKopii.DuzeKopieCoDni = 14;
+    daneZ(tts_Dane_Terminarza, "terminarz");
+    const QString folder = env->dataDir() + QStringLiteral("Kopie zapasowe/");
+    auto kabinyWDanych = [&] { return QDir(folder).entryList({QStringLiteral("*.cab")}, QDir::Files, QDir::Name); };
+    const TDateTime start = clock.now();
+    struct Dzien {
+        double poDniach;
+        bool kopia;
+    };
+    // The first start only counts; the days count from it, then from the last backup.
+    for (const Dzien& d : {Dzien{0, false}, Dzien{13.4, false}, Dzien{14, true}, Dzien{14.4, false},
+                           Dzien{27.4, false}, Dzien{28, true}}) {
+        SCOPED_TRACE(d.poDniach);
+        clock.set(start + d.poDniach);
+        const int przed = kabinyWDanych().size();
+        EXPECT_EQ(PlanowanaDuzaKopia(QStringLiteral("Zapamiętak")), d.kopia);
+        EXPECT_EQ(kabinyWDanych().size(), przed + (d.kopia ? 1 : 0));
+    }
+    EXPECT_EQ(kabinyWDanych(), (QStringList{"qmvKopiaZapasowa_20020114_120000.cab",
+                                            "qmvKopiaZapasowa_20020128_120000.cab"}));
+    EXPECT_EQ(nazwy(folder + kabinyWDanych()[0]), QStringList{DataFileDefaultName(tts_Dane_Terminarza)});
+    EXPECT_EQ(ReadSettingInt(SekcjaOstatniejKopii, WartoscDataKopii, 0), int(start) + 28);
+    // Quietly: no question, no report of success.
+    EXPECT_EQ(warnings.count(), 0);
+
+    // Switched off: nothing, however long ago.
+    UstawieniaKopii.WykonujDuzeKopie = false;
+    clock.set(start + 100);
+    EXPECT_FALSE(PlanowanaDuzaKopia(QStringLiteral("Zapamiętak")));
+    EXPECT_EQ(kabinyWDanych().size(), 2);
+    EXPECT_EQ(warnings.count(), 0);
+}
+
+TEST_F(DuzaKopia, AScheduledBackupThatFailsIsReported) {
+    WriteSettingInt(SekcjaOstatniejKopii, WartoscDataKopii, int(clock.now()) - 30);
+    daneZ(tts_Dane_Terminarza, "terminarz");
+    // A folder no cabinet can be written to.
+    UstawieniaKopii.SciezkaKopiiZapasowych = QStringLiteral("/proc/");
+    EXPECT_FALSE(PlanowanaDuzaKopia(QStringLiteral("Zapamiętak")));
+    ASSERT_GE(warnings.count(), 1);
+    EXPECT_EQ(warnings.lastText(), "Nie udało się wykonać kopii zapasowej!");
+}
+
 TEST_F(DuzaKopia, AProgramBackupHoldsTheFileThenTheDataReadBackByCabextract) {
     const QString program = writeFile(env->programDir() + QStringLiteral("zapamiat"), "program file");
     daneZ(tts_Dane_Terminarza, QByteArray(30000, 't'));

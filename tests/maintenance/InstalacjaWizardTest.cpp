@@ -77,7 +77,7 @@ TEST_F(InstalacjaWizardTest, InstallStartAndUninstallTheRealPrograms) {
         next(frame);
         ASSERT_TRUE(WaitUntil([&] { return frame->PageIndex() == pDziekuje; }));
         ASSERT_EQ(warnings.count(), 1);
-        EXPECT_TRUE(warnings.texts()[0].startsWith(QStringLiteral("Czy rozpocząć kopiowanie plików?\r\n2 programów, 2 plików, ")));
+        EXPECT_TRUE(warnings.texts()[0].startsWith(QStringLiteral("Czy rozpocząć kopiowanie plików?\r\n2 programy, 2 pliki, ")));
         EXPECT_TRUE(form.mRaport->toPlainText().contains(QStringLiteral("- Kosztomierz Plus, ")));
         SavePicture(form, "instaluj-5-dziekuje.png");
         next(frame);
@@ -146,7 +146,7 @@ TEST_F(InstalacjaWizardTest, InstallStartAndUninstallTheRealPrograms) {
     EXPECT_TRUE(warnings.texts()[0].startsWith(QStringLiteral("Czy na pewno usunąć ")));
     EXPECT_TRUE(warnings.shown[0].destructive);
     EXPECT_TRUE(warnings.texts()[1].startsWith(QStringLiteral("Usunąłem łącznie ")));
-    EXPECT_TRUE(warnings.texts()[2].startsWith(QStringLiteral("Sprzatator za chwilę usunięty z systemu.")));
+    EXPECT_TRUE(warnings.texts()[2].startsWith(QStringLiteral("Sprzątator zostanie za chwilę usunięty z systemu. Czy aby na pewno?")));
 
     EXPECT_FALSE(QFileInfo::exists(installedK));
     EXPECT_FALSE(QFileInfo::exists(installedZ));

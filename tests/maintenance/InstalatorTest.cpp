@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "KonserwacjaTestEnv.h"
+#include "maintenance/Sprzatator.h"
 #include "base/DsystemFormat.h"
 #include "base/QmvRegistry.h"
 #include "platform/QmvPaths.h"
@@ -62,11 +63,11 @@ TEST_F(InstalatorTest, FindsTheMakersProgramsWithTheirStatesAndLines) {
     EXPECT_EQ(z.stan, stanTaSama);
     const QString kp = source + QStringLiteral("kosztomat");
     EXPECT_EQ(k.linia, QStringLiteral("<z>") + kp + QStringLiteral("</z><b>Kosztomierz Plus</b> <img src=\"ssys:") + kp +
-                           QStringLiteral("\"> 2001-12-01 • ") + kp.toLower() +
+                           QStringLiteral("\"> 2001-12-01 • ") + kp +
                            QStringLiteral("<br>Kosztomierz Internetowy • na dysku jest wersja z 2000-01-01"));
     const QString zp = source + QStringLiteral("zapamiat");
     EXPECT_EQ(z.linia, QStringLiteral("<z>") + zp + QStringLiteral("</z></b>Zapamietak Plus</b> <img src=\"ssys:") + zp +
-                           QStringLiteral("\"> 2001-11-02 • ") + zp.toLower() +
+                           QStringLiteral("\"> 2001-11-02 • ") + zp +
                            QStringLiteral(" • na dysku jest wersja z 2001-11-02...czyli ta sama!"));
 
     struct Case {
@@ -93,10 +94,16 @@ TEST_F(InstalatorTest, TheSourceFileItselfIsNoInstalledCopy) {
     EXPECT_TRUE(model.Programy[0].naDysku.isEmpty());
 }
 
-TEST_F(InstalatorTest, CollectsTheFilesOfTheCheckedPrograms) {
+TEST_F(InstalatorTest, CollectsOnlyTheMakersFilesOfTheCheckedPrograms) {
     writeFile(source + QStringLiteral("INSTALUJ.txt"), "instrukcja");
     writeFile(source + QStringLiteral("setup-Instalator.log"), "log");
     writeFile(source + QStringLiteral(".ukryty"), "h");
+    // What a build leaves beside the programs.
+    for (const char* leftover : {"CTestTestfile.cmake", "cmake_install.cmake", "kosztomat_version_block.cpp",
+                                 "build.ninja", "CMakeCache.txt", "moc_predefs.h", "main.cpp.o"})
+        writeFile(source + QString::fromLatin1(leftover), "build");
+    makeProgram(source + QStringLiteral("test_base"), QStringLiteral("Testy"), QStringLiteral("2001"),
+                QStringLiteral("Ktoś inny"));
     QDir().mkpath(source + QStringLiteral("katalog"));
     model.ProgramBiezacy = source + QStringLiteral("zapamiat");
     model.SzukajProgramow();
@@ -105,20 +112,40 @@ TEST_F(InstalatorTest, CollectsTheFilesOfTheCheckedPrograms) {
     model.ZbierzPliki();
     QStringList sources;
     for (const TPlikDoInstalacji& f : model.Pliki) sources << QFileInfo(f.zrodlo).fileName();
-    EXPECT_EQ(sources, (QStringList{QStringLiteral("kosztomat"), QStringLiteral(".ukryty"), QStringLiteral("czytaj.txt")}));
+    EXPECT_EQ(sources, (QStringList{QStringLiteral("kosztomat"), QStringLiteral("czytaj.txt")}));
     EXPECT_EQ(model.Pliki[0].cel, target + QStringLiteral("kosztomat"));
-    EXPECT_EQ(model.Pliki[2].linia, (source + QStringLiteral("czytaj.txt")).toLower() + QStringLiteral(" -> ") +
-                                        (target + QStringLiteral("czytaj.txt")).toLower() + QStringLiteral(", 11 B"));
-    EXPECT_EQ(model.LiniaIle(), QStringLiteral("1 programów, 3 plików, <b>") + RozmiarSlownie(model.Razem, false) +
+    // Paths keep their letter case.
+    EXPECT_EQ(model.Pliki[1].linia, source + QStringLiteral("czytaj.txt -> ") + target +
+                                        QStringLiteral("czytaj.txt, 11 B"));
+    EXPECT_EQ(model.LiniaIle(), QStringLiteral("1 program, 2 pliki, <b>") + RozmiarSlownie(model.Razem, false) +
                                     QStringLiteral("</b>"));
 
-    // The running program counts with its fixed size.
+    // The running program counts with its true size.
     model.Programy[1].zaznaczony = true;
     model.ZbierzPliki();
-    ASSERT_EQ(model.Pliki.size(), 4u);
-    EXPECT_EQ(model.Pliki[3].rozmiar, RozmiarBiezacegoProgramu);
+    ASSERT_EQ(model.Pliki.size(), 3u);
+    EXPECT_EQ(model.Pliki[2].rozmiar, QFileInfo(source + QStringLiteral("zapamiat")).size());
+    qint64 razem = 0;
+    for (const TPlikDoInstalacji& f : model.Pliki) razem += QFileInfo(f.zrodlo).size();
+    EXPECT_EQ(model.Razem, razem);
+    EXPECT_EQ(model.LiniaIle(), QStringLiteral("2 programy, 3 pliki, <b>") + RozmiarSlownie(razem, false) +
+                                    QStringLiteral("</b>"));
     EXPECT_FALSE(model.DodajPlik(source + QStringLiteral("czytaj.txt"))) << "a line is added once";
     EXPECT_FALSE(model.DodajPlik(source + QStringLiteral("brak.txt")));
+}
+
+TEST(LiczbaPlikow, PluralFormsOfTheWizards) {
+    const std::pair<int, const char*> przypadki[] = {{0, "0 plików"},   {1, "1 plik"},     {2, "2 pliki"},
+                                                     {4, "4 pliki"},    {5, "5 plików"},   {12, "12 plików"},
+                                                     {22, "22 pliki"},  {33, "33 pliki"},  {112, "112 plików"},
+                                                     {1001, "1001 plików"}};
+    for (const auto& [n, tekst] : przypadki) EXPECT_EQ(LiczbaPlikow(n), QString::fromUtf8(tekst)) << n;
+    EXPECT_EQ(LiczbaProgramow(1), "1 program");
+    EXPECT_EQ(LiczbaProgramow(3), "3 programy");
+    EXPECT_EQ(LiczbaProgramow(0), "0 programów");
+    TSprzatator::TWynikUsuwania w;
+    w.pliki = 22;
+    EXPECT_EQ(TSprzatator::LiniaUsunietych(w), "Usunąłem łącznie 22 pliki, 0 B.");
 }
 
 TEST_F(InstalatorTest, CopiesThenRegistersProgramsShortcutsAndFonts) {
@@ -152,6 +179,8 @@ TEST_F(InstalatorTest, CopiesThenRegistersProgramsShortcutsAndFonts) {
     EXPECT_EQ(ReadRegValue(HKLM, KluczDeinstalacji, QStringLiteral("zapamiat"), QString()), QStringLiteral("37256"));
     EXPECT_FALSE(hasValue(HKLM, KluczDeinstalacji, QStringLiteral("czytaj.txt")));
     EXPECT_EQ(ReadRegValue(HKCU, QmvRegKey, QStringLiteral("Czcionki"), QString()), target);
+    // The folder is recorded as an install, for the uninstaller.
+    EXPECT_EQ(ReadRegValue(HKLM, KluczInstalacjiQmv, target, QString()), QStringLiteral("37256"));
 
     // Shortcuts on the desktop and in the menu, the path quoted in Exec.
     for (TShellFolder folder : {TShellFolder::sfDesktop, TShellFolder::sfStartMenu}) {
@@ -159,6 +188,7 @@ TEST_F(InstalatorTest, CopiesThenRegistersProgramsShortcutsAndFonts) {
         const QString text = QString::fromUtf8(readFile(link));
         EXPECT_TRUE(text.contains(QStringLiteral("Exec=\"") + target + QStringLiteral("kosztomat\"\n")))
             << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\nIcon=application-x-executable\n"))) << text.toStdString();
         EXPECT_TRUE(QFileInfo::exists(ShellLinkFileName(folder, QStringLiteral("Zapamietak Plus"))));
     }
 

@@ -85,6 +85,18 @@ TEST(KontaktTekstTest, FactsOfTheComputer) {
     EXPECT_TRUE(OpisSystemu().contains(": "));
 }
 
+TEST_F(KontaktTest, TheInformationRowsNameTheSystemAndNoWindowsPrograms) {
+    QStringList etykiety;
+    QString system;
+    for (const TWierszRaportu& r : InformacjeTechniczne()) {
+        etykiety << r.etykieta;
+        if (r.etykieta == "System") system = r.wartosc;
+    }
+    EXPECT_EQ(etykiety, (QStringList{"program", "wersja", "data", "System", "komputer", "RAM i dysk", "modem",
+                                     "internet", "grafika", "drukarka", "media", "sieć", "perf enum"}));
+    EXPECT_EQ(system, OpisSystemu());
+}
+
 TEST_F(KontaktTest, AKindMustBeChosenAndWithoutAFaxPrinterFaxIsOff) {
     TeKontaktTechniczny w("Zapamietak");
     w.show();

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QApplication>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -16,6 +19,9 @@
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvModal.h"
+#include "controls/QmvPickDialog.h"
+#include "controls/QmvWarningDialog.h"
+#include "base/DsystemText.h"
 #include "maintenance/DuzaKopiaZapasowa.h"
 
 using namespace konserwacja;
@@ -106,15 +112,27 @@ TEST_F(OpcjeKopii, ShowsTheSettingsAndWritesThemBackHoweverItCloses) {
     EXPECT_EQ(ReadSettingString(SekcjaKopii, QStringLiteral("Wykonuj duże kopie"), QString()), "NIE");
 }
 
-TEST_F(OpcjeKopii, TheLocationMenuOffersTheUsualFolders) {
+TEST_F(OpcjeKopii, TheLocationMenuOffersTheUsualFoldersAndTheDataFolder) {
+    const QString wDanych = env->dataDir() + QStringLiteral("Kopie zapasowe/");
+    {
+        TeOpcjeKopiiZapasowych okno;
+        const QList<QAction*> a = okno.pmLokalizacja->actions();
+        ASSERT_EQ(a.size(), 6);
+        EXPECT_TRUE(a[1]->isSeparator());
+        EXPECT_EQ(a[2]->text(), kopie());
+        EXPECT_EQ(okno.pmLokalizacja->defaultAction(), a[2]);
+        EXPECT_EQ(a[3]->text(), wDanych);
+        okno.lbLokalizacja->MenuItemClick(a[3]);
+        EXPECT_EQ(okno.deLokalizacja->text(), wDanych);
+    }
+    // Closing wrote the choice to the one stored value; the data folder's entry is now the
+    // default and stands once.
+    EXPECT_EQ(ReadSettingString(SekcjaKopii, QStringLiteral("Ścieżka kopii zapasowych"), QString()), wDanych);
     TeOpcjeKopiiZapasowych okno;
     const QList<QAction*> a = okno.pmLokalizacja->actions();
     ASSERT_EQ(a.size(), 5);
-    EXPECT_TRUE(a[1]->isSeparator());
-    EXPECT_EQ(a[2]->text(), kopie());
-    EXPECT_EQ(okno.pmLokalizacja->defaultAction(), a[2]);
-    okno.lbLokalizacja->MenuItemClick(a[3]);
-    EXPECT_EQ(okno.deLokalizacja->text(), a[3]->text());
+    EXPECT_EQ(a[2]->text(), wDanych);
+    EXPECT_EQ(okno.deLokalizacja->text(), wDanych);
 }
 
 TEST_F(OpcjeKopii, TheRestorePageListsTheBackupsAndTakesOnlyTheirLinks) {
@@ -138,6 +156,88 @@ TEST_F(OpcjeKopii, TheRestorePageListsTheBackupsAndTakesOnlyTheirLinks) {
     okno.lbKopieZapasoweAnchorClick(kabina);
     ASSERT_EQ(warnings.count(), 1);
     EXPECT_TRUE(warnings.lastText().startsWith("Czy spróbować odtworzyć dane z kopii zapasowej?"));
+}
+
+TEST_F(OpcjeKopii, ARestoreThroughItsLinksOverTheWindowOnTop) {
+    // A long folder: the confirmation must still show the whole name.
+    UstawieniaKopii.SciezkaKopiiZapasowych =
+        env->root() + QStringLiteral("/bardzo-dluga-nazwa-folderu-z-kopiami-zapasowymi-naszych-programow/kopie/");
+    QDir().mkpath(UstawieniaKopii.SciezkaKopiiZapasowych);
+    ZapiszUstawieniaKopii();
+    const QString dane = writeFile(env->dataDir() + QStringLiteral("Dane Terminarza.dat"), "stare dane");
+    ASSERT_TRUE(DuzaKopiaZapasowa(QStringLiteral("P"), QString(), false, false, false, false));
+    const QString kabina = OstatniaDuzaKopia();
+    writeFile(dane, "nowe dane");
+
+    TeOpcjeKopiiZapasowych okno;
+    okno.resize(520, 560);
+    okno.setModal(true);
+    okno.show();
+    okno.pc->setCurrentWidget(okno.tsOdtwarzanie);
+    ASSERT_EQ(okno.lbKopieZapasowe->Count(), 1);
+
+    // The real message dialogs, run by a script that looks at each.
+    IWarningService* scripted = CurrentWarningService();
+    InstallWarningDialog();
+    struct Okno {
+        QString klasa;
+        QWidget* wlasciciel;
+        QString tekst;
+    };
+    std::vector<Okno> okna;
+    bool okPrzedWyborem = true;
+    ModalRunner old = SetModalRunner([&](QDialog& d) -> int {
+        QString tekst;
+        if (auto* w = qobject_cast<TeQmvWarningDialog*>(&d)) tekst = w->lb->Text();
+        if (auto* m = qobject_cast<QMessageBox*>(&d)) tekst = m->text();
+        okna.push_back({QString::fromLatin1(d.metaObject()->className()), d.parentWidget(), tekst});
+        if (auto* w = qobject_cast<TeQmvWarningDialog*>(&d)) {
+            if (okna.size() == 1) {
+                d.show();
+                SavePicture(d, QStringLiteral("OdtwarzaniePytanie.png"));
+            }
+            return mrOK;
+        }
+        if (qobject_cast<QMessageBox*>(&d)) return QMessageBox::Ok;
+        auto* f = qobject_cast<TqmvSelectForm*>(&d);
+        if (!f) return mrCancel;
+        d.show();
+        okPrzedWyborem = f->okbtn->isEnabled();
+        SavePicture(d, QStringLiteral("OdtwarzanieWybor.png"));
+        // The link of the only line, clicked.
+        TqmvHTMListbox* lista = f->SelectList;
+        const QRect r = lista->visualItemRect(lista->item(0));
+        for (int y = r.top(); y < r.bottom(); y += 2)
+            for (int x = r.left(); x < r.right(); x += 4)
+                if (!lista->AnchorAt(QPoint(x, y)).isEmpty()) {
+                    QMouseEvent klik(QEvent::MouseButtonPress, QPointF(x, y),
+                                     QPointF(lista->viewport()->mapToGlobal(QPoint(x, y))), Qt::LeftButton,
+                                     Qt::LeftButton, Qt::NoModifier);
+                    QApplication::sendEvent(lista->viewport(), &klik);
+                    return d.result();
+                }
+        ADD_FAILURE() << "no link in the line";
+        return mrCancel;
+    });
+    okno.lbKopieZapasoweAnchorClick(kabina);
+    SetModalRunner(old);
+    SetWarningService(scripted);
+
+    EXPECT_FALSE(okPrzedWyborem);
+    // The question, the safety backup's report, the pick list, the outcome.
+    ASSERT_EQ(okna.size(), 4u);
+    EXPECT_EQ(okna[0].klasa, "TeQmvWarningDialog");
+    EXPECT_TRUE(okna[0].tekst.contains(TekstZewnetrznyNaHtml(kabina))) << okna[0].tekst.toStdString();
+    EXPECT_EQ(okna[1].klasa, "QMessageBox");
+    EXPECT_EQ(okna[2].klasa, "TqmvSelectForm");
+    EXPECT_EQ(okna[3].klasa, "TeQmvWarningDialog");
+    EXPECT_TRUE(okna[3].tekst.contains("Plik danych zostanie odtworzony")) << okna[3].tekst.toStdString();
+    for (const Okno& o : okna) {
+        SCOPED_TRACE(o.klasa.toStdString());
+        EXPECT_EQ(o.wlasciciel, &okno);
+    }
+    // The chosen file waits for the next start.
+    EXPECT_EQ(readFile(PlikOczekujacy(dane)), "stare dane");
 }
 
 TEST_F(OpcjeKopii, TheCloseButtonEndsWithOk) {

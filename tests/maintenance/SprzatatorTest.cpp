@@ -5,6 +5,7 @@
 #include "KonserwacjaTestEnv.h"
 #include "base/DsystemDates.h"
 #include "base/QmvRegistry.h"
+#include "maintenance/Instalator.h"
 #include "maintenance/Sprzatator.h"
 #include "platform/QmvShellLink.h"
 
@@ -21,6 +22,7 @@ protected:
         zapamiat = makeProgram(programs + QStringLiteral("zapamiat"), QStringLiteral("Zapamietak Plus"),
                                QStringLiteral("2001-11-02"));
         SetProgramFilePath(zapamiat);  // the uninstaller runs as the planner
+        WriteRegString(HKLM, KluczInstalacjiQmv, programs, QStringLiteral("37000"));  // the installer put them there
         registerPath(QStringLiteral("Kosztomierz Plus"), kosztomat);
         registerPath(QStringLiteral("Zapamietak Plus"), zapamiat);
         registerPath(QStringLiteral("ttsFaktury"), writeFile(data + QStringLiteral("Faktury.dat"), "faktury"));
@@ -86,6 +88,51 @@ TEST_F(SprzatatorTest, FindsWhatTheRegisteredPathsLeadTo) {
                                              QStringLiteral("<br>wskazuje na: ") + kosztomat));
 }
 
+TEST_F(SprzatatorTest, AProgramOnlyRunFromABuildFolderIsNeverTicked) {
+    // Run once from a build folder: it recorded its path and a data file that was never made.
+    const QString build = env->root() + QStringLiteral("/src/build/apps/kosztomat/");
+    const QString zbudowany = makeProgram(build + QStringLiteral("kosztomat"), QStringLiteral("Kosztomierz Plus"),
+                                          QStringLiteral("2001-12-01"));
+    writeFile(build + QStringLiteral("CTestTestfile.cmake"), "build");
+    setDate(zbudowany, EncodeDate(2001, 11, 1));
+    setDate(kosztomat, EncodeDate(2001, 11, 1));
+    registerPath(QStringLiteral("Kosztomierz Plus"), zbudowany);
+    registerPath(QStringLiteral("Kalkulator Plus"), kosztomat);
+    registerPath(QStringLiteral("ttsDane_Kosztomierza"), data + QStringLiteral("Dane Kosztomierza.dat"));
+    for (TWyborSprzatania wybor : {wywalWszystko, wywalZbedne}) {
+        TSprzatator s;
+        s.Szukaj(stronaProgramy);
+        s.Szukaj(stronaBazy);
+        s.Preselekcja(stronaProgramy, wybor);
+        ASSERT_EQ(s.Programy.size(), 2u);
+        const TPozycjaSprzatania& z = s.Programy[0].sciezka == zbudowany ? s.Programy[0] : s.Programy[1];
+        const TPozycjaSprzatania& i = s.Programy[0].sciezka == zbudowany ? s.Programy[1] : s.Programy[0];
+        EXPECT_FALSE(z.zaznaczona);
+        EXPECT_TRUE(z.linia.contains(QStringLiteral("<br>nie instalowany przez instalator<z>"))) << z.linia.toStdString();
+        EXPECT_FALSE(z.linia.contains(QStringLiteral("ostatnio instalowany")));
+        EXPECT_TRUE(i.zaznaczona);
+        EXPECT_TRUE(i.linia.contains(QStringLiteral("<br>ostatnio instalowany: "))) << i.linia.toStdString();
+        // A registered file that does not exist is not listed.
+        for (const TPozycjaSprzatania& b : s.Bazy) EXPECT_TRUE(QFileInfo::exists(b.sciezka)) << b.sciezka.toStdString();
+    }
+    TSprzatator s;
+    s.Szukaj(stronaProgramy);
+    s.ZaznaczWszystkie(stronaProgramy);
+    EXPECT_EQ(s.Podsumowanie(), QStringList{kosztomat});
+}
+
+TEST_F(SprzatatorTest, TheFilesLeftThatAreNotTheMakers) {
+    writeFile(programs + QStringLiteral("tahoma.ttf"), "font");
+    writeFile(programs + QStringLiteral("Dane Terminarza.dat"), "dane");
+    writeFile(programs + QStringLiteral("moje notatki.txt"), "cudze");
+    QDir().mkpath(programs + QStringLiteral("podfolder"));
+    makeProgram(programs + QStringLiteral("edytor"), QStringLiteral("Edytor"), QStringLiteral("2001"),
+                QStringLiteral("Ktoś inny"));
+    EXPECT_EQ(TSprzatator::ObcePliki(programs, zapamiat),
+              (QStringList{programs + QStringLiteral("edytor"), programs + QStringLiteral("moje notatki.txt"),
+                           programs + QStringLiteral("podfolder")}));
+}
+
 TEST_F(SprzatatorTest, PreselectionNeverTakesForeignDataFiles) {
     TSprzatator s;
     s.Szukaj(stronaBazy);
@@ -101,7 +148,7 @@ TEST_F(SprzatatorTest, PreselectionNeverTakesForeignDataFiles) {
     s.Szukaj(stronaKopie);
     s.Preselekcja(stronaKopie, wywalZbedne);
     EXPECT_EQ(checked(s.Kopie), QStringList{QStringLiteral("Kopia Faktury.dat")});
-    EXPECT_EQ(TSprzatator::LiniaIle(s.Kopie), QStringLiteral("<b>1</b> plików, <b>11 B</b>"));
+    EXPECT_EQ(TSprzatator::LiniaIle(s.Kopie), QStringLiteral("<b>1</b> plik, <b>11 B</b>"));
 }
 
 TEST_F(SprzatatorTest, ProgramsInstalledMoreThanAWeekBeforeTodayAndTheirShortcuts) {

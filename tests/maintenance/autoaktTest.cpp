@@ -138,9 +138,15 @@ const QString IndeksPelny = QStringLiteral(
 }  // namespace
 
 TEST(AutoaktTekstTest, NewsTextBlanksAndFields) {
-    EXPECT_EQ(DekodujInformacje("a  b   c    d"), "a\r\nb  c   d");
-    EXPECT_EQ(DekodujInformacje("a    b"), "a   b");
-    EXPECT_EQ(DekodujInformacje("x  \r\ny"), "x\r\ny");
+    // Three blanks become two, then two blanks a line break, then a doubled break one.
+    const std::pair<const char*, const char*> przypadki[] = {
+        {"Nowa   wersja", "Nowa\r\nwersja"},
+        {"a  b   c    d", "a\r\nb\r\nc\r\n d"},
+        {"a      b", "a\r\nb"},
+        {"x  \r\ny", "x\r\ny"},
+        {"a b", "a b"},
+    };
+    for (const auto& [z, na] : przypadki) EXPECT_EQ(DekodujInformacje(z), na) << z;
     for (const char* dobra : {"porady.dat", "Setup.exe", "a b.dat", "kopia.dat"})
         EXPECT_TRUE(NazwaLokalnaDozwolona(QString::fromUtf8(dobra))) << dobra;
     for (const char* zla : {"", ".", "..", "-rf", "a/b", "a\\b", "c:x", "..x", "a\tb", "A.QMV", "aa.rap", ".pobieranie-1"})
@@ -161,7 +167,7 @@ TEST(AutoaktTekstTest, NewsTextBlanksAndFields) {
 
 TEST(AutoaktTekstTest, IndexLinesAreSplitAsFieldsAndHostileNamesAreDropped) {
     const TIndeksAktualizacji i = CzytajIndeks(cp1250::encode(IndeksPelny), "zapamietak");
-    EXPECT_EQ(i.informacja, "Nowa wersja!\r\nZobacz  koniecznie.");
+    EXPECT_EQ(i.informacja, "Nowa wersja!\r\nZobacz\r\nkoniecznie.");
     EXPECT_EQ(i.infoAktualizacji, "Poprawki z grudnia = ważne");
     ASSERT_EQ(i.pliki.size(), 2u);
     EXPECT_EQ(i.pliki[0].nazwa, "porady.dat");
@@ -238,7 +244,7 @@ TEST_F(AktualizacjaTest, TheUpdateRunsEndToEnd) {
     EXPECT_TRUE(t[0].startsWith("Pobrałem plik OK: " + dane("porady.dat") + ", 0,011 kB" + CRLF +
                                 "Uruchom program ponownie, aby zobaczyć zmiany." + CRLF + CRLF +
                                 "W razie błędu masz na dysku kopię zapasową w pliku "));
-    EXPECT_EQ(t[2], dane("SETUP.EXE") + CRLF + "Ten plik EXE zostanie zaktualizowany przy następnym uruchomieniu Windows." +
+    EXPECT_EQ(t[2], dane("SETUP.EXE") + CRLF + "Ten plik EXE zostanie zaktualizowany przy następnym uruchomieniu systemu." +
                         CRLF + "Zamknij wszystkie programy, zakończ pracę komputera i uruchom go jeszcze raz!");
 
     // What the server saw: the agents and senders of each client, never a proxy.
@@ -396,7 +402,7 @@ TEST_F(AktualizacjaTest, TheWizardWalksThroughItsPagesAndKeepsTheProxyPasswordPr
         ASSERT_TRUE(WaitUntil([&] { return w.Frame()->PageIndex() == 2; }, 20000));
         EXPECT_EQ(w.lb->count(), 2);
         EXPECT_TRUE(w.lb->Selected(0) && w.lb->Selected(1));
-        EXPECT_TRUE(warnings.texts().contains("Nowa wersja!" + CRLF + "Zobacz  koniecznie.")) << warnings.texts().join("|").toStdString();
+        EXPECT_TRUE(warnings.texts().contains("Nowa wersja!" + CRLF + "Zobacz" + CRLF + "koniecznie.")) << warnings.texts().join("|").toStdString();
         SavePicture(w, "aktualizacja-2.png");
         // Only the protected form of the password is stored.
         const QString zapisane = ReadSettingString(SekcjaAutoRejestracji, "ProxyHaslo", "");
@@ -419,7 +425,7 @@ TEST_F(AktualizacjaTest, TheWizardWalksThroughItsPagesAndKeepsTheProxyPasswordPr
     PoAktualizacji("Zapamietak");
     EXPECT_EQ(ReadSettingInt("Zapamietak", WartoscOstatniejAktualizacji, 0), DateOf(Now()));
     EXPECT_EQ(warnings.lastText(),
-              "Jak najszybciej zamknij program i uruchom Windows ponownie, aby zobaczyć efekty wprowadzonych zmian.");
+              "Jak najszybciej zamknij program i uruchom system ponownie, aby zobaczyć efekty wprowadzonych zmian.");
 }
 
 TEST_F(AktualizacjaTest, TheWizardClosedDuringADownloadEndsAtOnce) {
