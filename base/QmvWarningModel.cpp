@@ -20,7 +20,7 @@ TWarningDialogModel::TWarningDialogModel(const WarningRequest& r)
         OkCaption = QStringLiteral("&Tak");
         CancelCaption = QStringLiteral("&Nie");
     }
-    CancelVisible = question || !r.body.isEmpty();
+    CancelVisible = !r.information && (question || !r.body.isEmpty());
     if (question) PressText = CzasText = WarningPressYesText;
     // The countdown ends as the default button would, or as its other one for a destructive
     // question.

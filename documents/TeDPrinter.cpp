@@ -351,7 +351,7 @@ void DrukujStronyPodgladu() {
     Podglad = false;
     Wydrukowano = true;
     if (nazwanySam && !d.lastOutputFile().isEmpty())
-        ShowWarning(QStringLiteral("Wydruk zapisałem w pliku:\r\n") + d.lastOutputFile());
+        ShowInformation(QStringLiteral("Wydruk zapisałem w pliku:\r\n") + d.lastOutputFile());
 }
 
 }  // namespace dokumenty

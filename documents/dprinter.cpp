@@ -386,7 +386,7 @@ bool ZakonczDrukowanie() {
         if (!printer.errorString().isEmpty()) RaiseWarning(printer.errorString());
         Wydrukowano = true;
         if (nazwanySam && !printer.lastOutputFile().isEmpty())
-            ShowWarning(QStringLiteral("Wydruk zapisałem w pliku:\r\n") + printer.lastOutputFile());
+            ShowInformation(QStringLiteral("Wydruk zapisałem w pliku:\r\n") + printer.lastOutputFile());
     }
     SetScreenCursor(crDefault);
     return true;

@@ -50,6 +50,13 @@ TEST_F(WarningModel, HeaderRulesDecideIconTextAndButtons) {
     }
 }
 
+// A message that only informs has OK alone.
+TEST_F(WarningModel, InformationHasNoCancel) {
+    WarningRequest info = request("Program", "Wydruk zapisałem w pliku:", "/tmp/a.pdf");
+    info.information = true;
+    EXPECT_FALSE(TWarningDialogModel(info).CancelVisible);
+}
+
 TEST_F(WarningModel, CountdownClosesAsConfirmedAndLogs) {
     TWarningDialogModel m(request("Zapamietak Plus", "Przypomnienie", "Spotkanie o 12:30"));
     EXPECT_EQ(m.Ticks, 610);
