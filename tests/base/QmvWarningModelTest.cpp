@@ -50,11 +50,14 @@ TEST_F(WarningModel, HeaderRulesDecideIconTextAndButtons) {
     }
 }
 
-// A message that only informs has OK alone.
-TEST_F(WarningModel, InformationHasNoCancel) {
+// A message that only informs has OK alone, a destructive question always its "Nie".
+TEST_F(WarningModel, InformationHasNoCancelAndADestructiveQuestionAlwaysHasNie) {
     WarningRequest info = request("Program", "Wydruk zapisałem w pliku:", "/tmp/a.pdf");
     info.information = true;
     EXPECT_FALSE(TWarningDialogModel(info).CancelVisible);
+    WarningRequest destructive = request("Program", "Plik zostanie zastąpiony.", "");
+    destructive.destructive = true;
+    EXPECT_TRUE(TWarningDialogModel(destructive).CancelVisible);
 }
 
 TEST_F(WarningModel, CountdownClosesAsConfirmedAndLogs) {
