@@ -11,9 +11,12 @@
 #include "base/QmvWarning.h"
 #include "costmeter/DialupItems.h"
 #include "costmeter/dm_kosztomat.h"
+#include "costmeter/TekstyPowitania.h"
 #include "costmeter/mjras.h"
+#include "documents/JednostkiDokumentow.h"
 #include "platform/QmvFileLayer.h"
 #include "platform/RasSimulated.h"
+#include "scheduler/Terminarz_dm.h"
 
 using namespace kosztomierz;
 
@@ -400,6 +403,38 @@ TEST_F(DaneKosztomierzaTest, FirstStartAsksNothing) {
     InicjujDaneKosztomierza();
     ASSERT_EQ(warnings.count(), 1);
     EXPECT_TRUE(warnings.texts()[0].startsWith(dane + QStringLiteral("Taryfy Internetowe.dat: Nie powiodła się")));
+}
+
+// The planner's first start after the cost meter made the data folder (and looked at the
+// planner's entries for its greeting): each file the planner never met is made quietly.
+TEST_F(DaneKosztomierzaTest, PlannerStartedAfterTheCostMeterInAFreshHomeAsksNothing) {
+    qunsetenv("QMV_DATA_DIR");
+    const auto uruchom = [](std::vector<TStartupUnit> jednostki) {
+        for (TStartupUnit& u : jednostki) u.init();
+        for (auto u = jednostki.rbegin(); u != jednostki.rend(); ++u)
+            if (u->fini) u->fini();
+    };
+    dokumenty::RegisterDokumentyTypes();
+    std::vector<TStartupUnit> kosztomat = dokumenty::JednostkiDokumentow({});
+    kosztomat.push_back({QStringLiteral("dm_kosztomat"), {}, [] { InicjujDaneKosztomierza(); }, &ZamknijDaneKosztomierza});
+    kosztomat.push_back({QStringLiteral("powitanie"), {}, [] { ZadaniaNaDzis(); }, {}});
+    uruchom(kosztomat);
+    EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+
+    std::vector<TStartupUnit> zapamiat = dokumenty::JednostkiDokumentow({});
+    zapamiat.push_back({QStringLiteral("Terminarz_dm"), {}, [] { zapamietak::InicjujTerminarz(); }, &zapamietak::ZwolnijTerminarz});
+    uruchom(zapamiat);
+    EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+    const QString dane = env->home() + QStringLiteral("/.local/share/QMV/");
+    EXPECT_TRUE(QFileInfo::exists(dane + QStringLiteral("Dane Terminarza.dat")));
+    EXPECT_TRUE(QFileInfo::exists(dane + QStringLiteral("Kontakty Terminarza.dat")));
+
+    // A file met before and gone is still asked about.
+    QFile::remove(dane + QStringLiteral("Dane Terminarza.dat"));
+    warnings.answerNo();
+    uruchom(zapamiat);
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.texts()[0].startsWith(dane + QStringLiteral("Dane Terminarza.dat: Nie powiodła się")));
 }
 
 TEST_F(DaneKosztomierzaTest, SettingsRecordIsTheFirstOneOrANewOne) {
