@@ -1,8 +1,12 @@
-// The real programs as they start: what the cost meter reads.
+// The real programs as they start: what the cost meter reads, and the planner's own name in
+// its program file, in the about box and in the second copy's question.
 #include <QFileInfo>
 #include <QProcess>
 
 #include "KonserwacjaTestEnv.h"
+#include "base/NazwaAplikacji.h"
+#include "controls/Splash.h"
+#include "controls/VersionLabel.h"
 
 namespace {
 
@@ -35,4 +39,20 @@ TEST_F(ProgramyNaStarcieTest, CostMeterReadsTheDocumentListsAtStart) {
     for (const QString& f : files)
         if (!QFileInfo::exists(data + f)) missing << f;
     EXPECT_TRUE(made) << missing.join(QStringLiteral(", ")).toStdString();
+}
+
+// "Zapamiętak Plus" with its "ę" wherever the program file names it.
+TEST_F(ProgramyNaStarcieTest, PlannersNameIsSpeltWithItsPolishLetter) {
+    const QString planner = QStringLiteral(QMV_ZAPAMIAT);
+    TNazwaAplikacji info;
+    GetAppNameInfo(planner, info);
+    EXPECT_EQ(info.ProductName, QStringLiteral("Zapamiętak Plus"));
+    EXPECT_TRUE(SecondCopyQuestion(planner, info.ProductName).contains(QStringLiteral("<b> Zapamiętak Plus:<br>")));
+
+    SetProgramFilePath(planner);
+    TeDm_Splash about;
+    about.SetAboutMode(true);
+    about.show();
+    EXPECT_EQ(about.VersionLabel3->InfoString(), QStringLiteral("Zapamiętak Plus"));
+    SavePicture(about, "o-programie-zapamietak.png");
 }
