@@ -192,6 +192,8 @@ QString LocateDataFile(TDataFileKind kind, const QString& fileName) {
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = DefaultDataDir();
     path = qmvfs::resolveCase(qmvpaths::withSlash(folder) + name);
 
+    // The user's answer to the question below is remembered even when it names no file yet.
+    bool asked = false;
     if (!isFile(path)) {
         const QString program = qmvpaths::programDir();
         const QString parent = qmvpaths::withSlash(QDir::cleanPath(program + QStringLiteral("..")));
@@ -207,12 +209,15 @@ QString LocateDataFile(TDataFileKind kind, const QString& fileName) {
                 QStringLiteral("Naciśnij OK, aby otworzyć tę bazę. Naciśnij Anuluj, "
                                "aby zostawić ten plik w spokoju "
                                "i wybrać inną lokalizację dla nowej, pustej bazy.");
+            asked = true;
             if (!ShowWarningOnce(question, kFoundElsewhereKey)) found.clear();
         }
         path = found;
     }
     if (!isFile(path)) path = DefaultDataDir() + defaultName;
-    if (!isFile(path) && !QFileInfo(folderOf(path)).isDir()) return path;
+    // A file never met (another program's, not made yet) is not remembered: the program that
+    // makes it meets it for the first time then.
+    if (!isFile(path) && (!asked || !QFileInfo(folderOf(path)).isDir())) return path;
     RememberDataFilePath(kind, path);
     return path;
 }

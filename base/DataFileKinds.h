@@ -83,7 +83,8 @@ bool DataFilePathRemembered(TDataFileKind kind);
 // documents, the maker's folder, the program's folder and its parent, or a direct sub-folder
 // of one of them, taken after the user agrees ("qmvregZnalazlemPlikGdzieIndziej" skips the
 // question); else the default data folder with the default name. The result is remembered
-// unless its folder does not exist. Names are matched without regard to letter case.
+// when its file exists, or when the user answered the question (and its folder exists): a
+// file never met is not. Names are matched without regard to letter case.
 QString LocateDataFile(TDataFileKind kind, const QString& fileName);
 // Remembers a kind's path (not with QMV_DATA_DIR).
 void RememberDataFilePath(TDataFileKind kind, const QString& path);

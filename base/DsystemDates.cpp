@@ -103,7 +103,7 @@ QString NaglowekDnia(TDateTime date) {
     const QString swieto = NazwaSwieta(date);
     if (!swieto.isEmpty()) s += QStringLiteral("<br><b>") + swieto + QStringLiteral("</b>");
     const int dzienRoku = DateOf(date) - DateOf(EncodeDate(y, 1, 1)) + 1;
-    s += Formatuj(u", %d dzień roku, słońce w znaku %s", {dzienRoku, ZnakZodiaku(date)});
+    s += Formatuj(u", %d. dzień roku, słońce w znaku %s", {dzienRoku, ZnakZodiaku(date)});
     return s;
 }
 

@@ -300,7 +300,11 @@ bool TQmvStartup::start() {
                  RegisterQmvGenericListTypes();
              }, {}});
         for (const TStartupUnit& u : m_program.registrations) run(u);
-        for (const TStartupUnit& u : m_program.dataUnits) run(u);
+        {
+            // A read-only data folder is told once for every file the units could not make.
+            const ListSaveBatch together;
+            for (const TStartupUnit& u : m_program.dataUnits) run(u);
+        }
         if (m_program.splashPreparing) m_program.splashPreparing();
     } catch (const EHalt&) {
         SetScreenCursor(crDefault);

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "base/BaseLog.h"
 #include "base/Cp1250.h"
@@ -68,6 +69,79 @@ const QString kShrinkLog = QStringLiteral("exce.txt");
 // in this session, with their emergency copies.
 QSet<QString> g_toldWriteFailures;
 QHash<QString, QString> g_toldDamagedFiles;
+
+// Lists a read-only folder refused: the folders (in the order met) with the files waiting to
+// be told and where each one's data was kept; the files already named in this session; the
+// session's emergency file of each refused file.
+struct UnwrittenFile {
+    QString file;
+    QString kept;
+    bool empty = false;  // an empty list: nothing to keep
+};
+int g_saveBatches = 0;
+QList<QPair<QString, QList<UnwrittenFile>>> g_unwritten;
+QSet<QString> g_toldUnwritten;
+QHash<QString, QString> g_keptUnsaved;
+
+QString absolutePath(const QString& file) { return QFileInfo(file).absoluteFilePath(); }
+
+// ".akz.yyyymmdd.hhnnss" of this instant.
+QString emergencySuffix() {
+    int y, mo, d, h, mi, s, ms;
+    DecodeDateTime(Now(), y, mo, d, h, mi, s, ms);
+    return QStringLiteral(".akz.") + QString::number(y).rightJustified(4, u'0') + twoDigits(mo) + twoDigits(d) + u'.' +
+           twoDigits(h) + twoDigits(mi) + twoDigits(s);
+}
+
+// An existing file in folder whose name passes the filter and whose bytes are these ("" when
+// none is).
+QString copyWithBytes(const QString& folder, const QString& filter, const QByteArray& bytes) {
+    const QDir dir(folder);
+    for (const QFileInfo& fi : dir.entryInfoList({filter}, QDir::Files, QDir::Time)) {
+        if (fi.size() != bytes.size()) continue;
+        QByteArray other;
+        if (qmvfs::readWholeFile(fi.absoluteFilePath(), other) && other == bytes) return fi.absoluteFilePath();
+    }
+    return QString();
+}
+
+// One message per read-only folder for the files waiting to be told.
+void tellUnwritten() {
+    const auto pending = std::exchange(g_unwritten, {});
+    for (const auto& [folder, files] : pending) {
+        QStringList names, kept, lost;
+        QString keptFolder;
+        for (const UnwrittenFile& f : files) {
+            g_toldUnwritten.insert(absolutePath(f.file));
+            names << QFileInfo(f.file).fileName();
+            if (f.empty) continue;
+            if (f.kept.isEmpty()) {
+                lost << QFileInfo(f.file).fileName();
+            } else {
+                kept << QFileInfo(f.kept).fileName();
+                keptFolder = QFileInfo(f.kept).absolutePath();
+            }
+        }
+        QString body = QStringLiteral("Pliki, których nie zapisałem: ") + names.join(QStringLiteral(", ")) + u'.' + CRLF +
+                       QStringLiteral("Ich dane zostają w programie: zapiszę je w tym folderze, gdy tylko pozwoli on "
+                                      "na zapis (przy kolejnym zapisie lub przy zamykaniu programu).");
+        if (!kept.isEmpty())
+            body += CRLF + QStringLiteral("Do tego czasu ich kopie są w folderze %1: ").arg(keptFolder) +
+                    kept.join(QStringLiteral(", ")) + u'.';
+        if (!lost.isEmpty())
+            body += CRLF + QStringLiteral("Nie mogłem zapisać ich kopii nigdzie indziej (%1): są tylko w pamięci "
+                                          "programu, nie zamykaj go, zanim folder nie pozwoli na zapis.")
+                               .arg(lost.join(QStringLiteral(", ")));
+        body += CRLF + QStringLiteral("Do końca pracy programu nie powtórzę tego komunikatu dla tych plików.");
+        try {
+            ShowInformationParts(
+                QStringLiteral("Nie mogę zapisać danych: folder %1 jest tylko do odczytu.").arg(folder), body);
+        } catch (...) {
+            qCWarning(lcBase) << "Telling the files of the read-only folder" << folder
+                              << "failed:" << ExceptionMessage(std::current_exception());
+        }
+    }
+}
 
 // The final message of a failed save.
 QString saveFailureText() {
@@ -359,8 +433,13 @@ void tQmvList::reportDamagedFile(const QString& path) {
         qCWarning(lcBase) << "The damaged list file" << path << "was read again:" << LastListError;
         return;
     }
+    // A file still damaged the same way keeps its earlier emergency copy.
+    QByteArray bytes;
     QString copy;
-    const bool copied = AwaryjnaKopiaZapasowa(path, &copy);
+    if (qmvfs::readWholeFile(path, bytes))
+        copy = copyWithBytes(DefaultDataDir(), QStringLiteral("_akz_*") + QFileInfo(path).fileName() +
+                                                   QStringLiteral(".akz"), bytes);
+    const bool copied = !copy.isEmpty() || AwaryjnaKopiaZapasowa(path, &copy);
     m_unreadCopy = copied ? copy : QString();
     g_toldDamagedFiles.insert(state, m_unreadCopy);
     QString body = QStringLiteral("plik: ") + path + CRLF + QStringLiteral("błąd: ") + LastListError + CRLF;
@@ -372,7 +451,7 @@ void tQmvList::reportDamagedFile(const QString& path) {
     body += copied ? QStringLiteral("awaryjna kopia zapasowa: ") + copy
                    : QStringLiteral("awaryjnej kopii zapasowej nie udało się zapisać");
     body += CRLF + QStringLiteral("Bez Twojej zgody program nie zapisze niczego w miejsce tego pliku.");
-    ShowWarningParts(QStringLiteral("Plik istnieje, ale nie mogę go otworzyć! Tworzę awaryjną kopię zapasową."),
+    ShowInformationParts(QStringLiteral("Plik istnieje, ale nie mogę go otworzyć! Tworzę awaryjną kopię zapasową."),
                      body);
 }
 
@@ -399,24 +478,31 @@ bool tQmvList::confirmOverDamagedFile(const QString& fileName) {
 }
 
 bool tQmvList::SaveEmergencyCopy(const QString& fileName) {
-    int y, mo, d, h, mi, s, ms;
-    DecodeDateTime(Now(), y, mo, d, h, mi, s, ms);
-    const QString name = fileName + QStringLiteral(".akz.") + QString::number(y).rightJustified(4, u'0') +
-                         twoDigits(mo) + twoDigits(d) + u'.' + twoDigits(h) + twoDigits(mi) + twoDigits(s);
-    if (QFileInfo::exists(name)) RaiseWarning(kFileAlreadyExists);
-    bool writing = false;
+    const QString name = fileName + emergencySuffix();
+    tQmvStream stream;
     try {
-        tQmvStream stream;
         Store(stream);
-        writing = true;
-        stream.SaveToFile(name);
+        // The same data as an earlier copy of this file: that copy keeps it.
+        const QFileInfo fi(fileName);
+        const QString same = copyWithBytes(fi.absolutePath(), fi.fileName() + QStringLiteral(".akz.*"), stream.Bytes());
+        if (!same.isEmpty()) {
+            qCInfo(lcBase) << "The emergency copy" << same << "holds the list of" << fileName << "already";
+            return true;
+        }
     } catch (const std::exception& e) {
-        const QString why = writing ? writeFailureText(name, qmvfs::lastError()) : exceptionText(e);
-        ShowWarningParts(QStringLiteral("Nie udało się zapisać awaryjnej kopii zapasowej."),
-                         why + CRLF + QStringLiteral("nazwa pliku: ") + name);
+        ShowInformationParts(QStringLiteral("Nie udało się zapisać awaryjnej kopii zapasowej."),
+                         exceptionText(e) + CRLF + QStringLiteral("nazwa pliku: ") + name);
         return false;
     }
-    ShowWarningParts(QStringLiteral("Zapisałem awaryjną kopię zapasową.") + CRLF + QStringLiteral("nazwa pliku: ") + name,
+    if (QFileInfo::exists(name)) RaiseWarning(kFileAlreadyExists);
+    try {
+        stream.SaveToFile(name);
+    } catch (const std::exception&) {
+        ShowInformationParts(QStringLiteral("Nie udało się zapisać awaryjnej kopii zapasowej."),
+                         writeFailureText(name, qmvfs::lastError()) + CRLF + QStringLiteral("nazwa pliku: ") + name);
+        return false;
+    }
+    ShowInformationParts(QStringLiteral("Zapisałem awaryjną kopię zapasową.") + CRLF + QStringLiteral("nazwa pliku: ") + name,
                      QStringLiteral("Jeśli będziesz koniecznie chciał odtworzyć dane z tej kopii zapasowej, "
                                     "skontaktuj się ze Studio QMV (") +
                          AdresPocztyProducenta + QStringLiteral(") i dowiedz się, jak to zrobić."));
@@ -425,6 +511,7 @@ bool tQmvList::SaveEmergencyCopy(const QString& fileName) {
 
 bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
     m_writeFailureTold = false;
+    m_saveDeclined = false;
     QString fileName = qmvfs::resolveCase(fileNameIn);
     const auto folderOf = [](const QString& f) { return QFileInfo(f).absolutePath(); };
     const auto folderMissing = [&] { return !fileExists(fileName) && !QFileInfo(folderOf(fileName)).isDir(); };
@@ -443,10 +530,44 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
                         QStringLiteral("Czy mam spróbować zapisać plik w bieżącym katalogu programu?")))
             fileName = qmvpaths::programDir() + QFileInfo(fileName).fileName();
     }
-    // A folder that refuses writes: nothing is asked or changed, the failure is told once.
+    // A folder that refuses writes: nothing is asked or changed. A file that holds this list
+    // already needs nothing; for another the list is kept aside and the folder told.
     if (QFileInfo(folderOf(fileName)).isDir() && !qmvfs::canWriteIn(folderOf(fileName))) {
         LastListError = writeFailureText(fileName, qmvfs::errAccessDenied);
-        tellWriteFailure(fileName);
+        QByteArray bytes;
+        try {
+            tQmvStream stream;
+            Store(stream);
+            bytes = stream.Bytes();
+        } catch (const std::exception& e) {
+            LastListError = exceptionText(e);
+            ShowWarning(saveFailureText());
+            return false;
+        }
+        QByteArray onDisk;
+        if (fileExists(fileName) && qmvfs::readWholeFile(fileName, onDisk) && onDisk == bytes) {
+            qCInfo(lcBase) << "Not saving" << fileName << "in a read-only folder: it holds the list already";
+            FileName = fileName;
+            FileSize = FileSizeByName(fileName);
+            FileDate = GetFileDate(fileName);
+            return true;
+        }
+        m_writeFailureTold = true;
+        const bool empty = Count() == 0;
+        const QString kept = empty ? QString() : keepUnsaved(fileName, bytes);
+        const QString key = absolutePath(fileName);
+        if (g_toldUnwritten.contains(key)) {
+            qCWarning(lcBase) << "Saving" << fileName << "failed again:" << LastListError << "kept in" << kept;
+            return false;
+        }
+        const QString folder = QFileInfo(fileName).absolutePath();
+        auto it = std::find_if(g_unwritten.begin(), g_unwritten.end(), [&](const auto& f) { return f.first == folder; });
+        if (it == g_unwritten.end()) it = g_unwritten.insert(g_unwritten.end(), {folder, {}});
+        auto same = std::find_if(it->second.begin(), it->second.end(),
+                                 [&](const UnwrittenFile& f) { return absolutePath(f.file) == key; });
+        if (same == it->second.end()) it->second.append({fileName, kept, empty});
+        else *same = {fileName, kept, empty};
+        if (g_saveBatches == 0) tellUnwritten();
         return false;
     }
     // Another program wrote the file since it was read or written here.
@@ -460,6 +581,7 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
                            "Zapiszę tylko awaryjną kopię zapasową pod unikalną nazwą.") +
                 CRLF + CRLF + QStringLiteral("plik: ") + fileName);
         if (!save) {
+            m_saveDeclined = true;
             SaveEmergencyCopy(fileName);
             return false;
         }
@@ -468,6 +590,7 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
     // stay as they are.
     const bool overDamaged = fileExists(fileName) && sameFile(m_unreadFile, fileName);
     if (overDamaged && !confirmOverDamagedFile(fileName)) {
+        m_saveDeclined = true;
         SaveEmergencyCopy(fileName);
         return false;
     }
@@ -514,7 +637,9 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
         FileSize = FileSizeByName(fileName);
         FileDate = GetFileDate(fileName);
         if (sameFile(m_unreadFile, fileName)) m_unreadFile.clear();
-        g_toldWriteFailures.remove(QFileInfo(fileName).absoluteFilePath());
+        g_toldWriteFailures.remove(absolutePath(fileName));
+        g_toldUnwritten.remove(absolutePath(fileName));
+        g_keptUnsaved.remove(absolutePath(fileName));
     } catch (const std::exception& e) {
         LastListError = writeFailed ? writeFailureText(fileName, qmvfs::lastError()) : exceptionText(e);
     }
@@ -527,6 +652,39 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
     else
         ShowWarning(saveFailureText());
     return false;
+}
+
+QString tQmvList::keepUnsaved(const QString& fileName, const QByteArray& bytes) {
+    const QString key = absolutePath(fileName);
+    QString kept = g_keptUnsaved.value(key);
+    if (kept.isEmpty()) {
+        const QString folder = EmergencyFolder();
+        if (folder.isEmpty()) return QString();
+        kept = folder + QFileInfo(fileName).fileName() + emergencySuffix();
+    }
+    if (!qmvfs::writeWholeFile(kept, bytes)) {
+        qCWarning(lcBase) << "Keeping the unsaved list of" << fileName << "in" << kept << "failed";
+        g_keptUnsaved.remove(key);
+        return QString();
+    }
+    g_keptUnsaved.insert(key, kept);
+    return kept;
+}
+
+ListSaveBatch::ListSaveBatch() { ++g_saveBatches; }
+
+ListSaveBatch::~ListSaveBatch() {
+    if (--g_saveBatches == 0) tellUnwritten();
+}
+
+QString EmergencyFolder() {
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty()) state = QDir::homePath() + QStringLiteral("/.local/state");
+    for (const QString& folder : {state + QStringLiteral("/QMV"), QDir::homePath(), QDir::tempPath()}) {
+        if (!QDir().mkpath(folder) || !qmvfs::canWriteIn(folder)) continue;
+        return qmvpaths::withSlash(QDir::cleanPath(folder));
+    }
+    return QString();
 }
 
 void tQmvList::tellWriteFailure(const QString& fileName) {

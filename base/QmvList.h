@@ -97,7 +97,11 @@ class tQmvList : public QmvPersistent {
     // Whether the last SaveToFile failed writing and the user was told of it (then or earlier
     // in this session): callers add no message of their own.
     bool WriteFailureTold() const { return m_writeFailureTold; }
-    // Writes the list as it is in memory to FileName + ".akz.yyyymmdd.hhnnss".
+    // Whether the last SaveToFile wrote nothing because the user answered No (a damaged file,
+    // another program's write): the user chose it, callers add no message of their own.
+    bool SaveDeclined() const { return m_saveDeclined; }
+    // Writes the list as it is in memory to FileName + ".akz.yyyymmdd.hhnnss", unless such a
+    // copy already holds these very bytes (then nothing is written and it is true).
     bool SaveEmergencyCopy(const QString& fileName);
 
     // The body of CreateFromFile on a freshly made list.
@@ -113,6 +117,9 @@ private:
     void reportDamagedFile(const QString& path);
     bool confirmOverDamagedFile(const QString& fileName);
     void tellWriteFailure(const QString& fileName);
+    // A save refused by a folder that is read-only: the list's bytes go to the session's
+    // emergency file of fileName (its path, "" when none was needed or none could be written).
+    QString keepUnsaved(const QString& fileName, const QByteArray& bytes);
 
     std::vector<QmvPersistent*> m_items;
     bool m_owns = true;
@@ -127,7 +134,25 @@ private:
     int m_unreadRead = 0;
     QString m_unreadCopy;
     bool m_writeFailureTold = false;
+    bool m_saveDeclined = false;
 };
+
+// Saves of several lists in a row. While one lives, the files a read-only folder refuses are
+// gathered, and when the last one ends each such folder is told in one message naming them
+// (in the order they were saved) and where their unsaved data was kept. Without one, each
+// refusal is told at once. A file is named once per session until it is saved again.
+class ListSaveBatch {
+public:
+    ListSaveBatch();
+    ~ListSaveBatch();
+    ListSaveBatch(const ListSaveBatch&) = delete;
+    ListSaveBatch& operator=(const ListSaveBatch&) = delete;
+};
+
+// The writable folder, with a trailing "/", that keeps the lists a read-only data folder
+// refuses: $XDG_STATE_HOME/QMV (made when missing), else the home folder, else the temporary
+// folder; "" when none can be written.
+QString EmergencyFolder();
 
 // The constructor that locates the file of a kind and loads it: a list made as a stream read
 // makes it (no constructor defaults: a sorted list's flag is 0 until the load reads it).

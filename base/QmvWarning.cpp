@@ -98,6 +98,20 @@ bool ShowWarningPartsDestructive(const QString& header, const QString& body) {
     return ShowWarningDialog(ApplicationTitle(), header, body, 122, false, QString(), true) == mrOK;
 }
 
+void ShowInformation(const QString& msg) {
+    QString header, body;
+    SplitWarning(msg, header, body);
+    ShowInformationParts(header, body);
+}
+
+void ShowInformationParts(const QString& header, const QString& body) {
+    WarningTimedOut = false;
+    DontShowKey = QStringLiteral("-");
+    WarningRequest r{ApplicationTitle(), header, body};
+    r.information = true;
+    CurrentWarningService()->showDialog(r);
+}
+
 bool ShowMessageList(const QString& caption, const QString& titleHtml, const QString& lines) {
     return CurrentWarningService()->showMessageList(caption, titleHtml, lines);
 }

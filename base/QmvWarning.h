@@ -18,6 +18,8 @@ struct WarningRequest {
     // A question whose confirmation deletes or overwrites the user's data: the countdown and
     // the dialog losing focus count as No (mrCancel), never as confirmation.
     bool destructive = false;
+    // A message that only informs: OK alone, whatever its parts.
+    bool information = false;
 };
 
 class IWarningService {
@@ -55,6 +57,9 @@ bool ShowWarningOnce(const QString& msg, const QString& key, bool useDontShowAga
 // data: true only when the user confirmed it (the countdown and a loss of focus give false).
 bool ShowWarningDestructive(const QString& msg);
 bool ShowWarningPartsDestructive(const QString& header, const QString& body);
+// A message that only informs (OK alone, even with a body); the countdown closes it as OK.
+void ShowInformation(const QString& msg);
+void ShowInformationParts(const QString& header, const QString& body);
 bool ShowMessageList(const QString& caption, const QString& titleHtml, const QString& lines);
 
 // Splits a message into its header (up to the first CR) and body (after the line break),

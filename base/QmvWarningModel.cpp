@@ -20,7 +20,8 @@ TWarningDialogModel::TWarningDialogModel(const WarningRequest& r)
         OkCaption = QStringLiteral("&Tak");
         CancelCaption = QStringLiteral("&Nie");
     }
-    CancelVisible = question || !r.body.isEmpty();
+    // A destructive question always offers its "Nie".
+    CancelVisible = !r.information && (question || !r.body.isEmpty() || Destructive);
     if (question) PressText = CzasText = WarningPressYesText;
     // The countdown ends as the default button would, or as its other one for a destructive
     // question.

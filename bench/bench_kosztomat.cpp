@@ -2,8 +2,9 @@
 // and the processor time it takes while a connection is up. Runs offscreen unless
 // QT_QPA_PLATFORM says otherwise; the data folder and settings store are temporary ones.
 //
-//   StartToMainWindowShown: the start-up units (base unit, classes), the six lists with
-//                           10,000 reports and 50 tariffs, the main window made and shown
+//   StartToMainWindowShown/<d>: the start-up units (base unit, classes; with d=1 the document
+//                           lists, directories and templates too, as the program has them),
+//                           the six lists with 10,000 reports and 50 tariffs, the main window made and shown
 //                           (its first show: entries, statistics, the first tick, the summary
 //                           and the report page). Counter rss_MB: resident memory after it.
 //   ConnectionUp/<s>:       the program's event loop for s seconds of real time while a
@@ -34,6 +35,7 @@
 #include "costmeter/TeMain.h"
 #include "costmeter/dm_kosztomat.h"
 #include "costmeter/mjras.h"
+#include "documents/JednostkiDokumentow.h"
 #include "platform/RasSimulated.h"
 
 using namespace kosztomierz;
@@ -123,13 +125,17 @@ void czekaj(int ms) {
     petla.exec();
 }
 
-TQmvProgram program() {
+// The program's units; with documents, the document lists, directories and templates first,
+// as the program reads them.
+TQmvProgram program(bool documents = true) {
     TQmvProgram p;
     p.title = QStringLiteral("Kosztomierz Internetowy");
     p.fonts = [] {};
     p.fontsFini = [] {};
-    p.registrations = {{QStringLiteral("dm_kosztomat classes"), {}, &RegisterDmKosztomatTypes, {}}};
-    p.dataUnits = {{QStringLiteral("dm_kosztomat"), {}, [] { InicjujDaneKosztomierza(); }, &ZamknijDaneKosztomierza}};
+    if (documents) p.registrations = {{QStringLiteral("dokumenty classes"), {}, &dokumenty::RegisterDokumentyTypes, {}}};
+    p.registrations.push_back({QStringLiteral("dm_kosztomat classes"), {}, &RegisterDmKosztomatTypes, {}});
+    if (documents) p.dataUnits = dokumenty::JednostkiDokumentow({});
+    p.dataUnits.push_back({QStringLiteral("dm_kosztomat"), {}, [] { InicjujDaneKosztomierza(); }, &ZamknijDaneKosztomierza});
     return p;
 }
 
@@ -138,7 +144,7 @@ void StartToMainWindowShown(benchmark::State& state) {
     double rss = 0;
     int raportow = 0, taryf = 0;
     for (auto _ : state) {
-        TQmvProgram p = program();
+        TQmvProgram p = program(state.range(0) != 0);
         auto startup = std::make_unique<TQmvStartup>(p);
         if (!startup->start()) {
             state.SkipWithError("start-up failed");
@@ -192,7 +198,8 @@ void ConnectionUp(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(StartToMainWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+// /0 without the documents' units, /1 with them, as the program starts.
+BENCHMARK(StartToMainWindowShown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(ConnectionUp)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char** argv) { return bench::UruchomZQt(argc, argv); }

@@ -2,7 +2,10 @@
 # The two programs beside a plain Qt window (bench_plain_window), on an Xvfb display, with
 # empty data: launch to the main window mapped, and the processor they use while idle.
 #
-#   bench/start_and_idle.sh [-n ROUNDS] [-i IDLE_SECONDS] [PROGRAM ...]
+#   bench/start_and_idle.sh [-n ROUNDS] [-i IDLE_SECONDS] [-d DATA_FOLDER] [PROGRAM ...]
+#
+# -d: a data folder copied into each run's home instead of the empty data (e.g.
+# examples/dane-demo); -i 0 leaves the idle part out.
 #
 # PROGRAM: builds of kosztomat or zapamiat (default: both of build/apps); the window waited
 # for is "Kosztomierz Plus" or "Zapamietak" by the program's name. Launch: rounds interleaved
@@ -19,10 +22,12 @@ if [ -z "${QMV_BENCH_DISPLAY:-}" ]; then
 fi
 rounds=7
 idle=60
+data=
 while [ $# -gt 0 ]; do
   case "$1" in
     -n) rounds=$2; shift 2 ;;
     -i) idle=$2; shift 2 ;;
+    -d) data=$(cd "$2" && pwd); shift 2 ;;
     *) break ;;
   esac
 done
@@ -38,7 +43,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-"$build/bench/bench_planner_day" empty "$work/data" >/dev/null 2>&1
+if [ -n "$data" ]; then
+  cp -r "$data" "$work/data"
+else
+  "$build/bench/bench_planner_day" empty "$work/data" >/dev/null 2>&1
+fi
 
 title() {
   case "$(basename "$1")" in
@@ -97,6 +106,7 @@ for i, name in enumerate(names):
     print(line)
 EOF
 
+[ "$idle" -gt 0 ] || exit 0
 echo "== idle over ${idle} s (share of one core)"
 pids=()
 for i in "${!all[@]}"; do

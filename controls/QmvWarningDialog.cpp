@@ -104,9 +104,12 @@ TeQmvWarningDialog::TeQmvWarningDialog(const WarningRequest& request, QWidget* p
     bottom->addWidget(bAnuluj);
     frame->addWidget(pBottom);
 
-    QFont bold = bOK->font();
+    // A destructive question: Enter, like Esc and the countdown, answers "Nie".
+    defaultButton()->SetDefault(true);
+    otherButton()->SetDefault(false);
+    QFont bold = defaultButton()->font();
     bold.setBold(true);
-    bOK->setFont(bold);
+    defaultButton()->setFont(bold);
     iStop->setVisible(m_model.StopVisible);
     bAnuluj->setVisible(m_model.CancelVisible);
     cbDontShowAgain->setVisible(m_model.DontShowVisible);
@@ -145,7 +148,7 @@ void TeQmvWarningDialog::showEvent(QShowEvent* e) {
     FillBackground(this, colour);
     fitToText();
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-    bOK->setFocus();
+    defaultButton()->setFocus();
     m_model.Show(MonotonicMs());
     apply();
 }

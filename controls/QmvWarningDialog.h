@@ -55,7 +55,11 @@ protected:
     void showEvent(QShowEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
 
+    // The button Enter presses: "Nie" for a destructive question, else OK.
+    TqmvColorButton* defaultButton() const { return m_model.Destructive ? bAnuluj : bOK; }
+
 private:
+    TqmvColorButton* otherButton() const { return m_model.Destructive ? bOK : bAnuluj; }
     void apply();
     void fitToText();
     void focusMoved(QWindow* now);

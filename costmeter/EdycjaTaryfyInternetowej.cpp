@@ -105,7 +105,7 @@ TeEdycjaTaryfyInternetowej::TeEdycjaTaryfyInternetowej(QWidget* parent) : QDialo
 
     pasek(this, QStringLiteral("   Od poniedziałku do piątku w dni robocze..."), 38);
     budujStrefy(PonPtDzien, 60);
-    pasek(this, QStringLiteral("   W soboty,  niedziele i święta..."), 136);
+    pasek(this, QStringLiteral("   W soboty, niedziele i święta..."), 136);
     budujStrefy(SobNiedzDzien, 158);
 
     pasek(this, QStringLiteral("   Dodatkowo dostępne Ryczalty minut..."), 234);

@@ -50,7 +50,7 @@ struct TOpcjeKosztomierza {
 };
 
 // Display formats and ranges of the edits.
-inline const QString FormatLimituKwoty = QStringLiteral(",0.##\" zł\"");
+inline const QString FormatLimituKwoty = QStringLiteral(",0.00\" zł\"");
 inline const QString FormatMinut = QStringLiteral("0\" minut\"");
 inline const QString FormatGodzin = QStringLiteral("0\" godzin\"");
 struct TZakresEdycji {

@@ -365,10 +365,9 @@ QString OpisTaryfy(const TTaryfaInternetowa& Taryfa, bool Strefy) {
     if (!Strefy) return tekst;
     for (int k = 0; k < LiczbaStref; ++k) {
         if (!Taryfa.StrefaWlaczona(k)) continue;
-        const char16_t* format = k == PonPtDzien ? u"<br>pon-pt %s  - %s za %s"
-                                 : k < SobNiedzDzien ? u"<br>pon-pt %s - %s za %s"
-                                                     : u"<br>weekend %s - %s za %s";
-        tekst += Formatuj(QStringView(format), {PrzedzialGodzin(Taryfa.Od(k), Taryfa.Do(k)),
+        // One blank between the words: the hour range comes with a blank of its own.
+        const char16_t* format = k < SobNiedzDzien ? u"<br>pon-pt %s - %s za %s" : u"<br>weekend %s - %s za %s";
+        tekst += Formatuj(QStringView(format), {PrzedzialGodzin(Taryfa.Od(k), Taryfa.Do(k)).trimmed(),
                                                 KwotaZl(Taryfa.Cena(k)), SekundySlownie(Taryfa.CoSekund(k))});
         if (Taryfa.ZaZainicjowanie(k) != 0)
             tekst += Formatuj(u" plus %s", {KwotaZl(Taryfa.ZaZainicjowanie(k))});

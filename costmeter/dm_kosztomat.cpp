@@ -134,6 +134,8 @@ void ZamknijDaneKosztomierza() {
 
 void ZapiszWszystko() {
     const CursorGuard cursor(crSAVE);
+    // A read-only data folder is told once, naming every file it refused.
+    const ListSaveBatch razem;
     for (const OpisListy& l : kListy) {
         tQmvList* lista = l.lista->get();
         if (!lista) continue;
@@ -143,8 +145,10 @@ void ZapiszWszystko() {
         } catch (const std::exception& e) {
             ShowWarning(QString::fromUtf8(e.what()));
         }
-        // A file that could not be written was told once by the list itself.
-        if (!zapisana && !lista->WriteFailureTold()) ShowWarning(QString::fromUtf16(l.bladZapisu));
+        // A file that could not be written was told by the list itself; a save the user
+        // declined needs no word.
+        if (!zapisana && !lista->WriteFailureTold() && !lista->SaveDeclined())
+            ShowWarning(QString::fromUtf16(l.bladZapisu));
     }
 }
 

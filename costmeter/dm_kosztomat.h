@@ -49,7 +49,9 @@ void OtworzDaneKosztomierza();
 // Frees the lists, puts the paths back to their default names and zeroes the totals.
 void ZamknijDaneKosztomierza();
 // Writes every list that exists, each whole through the safe save; a list that cannot be
-// written is told and the others are still written.
+// written is told and the others are still written. A read-only data folder is told in one
+// message naming the files it refused (the reports first); a save the user declined is not
+// told again.
 void ZapiszWszystko();
 
 // The settings record: the first one of ListaUstawien; a new record with the defaults is put

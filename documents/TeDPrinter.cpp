@@ -371,7 +371,7 @@ void DrukujStronyPodgladu(ZadanieDruku& zadanie) {
     zadanie.Podglad = false;
     zadanie.Wydrukowano = true;
     if (nazwanySam && !d.lastOutputFile().isEmpty())
-        ShowWarning(QStringLiteral("Wydruk zapisałem w pliku:\r\n") + d.lastOutputFile());
+        ShowInformation(QStringLiteral("Wydruk zapisałem w pliku:\r\n") + d.lastOutputFile());
 }
 
 }  // namespace dokumenty

@@ -340,7 +340,7 @@ bool ZadanieDruku::ZakonczDrukowanie() {
         Wydrukowano = true;
         Ostatnie().Wydrukowano = true;
         if (nazwanySam && !printer.lastOutputFile().isEmpty())
-            ShowWarning(QStringLiteral("Wydruk zapisałem w pliku:\r\n") + printer.lastOutputFile());
+            ShowInformation(QStringLiteral("Wydruk zapisałem w pliku:\r\n") + printer.lastOutputFile());
     }
     SetScreenCursor(crDefault);
     return true;

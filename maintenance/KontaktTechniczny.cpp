@@ -439,7 +439,7 @@ int TeKontaktTechniczny::Wyslij() {
             ShowWarning(QStringLiteral("Nie udało się wysłać!"));
             return mrNone;
         }
-        ShowWarning(QStringLiteral("Wiadomość została przekazana do Twojego programu pocztowego. Zostanie wysłana przy "
+        ShowInformation(QStringLiteral("Wiadomość została przekazana do Twojego programu pocztowego. Zostanie wysłana przy "
                                    "okazji.") +
                     CRLF + TekstDoKilkuDni);
         return mrOK;
@@ -449,7 +449,7 @@ int TeKontaktTechniczny::Wyslij() {
         ShowWarning(QStringLiteral("Nie udało się wysłać!") + (powod.isEmpty() ? QString() : CRLF + powod));
         return mrNone;
     }
-    ShowWarning(QStringLiteral("Wiadomość została przekazana do naszego serwera pocztowego. ") + CRLF + TekstDoKilkuDni);
+    ShowInformation(QStringLiteral("Wiadomość została przekazana do naszego serwera pocztowego. ") + CRLF + TekstDoKilkuDni);
     return mrOK;
 }
 

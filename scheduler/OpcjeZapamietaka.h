@@ -52,7 +52,7 @@ QString TekstPrzypomnijKiedy(int minuty);
 // ---- autostart ----------------------------------------------------------------------------
 
 // The planner's Run value "Zapamietak Auto" and its entry zapamiat.desktop.
-inline const TAutostart AutostartZapamietaka{QStringLiteral("zapamiat"), QStringLiteral("Zapamietak Plus"),
+inline const TAutostart AutostartZapamietaka{QStringLiteral("zapamiat"), QStringLiteral("Zapamiętak Plus"),
                                              QStringLiteral("Zapamietak Auto")};
 
 // ---- the main window's small decisions -----------------------------------------------------

@@ -366,7 +366,7 @@ TeNotatka::TeNotatka(QWidget* parent) : QDialog(parent) {
     bFaks = przycisk(QString(), this);
     // The amount: at most two decimals shown; typed ones are kept to 1/10,000, rounded.
     ceKwota = new TCurrencyEdit(this);
-    ceKwota->SetDisplayFormat(QStringLiteral(",0.##\" zł\""));
+    ceKwota->SetDisplayFormat(QStringLiteral(",0.00\" zł\""));
     ceKwota->SetDecimalPlaces(4);
     ceKwota->SetRoundTypedDecimals(true);
     cbWazne = new QCheckBox(QStringLiteral("ważne"), this);

@@ -1,5 +1,5 @@
-// Kosztomierz Plus: the units start in order, the cost meter's lists are read, the main
-// window runs until it is closed.
+// Kosztomierz Plus: the units start in order, the document lists and directories and the cost
+// meter's lists are read, the main window runs until it is closed.
 #include <QApplication>
 
 #include "base/DsystemShell.h"
@@ -8,6 +8,7 @@
 #include "controls/QmvProgramControls.h"
 #include "controls/Splash.h"
 #include "maintenance/InstalujSiebieSamego.h"
+#include "documents/JednostkiDokumentow.h"
 #include "documents/dprinter_okna.h"
 #include "documents/dprinter_opcje.h"
 #include "base/QmvApp.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     // The message dialog, the splash window and the colour rules of the controls.
     UseQmvControls(program);
     program.registrations = {
+        {QStringLiteral("dokumenty classes"), {}, &dokumenty::RegisterDokumentyTypes, {}},
         {QStringLiteral("dm_kosztomat classes"), {}, &kosztomierz::RegisterDmKosztomatTypes, {}},
     };
     program.dataUnits = {
@@ -36,6 +38,11 @@ int main(int argc, char** argv) {
              dokumenty::InicjujDrukowanie();
              dokumenty::UzyjOkienDrukowania();
          }, &dokumenty::ZwolnijDrukowanie},
+    };
+    // The document lists, the bank, tax-office and postal-code directories and the form
+    // templates, as the planner has them.
+    for (TStartupUnit& u : dokumenty::JednostkiDokumentow(&SetSplashText)) program.dataUnits.push_back(std::move(u));
+    program.dataUnits.insert(program.dataUnits.end(), {
         {QStringLiteral("dm_kosztomat"), {}, [] { kosztomierz::InicjujDaneKosztomierza(&SetSplashText); }, &kosztomierz::ZamknijDaneKosztomierza},
         {QStringLiteral("mjras"), {}, [] {
              // A connection script named by QMV_RAS_SCRIPT runs the simulated Remote Access.
@@ -44,7 +51,7 @@ int main(int argc, char** argv) {
          }, {}},
         // The big backup when its days have passed, after the data files are found.
         {QStringLiteral("kopia planowana"), {}, [] { konserwacja::PlanowanaDuzaKopia(ApplicationTitle()); }, {}},
-    };
+    });
     program.mainWindow = []() -> QWidget* {
         // Hidden in the tray, the window is not the last one open: the program ends when it closes.
         QApplication::setQuitOnLastWindowClosed(false);

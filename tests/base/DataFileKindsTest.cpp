@@ -186,14 +186,20 @@ TEST_F(DataFileKindsTest, SearchOrder) {
 }
 
 TEST_F(DataFileKindsTest, NothingFoundGivesTheDefaultPath) {
+    // A file never met is not remembered, its folder there or not: the program that makes it
+    // meets it for the first time then.
+    QDir().mkpath(data());
     EXPECT_EQ(LocateDataFile(tts_Faktury, "f.dat"), data() + "Faktury.dat");
-    EXPECT_EQ(remembered(tts_Faktury), data() + "Faktury.dat");
-    // Without the default folder nothing is remembered.
+    EXPECT_EQ(remembered(tts_Faktury), "<brak klucza>");
     DeleteRegKey(HKLM, "Software\\QMV\\ścieżki");
     QDir(data()).removeRecursively();
     EXPECT_EQ(LocateDataFile(tts_Faktury, "f.dat"), data() + "Faktury.dat");
     EXPECT_EQ(remembered(tts_Faktury), "<brak klucza>");
-    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_EQ(warnings.count(), 0) << warnings.lastText().toStdString();
+    // Made there: met, and remembered.
+    writeFile(data() + "Faktury.dat", "x");
+    EXPECT_EQ(LocateDataFile(tts_Faktury, "f.dat"), data() + "Faktury.dat");
+    EXPECT_EQ(remembered(tts_Faktury), data() + "Faktury.dat");
 }
 
 TEST_F(DataFileKindsTest, UnopenableKeyUsesTheCallersName) {

@@ -220,13 +220,13 @@ TEST(DsystemDates, DateTexts) {
 TEST(DsystemDates, DayHeader) {
     EXPECT_EQ(NaglowekDnia(D(2002, 11, 11) + T(9, 0)),
               QStringLiteral("<b>poniedziałek</b>, 11 listopada 2002<br>imieniny Marcina, Bartłomieja, Anny"
-                             "<br><b>Święto Niepodległości</b>, 315 dzień roku, słońce w znaku Skorpiona"));
+                             "<br><b>Święto Niepodległości</b>, 315. dzień roku, słońce w znaku Skorpiona"));
     EXPECT_EQ(NaglowekDnia(D(2001, 3, 5)),
               QStringLiteral("<b>poniedziałek</b>, 5 marca 2001<br>imieniny Adriana, Fryderyka, Teofila"
-                             ", 64 dzień roku, słońce w znaku Ryb"));
+                             ", 64. dzień roku, słońce w znaku Ryb"));
     EXPECT_EQ(NaglowekDnia(D(2004, 2, 29)),
-              QStringLiteral("<b>niedziela</b>, 29 lutego 2004, 60 dzień roku, słońce w znaku Ryb"));
+              QStringLiteral("<b>niedziela</b>, 29 lutego 2004, 60. dzień roku, słońce w znaku Ryb"));
     EXPECT_EQ(NaglowekDnia(D(2004, 12, 31)),
               QStringLiteral("<b>piątek</b>, 31 grudnia 2004<br>imieniny Melanii, Sylwestra"
-                             "<br><b>Sylwester</b>, 366 dzień roku, słońce w znaku Koziorożca"));
+                             "<br><b>Sylwester</b>, 366. dzień roku, słońce w znaku Koziorożca"));
 }

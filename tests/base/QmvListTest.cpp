@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -362,6 +363,64 @@ TEST_F(QmvListTest, SameDamagedFileIsToldOnce) {
     EXPECT_EQ(warnings.count(), 1);
 }
 
+// A file still damaged the same way (read again after a restart, or rewritten with the same
+// bytes) keeps its one emergency copy; so does a list kept out of it by "Nie". New bytes get a
+// new copy.
+TEST_F(QmvListTest, StillDamagedFileGetsANewCopyOnlyWhenItsBytesChanged) {
+    const QString path = writeFile(dataFile(QStringLiteral("Taryfy Internetowe.dat")), listFile(4).left(300));
+    const auto copiesOfFile = [&] {
+        return QDir(env->dataDir()).entryList({QStringLiteral("_akz_*Taryfy Internetowe.dat.akz")});
+    };
+    const auto copiesOfList = [&] {
+        return QDir(env->dataDir()).entryList({QStringLiteral("Taryfy Internetowe.dat.akz.*")});
+    };
+    const auto load = [&](tQmvGenericLIst& l) {
+        l.FreeAll();
+        return l.LoadFromFile(path, false);
+    };
+    tQmvGenericLIst first(QmvBlank);
+    EXPECT_FALSE(load(first));
+    ASSERT_EQ(copiesOfFile().size(), 1);
+    const QString copy = env->dataDir() + copiesOfFile()[0];
+
+    // The same bytes with a new time: told again, naming the copy there.
+    clock.advanceMs(5000);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    warnings.clear();
+    tQmvGenericLIst second(QmvBlank);
+    EXPECT_FALSE(load(second));
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.shown[0].body.contains(QStringLiteral("awaryjna kopia zapasowa: ") + copy));
+    EXPECT_EQ(copiesOfFile().size(), 1);
+
+    // "Nie" at every save: the list's data is copied once while it stays the same.
+    warnings.clear();
+    for (int i = 0; i < 3; ++i) {
+        clock.advanceMs(2000);
+        warnings.answerNo();
+        EXPECT_FALSE(second.SaveToFile(path, true));
+        EXPECT_TRUE(second.SaveDeclined());
+    }
+    EXPECT_EQ(copiesOfList().size(), 1);
+    EXPECT_EQ(warnings.count(), 4);  // three questions, one emergency copy told
+    second.Add(new tQmvGenericItem);
+    clock.advanceMs(2000);
+    warnings.answerNo();
+    EXPECT_FALSE(second.SaveToFile(path, true));
+    EXPECT_EQ(copiesOfList().size(), 2);
+    EXPECT_EQ(readFile(path), listFile(4).left(300));
+
+    // Damaged anew: a new copy.
+    writeFile(path, listFile(4).left(600));
+    tQmvGenericLIst third(QmvBlank);
+    EXPECT_FALSE(load(third));
+    EXPECT_EQ(copiesOfFile().size(), 2);
+}
+
 // The week's small copy keeps the file as it was before the week's first save, also when the
 // file was damaged meanwhile and the user lets it be replaced.
 TEST_F(QmvListTest, DamagedFileNeverReachesTheWeeksCopy) {
@@ -471,7 +530,16 @@ TEST_F(QmvListTest, ConcurrentWriteAsksAndKeepsTheOtherProgramsData) {
               QStringLiteral("Jeśli będziesz koniecznie chciał odtworzyć dane z tej kopii zapasowej, skontaktuj się "
                              "ze Studio QMV (qmv@qmv.example.pl) i dowiedz się, jak to zrobić."));
 
-    // A second copy within the same second: the error leaves the save.
+    // The same data again: the copy there keeps it, nothing new is written or told.
+    warnings.clear();
+    warnings.answerNo();
+    EXPECT_FALSE(l->SaveToFile(path, true));
+    EXPECT_TRUE(l->SaveDeclined());
+    EXPECT_EQ(warnings.count(), 1);
+    EXPECT_EQ(QDir(env->dataDir()).entryList({QStringLiteral("Dane Terminarza.dat.akz.*")}).size(), 1);
+
+    // A second copy of other data within the same second: the error leaves the save.
+    l->Add(new tQmvGenericItem);
     warnings.answerNo();
     EXPECT_EQ(RaisedText([&] { l->SaveToFile(path, true); }), QStringLiteral("!File already exists"));
     EXPECT_EQ(readFile(path), theirs);
@@ -480,7 +548,7 @@ TEST_F(QmvListTest, ConcurrentWriteAsksAndKeepsTheOtherProgramsData) {
     warnings.clear();
     warnings.answerYes();
     EXPECT_TRUE(l->SaveToFile(path, true));
-    EXPECT_EQ(readFile(path), listFile(3));
+    EXPECT_EQ(readFile(path), listFile(4));
     EXPECT_EQ(warnings.count(), 1);
 }
 
@@ -655,11 +723,24 @@ TEST_F(QmvListTest, CreateFromFileAsksOnlyForAFileThatWasThereBefore) {
     EXPECT_FALSE(QFileInfo::exists(entries));
 }
 
-// A data folder that refuses writes: one clear message per file and session, nothing asked,
-// no permission changed, the files as they were.
+// The message of a read-only folder: the files refused, in order, and their kept copies.
+QString unwrittenBody(const QStringList& names, const QString& keptFolder, const QStringList& kept) {
+    QString body = QStringLiteral("Pliki, których nie zapisałem: ") + names.join(QStringLiteral(", ")) +
+                   QStringLiteral(".\r\nIch dane zostają w programie: zapiszę je w tym folderze, gdy tylko pozwoli "
+                                  "on na zapis (przy kolejnym zapisie lub przy zamykaniu programu).");
+    if (!kept.isEmpty())
+        body += QStringLiteral("\r\nDo tego czasu ich kopie są w folderze %1: ").arg(keptFolder) +
+                kept.join(QStringLiteral(", ")) + u'.';
+    return body + QStringLiteral("\r\nDo końca pracy programu nie powtórzę tego komunikatu dla tych plików.");
+}
+
+// A data folder that refuses writes: nothing asked, no permission changed, the files as they
+// were; each file is told once a session with the copy its data went to in a writable place,
+// and a file that holds the list already is no failure.
 TEST_F(QmvListTest, ReadOnlyFolderIsToldOncePerFileAndSession) {
     const QString a = writeFile(dataFile(QStringLiteral("a.dat")), listFile(1));
     const QString b = writeFile(dataFile(QStringLiteral("b.dat")), listFile(1));
+    const QString c = writeFile(dataFile(QStringLiteral("c.dat")), listFile(1));
     ASSERT_TRUE(qmvfs::setAttributes(b, qmvfs::faReadOnly));
     ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
     struct Back {
@@ -667,30 +748,83 @@ TEST_F(QmvListTest, ReadOnlyFolderIsToldOncePerFileAndSession) {
         ~Back() { qmvfs::setAttributes(dir, qmvfs::faNormal); }
     } back{env->dataDir()};
     auto la = genericList(2);
-    auto lb = genericList(2);
+    auto lb = genericList(3);
+    auto lc = genericList(1);
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(la->SaveToFile(a, true));
         EXPECT_TRUE(la->WriteFailureTold());
         EXPECT_FALSE(lb->SaveToFile(b, true));
         EXPECT_TRUE(lb->WriteFailureTold());
+        EXPECT_TRUE(lc->SaveToFile(c, true));
     }
     const QString folder = dataFile(QString()).chopped(1);
-    const QString readOnly = QStringLiteral("Nie mogę zapisać pliku %1: folder %2 jest tylko do odczytu.");
-    EXPECT_EQ(warnings.texts(), (QStringList{kFailure + readOnly.arg(a, folder) + kToldOnce,
-                                             kFailure + readOnly.arg(b, folder) + kToldOnce}));
+    const QString kept = EmergencyFolder();
+    EXPECT_EQ(kept, env->home() + QStringLiteral("/.local/state/QMV/"));
+    ASSERT_EQ(warnings.count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QString name = i == 0 ? QStringLiteral("a.dat") : QStringLiteral("b.dat");
+        EXPECT_EQ(warnings.shown[size_t(i)].header,
+                  QStringLiteral("Nie mogę zapisać danych: folder %1 jest tylko do odczytu.").arg(folder));
+        EXPECT_EQ(warnings.shown[size_t(i)].body,
+                  unwrittenBody({name}, kept.chopped(1), {name + QStringLiteral(".akz.20011231.120000")}));
+        EXPECT_TRUE(warnings.shown[size_t(i)].information);
+    }
+    EXPECT_EQ(readFile(kept + QStringLiteral("a.dat.akz.20011231.120000")), listFile(2));
+    EXPECT_EQ(readFile(kept + QStringLiteral("b.dat.akz.20011231.120000")), listFile(3));
     EXPECT_EQ(readFile(a), listFile(1));
     EXPECT_EQ(readFile(b), listFile(1));
     EXPECT_FALSE(qmvfs::isReadOnly(a));
     EXPECT_TRUE(qmvfs::isReadOnly(b));
-    EXPECT_EQ(QDir(env->dataDir()).entryList(QDir::Files), (QStringList{"a.dat", "b.dat"}));
+    EXPECT_EQ(QDir(env->dataDir()).entryList(QDir::Files), (QStringList{"a.dat", "b.dat", "c.dat"}));
+
+    // Later changes go to the same copy, without a word.
+    la->Add(new tQmvGenericItem);
+    clock.advanceMs(60000);
+    EXPECT_FALSE(la->SaveToFile(a, true));
+    EXPECT_EQ(warnings.count(), 2);
+    EXPECT_EQ(readFile(kept + QStringLiteral("a.dat.akz.20011231.120000")), listFile(3));
 
     // Writable again: saved; a later failure is told again.
     ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faNormal));
     EXPECT_TRUE(la->SaveToFile(a, false));
+    EXPECT_EQ(readFile(a), listFile(3));
     EXPECT_FALSE(la->WriteFailureTold());
     ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
     warnings.clear();
+    la->Add(new tQmvGenericItem);
     EXPECT_FALSE(la->SaveToFile(a, false));
+    EXPECT_EQ(warnings.count(), 1);
+}
+
+// Saves in a row are told in one message per folder, in the order of the saves; an empty list
+// has nothing to keep.
+TEST_F(QmvListTest, ReadOnlyFolderIsToldOnceForSavesInARow) {
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+    struct Back {
+        QString dir;
+        ~Back() { qmvfs::setAttributes(dir, qmvfs::faNormal); }
+    } back{env->dataDir()};
+    auto lb = genericList(1);
+    auto la = genericList(2);
+    auto empty = genericList(0);
+    {
+        const ListSaveBatch batch;
+        EXPECT_FALSE(lb->SaveToFile(dataFile(QStringLiteral("b.dat")), true));
+        EXPECT_FALSE(la->SaveToFile(dataFile(QStringLiteral("a.dat")), true));
+        EXPECT_FALSE(empty->SaveToFile(dataFile(QStringLiteral("pusta.dat")), true));
+        EXPECT_EQ(warnings.count(), 0);
+    }
+    const QString kept = EmergencyFolder().chopped(1);
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_EQ(warnings.shown[0].body,
+              unwrittenBody({QStringLiteral("b.dat"), QStringLiteral("a.dat"), QStringLiteral("pusta.dat")}, kept,
+                            {QStringLiteral("b.dat.akz.20011231.120000"), QStringLiteral("a.dat.akz.20011231.120000")}));
+    // The next saves in a row: nothing new to tell.
+    {
+        const ListSaveBatch batch;
+        EXPECT_FALSE(lb->SaveToFile(dataFile(QStringLiteral("b.dat")), true));
+        EXPECT_FALSE(la->SaveToFile(dataFile(QStringLiteral("a.dat")), true));
+    }
     EXPECT_EQ(warnings.count(), 1);
 }
 

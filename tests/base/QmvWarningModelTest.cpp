@@ -50,6 +50,16 @@ TEST_F(WarningModel, HeaderRulesDecideIconTextAndButtons) {
     }
 }
 
+// A message that only informs has OK alone, a destructive question always its "Nie".
+TEST_F(WarningModel, InformationHasNoCancelAndADestructiveQuestionAlwaysHasNie) {
+    WarningRequest info = request("Program", "Wydruk zapisałem w pliku:", "/tmp/a.pdf");
+    info.information = true;
+    EXPECT_FALSE(TWarningDialogModel(info).CancelVisible);
+    WarningRequest destructive = request("Program", "Plik zostanie zastąpiony.", "");
+    destructive.destructive = true;
+    EXPECT_TRUE(TWarningDialogModel(destructive).CancelVisible);
+}
+
 TEST_F(WarningModel, CountdownClosesAsConfirmedAndLogs) {
     TWarningDialogModel m(request("Zapamietak Plus", "Przypomnienie", "Spotkanie o 12:30"));
     EXPECT_EQ(m.Ticks, 610);

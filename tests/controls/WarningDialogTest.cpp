@@ -242,6 +242,60 @@ TEST_F(WarningDialog, MessageList) {
     EXPECT_FALSE(ShowMessageList(QStringLiteral("Błędy"), QStringLiteral("x"), QStringLiteral("a")));
 }
 
+// Enter and Esc on a destructive question both answer "Nie": one key press never saves over
+// a file read only in part.
+TEST_F(WarningDialog, EnterOnTheDamagedFileQuestionKeepsTheFile) {
+    FreeTypeRegistry();
+    RegisterQmvListTypes();
+    RegisterQmvGenericListTypes();
+    QByteArray file = Hex("04 00 04 00 00 00");
+    for (int i = 0; i < 4; ++i) file += Hex("C7 02") + QByteArray(253, '\0');
+    const QString path = writeFile(env->dataDir() + QStringLiteral("Taryfy Internetowe.dat"), file.left(600));
+    tQmvGenericLIst l(QmvBlank);
+    EXPECT_FALSE(l.LoadFromFile(path, false));  // told with the OK of the message dialog
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        int questions = 0;
+        script = [&](TeQmvWarningDialog& d) {
+            if (d.bOK->Caption() != QStringLiteral("&Tak")) {
+                d.bOK->click();  // the emergency copy's message
+                return;
+            }
+            ++questions;
+            EXPECT_TRUE(d.bAnuluj->isDefault());
+            EXPECT_FALSE(d.bOK->isDefault());
+            EXPECT_TRUE(d.bAnuluj->font().bold());
+            EXPECT_FALSE(d.bOK->font().bold());
+            if (key == Qt::Key_Return) SavePicture(d, "warning-destructive-default-nie.png");
+            // The key goes where the user's would: the widget holding the focus.
+            d.activateWindow();
+            QApplication::processEvents();
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &d;
+            QTest::keyClick(target, key);
+            EXPECT_FALSE(d.isVisible());
+        };
+        EXPECT_FALSE(l.SaveToFile(path, true));
+        EXPECT_EQ(questions, 1);
+        EXPECT_TRUE(l.SaveDeclined());
+        EXPECT_EQ(readFile(path), file.left(600));
+    }
+    FreeTypeRegistry();
+}
+
+// A message that only informs has its OK alone, with a body too.
+TEST_F(WarningDialog, InformationHasOnlyOk) {
+    script = [this](TeQmvWarningDialog& d) {
+        EXPECT_EQ(d.bOK->Caption(), QStringLiteral("&OK"));
+        EXPECT_FALSE(d.bAnuluj->isVisible());
+        EXPECT_TRUE(d.bOK->isDefault());
+        SavePicture(d, "warning-information.png");
+        d.bOK->click();
+    };
+    ShowInformation(QStringLiteral("Wydruk zapisałem w pliku:\r\n/tmp/wydruk.pdf"));
+    EXPECT_EQ(runs, 1);
+}
+
 TEST_F(WarningDialog, BackupCopiesAskWithThePlainSystemBox) {
     boxScript = [](QMessageBox& b) {
         EXPECT_EQ(b.text(), QStringLiteral("Nie udało się usunąć pliku!\n/tmp/x"));

@@ -15,6 +15,7 @@
 #include "base/QmvRegistry.h"
 #include "base/SysFormat.h"
 #include "costmeter/DialUp.h"
+#include "platform/QmvFileLayer.h"
 #include "platform/RasLinux.h"
 
 using namespace kosztomierz;
@@ -111,6 +112,61 @@ TEST_F(KosztomierzTest, RoadOfOneConnectionFromDialToSavedReport) {
     ASSERT_EQ(ListaRaportow->Count(), 1);
     EXPECT_EQ(ostatniRaport()->Koszt(), 6000);
     EXPECT_EQ(ostatniRaport()->Impulsy(), 2);
+}
+
+// A connection hung up while the data folder is read-only: one message, naming the reports
+// file first and where the report was kept; the report stays in the program and is written
+// at the next save once the folder can be written.
+TEST_F(KosztomierzTest, HangUpInAReadOnlyDataFolderKeepsTheReportAndTellsItOnce) {
+    dodajTaryfe();
+    dodajItem(QStringLiteral("Dom"), QStringLiteral("Wzorcowa"));
+    uruchom(SkryptDomPraca);
+    ZapiszWszystko();
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+    struct Back {
+        QString dir;
+        ~Back() { qmvfs::setAttributes(dir, qmvfs::faNormal); }
+    } back{env->dataDir()};
+    const QByteArray raportyPrzed = readFile(SciezkaRaportow);
+
+    c->bPolaczClick();
+    uplyw(10000);
+    ASSERT_EQ(ListaRaportow->Count(), 1);
+    warnings.clear();
+    warnings.defaultAnswer = mrOK;
+    c->bRozlaczClick();  // "Czy na pewno rozłączyć?", then everything is saved
+    uplyw(1000);
+    QStringList zapis;
+    for (const WarningRequest& r : warnings.shown)
+        if (!r.header.startsWith(QStringLiteral("Czy na pewno rozłączyć?")) && r.caption != QStringLiteral("Zakończono połączenie"))
+            zapis << r.header + QStringLiteral(" | ") + r.body;
+    ASSERT_EQ(zapis.size(), 1) << zapis.join(u'\n').toStdString();
+    EXPECT_TRUE(zapis[0].startsWith(QStringLiteral("Nie mogę zapisać danych: folder %1 jest tylko do odczytu. | "
+                                                   "Pliki, których nie zapisałem: Raporty Kosztomierza.dat")
+                                        .arg(env->dataDir().chopped(1))))
+        << zapis[0].toStdString();
+    const QStringList kopie = QDir(EmergencyFolder()).entryList({QStringLiteral("Raporty Kosztomierza.dat.akz.*")});
+    ASSERT_EQ(kopie.size(), 1);
+    EXPECT_TRUE(zapis[0].contains(kopie[0]));
+    EXPECT_EQ(readFile(SciezkaRaportow), raportyPrzed);
+
+    // The next connection's hang-up says nothing new; its report joins the kept copy.
+    c->bPolaczClick();
+    uplyw(10000);
+    warnings.clear();
+    c->bRozlaczClick();
+    uplyw(1000);
+    for (const WarningRequest& r : warnings.shown) EXPECT_FALSE(r.header.startsWith(QStringLiteral("Nie mogę zapisać")));
+    ASSERT_EQ(ListaRaportow->Count(), 2);
+    EXPECT_EQ(readFile(EmergencyFolder() + kopie[0]).left(6), Hex("02 00 02 00 00 00"));
+
+    // Writable again: the program's close writes both reports.
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faNormal));
+    c->FormDestroy();
+    c.reset();
+    ZamknijDaneKosztomierza();
+    InicjujDaneKosztomierza();
+    EXPECT_EQ(ListaRaportow->Count(), 2);
 }
 
 TEST_F(KosztomierzTest, ConnectionIsPricedByTheTariffOfTheEntryThatIsConnected) {

@@ -59,7 +59,7 @@ TEST_F(OpcjeTest, StoredUnderControlPropertyNamesInTheirOrderAndReadBack) {
     EXPECT_EQ(zapisana(QStringLiteral("cbAutostart.Checked")), QStringLiteral("True"));
     EXPECT_EQ(zapisana(QStringLiteral("cbIkonkawTrayu.Checked")), QStringLiteral("False"));
     EXPECT_EQ(zapisana(QStringLiteral("ceLImitDzienny.Value")), QStringLiteral("12,5"));
-    EXPECT_EQ(zapisana(QStringLiteral("ceLImitDzienny.Text")), QStringLiteral("12,5 zł"));
+    EXPECT_EQ(zapisana(QStringLiteral("ceLImitDzienny.Text")), QStringLiteral("12,50 zł"));  // as the edit shows it
     EXPECT_EQ(zapisana(QStringLiteral("ceLimitTygodniowy.Text")), QStringLiteral("1 234,56 zł"));
     EXPECT_EQ(zapisana(QStringLiteral("ceLimitCzasuDzienny.Text")), QStringLiteral("120 minut"));
     EXPECT_EQ(zapisana(QStringLiteral("ceLimitCzasuMiesieczny.Text")), QStringLiteral("248 godzin"));

@@ -359,11 +359,12 @@ TEST_F(TaryfyTest, DescriptionTextsAndIcons) {
     t.SetZaZainicjowanie(SobNiedzWieczor, 7000);  // zone off: not shown
     EXPECT_EQ(OpisTaryfy(t, true),
               QStringLiteral("<IMG src=\"idx:2\"> <IMG src=\"idx:0\"> <b>Dialog TP SA nocna</b>"
-                             "<br>pon-pt od 8:00 do 18:00   - 0,30 zł za 3 min. plus 0,50 zł"
-                             "<br>pon-pt od 18:00 do 22:00  - 0,30 zł za 6 min."
-                             "<br>pon-pt od 22:00 do 8:00  - 0,15 zł za 6 min."
-                             "<br>weekend od 8:00 do 22:00  - 0,20 zł za 6 min."
-                             "<br>weekend od 22:00 do 8:00  - 0,10 zł za 12 min."));
+                             "<br>pon-pt od 8:00 do 18:00 - 0,30 zł za 3 min. plus 0,50 zł"
+                             "<br>pon-pt od 18:00 do 22:00 - 0,30 zł za 6 min."
+                             "<br>pon-pt od 22:00 do 8:00 - 0,15 zł za 6 min."
+                             "<br>weekend od 8:00 do 22:00 - 0,20 zł za 6 min."
+                             "<br>weekend od 22:00 do 8:00 - 0,10 zł za 12 min."));
+    EXPECT_FALSE(OpisTaryfy(t, true).contains(QStringLiteral("  ")));
     EXPECT_EQ(OpisTaryfy(t, false), QStringLiteral("<IMG src=\"idx:2\"> <IMG src=\"idx:0\"> Dialog TP SA nocna"));
 
     TTaryfaInternetowa c;
@@ -372,8 +373,8 @@ TEST_F(TaryfyTest, DescriptionTextsAndIcons) {
     UstawStrefe(c, SobNiedzDzien, 730, 2215, 905000, 12345);
     EXPECT_EQ(OpisTaryfy(c, true), QStringLiteral("<IMG src=\"idx:2\"> <IMG src=\"idx:1\"> <IMG src=\"idx:0\"> "
                                                   "<b>netia tpsa DIALOG</b>"
-                                                  "<br>pon-pt całą dobę  - 0,01 zł za 2 sek."
-                                                  "<br>weekend od 7:30 do 22:15  - 1,23 zł za 1 min. 30 sek."));
+                                                  "<br>pon-pt całą dobę - 0,01 zł za 2 sek."
+                                                  "<br>weekend od 7:30 do 22:15 - 1,23 zł za 1 min. 30 sek."));
     c.SetNazwa(QStringLiteral("Inna"));
     EXPECT_EQ(OpisTaryfy(c, false), QStringLiteral("Inna"));
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -93,6 +94,12 @@ TEST_F(TaryfyOknaTest, EditorShowsTheTariffAndTogglesItsPanels) {
     EXPECT_TRUE(f.ceZaZainicjowanie[SobNiedzWieczor]->isVisible());
     EXPECT_FALSE(f.pRyczaltStandardowy->isVisible());
     EXPECT_TRUE(f.pRyczaltSpecjalny->isVisible());
+    // The band texts keep one blank between words.
+    QStringList pasy;
+    for (const QLabel* l : f.findChildren<QLabel*>())
+        if (l->text().startsWith(QStringLiteral("   "))) pasy << l->text();
+    EXPECT_TRUE(pasy.contains(QStringLiteral("   W soboty, niedziele i święta..."))) << pasy.join(u'|').toStdString();
+    for (const QString& p : pasy) EXPECT_FALSE(p.trimmed().contains(QStringLiteral("  "))) << p.toStdString();
     zapiszObraz(f, "tariff-editor.png");
     f.cbStrefa[SobNiedzWieczor]->click();
     f.cbStrefa[PonPtNoc]->click();

@@ -180,7 +180,10 @@ TEST_F(TeMainTest, BadValuesTypedInTheOptionsAreToldAndNotTaken) {
     EXPECT_EQ(k().Opcje.ceLImitDzienny, 10 * JednostekNaZloty);
     EXPECT_TRUE(limit->hasFocus());  // back to be mended
     okno->CheckBoxes.at(QStringLiteral("cbLImitDzienny"))->setFocus();
-    EXPECT_EQ(limit->text(), QStringLiteral("10 zł"));
+    EXPECT_EQ(limit->text(), QStringLiteral("10,00 zł"));
+    limit->SetValue(1505000);
+    EXPECT_EQ(limit->text(), QStringLiteral("150,50 zł"));  // money with its two decimals
+    limit->SetValue(10 * JednostekNaZloty);
 
     // Hours and minutes in their number forms; the words of the page and the menu.
     TCurrencyEdit* godziny = okno->Edits.at(QStringLiteral("ceLimitCzasuTygodniowy"));

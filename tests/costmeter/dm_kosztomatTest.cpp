@@ -11,9 +11,12 @@
 #include "base/QmvWarning.h"
 #include "costmeter/DialupItems.h"
 #include "costmeter/dm_kosztomat.h"
+#include "costmeter/TekstyPowitania.h"
 #include "costmeter/mjras.h"
+#include "documents/JednostkiDokumentow.h"
 #include "platform/QmvFileLayer.h"
 #include "platform/RasSimulated.h"
+#include "scheduler/Terminarz_dm.h"
 
 using namespace kosztomierz;
 
@@ -226,12 +229,15 @@ TEST_F(DaneKosztomierzaTest, DamagedFileCostsOnlyItsOwnList) {
     EXPECT_EQ(Ustawienia()->GorkaPolaczenia(), 20);
 
     // Saving never puts less over the damaged file unless the user agrees; the others are saved.
+    // The user's "Nie" is not followed by a failure of the save.
     ListaDialup->ItemAs<TDialupItem>(0)->SetTenRachImpulsow(3);
     warnings.clear();
     warnings.defaultAnswer = mrCancel;
     ZapiszWszystko();
     EXPECT_EQ(readFile(plik("Raporty Kosztomierza.dat")), uszkodzony);
-    EXPECT_EQ(bledyZapisu(), QStringList({QStringLiteral("Nie udało się zapisać raportów!")}));
+    EXPECT_EQ(bledyZapisu(), QStringList());
+    ASSERT_GE(warnings.count(), 1);
+    EXPECT_TRUE(warnings.shown[0].destructive);
     ZamknijDaneKosztomierza();
     warnings.clear();
     InicjujDaneKosztomierza();
@@ -274,9 +280,11 @@ TEST_F(DaneKosztomierzaTest, FailedSavesAreToldInOrderAndStopNothing) {
     EXPECT_EQ(warnings.count(), 0);
 }
 
-// A read-only data folder: one clear message per file for the whole session, whatever the
-// number of saves; nothing asked, no permission changed, every file as it was.
-TEST_F(DaneKosztomierzaTest, ReadOnlyDataFolderIsToldOncePerFile) {
+// A read-only data folder: one message for the whole session, whatever the number of saves,
+// naming the files that were not written (the reports first) and where their data was kept;
+// nothing asked, no permission changed, every file as it was. Writable again, the next save
+// writes what was kept in the program.
+TEST_F(DaneKosztomierzaTest, ReadOnlyDataFolderIsToldOnceNamingTheFiles) {
     otworz();
     raport(45307.5, 10, 12, 4, 12000);
     ZapiszWszystko();
@@ -289,22 +297,37 @@ TEST_F(DaneKosztomierzaTest, ReadOnlyDataFolderIsToldOncePerFile) {
     } back{env->dataDir()};
     warnings.clear();
     raport(45307.6, 5, 6, 2, 6000);
+    auto* d = new TDialupItem;
+    d->SetNazwa(QStringLiteral("Dom"));
+    ListaDialup->Add(d);
     for (int i = 0; i < 4; ++i) ZapiszWszystko();
-    ASSERT_EQ(warnings.count(), 6) << warnings.texts().join(u'|').toStdString();
-    const QStringList pliki = {SciezkaRaportow, SciezkaDialup, SciezkaKontPocztowych,
-                               SciezkaAplikacji, SciezkaUstawien, SciezkaTaryf};
-    for (int i = 0; i < 6; ++i) {
-        const QString t = warnings.texts()[i];
-        EXPECT_TRUE(t.contains(QStringLiteral("Nie mogę zapisać pliku %1: folder %2 jest tylko do odczytu.")
-                                   .arg(pliki[i], env->dataDir().chopped(1))))
-            << t.toStdString();
-        EXPECT_FALSE(t.contains(QStringLiteral("Cannot")));
-        EXPECT_FALSE(warnings.shown[size_t(i)].header.contains(u'?'));
-    }
+    ASSERT_EQ(warnings.count(), 1) << warnings.texts().join(u'|').toStdString();
+    const WarningRequest& w = warnings.shown[0];
+    EXPECT_EQ(w.header, QStringLiteral("Nie mogę zapisać danych: folder %1 jest tylko do odczytu.")
+                            .arg(env->dataDir().chopped(1)));
+    EXPECT_TRUE(w.body.startsWith(
+        QStringLiteral("Pliki, których nie zapisałem: Raporty Kosztomierza.dat, Połączenia Dial-Up.dat.\r\n")))
+        << w.body.toStdString();
+    const QString kopie = EmergencyFolder();
+    const QString kopiaRaportow = kopie + QStringLiteral("Raporty Kosztomierza.dat.akz.20011231.120000");
+    EXPECT_TRUE(w.body.contains(QStringLiteral("Do tego czasu ich kopie są w folderze %1: Raporty Kosztomierza.dat"
+                                               ".akz.20011231.120000, Połączenia Dial-Up.dat.akz.20011231.120000.")
+                                    .arg(kopie.chopped(1))))
+        << w.body.toStdString();
+    EXPECT_FALSE(w.body.contains(QStringLiteral("podałeś")));
+    EXPECT_FALSE(w.header.contains(u'?'));
+    EXPECT_TRUE(w.information);
+    EXPECT_EQ(readFile(kopiaRaportow).left(6), Hex("02 00 02 00 00 00"));
+
     QMap<QString, QByteArray> po;
     for (const QString& n : QDir(env->dataDir()).entryList(QDir::Files)) po[n] = readFile(env->dataDir() + n);
     EXPECT_EQ(po, przed);
-    for (const QString& p : pliki) EXPECT_FALSE(qmvfs::isReadOnly(p));
+    for (const QString& n : przed.keys()) EXPECT_FALSE(qmvfs::isReadOnly(env->dataDir() + n));
+
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faNormal));
+    ZapiszWszystko();
+    EXPECT_EQ(warnings.count(), 1);
+    EXPECT_EQ(readFile(SciezkaRaportow), readFile(kopiaRaportow));
 }
 
 // A truncated tariff file: the tariffs read whole stay, the file and its emergency copy are
@@ -380,6 +403,38 @@ TEST_F(DaneKosztomierzaTest, FirstStartAsksNothing) {
     InicjujDaneKosztomierza();
     ASSERT_EQ(warnings.count(), 1);
     EXPECT_TRUE(warnings.texts()[0].startsWith(dane + QStringLiteral("Taryfy Internetowe.dat: Nie powiodła się")));
+}
+
+// The planner's first start after the cost meter made the data folder (and looked at the
+// planner's entries for its greeting): each file the planner never met is made quietly.
+TEST_F(DaneKosztomierzaTest, PlannerStartedAfterTheCostMeterInAFreshHomeAsksNothing) {
+    qunsetenv("QMV_DATA_DIR");
+    const auto uruchom = [](std::vector<TStartupUnit> jednostki) {
+        for (TStartupUnit& u : jednostki) u.init();
+        for (auto u = jednostki.rbegin(); u != jednostki.rend(); ++u)
+            if (u->fini) u->fini();
+    };
+    dokumenty::RegisterDokumentyTypes();
+    std::vector<TStartupUnit> kosztomat = dokumenty::JednostkiDokumentow({});
+    kosztomat.push_back({QStringLiteral("dm_kosztomat"), {}, [] { InicjujDaneKosztomierza(); }, &ZamknijDaneKosztomierza});
+    kosztomat.push_back({QStringLiteral("powitanie"), {}, [] { ZadaniaNaDzis(); }, {}});
+    uruchom(kosztomat);
+    EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+
+    std::vector<TStartupUnit> zapamiat = dokumenty::JednostkiDokumentow({});
+    zapamiat.push_back({QStringLiteral("Terminarz_dm"), {}, [] { zapamietak::InicjujTerminarz(); }, &zapamietak::ZwolnijTerminarz});
+    uruchom(zapamiat);
+    EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+    const QString dane = env->home() + QStringLiteral("/.local/share/QMV/");
+    EXPECT_TRUE(QFileInfo::exists(dane + QStringLiteral("Dane Terminarza.dat")));
+    EXPECT_TRUE(QFileInfo::exists(dane + QStringLiteral("Kontakty Terminarza.dat")));
+
+    // A file met before and gone is still asked about.
+    QFile::remove(dane + QStringLiteral("Dane Terminarza.dat"));
+    warnings.answerNo();
+    uruchom(zapamiat);
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.texts()[0].startsWith(dane + QStringLiteral("Dane Terminarza.dat: Nie powiodła się")));
 }
 
 TEST_F(DaneKosztomierzaTest, SettingsRecordIsTheFirstOneOrANewOne) {

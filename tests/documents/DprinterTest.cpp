@@ -373,6 +373,7 @@ TEST_F(DprinterTest, APdfFileTheEngineNamedIsAnnounced) {
     zadanie.ZakonczDrukowanie();
     ASSERT_EQ(warnings.count(), 1);
     EXPECT_EQ(warnings.lastText(), "Wydruk zapisałem w pliku:\r\n" + qmvprint::DocumentsFolder() + "/Plan dnia.pdf");
+    EXPECT_TRUE(warnings.shown.back().information);  // OK alone
     EXPECT_TRUE(QFile::exists(qmvprint::DocumentsFolder() + "/Plan dnia.pdf"));
     // a file the dialog named is not announced, and the next job names its own again
     p.setOutputFileName(env->root() + "/wybrany.pdf");

@@ -678,6 +678,7 @@ TEST_F(OknaDrukuPdfTest, DialogPreviewAndPrintIntoAPdfFile) {
     EXPECT_TRUE(okna.wszystkie()) << okna.otwarte.join(", ").toStdString();
     const QString komunikat = warnings.lastText();
     ASSERT_TRUE(komunikat.startsWith("Wydruk zapisałem w pliku:")) << komunikat.toStdString();
+    EXPECT_TRUE(warnings.shown.back().information);  // OK alone
     const QString plik = komunikat.section(u'\n', 1).trimmed();
     EXPECT_TRUE(plik.endsWith("PW-Plan dnia.pdf")) << plik.toStdString();
     EXPECT_EQ(PdfPages(plik), 2);

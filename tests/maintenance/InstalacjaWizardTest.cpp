@@ -90,7 +90,7 @@ TEST_F(InstalacjaWizardTest, InstallStartAndUninstallTheRealPrograms) {
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("Instalacja.txt")));
     EXPECT_TRUE(hasKey(HKLM, KluczDeinstalacjiQmv));
     const QString desktopLink = ShellLinkFileName(TShellFolder::sfDesktop, QStringLiteral("Kosztomierz Plus"));
-    const QString menuLink = ShellLinkFileName(TShellFolder::sfStartMenu, QStringLiteral("Zapamietak Plus"));
+    const QString menuLink = ShellLinkFileName(TShellFolder::sfStartMenu, QStringLiteral("Zapamiętak Plus"));
     EXPECT_TRUE(QFileInfo::exists(desktopLink));
     EXPECT_TRUE(QFileInfo::exists(menuLink));
 

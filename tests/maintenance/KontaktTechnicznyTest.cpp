@@ -154,6 +154,7 @@ TEST_F(KontaktTest, TheMailProgramGetsTheReportWithoutDiacritics) {
     EXPECT_TRUE(arg.contains("wynik < 5 i > 3 & [DATA] #UKOD [mTresc]\r\nzolw\r\n"));
     EXPECT_TRUE(arg.contains("Studio QMV: Zlota Rybka"));
     EXPECT_TRUE(warnings.lastText().startsWith("Wiadomość została przekazana do Twojego programu pocztowego."));
+    EXPECT_TRUE(warnings.shown.back().information);  // OK alone
 }
 
 TEST_F(KontaktTest, DirectSendingReachesTheMailServer) {
@@ -177,6 +178,7 @@ TEST_F(KontaktTest, DirectSendingReachesTheMailServer) {
     EXPECT_TRUE(d.contains("\r\nwynik < 5 i > 3 & [DATA] #UKOD [mTresc]\r\nzolw\r\n")) << d.constData();
     EXPECT_TRUE(d.contains("\r\nprogram:\r\n") || d.contains("\r\nprogram: \r\n")) << d.constData();
     EXPECT_TRUE(warnings.lastText().startsWith("Wiadomość została przekazana do naszego serwera pocztowego."));
+    EXPECT_TRUE(warnings.shown.back().information);  // OK alone
 
     // A dead server: the wizard stays for another try.
     warnings.clear();

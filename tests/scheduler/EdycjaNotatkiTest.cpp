@@ -203,13 +203,13 @@ TEST_F(EdycjaNotatkiTest, StoredValuesAndTheEndBox) {
     EXPECT_EQ(KoniecGGMM(0, 0), 0);
 }
 
-TEST_F(EdycjaNotatkiTest, TheAmountShowsAtMostTwoDecimalsAndKeepsTypedOnesToFourPlaces) {
+TEST_F(EdycjaNotatkiTest, TheAmountShowsTwoDecimalsAndKeepsTypedOnesToFourPlaces) {
     TeNotatka f;
     TCurrencyEdit& e = *f.ceKwota;
     const struct {
         TMoney kwota;
         const char* tekst;
-    } pokazane[] = {{12345678910, "1 234 567,89 zł"}, {125000, "12,5 zł"}, {0, "0 zł"}, {-123000, "-12,3 zł"}};
+    } pokazane[] = {{12345678910, "1 234 567,89 zł"}, {1505000, "150,50 zł"}, {0, "0,00 zł"}, {-123000, "-12,30 zł"}};
     for (const auto& c : pokazane) {
         e.SetValue(c.kwota);
         EXPECT_EQ(e.text(), QString::fromUtf8(c.tekst)) << c.kwota;
