@@ -69,6 +69,8 @@ bool writeAll(int fd, const char* data, size_t size, int& err) {
 
 bool JestPlikiemProgramu(const QString& path) {
     const QFileInfo fi(path);
+    // A module a program loads is not a program.
+    if (fi.fileName().endsWith(QLatin1String(".so")) || fi.fileName().contains(QLatin1String(".so."))) return false;
     return fi.isFile() && (fi.permissions() & QFileDevice::ExeOwner);
 }
 
@@ -143,6 +145,7 @@ bool KopiujPlik(const QString& zrodlo, const QString& cel, QString& blad) {
 
 TInstalator::TInstalator() {
     ProgramBiezacy = ProgramFilePath();
+    KatalogModulow = QStringLiteral(QMV_MODULE_DIR);
     MiejscaInstalacji = {qmvpaths::makerDir(), qmvpaths::withSlash(QDir::homePath())};
 }
 
@@ -273,6 +276,14 @@ void TInstalator::ZbierzPliki() {
         const QString folder = QFileInfo(p.sciezka).absolutePath() + u'/';
         for (const QString& name : qmvfs::listFolder(folder, QStringLiteral("*"), qmvfs::listFiles))
             DodajPlik(folder + name);
+    }
+    // The modules the programs load at their first use (network, sound) go beside them.
+    if (Pliki.empty() || KatalogModulow.isEmpty()) return;
+    const QString moduly = qmvpaths::withSlash(KatalogModulow);
+    for (const QString& name : qmvfs::listFolder(moduly, QStringLiteral("libqmv*.so"), qmvfs::listFiles)) {
+        bool jest = false;
+        for (const TPlikDoInstalacji& f : Pliki) jest = jest || QFileInfo(f.cel).fileName() == name;
+        if (!jest) DodajPlik(moduly + name);
     }
 }
 

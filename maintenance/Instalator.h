@@ -98,6 +98,9 @@ public:
     QString KatalogZrodlowy;
     QString KatalogDocelowy;
     QString ProgramBiezacy;
+    // Where the programs' modules (libqmv*.so) are when they are not beside the programs: the
+    // build keeps them in a folder of their own. They are copied beside the programs.
+    QString KatalogModulow;
     QStringList MiejscaInstalacji;
 
     std::vector<TProgramDoInstalacji> Programy;

@@ -363,6 +363,8 @@ QStringList TSprzatator::ObcePliki(const QString& folder, const QString& oprocz)
         if (log) continue;
         if (QFileInfo(path).isFile() && !QFileInfo(path).isSymLink()) {
             if (ZnanaNazwaDanych(name) || qmvfs::matchesMask(QStringLiteral("tahoma*.ttf"), name)) continue;
+            // The modules our programs load.
+            if (qmvfs::matchesMask(QStringLiteral("libqmv*.so"), name)) continue;
             if (JestPlikiemProgramu(path)) {
                 TNazwaAplikacji info;
                 GetAppNameInfo(path, info);

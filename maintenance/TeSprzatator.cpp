@@ -17,6 +17,7 @@
 #include "controls/QmvWizardFrame.h"
 #include "maintenance/AppErase.h"
 #include "maintenance/Instalator.h"
+#include "platform/QmvFileLayer.h"
 
 namespace konserwacja {
 
@@ -233,6 +234,11 @@ void TeSprzatator_MainForm::finish() {
         DeleteRegKey(HKLM, KluczDeinstalacjiQmv);
         const QFileInfo self(ProgramFilePath());
         ae->Files = QStringList{self.fileName()};
+        // The programs' modules go with the last program of the folder.
+        bool programy = false;
+        for (const QString& name : qmvfs::listFolder(self.absolutePath(), QStringLiteral("*"), qmvfs::listFiles))
+            programy = programy || (name != self.fileName() && JestPlikiemProgramu(self.absolutePath() + u'/' + name));
+        if (!programy) ae->Files << qmvfs::listFolder(self.absolutePath(), QStringLiteral("libqmv*.so"), qmvfs::listFiles);
         ae->Path = self.absolutePath();
         ae->Erase();
     }

@@ -33,6 +33,7 @@ protected:
         model = TInstalator();  // made again inside the temporary home
         model.KatalogZrodlowy = source;
         model.KatalogDocelowy = target;
+        model.KatalogModulow = env->root() + QStringLiteral("/moduly/");  // none unless a test puts one
     }
 
     bool hasValue(int root, const QString& key, const QString& name) {
@@ -132,6 +133,18 @@ TEST_F(InstalatorTest, CollectsOnlyTheMakersFilesOfTheCheckedPrograms) {
                                     QStringLiteral("</b>"));
     EXPECT_FALSE(model.DodajPlik(source + QStringLiteral("czytaj.txt"))) << "a line is added once";
     EXPECT_FALSE(model.DodajPlik(source + QStringLiteral("brak.txt")));
+
+    // The modules the programs load go beside them; another library does not.
+    const QString modul = writeFile(model.KatalogModulow + QStringLiteral("libqmvsiec.so"), "\x7f" "ELF modul");
+    QFile(modul).setPermissions(QFile(modul).permissions() | QFileDevice::ExeOwner);
+    writeFile(model.KatalogModulow + QStringLiteral("libinna.so"), "\x7f" "ELF");
+    model.ZbierzPliki();
+    ASSERT_EQ(model.Pliki.size(), 4u);
+    EXPECT_EQ(model.Pliki[3].zrodlo, modul);
+    EXPECT_EQ(model.Pliki[3].cel, target + QStringLiteral("libqmvsiec.so"));
+    EXPECT_FALSE(model.Pliki[3].program);
+    EXPECT_EQ(model.LiniaIle(), QStringLiteral("2 programy, 4 pliki, <b>") + RozmiarSlownie(model.Razem, false) +
+                                    QStringLiteral("</b>"));
 }
 
 TEST(LiczbaPlikow, PluralFormsOfTheWizards) {
