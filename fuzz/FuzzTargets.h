@@ -18,7 +18,8 @@
     X(registry_names)       \
     X(ras_script)           \
     X(pppd_files)           \
-    X(version_block)
+    X(version_block)        \
+    X(cabinet)
 
 #define QMV_FUZZ_DECLARE(name) \
     namespace fuzz_##name {    \
