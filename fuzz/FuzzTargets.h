@@ -23,7 +23,8 @@
     X(update_index)         \
     X(ini_reader)           \
     X(rates_file)           \
-    X(key_file)
+    X(key_file)             \
+    X(cabinet)
 
 #define QMV_FUZZ_DECLARE(name) \
     namespace fuzz_##name {    \

@@ -281,7 +281,9 @@ bool OdtworzZKopii(const QString& kabina) {
     }
     const QString oczekujacy = PlikOczekujacy(cel);
     try {
-        cab.ExtractTo(wybrany, oczekujacy);
+        // A large cabinet takes its time: the windows stay painted meanwhile.
+        CursorGuard kursor(crSAVE);
+        ExtractOffThread(cab, [&] { cab.ExtractTo(wybrany, oczekujacy); });
     } catch (const QmvError& e) {
         ShowWarning(QStringLiteral("Nie udało się odtworzyć danych z kopii zapasowej!") + CRLF + kabina + CRLF +
                     e.message());

@@ -1,6 +1,13 @@
 #include "maintenance/cabfiles.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
+#include <QThread>
+
+#include <atomic>
+#include <exception>
 #include <cstring>
 
 #include "base/BledySystemowe.h"
@@ -168,6 +175,13 @@ void TCABFile::extract(uint8_t mode, const QString& name, int index, const QStri
     }
     if (index >= int(entries.size())) throw ECABFileError(FdiErrorText(qmvcab::exCorrupt));
     const QString folder = TargetPath.isEmpty() ? qmvpaths::currentDir() : qmvpaths::absoluteFromCurrent(TargetPath);
+    // The Marked flag of the first entry of each name, looked up once per entry.
+    QHash<QString, bool> marked;
+    if (mode == 3 && index < 0)
+        for (int i = 0; i < CABFileContents.Count(); ++i) {
+            const QString key = CABFileContents.Items(i).Name.toCaseFolded();
+            if (!marked.contains(key)) marked.insert(key, CABFileContents.Items(i).Marked);
+        }
     // Every chosen name is checked before anything is written.
     std::vector<QString> targets(entries.size());
     for (int i = 0; i < int(entries.size()); ++i) {
@@ -176,7 +190,7 @@ void TCABFile::extract(uint8_t mode, const QString& name, int index, const QStri
         if (index >= 0) chosen = i == index;
         else if (mode == 1) chosen = true;
         else if (mode == 2) chosen = n.compare(name, Qt::CaseInsensitive) == 0;
-        else if (mode == 3) chosen = CABFileContents.IsMarked(n);
+        else if (mode == 3) chosen = marked.value(n.toCaseFolded(), false);
         if (!chosen) continue;
         if (index >= 0) {
             targets[size_t(i)] = path;
@@ -206,6 +220,46 @@ void TCABFile::extract(uint8_t mode, const QString& name, int index, const QStri
                                  << f.detail;
         throw ECABFileError(FdiErrorText(f.error));
     }
+}
+
+void ExtractOffThread(TCABFile& cab, const std::function<void()>& work) {
+    const auto progress = cab.OnDecompressProgress;
+    const auto overwrite = cab.OnOverWriteFile;
+    QObject here;  // what the worker posts to runs on this thread
+    std::atomic<bool> posted{false};
+    cab.OnDecompressProgress = [&](TCABFile* sender, const QString& file, int64_t pos, int64_t tot) {
+        // One report waits at a time; the last of a file always goes.
+        if (!progress || (pos < tot && posted.exchange(true))) return;
+        QMetaObject::invokeMethod(
+            &here,
+            [&, sender, file, pos, tot] {
+                posted = false;
+                progress(sender, file, pos, tot);
+            },
+            Qt::QueuedConnection);
+    };
+    if (overwrite)
+        cab.OnOverWriteFile = [&](TCABFile* sender, const QString& file, bool& allow) {
+            QMetaObject::invokeMethod(&here, [&] { overwrite(sender, file, allow); }, Qt::BlockingQueuedConnection);
+        };
+    std::exception_ptr error;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    worker->start();
+    // Windows keep painting and timers keep running; the user's input waits.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    QCoreApplication::sendPostedEvents(&here);
+    cab.OnDecompressProgress = progress;
+    cab.OnOverWriteFile = overwrite;
+    if (error) std::rethrow_exception(error);
 }
 
 }  // namespace konserwacja

@@ -118,4 +118,9 @@ private:
     uint8_t m_mode = 0;
 };
 
+// Runs work (an extraction by cab) on a thread of its own while this thread keeps handling
+// events but the user's input; cab's OnDecompressProgress and OnOverWriteFile are called on
+// this thread. work shows no window; what it raises is raised here.
+void ExtractOffThread(TCABFile& cab, const std::function<void()>& work);
+
 }  // namespace konserwacja

@@ -5,23 +5,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
-// GLib names a member "signals", which Qt defines as a keyword.
-#pragma push_macro("signals")
-#undef signals
-#include <libgcab.h>
-#pragma pop_macro("signals")
+#include <mspack.h>
 
 #include "platform/PlatformLog.h"
 
@@ -30,40 +28,12 @@ namespace qmvcab {
 namespace {
 
 // One folder holds at most 65535 data blocks of 32 KiB.
-constexpr int64_t kMaxFolderBytes = int64_t(65535) * 32768;
+constexpr int kBlock = 32768;
+constexpr int64_t kMaxFolderBytes = int64_t(65535) * kBlock;
 constexpr int kHeaderSize = 36;
+constexpr int kFolderSize = 8;
 constexpr int kMaxName = 256;
-
-template <class T>
-struct GUnref {
-    void operator()(T* p) const {
-        if (p) g_object_unref(p);
-    }
-};
-template <class T>
-using GPtr = std::unique_ptr<T, GUnref<T>>;
-
-struct BytesUnref {
-    void operator()(GBytes* b) const {
-        if (b) g_bytes_unref(b);
-    }
-};
-using BytesPtr = std::unique_ptr<GBytes, BytesUnref>;
-
-struct ErrorFree {
-    void operator()(GError* e) const {
-        if (e) g_error_free(e);
-    }
-};
-
-QString gerrorText(GError* e) { return e ? QString::fromUtf8(e->message) : QString(); }
-
-// GBytes that share a QByteArray's data.
-GBytes* bytesOf(const QByteArray& data) {
-    auto* copy = new QByteArray(data);
-    return g_bytes_new_with_free_func(copy->constData(), size_t(copy->size()),
-                                      [](gpointer p) { delete static_cast<QByteArray*>(p); }, copy);
-}
+constexpr uint16_t kSetId = 12345;
 
 uint16_t le16(const uchar* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t le32(const uchar* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
@@ -134,29 +104,36 @@ bool parseTable(const QByteArray& bytes, Table& t, QString* why) {
     return true;
 }
 
+void put16(uchar* p, uint32_t v) {
+    p[0] = uchar(v);
+    p[1] = uchar(v >> 8);
+}
+void put32(uchar* p, uint32_t v) {
+    put16(p, v);
+    put16(p + 2, v >> 16);
+}
+
+// The checksum of a data block as the format defines it: little-endian words XORed, the
+// bytes left over taken high first.
+uint32_t checksum(const uchar* d, size_t n, uint32_t sum) {
+    for (size_t i = n / 4; i > 0; --i, d += 4) sum ^= le32(d);
+    uint32_t rest = 0;
+    switch (n & 3) {
+        case 3:
+            rest |= uint32_t(*d++) << 16;
+            [[fallthrough]];
+        case 2:
+            rest |= uint32_t(*d++) << 8;
+            [[fallthrough]];
+        case 1:
+            rest |= *d;
+    }
+    return sum ^ rest;
+}
+
 bool isAscii(const QByteArray& s) {
     for (char c : s)
         if (uchar(c) >= 0x80) return false;
-    return true;
-}
-
-// Unique names for libgcab: every name that repeats gets a stand-in. False when no stand-in
-// is left.
-bool uniqueNames(const std::vector<QByteArray>& names, std::vector<QByteArray>& out) {
-    QSet<QByteArray> taken(names.begin(), names.end());
-    QSet<QByteArray> used;
-    out.clear();
-    for (const QByteArray& name : names) {
-        if (!used.contains(name)) {
-            used.insert(name);
-            out.push_back(name);
-            continue;
-        }
-        const QByteArray s = StandIn(name, [&](const QByteArray& c) { return taken.contains(c) || used.contains(c); });
-        if (s.isEmpty()) return false;
-        used.insert(s);
-        out.push_back(s);
-    }
     return true;
 }
 
@@ -165,46 +142,83 @@ QString folderOf(const QString& path) {
     return slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : path.left(slash));
 }
 
-// Writes bytes to a new temporary file beside path, flushed to the disk, and renames it to
-// path. Without replace an existing path is left alone (EEXIST).
-int writeInPlace(const QString& path, const QByteArray& bytes, bool replace) {
-    QByteArray tmpl = QFile::encodeName(folderOf(path) + QStringLiteral("/.qmvcab-XXXXXX"));
-    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) return errno;
-    int err = 0;
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t w = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+Failure failure(int error, const QString& path, const QString& detail, int osError = 0) {
+    Failure f;
+    f.error = error;
+    f.path = path;
+    f.detail = detail;
+    f.osError = osError;
+    return f;
+}
+
+QString errnoText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+
+int writeAllTo(int fd, const void* data, size_t n, off_t at = -1) {
+    const auto* p = static_cast<const char*>(data);
+    while (n > 0) {
+        const ssize_t w = at < 0 ? ::write(fd, p, n) : ::pwrite(fd, p, n, at);
         if (w < 0) {
             if (errno == EINTR) continue;
-            err = errno;
-            break;
+            return errno;
         }
-        done += w;
+        p += w;
+        n -= size_t(w);
+        if (at >= 0) at += w;
     }
-    if (!err && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && !err) err = errno;
-    if (!err) {
-        // The file is private to the user until it takes its place, then as a plain new file.
+    return 0;
+}
+
+// A temporary file beside path, private to the user until it takes its place.
+struct TempFile {
+    QByteArray name;
+    int fd = -1;
+    int open(const QString& path) {
+        name = QFile::encodeName(folderOf(path) + QStringLiteral("/.qmvcab-XXXXXX"));
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) {
+            name.clear();
+            return errno;
+        }
+        return 0;
+    }
+    // Flushed to the disk and closed.
+    int finish() {
+        const int err = ::fsync(fd) != 0 ? errno : 0;
+        const int closed = close();
+        return err ? err : closed;
+    }
+    int close() {
+        const int err = ::close(fd) != 0 ? errno : 0;
+        fd = -1;
+        return err;
+    }
+    // Renamed to path, with the mode of a plain new file. Without replace an existing path is
+    // left alone (EEXIST).
+    int place(const QString& path, bool replace) {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        ::chmod(tmpl.constData(), 0666 & ~mask);
+        ::chmod(name.constData(), 0666 & ~mask);
         const QByteArray target = QFile::encodeName(path);
+        int err = 0;
         if (replace) {
-            if (::rename(tmpl.constData(), target.constData()) != 0) err = errno;
-        } else if (::renameat2(AT_FDCWD, tmpl.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
+            if (::rename(name.constData(), target.constData()) != 0) err = errno;
+        } else if (::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
             err = errno;
             if (err == EINVAL || err == ENOSYS) {  // a file system without it
-                err = 0;
-                if (::link(tmpl.constData(), target.constData()) != 0) err = errno;
-                ::unlink(tmpl.constData());
+                err = ::link(name.constData(), target.constData()) != 0 ? errno : 0;
+                ::unlink(name.constData());
+                name.clear();
                 return err;
             }
         }
+        if (!err) name.clear();
+        return err;
     }
-    if (err) ::unlink(tmpl.constData());
-    return err;
-}
+    ~TempFile() {
+        if (fd >= 0) ::close(fd);
+        if (!name.isEmpty()) ::unlink(name.constData());
+    }
+};
 
 void setLocalDate(const QString& path, const Entry& e) {
     const DosFields f = FromDos(e.dosDate, e.dosTime);
@@ -218,14 +232,203 @@ void setLocalDate(const QString& path, const Entry& e) {
         qCWarning(lcPlatform) << "The date of the extracted file" << path << "could not be set:" << std::strerror(errno);
 }
 
-Failure failure(int error, const QString& path, const QString& detail, int osError = 0) {
-    Failure f;
-    f.error = error;
-    f.path = path;
-    f.detail = detail;
-    f.osError = osError;
-    return f;
+// The data blocks of one folder, written as they fill: 32 KiB of the files' bytes each, stored
+// or compressed (MSZIP: "CK" and a deflate stream of its own).
+class BlockWriter {
+public:
+    BlockWriter(int fd, int compression) : m_fd(fd), m_compression(compression) {}
+    ~BlockWriter() {
+        if (m_zReady) deflateEnd(&m_z);
+    }
+    bool init() {
+        if (m_compression != kCompressMsZip) return true;
+        std::memset(&m_z, 0, sizeof m_z);
+        m_zReady = deflateInit2(&m_z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        if (m_zReady) m_out.resize(8 + 2 + deflateBound(&m_z, kBlock));
+        return m_zReady;
+    }
+    // Appends bytes; 0 or an errno (-1: the compressor failed).
+    int add(const char* p, size_t n) {
+        while (n > 0) {
+            const size_t take = std::min(n, size_t(kBlock) - m_fill);
+            std::memcpy(m_in + m_fill, p, take);
+            m_fill += take;
+            p += take;
+            n -= take;
+            if (m_fill == size_t(kBlock))
+                if (const int e = flush()) return e;
+        }
+        return 0;
+    }
+    int flush() {
+        if (m_fill == 0) return 0;
+        uchar* out = m_out.data();
+        size_t size = 0;
+        if (m_compression == kCompressMsZip) {
+            out[8] = 'C';
+            out[9] = 'K';
+            deflateReset(&m_z);
+            m_z.next_in = m_in;
+            m_z.avail_in = uInt(m_fill);
+            m_z.next_out = out + 10;
+            m_z.avail_out = uInt(m_out.size() - 10);
+            if (deflate(&m_z, Z_FINISH) != Z_STREAM_END) return -1;
+            size = 2 + (m_out.size() - 10 - m_z.avail_out);
+        } else {
+            if (m_out.size() < 8 + size_t(kBlock)) m_out.resize(8 + kBlock);
+            out = m_out.data();
+            std::memcpy(out + 8, m_in, m_fill);
+            size = m_fill;
+        }
+        put16(out + 4, uint32_t(size));
+        put16(out + 6, uint32_t(m_fill));
+        put32(out, checksum(out + 4, 4, checksum(out + 8, size, 0)));
+        if (const int e = writeAllTo(m_fd, out, 8 + size)) return e;
+        m_written += 8 + int64_t(size);
+        ++m_blocks;
+        m_fill = 0;
+        return 0;
+    }
+    int blocks() const { return m_blocks; }
+    int64_t written() const { return m_written; }
+
+private:
+    int m_fd;
+    int m_compression;
+    z_stream m_z;
+    bool m_zReady = false;
+    uchar m_in[kBlock];
+    size_t m_fill = 0;
+    std::vector<uchar> m_out = std::vector<uchar>(8 + kBlock);
+    int m_blocks = 0;
+    int64_t m_written = 0;
+};
+
+// libmspack reads the cabinet and writes each extracted file through these: the cabinet is
+// one open file read at its own position by every reader, the output the file being
+// written, whose bytes are counted.
+struct MsState {
+    int cabFd = -1;
+    int outFd = -1;
+    int64_t written = 0;
+    int writeError = 0;
+    std::function<void(int64_t)> onWrite;
+};
+
+struct MsSystem {
+    mspack_system base;  // first: libmspack passes its address back
+    MsState* state;
+};
+
+struct MsFile {
+    int fd;
+    bool out;
+    off_t pos;
+    MsState* sys;
+};
+
+const char kCabToken[] = "cabinet";
+const char kOutToken[] = "output";
+
+mspack_file* msOpen(mspack_system* self, const char* name, int mode) {
+    MsState* sys = reinterpret_cast<MsSystem*>(self)->state;
+    const bool out = std::strcmp(name, kOutToken) == 0;
+    if (out ? mode != MSPACK_SYS_OPEN_WRITE : (std::strcmp(name, kCabToken) != 0 || mode != MSPACK_SYS_OPEN_READ))
+        return nullptr;
+    if (out) sys->written = 0;
+    return reinterpret_cast<mspack_file*>(new MsFile{out ? sys->outFd : sys->cabFd, out, 0, sys});
 }
+void msClose(mspack_file* f) { delete reinterpret_cast<MsFile*>(f); }
+int msRead(mspack_file* file, void* buffer, int bytes) {
+    auto* f = reinterpret_cast<MsFile*>(file);
+    if (f->out || bytes < 0) return -1;
+    for (;;) {
+        const ssize_t r = ::pread(f->fd, buffer, size_t(bytes), f->pos);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return -1;
+        f->pos += r;
+        return int(r);
+    }
+}
+int msWrite(mspack_file* file, void* buffer, int bytes) {
+    auto* f = reinterpret_cast<MsFile*>(file);
+    if (!f->out || bytes < 0) return -1;
+    if (const int e = writeAllTo(f->fd, buffer, size_t(bytes))) {
+        f->sys->writeError = e;
+        return -1;
+    }
+    f->sys->written += bytes;
+    if (f->sys->onWrite) f->sys->onWrite(f->sys->written);
+    return bytes;
+}
+int msSeek(mspack_file* file, off_t offset, int mode) {
+    auto* f = reinterpret_cast<MsFile*>(file);
+    if (f->out) return -1;
+    off_t base = 0;
+    if (mode == MSPACK_SYS_SEEK_CUR) base = f->pos;
+    else if (mode == MSPACK_SYS_SEEK_END) {
+        struct stat st;
+        if (::fstat(f->fd, &st) != 0) return -1;
+        base = st.st_size;
+    } else if (mode != MSPACK_SYS_SEEK_START) return -1;
+    if (base + offset < 0) return -1;
+    f->pos = base + offset;
+    return 0;
+}
+off_t msTell(mspack_file* file) { return reinterpret_cast<MsFile*>(file)->pos; }
+void msMessage(mspack_file*, const char* format, ...) {
+    char text[256];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(text, sizeof text, format, ap);
+    va_end(ap);
+    qCDebug(lcPlatform) << "Cabinet reader:" << text;
+}
+void* msAlloc(mspack_system*, size_t bytes) { return std::malloc(bytes); }
+void msFree(void* p) { std::free(p); }
+void msCopy(void* src, void* dest, size_t bytes) { std::memmove(dest, src, bytes); }
+
+struct Decompressor {
+    MsState sys;
+    MsSystem system{{msOpen, msClose, msRead, msWrite, msSeek, msTell, msMessage, msAlloc, msFree, msCopy, nullptr},
+                    &sys};
+    mscab_decompressor* d = nullptr;
+    mscabd_cabinet* cab = nullptr;
+    explicit Decompressor(int fd) {
+        sys.cabFd = fd;
+        d = mspack_create_cab_decompressor(&system.base);
+    }
+    ~Decompressor() {
+        if (d && cab) d->close(d, cab);
+        if (d) mspack_destroy_cab_decompressor(d);
+    }
+};
+
+// The folders below folder that have to be made for path, made; what was made is removed
+// again unless kept.
+struct MadeFolders {
+    std::vector<QByteArray> made;
+    bool keep = false;
+    bool make(const QString& folder) {
+        if (QFileInfo(folder).isDir()) return true;
+        QStringList missing;
+        QString f = folder;
+        while (!f.isEmpty() && f != u'/' && !QFileInfo::exists(f) && !QFileInfo(f).isSymLink()) {
+            missing.prepend(f);
+            f = folderOf(f);
+        }
+        for (const QString& m : missing) {
+            const QByteArray n = QFile::encodeName(m);
+            if (::mkdir(n.constData(), 0777) != 0) return false;
+            made.push_back(n);
+        }
+        return QFileInfo(folder).isDir();
+    }
+    ~MadeFolders() {
+        if (keep) return;
+        for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->constData());
+    }
+};
 
 }  // namespace
 
@@ -244,26 +447,6 @@ DosFields FromDos(uint16_t dosDate, uint16_t dosTime) {
     return f;
 }
 
-QByteArray StandIn(const QByteArray& name, const std::function<bool(const QByteArray&)>& taken) {
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_";
-    constexpr int base = sizeof(digits) - 1;
-    const qsizetype len = name.size();
-    if (len == 0) return {};
-    // The last bytes of the name become a number in base 63, as many as it needs.
-    for (int64_t k = 1;; ++k) {
-        QByteArray s = name;
-        int64_t v = k;
-        qsizetype pos = len - 1;
-        while (v > 0 && pos >= 0) {
-            s[pos--] = digits[v % base];
-            v /= base;
-        }
-        if (v > 0) return {};
-        if (!taken(s)) return s;
-        if (k > 1000000) return {};
-    }
-}
-
 int64_t TotalSourceBytes(const std::vector<Source>& sources) {
     int64_t total = 0;
     for (const Source& s : sources) {
@@ -278,108 +461,104 @@ Failure Create(const QString& cabPath, const std::vector<Source>& sources, int c
     if (compression != kCompressNone && compression != kCompressMsZip)
         return failure(errCompressionType, cabPath, QStringLiteral("compression %1 cannot be written").arg(compression));
     if (!replace && QFileInfo::exists(cabPath)) return failure(errCabFile, cabPath, QStringLiteral("the file exists"), EEXIST);
+    if (sources.size() > 0xFFFF) return failure(errCompress, cabPath, QStringLiteral("more files than one cabinet holds"));
 
-    const int64_t announced = TotalSourceBytes(sources);
-    // Every source is read whole first: what is stored is what its size in the table says.
-    std::vector<QByteArray> data;
-    data.reserve(sources.size());
-    std::vector<QDateTime> dates;
-    std::vector<uint16_t> attrs;
-    int64_t total = 0;
+    // The file table's place is known from the names; it is filled in when the files are
+    // stored, with the sizes of what was read.
+    int64_t tableSize = 0;
     for (const Source& s : sources) {
-        QFile f(s.path);
-        errno = 0;
-        if (!QFileInfo(s.path).isFile() || !f.open(QIODevice::ReadOnly))
-            return failure(errOpenSource, s.path, f.errorString(), errno ? errno : ENOENT);
-        QByteArray bytes = f.readAll();
-        if (f.error() != QFileDevice::NoError) return failure(errReadSource, s.path, f.errorString(), errno ? errno : EIO);
-        total += bytes.size();
-        if (total > kMaxFolderBytes) return failure(errCompress, s.path, QStringLiteral("more data than one cabinet folder holds"));
-        const QFileInfo fi(s.path);
-        dates.push_back(fi.lastModified().toLocalTime());
-        attrs.push_back(uint16_t(kAttrArchive | (fi.isWritable() ? 0 : kAttrReadOnly) |
-                                 (fi.fileName().startsWith(u'.') ? kAttrHidden : 0)));
-        data.push_back(std::move(bytes));
+        if (s.name.isEmpty() || s.name.size() >= kMaxName || s.name.contains('\0'))
+            return failure(errCompress, s.path, QStringLiteral("a name that a cabinet cannot hold"));
+        tableSize += 16 + s.name.size() + 1;
     }
-    std::vector<QByteArray> names;
-    for (const Source& s : sources) names.push_back(s.name);
-    std::vector<QByteArray> stored;
-    if (!uniqueNames(names, stored)) return failure(errCompress, cabPath, QStringLiteral("too many files of one name"));
-
-    GPtr<GCabFolder> folder(gcab_folder_new(compression));
-    for (size_t i = 0; i < sources.size(); ++i) {
-        BytesPtr bytes(bytesOf(data[i]));
-        GPtr<GCabFile> file(gcab_file_new_with_bytes(stored[i].constData(), bytes.get()));
-        const QDateTime& t = dates[i];
-        uint16_t dd, dt;
-        ToDos(t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(), t.time().second(),
-              dd, dt);
-        const DosFields f = FromDos(dd, dt);
-        // libgcab takes the fields of the date as they stand: the local wall-clock time.
-        GDateTime* gdt = g_date_time_new_utc(f.year, f.month, f.day, f.hour, f.minute, f.second);
-        gcab_file_set_date_time(file.get(), gdt);
-        g_date_time_unref(gdt);
-        gcab_file_set_attributes(file.get(), attrs[i]);
-        GError* err = nullptr;
-        if (!gcab_folder_add_file(folder.get(), file.get(), FALSE, nullptr, &err)) {
-            std::unique_ptr<GError, ErrorFree> e(err);
-            return failure(errCompress, sources[i].path, gerrorText(err));
-        }
-    }
-    data.clear();  // libgcab holds the bytes now
-
-    GPtr<GCabCabinet> cabinet(gcab_cabinet_new());
-    GError* err = nullptr;
-    if (!gcab_cabinet_add_folder(cabinet.get(), folder.get(), &err)) {
-        std::unique_ptr<GError, ErrorFree> e(err);
-        return failure(errCompress, cabPath, gerrorText(err));
-    }
-    GPtr<GOutputStream> out(g_memory_output_stream_new_resizable());
-    struct Pass {
-        const std::vector<Source>* sources;
-        const std::vector<QByteArray>* stored;
-        const Progress* progress;
-        int64_t announced;
-        int64_t done = 0;
-        size_t next = 0;
-    } pass{&sources, &stored, &progress, announced};
-    auto fileCallback = [](GCabFile*, gpointer user) -> gboolean {
-        auto* p = static_cast<Pass*>(user);
-        // libgcab writes the files in the order they were added: before file k, the sizes of
-        // those before it are stored.
-        if (*p->progress) (*p->progress)(std::min(p->done, p->announced), p->announced);
-        if (p->next < p->sources->size()) p->done += QFileInfo((*p->sources)[p->next++].path).size();
-        return TRUE;
-    };
-    if (!gcab_cabinet_write(cabinet.get(), out.get(), fileCallback, nullptr, &pass, nullptr, &err)) {
-        std::unique_ptr<GError, ErrorFree> e(err);
-        return failure(errCompress, cabPath, gerrorText(err));
-    }
-    g_output_stream_close(out.get(), nullptr, nullptr);
-    auto* mem = G_MEMORY_OUTPUT_STREAM(out.get());
-    QByteArray cab(static_cast<const char*>(g_memory_output_stream_get_data(mem)),
-                   qsizetype(g_memory_output_stream_get_data_size(mem)));
-    out.reset();
-    cabinet.reset();
-    folder.reset();
-
-    // The real names and attributes into the file table (stand-ins have the names' lengths).
-    Table t;
-    QString why;
-    if (!parseTable(cab, t, &why) || t.entries.size() != sources.size())
-        return failure(errCompress, cabPath, QStringLiteral("the written file table does not read back: ") + why);
-    for (size_t i = 0; i < sources.size(); ++i) {
-        if (t.entries[i].name != stored[i])
-            return failure(errCompress, cabPath, QStringLiteral("the written file table is not in the order given"));
-        std::memcpy(cab.data() + t.nameAt[i], names[i].constData(), size_t(names[i].size()));
-        const uint16_t a = uint16_t(attrs[i] | (isAscii(names[i]) ? 0 : kAttrNameIsUtf8));
-        cab[t.nameAt[i] - 2] = char(a & 0xFF);
-        cab[t.nameAt[i] - 1] = char(a >> 8);
-    }
+    const int64_t dataAt = kHeaderSize + kFolderSize + tableSize;
+    const int64_t announced = TotalSourceBytes(sources);
 
     if (!QFileInfo(folderOf(cabPath)).isDir()) return failure(errCabFile, cabPath, QStringLiteral("no such folder"), ENOENT);
-    if (const int e = writeInPlace(cabPath, cab, replace))
-        return failure(errCabFile, cabPath, QString::fromLocal8Bit(std::strerror(e)), e);
+    TempFile out;
+    if (const int e = out.open(cabPath)) return failure(errCabFile, cabPath, errnoText(e), e);
+    if (::lseek(out.fd, off_t(dataAt), SEEK_SET) < 0) return failure(errCabFile, cabPath, errnoText(errno), errno);
+
+    BlockWriter blocks(out.fd, compression);
+    if (!blocks.init()) return failure(errMemory, cabPath, QStringLiteral("the compressor cannot start"));
+    QByteArray table(qsizetype(tableSize), '\0');
+    qsizetype at = 0;
+    int64_t total = 0;
+    std::vector<char> buffer(1 << 16);
+    for (const Source& s : sources) {
+        // Each file is read once, to its end: its size in the table is what was stored.
+        const QByteArray path = QFile::encodeName(s.path);
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        struct stat st;
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const int e = fd < 0 ? errno : EISDIR;
+            if (fd >= 0) ::close(fd);
+            return failure(errOpenSource, s.path, errnoText(e), e);
+        }
+        const int64_t start = total;
+        int readError = 0;
+        for (;;) {
+            const ssize_t r = ::read(fd, buffer.data(), buffer.size());
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) readError = errno;
+            if (r <= 0) break;
+            total += r;
+            if (total > kMaxFolderBytes) {
+                ::close(fd);
+                return failure(errCompress, s.path, QStringLiteral("more data than one cabinet folder holds"));
+            }
+            if (const int e = blocks.add(buffer.data(), size_t(r))) {
+                ::close(fd);
+                return e < 0 ? failure(errCompress, cabPath, QStringLiteral("the compressor failed"))
+                             : failure(errCabFile, cabPath, errnoText(e), e);
+            }
+            if (progress) progress(std::min(total, announced), announced);
+        }
+        ::close(fd);
+        if (readError) return failure(errReadSource, s.path, errnoText(readError), readError);
+
+        struct tm local;
+        const time_t mtime = st.st_mtime;
+        localtime_r(&mtime, &local);
+        uint16_t dd, dt;
+        ToDos(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, dd, dt);
+        const QString fileName = s.path.mid(s.path.lastIndexOf(u'/') + 1);
+        const uint16_t attrs = uint16_t(kAttrArchive | (::access(path.constData(), W_OK) == 0 ? 0 : kAttrReadOnly) |
+                                        (fileName.startsWith(u'.') ? kAttrHidden : 0) |
+                                        (isAscii(s.name) ? 0 : kAttrNameIsUtf8));
+        auto* e = reinterpret_cast<uchar*>(table.data() + at);
+        put32(e, uint32_t(total - start));
+        put32(e + 4, uint32_t(start));
+        put16(e + 8, 0);
+        put16(e + 10, dd);
+        put16(e + 12, dt);
+        put16(e + 14, attrs);
+        std::memcpy(e + 16, s.name.constData(), size_t(s.name.size()));
+        at += 16 + s.name.size() + 1;
+    }
+    if (const int e = blocks.flush())
+        return e < 0 ? failure(errCompress, cabPath, QStringLiteral("the compressor failed"))
+                     : failure(errCabFile, cabPath, errnoText(e), e);
+
+    const int64_t size = dataAt + blocks.written();
+    if (size > 0x7FFFFFFF) return failure(errCompress, cabPath, QStringLiteral("more data than one cabinet holds"));
+    uchar head[kHeaderSize + kFolderSize] = {};
+    std::memcpy(head, "MSCF", 4);
+    put32(head + 8, uint32_t(size));
+    put32(head + 16, uint32_t(kHeaderSize + kFolderSize));
+    head[24] = 3;  // format version 1.3
+    head[25] = 1;
+    put16(head + 26, 1);
+    put16(head + 28, uint32_t(sources.size()));
+    put16(head + 32, kSetId);
+    put32(head + kHeaderSize, uint32_t(dataAt));
+    put16(head + kHeaderSize + 4, uint32_t(blocks.blocks()));
+    put16(head + kHeaderSize + 6, uint32_t(compression));
+    if (int e = writeAllTo(out.fd, head, sizeof head, 0); e || (e = writeAllTo(out.fd, table.constData(), size_t(table.size()),
+                                                                             off_t(sizeof head))))
+        return failure(errCabFile, cabPath, errnoText(e), e);
+    if (const int e = out.finish()) return failure(errCabFile, cabPath, errnoText(e), e);
+    if (const int e = out.place(cabPath, replace)) return failure(errCabFile, cabPath, errnoText(e), e);
     if (progress) progress(announced, announced);
     return {};
 }
@@ -408,83 +587,115 @@ bool List(const QString& cabPath, std::vector<Entry>& entries, QString* why) {
 
 Failure Extract(const QString& cabPath, const Target& target, const MayReplace& mayReplace,
                 const ExtractProgress& progress) {
-    QFile f(cabPath);
-    if (!QFileInfo(cabPath).isFile() || !f.open(QIODevice::ReadOnly))
-        return failure(exCabinetNotFound, cabPath, QStringLiteral("cannot be opened"), ENOENT);
-    QByteArray cab = f.readAll();
-    f.close();
-    Table t;
+    std::vector<Entry> entries;
     QString why;
-    if (!parseTable(cab, t, &why)) return failure(exNotACabinet, cabPath, why);
+    if (!QFileInfo(cabPath).isFile()) return failure(exCabinetNotFound, cabPath, QStringLiteral("cannot be opened"), ENOENT);
+    if (!List(cabPath, entries, &why)) return failure(exNotACabinet, cabPath, why);
 
+    // Declared first, so the temporary files in them are gone when they are removed.
+    MadeFolders made;
     struct Chosen {
         int index;
         QString path;
-        GCabFile* file = nullptr;
+        const mscabd_file* file = nullptr;
+        std::unique_ptr<TempFile> temp;
     };
     std::vector<Chosen> chosen;
-    for (int i = 0; i < int(t.entries.size()); ++i) {
-        const QString path = target ? target(i, t.entries[i]) : QString();
-        if (!path.isEmpty()) chosen.push_back({i, path});
+    for (int i = 0; i < int(entries.size()); ++i) {
+        QString path = target ? target(i, entries[size_t(i)]) : QString();
+        if (path.isEmpty()) continue;
+        if (QFileInfo(path).isDir()) return failure(exTargetFile, path, QStringLiteral("a folder of that name exists"), EISDIR);
+        chosen.push_back({i, std::move(path), nullptr, nullptr});
     }
     if (chosen.empty()) return {};
 
-    // libgcab reads a cabinet whose names repeat through a copy with stand-ins.
-    std::vector<QByteArray> names, stored;
-    for (const Entry& e : t.entries) names.push_back(e.name);
-    if (!uniqueNames(names, stored)) return failure(exCorrupt, cabPath, QStringLiteral("too many files of one name"));
-    for (size_t i = 0; i < names.size(); ++i)
-        if (stored[i] != names[i]) std::memcpy(cab.data() + t.nameAt[i], stored[i].constData(), size_t(stored[i].size()));
+    const int fd = ::open(QFile::encodeName(cabPath).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return failure(exCabinetNotFound, cabPath, errnoText(errno), errno);
+    struct CloseFd {
+        int fd;
+        ~CloseFd() { ::close(fd); }
+    } closeFd{fd};
+    Decompressor m(fd);
+    if (!m.d) return failure(exCorrupt, cabPath, QStringLiteral("the cabinet reader cannot start"));
+    m.cab = m.d->open(m.d, kCabToken);
+    if (!m.cab) return failure(exCorrupt, cabPath, QStringLiteral("the cabinet reader refuses it (%1)").arg(m.d->last_error(m.d)));
+    // The reader's file list is the table read above, entry for entry.
+    std::vector<const mscabd_file*> files;
+    for (const mscabd_file* f = m.cab->files; f && files.size() <= entries.size(); f = f->next) files.push_back(f);
+    if (files.size() != entries.size()) return failure(exCorrupt, cabPath, QStringLiteral("the file table does not read the same"));
+    for (size_t i = 0; i < files.size(); ++i)
+        if (files[i]->length != entries[i].size || files[i]->offset != entries[i].offset)
+            return failure(exCorrupt, cabPath, QStringLiteral("the file table does not read the same"));
+    QHash<const mscabd_folder*, int> folders;
+    for (const mscabd_folder* f = m.cab->folders; f; f = f->next) folders.insert(f, int(folders.size()));
+    auto folderIndex = [&](const mscabd_file* f) { return folders.value(f->folder, -1); };
 
-    QHash<QByteArray, int> byName;
-    for (size_t i = 0; i < chosen.size(); ++i) byName.insert(stored[size_t(chosen[i].index)], int(i));
-
-    BytesPtr bytes(bytesOf(cab));
-    GPtr<GInputStream> in(g_memory_input_stream_new_from_bytes(bytes.get()));
-    GPtr<GCabCabinet> cabinet(gcab_cabinet_new());
-    GError* err = nullptr;
-    if (!gcab_cabinet_load(cabinet.get(), in.get(), nullptr, &err)) {
-        std::unique_ptr<GError, ErrorFree> e(err);
-        return failure(exCorrupt, cabPath, gerrorText(err));
+    // Every file is decompressed (its checksums checked) into a temporary file beside its
+    // target before any of them takes its place: a damaged cabinet writes nothing. In the
+    // folders' order, so each folder is decompressed once.
+    std::vector<size_t> order(chosen.size());
+    std::vector<int> folderOfChosen(chosen.size());
+    for (size_t k = 0; k < chosen.size(); ++k) {
+        order[k] = k;
+        chosen[k].file = files[size_t(chosen[k].index)];
+        folderOfChosen[k] = folderIndex(chosen[k].file);
     }
-    struct Pass {
-        QHash<QByteArray, int>* byName;
-        std::vector<Chosen>* chosen;
-    } pass{&byName, &chosen};
-    auto pick = [](GCabFile* file, gpointer user) -> gboolean {
-        auto* p = static_cast<Pass*>(user);
-        const auto it = p->byName->constFind(QByteArray(gcab_file_get_name(file)));
-        if (it == p->byName->cend()) return FALSE;
-        (*p->chosen)[size_t(*it)].file = file;
-        return TRUE;
-    };
-    // Everything is decompressed (and its checksums checked) before anything is written.
-    if (!gcab_cabinet_extract(cabinet.get(), nullptr, pick, nullptr, &pass, nullptr, &err)) {
-        std::unique_ptr<GError, ErrorFree> e(err);
-        return failure(exCorrupt, cabPath, gerrorText(err));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return std::make_pair(folderOfChosen[a], chosen[a].file->offset) < std::make_pair(folderOfChosen[b], chosen[b].file->offset);
+    });
+    for (size_t k : order) {
+        Chosen& c = chosen[k];
+        const Entry& e = entries[size_t(c.index)];
+        if (!made.make(folderOf(c.path))) return failure(exTargetFile, c.path, QStringLiteral("its folder cannot be made"), EACCES);
+        c.temp = std::make_unique<TempFile>();
+        if (const int er = c.temp->open(c.path)) return failure(exTargetFile, c.path, errnoText(er), er);
+        m.sys.outFd = c.temp->fd;
+        m.sys.writeError = 0;
+        m.sys.written = 0;
+        if (progress) {
+            progress(c.path, 0, e.size);
+            m.sys.onWrite = [&](int64_t done) { progress(c.path, done, e.size); };
+        }
+        const int err = m.d->extract(m.d, const_cast<mscabd_file*>(c.file), kOutToken);
+        m.sys.onWrite = {};
+        if (m.sys.writeError) return failure(exTargetFile, c.path, errnoText(m.sys.writeError), m.sys.writeError);
+        if (err != MSPACK_ERR_OK || m.sys.written != int64_t(e.size))
+            return failure(exCorrupt, cabPath, QStringLiteral("the data of an entry are damaged or cut short (%1)").arg(err));
+        if (const int er = c.temp->close()) return failure(exTargetFile, c.path, errnoText(er), er);
     }
+    // A name that is another's folder shows now, before any file takes its place.
+    for (const Chosen& c : chosen)
+        if (QFileInfo(c.path).isDir()) return failure(exTargetFile, c.path, QStringLiteral("a folder of that name exists"), EISDIR);
+    // The data on the disk before the names: one flush for each file system written to.
+    std::vector<dev_t> devices;
+    QString lastFolder;
     for (const Chosen& c : chosen) {
-        GBytes* data = c.file ? gcab_file_get_bytes(c.file) : nullptr;
-        const Entry& e = t.entries[size_t(c.index)];
-        if (!data || g_bytes_get_size(data) != e.size)
-            return failure(exCorrupt, cabPath, QStringLiteral("the data of an entry are missing or cut short"));
+        if (folderOf(c.path) == lastFolder) continue;
+        lastFolder = folderOf(c.path);
+        const int dfd = ::open(QFile::encodeName(folderOf(c.path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat st;
+        if (dfd < 0) return failure(exTargetFile, c.path, errnoText(errno), errno);
+        int er = ::fstat(dfd, &st) != 0 ? errno : 0;
+        if (!er && std::find(devices.begin(), devices.end(), st.st_dev) == devices.end()) {
+            devices.push_back(st.st_dev);
+            if (::syncfs(dfd) != 0) er = errno;
+        }
+        ::close(dfd);
+        if (er) return failure(exTargetFile, c.path, errnoText(er), er);
     }
 
-    for (const Chosen& c : chosen) {
-        const Entry& e = t.entries[size_t(c.index)];
+    made.keep = true;
+    for (Chosen& c : chosen) {
         QFileInfo fi(c.path);
         if (fi.exists() || fi.isSymLink()) {
-            if (fi.isDir()) return failure(exTargetFile, c.path, QStringLiteral("a folder of that name exists"), EISDIR);
-            if (mayReplace && !mayReplace(c.path)) continue;
+            if (mayReplace && !mayReplace(c.path)) {
+                c.temp.reset();
+                continue;
+            }
         }
-        if (!QDir().mkpath(folderOf(c.path))) return failure(exTargetFile, c.path, QStringLiteral("its folder cannot be made"), EACCES);
-        if (progress) progress(c.path, 0, e.size);
-        gsize size = 0;
-        const auto* p = static_cast<const char*>(g_bytes_get_data(gcab_file_get_bytes(c.file), &size));
-        if (const int er = writeInPlace(c.path, QByteArray::fromRawData(p, qsizetype(size)), true))
-            return failure(exTargetFile, c.path, QString::fromLocal8Bit(std::strerror(er)), er);
-        setLocalDate(c.path, e);
-        if (progress) progress(c.path, e.size, e.size);
+        if (const int er = c.temp->place(c.path, true)) return failure(exTargetFile, c.path, errnoText(er), er);
+        c.temp.reset();
+        setLocalDate(c.path, entries[size_t(c.index)]);
     }
     return {};
 }

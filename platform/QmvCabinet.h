@@ -1,13 +1,9 @@
 #pragma once
-// Cabinet (.cab) files over libgcab: writing a cabinet from a list of files, reading its file
-// table, extracting chosen files. What the layer hides of libgcab:
-//  - libgcab refuses two files of the same name in one cabinet: such names are written under
-//    stand-ins of the same length and put back into the file table afterwards, and a cabinet
-//    that holds them is read through a copy with stand-ins again;
-//  - libgcab stores the file dates as UTC: here they are the local wall-clock time, as
-//    Windows keeps them;
-//  - libgcab reads a file when the cabinet is written, so a file that changes in between
-//    would not match its size in the table: every file is read once, first.
+// Cabinet (.cab) files: writing a cabinet from a list of files, reading its file table,
+// extracting chosen files. Written here (one folder, stored or MSZIP through zlib), each file
+// streamed in 32 KiB blocks as it is read; read through libmspack, which streams each file
+// out as it is decompressed. Any number of entries may share a name. Dates in a cabinet are
+// the local wall-clock time, as Windows keeps them.
 // A cabinet is written to a temporary file in its folder and renamed into place only when it
 // is whole, so a failure (a full disk) never leaves half a cabinet under the cabinet's name.
 // An extracted file goes the same way to its place. Names inside a cabinet are raw bytes
@@ -70,10 +66,11 @@ struct Failure {
 // Bytes of the sources stored so far and in all.
 using Progress = std::function<void(int64_t done, int64_t total)>;
 
-// Writes the cabinet. Each source is read whole before anything is written; a source that
-// cannot be opened gives errOpenSource. With replace false an existing file of the cabinet's
-// name is never overwritten (errCabFile). The total of the sources must fit one cabinet folder
-// (65535 blocks of 32 KiB).
+// Writes the cabinet. Each source is read once, to its end, as it is stored: its size in the
+// table is what was read. A source that cannot be opened gives errOpenSource, a name that is
+// empty or longer than 255 bytes errCompress. With replace false an existing file of the
+// cabinet's name is never overwritten (errCabFile). The total of the sources must fit one
+// cabinet folder (65535 blocks of 32 KiB).
 Failure Create(const QString& cabPath, const std::vector<Source>& sources, int compression, bool replace,
                const Progress& progress = {});
 
@@ -103,11 +100,12 @@ using MayReplace = std::function<bool(const QString& path)>;
 // The file being written: its path, bytes written so far and its size.
 using ExtractProgress = std::function<void(const QString& path, int64_t done, int64_t total)>;
 
-// Extracts the entries that target names a path for. The data of all of them are
-// decompressed (and checked against their checksums) before the first file is written, so a
-// damaged cabinet writes nothing. Each file is written through a temporary file beside it and
-// renamed over the old one; missing folders are made; its date becomes the entry's. Stops at
-// the first failure.
+// Extracts the entries that target names a path for. Each is decompressed (and checked
+// against its checksums) into a temporary file beside its path, in the order of the data, so
+// each folder of the cabinet is decompressed once and memory stays small; only when all of
+// them are whole do they take their places (after mayReplace), so a damaged cabinet writes
+// nothing and the folders made for it are removed again. A file's date becomes the entry's.
+// progress follows the bytes decompressed. Stops at the first failure.
 Failure Extract(const QString& cabPath, const Target& target, const MayReplace& mayReplace = {},
                 const ExtractProgress& progress = {});
 
@@ -124,9 +122,5 @@ struct DosFields {
     int year, month, day, hour, minute, second;
 };
 DosFields FromDos(uint16_t dosDate, uint16_t dosTime);
-
-// The stand-in for a name that is already taken: the same number of bytes, none of them a
-// "\" or a NUL, not among taken. Empty when no stand-in of that length is left.
-QByteArray StandIn(const QByteArray& name, const std::function<bool(const QByteArray&)>& taken);
 
 }  // namespace qmvcab

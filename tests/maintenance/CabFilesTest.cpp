@@ -5,6 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
 
 #include "base/Cp1250.h"
 #include "common/QmvTestEnv.h"
@@ -199,4 +204,46 @@ TEST_F(CabFiles, AnExistingFileIsReplacedOnlyWhenAllowed) {
     EXPECT_EQ(readFile(old), "from the cabinet");
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), std::make_pair(int64_t(16), int64_t(16)));
+}
+
+TEST_F(CabFiles, ExtractionOffTheUiThreadReportsOnIt) {
+    TCABFile cab;
+    cab.CABFile = dir() + QStringLiteral("t.cab");
+    QByteArray data;
+    for (int i = 0; i < 200000; ++i) data += char('a' + (i * 7919) % 26);
+    cab.CABFileContents.Add().Name = file(QStringLiteral("t.dat"), data);
+    ASSERT_TRUE(cab.CreateCAB());
+    ASSERT_TRUE(cab.ReadContents());
+    const QString target = dir() + QStringLiteral("out/t.dat");
+    QThread* const ui = QThread::currentThread();
+    std::vector<std::pair<int64_t, int64_t>> progress;
+    bool progressOnUi = true;
+    cab.OnDecompressProgress = [&](TCABFile* sender, const QString& f, int64_t pos, int64_t tot) {
+        EXPECT_EQ(sender, &cab);
+        EXPECT_EQ(f, target);
+        progressOnUi = progressOnUi && QThread::currentThread() == ui;
+        progress.emplace_back(pos, tot);
+    };
+    // The worker waits until a timer of this thread has run: the events go on meanwhile.
+    std::atomic<bool> timerRan{false};
+    QTimer::singleShot(0, [&] { timerRan = true; });
+    QThread* worker = nullptr;
+    ExtractOffThread(cab, [&] {
+        worker = QThread::currentThread();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!timerRan && std::chrono::steady_clock::now() < until) QThread::msleep(1);
+        cab.ExtractTo(0, target);
+    });
+    EXPECT_TRUE(timerRan);
+    EXPECT_NE(worker, ui);
+    EXPECT_TRUE(progressOnUi);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), std::make_pair(int64_t(200000), int64_t(200000)));
+    EXPECT_EQ(readFile(target), data);
+    // The component's own handler is back, and a failure comes through.
+    cab.CABFile = dir() + QStringLiteral("none.cab");
+    EXPECT_EQ(RaisedText([&] { ExtractOffThread(cab, [&] { cab.ExtractTo(0, target); }); }), "Cabinet not found");
+    const size_t before = progress.size();
+    cab.OnDecompressProgress(&cab, target, 1, 1);
+    EXPECT_EQ(progress.size(), before + 1);
 }

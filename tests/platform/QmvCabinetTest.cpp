@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 using namespace qmvcab;
 
 namespace {
@@ -274,11 +276,13 @@ TEST_F(Cabinet, ADamagedOrCutCabinetWritesNothing) {
         writeAll(at(QStringLiteral("bad.cab")), bad);
         const QString out = at(QStringLiteral("out"));
         const Failure f = Extract(at(QStringLiteral("bad.cab")), [&](int i, const Entry&) {
-            return out + QStringLiteral("/%1").arg(i);
+            return out + QStringLiteral("/sub/%1").arg(i);
         });
         EXPECT_TRUE(f);
-        EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/0")));
-        EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/1")));
+        EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/sub/0")));
+        EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/sub/1")));
+        // Nor the folders made for them.
+        EXPECT_FALSE(QFileInfo::exists(out));
     }
     std::vector<Entry> entries;
     writeAll(at(QStringLiteral("bad.cab")), notCab);
@@ -297,4 +301,92 @@ TEST_F(Cabinet, ExtractionAsksBeforeReplacingAndReplacesWhole) {
     EXPECT_EQ(readAll(target), "old");
     ASSERT_FALSE(Extract(cab, [&](int, const Entry&) { return target; }, [](const QString&) { return true; }));
     EXPECT_EQ(readAll(target), "new data");
+}
+
+TEST_F(Cabinet, AStoredCabinetByteForByte) {
+    const QString src = at(QStringLiteral("a.txt"));
+    writeAll(src, "abcde");
+    QFile f(src);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2001, 3, 15), QTime(14, 30, 22), Qt::LocalTime),
+                              QFileDevice::FileModificationTime));
+    f.close();
+    const QString cab = at(QStringLiteral("s.cab"));
+    ASSERT_FALSE(Create(cab, {{src, "a.txt"}}, kCompressNone, false));
+    // Header (size 79, files at 44, version 1.3, one folder, one file, set 12345), the folder
+    // (data at 66, one block, stored), the file (5 bytes at 0, 2001-03-15 14:30:22, archive),
+    // the block with its checksum.
+    const QByteArray expected(
+        "MSCF\x00\x00\x00\x00\x4f\x00\x00\x00\x00\x00\x00\x00\x2c\x00\x00\x00\x00\x00\x00\x00\x03\x01\x01\x00\x01\x00"
+        "\x00\x00\x39\x30\x00\x00"
+        "\x42\x00\x00\x00\x01\x00\x00\x00"
+        "\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x6f\x2a\xcb\x73\x20\x00" "a.txt\x00"
+        "\x01\x62\x66\x64\x05\x00\x05\x00" "abcde",
+        79);
+    EXPECT_EQ(readAll(cab).toHex(' '), expected.toHex(' '));
+}
+
+TEST_F(Cabinet, ManyEntriesOfAOneByteNameEachExtractTheirOwn) {
+    std::vector<Source> sources;
+    for (int i = 0; i < 100; ++i) {
+        const QString p = at(QStringLiteral("src/%1").arg(i));
+        writeAll(p, "entry " + QByteArray::number(i));
+        sources.push_back({p, "a"});
+    }
+    const QString cab = at(QStringLiteral("a.cab"));
+    ASSERT_FALSE(Create(cab, sources, kCompressMsZip, false));
+    std::vector<Entry> entries;
+    ASSERT_TRUE(List(cab, entries));
+    ASSERT_EQ(entries.size(), 100u);
+    for (const Entry& e : entries) EXPECT_EQ(e.name, "a");
+    ASSERT_FALSE(Extract(cab, [&](int i, const Entry&) {
+        return i == 0 || i == 99 ? at(QStringLiteral("out/%1").arg(i)) : QString();
+    }));
+    EXPECT_EQ(readAll(at(QStringLiteral("out/0"))), "entry 0");
+    EXPECT_EQ(readAll(at(QStringLiteral("out/99"))), "entry 99");
+    EXPECT_EQ(QDir(at(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_EQ(run(QStringLiteral("cabextract"), {QStringLiteral("-t"), cab}).code, 0);
+}
+
+TEST_F(Cabinet, ExtractionReportsTheBytesAsTheyAreDecompressed) {
+    const QString src = at(QStringLiteral("big.dat"));
+    const QByteArray bytes = sample(300000, 4);
+    writeAll(src, bytes);
+    const QString cab = at(QStringLiteral("b.cab"));
+    ASSERT_FALSE(Create(cab, {{src, "big.dat"}}, kCompressMsZip, false));
+    const QString out = at(QStringLiteral("out/big.dat"));
+    std::vector<int64_t> seen;
+    ASSERT_FALSE(Extract(cab, [&](int, const Entry&) { return out; }, {}, [&](const QString& p, int64_t done, int64_t total) {
+        EXPECT_EQ(p, out);
+        EXPECT_EQ(total, 300000);
+        seen.push_back(done);
+    }));
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](int64_t d) { return d > 0 && d < 300000; }));
+    EXPECT_EQ(seen.back(), 300000);
+    EXPECT_EQ(readAll(out), bytes);
+}
+
+TEST_F(Cabinet, ANameThatIsAnotherEntrysFolderWritesNothing) {
+    writeAll(at(QStringLiteral("src/1")), "file a");
+    writeAll(at(QStringLiteral("src/2")), "file b in folder a");
+    const QString cab = at(QStringLiteral("f.cab"));
+    ASSERT_FALSE(Create(cab, {{at(QStringLiteral("src/1")), "a"}, {at(QStringLiteral("src/2")), "a\\b"}}, kCompressMsZip,
+                        false));
+    const QString out = at(QStringLiteral("out"));
+    QDir().mkpath(out);
+    const Failure f = Extract(cab, [&](int, const Entry& e) { return SafePath(out, QString::fromUtf8(e.name)); });
+    EXPECT_EQ(f.error, exTargetFile);
+    EXPECT_TRUE(QDir(out).isEmpty()) << QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString();
+}
+
+TEST_F(Cabinet, ANameACabinetCannotHoldIsRefused) {
+    writeAll(at(QStringLiteral("a.dat")), "a");
+    const QString cab = at(QStringLiteral("n.cab"));
+    for (const QByteArray& name : {QByteArray(256, 'x'), QByteArray(), QByteArray("a\0b", 3)}) {
+        EXPECT_EQ(Create(cab, {{at(QStringLiteral("a.dat")), name}}, kCompressMsZip, false).error, errCompress);
+        EXPECT_FALSE(QFileInfo::exists(cab));
+    }
+    EXPECT_FALSE(Create(cab, {{at(QStringLiteral("a.dat")), QByteArray(255, 'x')}}, kCompressMsZip, false));
 }
