@@ -7,7 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
 
-packages=(qt6-base-dev qt6-multimedia-dev gstreamer1.0-plugins-good libgcab-dev gcab libmspack-dev
+packages=(qt6-base-dev qt6-multimedia-dev gstreamer1.0-plugins-good gcab libmspack-dev
   libsqlite3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev cmake ninja-build
   pkg-config g++ xvfb xauth python3-aiosmtpd poppler-utils fonts-dejavu-core fonts-liberation2
   qt6-translations-l10n cabextract libssl-dev openssl)
