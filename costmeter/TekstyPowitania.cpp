@@ -34,8 +34,8 @@ QString CzytajTerminarz() {
     RegisterTerminarzTypes();
     const QString plik = LocateDataFile(tts_Dane_Terminarza, DataFileDefaultName(tts_Dane_Terminarza));
     if (!QFileInfo::exists(plik)) {
-        ListaTerminarza.reset();
-        PlikTerminarza = plik;
+        Terminarz().ListaTerminarza.reset();
+        Terminarz().PlikTerminarza = plik;
         g_czytanie = {plik, -1, 0, {}};
         return {};
     }
@@ -48,8 +48,8 @@ QString CzytajTerminarz() {
         strumien.LoadFromFile(plik);
         std::unique_ptr<tQmvGenericLIst> lista(new tQmvGenericLIst(QmvBlank));
         lista->Load(strumien);
-        ListaTerminarza = std::move(lista);
-        PlikTerminarza = plik;
+        Terminarz().ListaTerminarza = std::move(lista);
+        Terminarz().PlikTerminarza = plik;
     } catch (const std::exception& e) {
         g_czytanie.blad = QStringLiteral("Nie mogę odczytać terminarza (") + TekstZewnetrznyNaHtml(plik) +
                           QStringLiteral("): ") + TekstZewnetrznyNaHtml(QString::fromUtf8(e.what()));

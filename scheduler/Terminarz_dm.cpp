@@ -7,9 +7,7 @@
 #include "base/DsystemFormat.h"
 #include "base/DsystemText.h"
 #include "base/QmvClock.h"
-#include "base/QmvCursors.h"
 #include "base/SysFormat.h"
-#include "documents/Qmv_dm.h"
 
 namespace zapamietak {
 
@@ -27,11 +25,6 @@ const QStringView SposobyPowtarzania[SposobyPowtarzaniaCount] = {
 const QStringView TekstRejestrujeBazy = u"Rejestruję bazy danych...";
 const QStringView TekstOdczytujeDzienniki = u"Odczytuję dzienniki i raporty...";
 const QStringView TekstOdczytujeKontakty = u"Odczytuję kontakty...";
-
-std::unique_ptr<tQmvGenericLIst> ListaTerminarza;
-std::unique_ptr<tQmvGenericLIst> KontaktyTerminarza;
-QString PlikTerminarza;
-QString PlikKontaktowTerminarza;
 
 TTerminarzItem::TTerminarzItem(int32_t rodzaj) {
     SetRodzaj(rodzaj);
@@ -93,33 +86,13 @@ bool WpisPasuje(const TTerminarzItem& wpis, const TFiltrWpisow& filtr) {
     return wGrupie(wpis, filtr) && maCechy(wpis, filtr);
 }
 
-int FiltrujWpisyDnia(const TFiltrWpisow& filtr) {
-    if (!ListaTerminarza) return 0;
-    tQmvList& wynik = TempList();
-    wynik.Clear();
-    for (QmvPersistent* item : ListaTerminarza->Entries()) {
-        const auto* wpis = dynamic_cast<const TTerminarzItem*>(item);
-        if (wpis && WpisPasuje(*wpis, filtr)) wynik.Add(item);
+std::vector<TTerminarzItem*> WpisyPasujace(const tQmvGenericLIst& lista, const TFiltrWpisow& filtr) {
+    std::vector<TTerminarzItem*> wynik;
+    for (QmvPersistent* item : lista.Entries()) {
+        auto* wpis = dynamic_cast<TTerminarzItem*>(item);
+        if (wpis && WpisPasuje(*wpis, filtr)) wynik.push_back(wpis);
     }
-    return wynik.Count();
-}
-
-int FiltrujWpisyDnia(bool Notatki, bool Zadania, bool KasaZaplacona, TDateTime Data, bool Wplywy, bool DoZaplaty,
-                     bool Wazne, bool NieWazne, bool Pilne, bool NiePilne, bool Zrobione, bool NieZrobione) {
-    TFiltrWpisow f;
-    f.Notatki = Notatki;
-    f.Zadania = Zadania;
-    f.KasaZaplacona = KasaZaplacona;
-    f.Data = Data;
-    f.Wplywy = Wplywy;
-    f.DoZaplaty = DoZaplaty;
-    f.Wazne = Wazne;
-    f.NieWazne = NieWazne;
-    f.Pilne = Pilne;
-    f.NiePilne = NiePilne;
-    f.Zrobione = Zrobione;
-    f.NieZrobione = NieZrobione;
-    return FiltrujWpisyDnia(f);
+    return wynik;
 }
 
 // ---- the description ------------------------------------------------------------------------
@@ -185,43 +158,12 @@ QString OpisWpisuHtml(const TTerminarzItem& entry, int MaxLen) {
     return s;
 }
 
-// ---- files ----------------------------------------------------------------------------------
-
-void ZapiszTerminarz() {
-    struct CursorBack {
-        ~CursorBack() { SetScreenCursor(crDefault); }
-    } back;
-    SetScreenCursor(crSAVE);
-    if (ListaTerminarza) ListaTerminarza->SaveToFile(PlikTerminarza, true);
-    if (KontaktyTerminarza) KontaktyTerminarza->SaveToFile(PlikKontaktowTerminarza, true);
-}
+// ---- classes ------------------------------------------------------------------------------
 
 void RegisterTerminarzTypes() {
     const tQmvRecObject* done = FindRegisteredType(qmvid::TTerminarzItem);
     if (done && done->ClassRef == &TTerminarzItem::StaticClass()) return;
     RegisterType<TTerminarzItem>(qmvid::TTerminarzItem);
-}
-
-void InicjujTerminarz(const std::function<void(const QString&)>& splashText) {
-    const auto status = [&](QStringView text) {
-        if (splashText) splashText(text.toString());
-    };
-    status(TekstRejestrujeBazy);
-    RegisterQmvListTypes();
-    RegisterQmvGenericListTypes();
-    dokumenty::RegisterQmvDmTypes();
-    RegisterTerminarzTypes();
-    status(TekstOdczytujeDzienniki);
-    ListaTerminarza = CreateFromFile<tQmvGenericLIst>(tts_Dane_Terminarza, PlikTerminarza);
-    status(TekstOdczytujeKontakty);
-    KontaktyTerminarza = CreateFromFile<tQmvGenericLIst>(tts_Kontakty_Terminarza, PlikKontaktowTerminarza);
-}
-
-void ZwolnijTerminarz() {
-    ListaTerminarza.reset();
-    KontaktyTerminarza.reset();
-    PlikTerminarza.clear();
-    PlikKontaktowTerminarza.clear();
 }
 
 }  // namespace zapamietak

@@ -112,8 +112,8 @@ public:
     void PokazOpcje() override;
     // The entry of the selected line (nullptr for a heading or no selection).
     TTerminarzItem* WybranyWpis() const override;
-    void NowyWpis(int rodzaj, TDateTime dzien) override;
-    void EdytujWpis(TTerminarzItem* wpis) override;
+    bool NowyWpis(int rodzaj, TDateTime dzien) override;
+    bool EdytujWpis(TTerminarzItem* wpis) override;
     QString ZnajdzPlikMuzyki(const QString& biezacy) override;
     bool TrayDostepny() const override;
     bool Widoczne() const override;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -169,11 +170,16 @@ private:
     bool m_shown = false;
 };
 
-// Creates an entry of the kind for the day (now when 0) and edits it. On OK it joins the
-// entries list, which is sorted and saved (with the backup copy); a cancelled entry is
-// dropped. True on OK.
+// The editor alone, which adds and saves nothing. A new entry of the kind for the day (now
+// when 0): the entry when OK took it, nullptr when cancelled.
+std::unique_ptr<TTerminarzItem> EdytujNowyWpis(int Rodzaj, TDateTime Data, QWidget* parent = nullptr);
+// An entry changed in place: true when OK took the change; Cancel leaves it as it was.
+bool EdytujIstniejacyWpis(TTerminarzItem* Wpis, QWidget* parent = nullptr);
+
+// The editor, then an accepted entry goes to the planner's entries (Terminarz()), which sort
+// and save it once and tell their views; a cancelled edit changes and saves nothing. True on
+// OK.
 bool NowyWpis(int Rodzaj, TDateTime Data, QWidget* parent = nullptr);
-// Edits an entry; on OK the list is sorted and saved. Cancel leaves it as it was.
 bool EdytujWpis(TTerminarzItem* Wpis, QWidget* parent = nullptr);
 
 }  // namespace zapamietak
