@@ -9,7 +9,6 @@
 #include "base/QmvEndpoints.h"
 #include "base/QmvFiles.h"
 #include "base/QmvGenericList.h"
-#include "base/QmvStream.h"
 #include "costmeter/KosztomierzLog.h"
 #include "scheduler/Terminarz_dm.h"
 
@@ -17,44 +16,39 @@ namespace kosztomierz {
 
 namespace {
 
-// What the last read left: the file, its size and time then, and why it failed.
+// What the last read left: the file, its size and time then, why it failed, and the entries
+// read (the cost meter's own copy, for reading only).
 struct OstatnieCzytanie {
     QString plik;
     qint64 rozmiar = -1;
     TDateTime data = 0;
     QString blad;
+    std::unique_ptr<tQmvGenericLIst> wpisy;
 } g_czytanie;
 
 }  // namespace
 
 QString CzytajTerminarz() {
     using namespace zapamietak;
-    RegisterQmvListTypes();
-    RegisterQmvGenericListTypes();
-    RegisterTerminarzTypes();
     const QString plik = LocateDataFile(tts_Dane_Terminarza, DataFileDefaultName(tts_Dane_Terminarza));
     if (!QFileInfo::exists(plik)) {
-        Terminarz().ListaTerminarza.reset();
-        Terminarz().PlikTerminarza = plik;
-        g_czytanie = {plik, -1, 0, {}};
+        g_czytanie = {plik, -1, 0, {}, nullptr};
         return {};
     }
     const qint64 rozmiar = FileSizeByName(plik);
     const TDateTime data = GetFileDate(plik);
     if (plik == g_czytanie.plik && rozmiar == g_czytanie.rozmiar && data == g_czytanie.data) return g_czytanie.blad;
-    g_czytanie = {plik, rozmiar, data, {}};
+    // A damaged file keeps what was read before.
+    std::unique_ptr<tQmvGenericLIst> wpisy = std::move(g_czytanie.wpisy);
+    g_czytanie = {plik, rozmiar, data, {}, nullptr};
     try {
-        tQmvStream strumien;
-        strumien.LoadFromFile(plik);
-        std::unique_ptr<tQmvGenericLIst> lista(new tQmvGenericLIst(QmvBlank));
-        lista->Load(strumien);
-        Terminarz().ListaTerminarza = std::move(lista);
-        Terminarz().PlikTerminarza = plik;
+        wpisy = WczytajWpisyDoOdczytu(plik);
     } catch (const std::exception& e) {
         g_czytanie.blad = QStringLiteral("Nie mogę odczytać terminarza (") + TekstZewnetrznyNaHtml(plik) +
                           QStringLiteral("): ") + TekstZewnetrznyNaHtml(QString::fromUtf8(e.what()));
         qCWarning(lcKosztomierz) << "planner entries not read:" << plik << e.what();
     }
+    g_czytanie.wpisy = std::move(wpisy);
     return g_czytanie.blad;
 }
 
@@ -62,13 +56,23 @@ int ListaZadanDnia(TStringList& Lines, bool Notatki, bool Zadania, bool KasaZapl
                    bool DoZaplaty, bool Wazne, bool NieWazne, bool Pilne, bool NiePilne, bool Zrobione,
                    bool NieZrobione) {
     using namespace zapamietak;
-    const int ile = FiltrujWpisyDnia(Notatki, Zadania, KasaZaplacona, Data, Wplywy, DoZaplaty, Wazne, NieWazne, Pilne,
-                                     NiePilne, Zrobione, NieZrobione);
-    // The scratch list is anyone's: its entries are taken out at once.
-    const std::vector<QmvPersistent*> wpisy = TempList().Entries();
-    for (QmvPersistent* p : wpisy)
-        if (auto* wpis = dynamic_cast<TTerminarzItem*>(p)) Lines.AddObject(OpisWpisuHtml(*wpis, 0), wpis);
-    return ile;
+    if (!g_czytanie.wpisy) return 0;
+    TFiltrWpisow f;
+    f.Notatki = Notatki;
+    f.Zadania = Zadania;
+    f.KasaZaplacona = KasaZaplacona;
+    f.Data = Data;
+    f.Wplywy = Wplywy;
+    f.DoZaplaty = DoZaplaty;
+    f.Wazne = Wazne;
+    f.NieWazne = NieWazne;
+    f.Pilne = Pilne;
+    f.NiePilne = NiePilne;
+    f.Zrobione = Zrobione;
+    f.NieZrobione = NieZrobione;
+    const std::vector<TTerminarzItem*> wpisy = WpisyPasujace(*g_czytanie.wpisy, f);
+    for (TTerminarzItem* wpis : wpisy) Lines.AddObject(OpisWpisuHtml(*wpis, 0), wpis);
+    return int(wpisy.size());
 }
 
 QString ZadaniaNaDzis() {

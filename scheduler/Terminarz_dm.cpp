@@ -7,6 +7,7 @@
 #include "base/DsystemFormat.h"
 #include "base/DsystemText.h"
 #include "base/QmvClock.h"
+#include "base/QmvStream.h"
 #include "base/SysFormat.h"
 
 namespace zapamietak {
@@ -164,6 +165,17 @@ void RegisterTerminarzTypes() {
     const tQmvRecObject* done = FindRegisteredType(qmvid::TTerminarzItem);
     if (done && done->ClassRef == &TTerminarzItem::StaticClass()) return;
     RegisterType<TTerminarzItem>(qmvid::TTerminarzItem);
+}
+
+std::unique_ptr<tQmvGenericLIst> WczytajWpisyDoOdczytu(const QString& plik) {
+    RegisterQmvListTypes();
+    RegisterQmvGenericListTypes();
+    RegisterTerminarzTypes();
+    tQmvStream strumien;
+    strumien.LoadFromFile(plik);
+    std::unique_ptr<tQmvGenericLIst> lista(new tQmvGenericLIst(QmvBlank));
+    lista->Load(strumien);
+    return lista;
 }
 
 }  // namespace zapamietak

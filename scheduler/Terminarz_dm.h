@@ -109,6 +109,10 @@ extern const QStringView TekstOdczytujeKontakty;   // "Odczytuję kontakty..."
 
 // Registers TTerminarzItem (4053). Runs once; later calls do nothing.
 void RegisterTerminarzTypes();
+// Reads an entries file for a program that only shows entries: registers the classes it
+// needs and returns the list, which is the caller's. A damaged or missing file raises its
+// error. The planner's own lists are not touched; nothing is offered or written.
+std::unique_ptr<tQmvGenericLIst> WczytajWpisyDoOdczytu(const QString& plik);
 
 // The planner's entries and contacts with their files: the one owner that loads, sorts and
 // saves them and tells its views (the plan, the reminders) what changed. The planner's

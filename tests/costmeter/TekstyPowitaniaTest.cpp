@@ -88,6 +88,16 @@ TEST_F(ZadaniaTest, TodaysUndoneTasksAndPaymentsInTheFiltersOrder) {
     EXPECT_EQ(warnings.count(), 0);
 }
 
+TEST_F(ZadaniaTest, ReadingLeavesThePlannersOwnEntriesAlone) {
+    wpis(rwZadanie, Date() + EncodeTime(9, 0, 0, 0), QStringLiteral("Zebranie"));
+    zapiszPlikPlanera();
+    EXPECT_TRUE(ZadaniaNaDzis().contains(QStringLiteral("Zebranie")));
+    EXPECT_EQ(Terminarz().ListaTerminarza, nullptr);
+    EXPECT_TRUE(Terminarz().PlikTerminarza.isEmpty());
+    // The day filter's scratch list, the planner's, stays as it was.
+    EXPECT_EQ(TempList().Count(), 0);
+}
+
 TEST_F(ZadaniaTest, FileChangedByThePlannerIsReadAgainAndADamagedOneIsTold) {
     wpis(rwZadanie, Date() + EncodeTime(9, 0, 0, 0), QStringLiteral("Pierwsze"));
     zapiszPlikPlanera();
