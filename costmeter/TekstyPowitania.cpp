@@ -52,33 +52,27 @@ QString CzytajTerminarz() {
     return g_czytanie.blad;
 }
 
-int ListaZadanDnia(TStringList& Lines, bool Notatki, bool Zadania, bool KasaZaplacona, TDateTime Data, bool Wplywy,
-                   bool DoZaplaty, bool Wazne, bool NieWazne, bool Pilne, bool NiePilne, bool Zrobione,
-                   bool NieZrobione) {
+int ListaZadanDnia(TStringList& Lines, const zapamietak::TFiltrWpisow& filtr) {
     using namespace zapamietak;
     if (!g_czytanie.wpisy) return 0;
-    TFiltrWpisow f;
-    f.Notatki = Notatki;
-    f.Zadania = Zadania;
-    f.KasaZaplacona = KasaZaplacona;
-    f.Data = Data;
-    f.Wplywy = Wplywy;
-    f.DoZaplaty = DoZaplaty;
-    f.Wazne = Wazne;
-    f.NieWazne = NieWazne;
-    f.Pilne = Pilne;
-    f.NiePilne = NiePilne;
-    f.Zrobione = Zrobione;
-    f.NieZrobione = NieZrobione;
-    const std::vector<TTerminarzItem*> wpisy = WpisyPasujace(*g_czytanie.wpisy, f);
+    const std::vector<TTerminarzItem*> wpisy = WpisyPasujace(*g_czytanie.wpisy, filtr);
     for (TTerminarzItem* wpis : wpisy) Lines.AddObject(OpisWpisuHtml(*wpis, 0), wpis);
     return int(wpisy.size());
+}
+
+zapamietak::TFiltrWpisow FiltrZadanDnia(TDateTime Data) {
+    zapamietak::TFiltrWpisow f;
+    f.Zadania = f.KasaZaplacona = f.Wplywy = f.DoZaplaty = true;
+    f.Data = Data;
+    f.Wazne = f.NieWazne = f.Pilne = f.NiePilne = true;
+    f.NieZrobione = true;
+    return f;
 }
 
 QString ZadaniaNaDzis() {
     const QString blad = CzytajTerminarz();
     TStringList linie;
-    const int ile = ListaZadanDnia(linie, false, true, true, Date(), true, true, true, true, true, true, false, true);
+    const int ile = ListaZadanDnia(linie, FiltrZadanDnia(Date()));
     QString tekst;
     if (ile != 0) {
         QString razem;

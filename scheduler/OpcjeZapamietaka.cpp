@@ -172,9 +172,9 @@ bool PrzypomnijPrzyPokazaniu(const TOpcjeZapamietaka& o, const QString& argument
     return ZawieraBezWielkosci(QStringLiteral("auto"), argumenty) && o.PrzypomnienieGdyAutostartIkona;
 }
 
-TZamkniecie DecyzjaZamkniecia(bool zMenu, bool zNadawca, bool widoczne, bool aktywne, const TOpcjeZapamietaka& o) {
-    if (!zMenu && o.AutoChowaj && zNadawca && widoczne && aktywne) return TZamkniecie::Ukryj;
-    if (!widoczne && zNadawca && o.Autostart) return TZamkniecie::ZamknijIZapytaj;
+TZamkniecie DecyzjaZamkniecia(const TOkolicznosciZamkniecia& z, const TOpcjeZapamietaka& o) {
+    if (!z.ZMenu && o.AutoChowaj && z.ZNadawca && z.Widoczne && z.Aktywne) return TZamkniecie::Ukryj;
+    if (!z.Widoczne && z.ZNadawca && o.Autostart) return TZamkniecie::ZamknijIZapytaj;
     return TZamkniecie::Zamknij;
 }
 

@@ -115,22 +115,4 @@ void ZapiszTerminarz() { Terminarz().ZapiszTerminarz(); }
 
 int FiltrujWpisyDnia(const TFiltrWpisow& filtr) { return Terminarz().FiltrujWpisyDnia(filtr); }
 
-int FiltrujWpisyDnia(bool Notatki, bool Zadania, bool KasaZaplacona, TDateTime Data, bool Wplywy, bool DoZaplaty,
-                     bool Wazne, bool NieWazne, bool Pilne, bool NiePilne, bool Zrobione, bool NieZrobione) {
-    TFiltrWpisow f;
-    f.Notatki = Notatki;
-    f.Zadania = Zadania;
-    f.KasaZaplacona = KasaZaplacona;
-    f.Data = Data;
-    f.Wplywy = Wplywy;
-    f.DoZaplaty = DoZaplaty;
-    f.Wazne = Wazne;
-    f.NieWazne = NieWazne;
-    f.Pilne = Pilne;
-    f.NiePilne = NiePilne;
-    f.Zrobione = Zrobione;
-    f.NieZrobione = NieZrobione;
-    return FiltrujWpisyDnia(f);
-}
-
 }  // namespace zapamietak

@@ -93,9 +93,6 @@ std::vector<TTerminarzItem*> WpisyPasujace(const tQmvGenericLIst& lista, const T
 // order, and returns their number. TempList borrows them; its content holds until the next
 // call by anyone. 0, touching nothing, when the entries list does not exist.
 int FiltrujWpisyDnia(const TFiltrWpisow& filtr);
-// The same with the flags in their positional order.
-int FiltrujWpisyDnia(bool Notatki, bool Zadania, bool KasaZaplacona, TDateTime Data, bool Wplywy, bool DoZaplaty,
-                     bool Wazne, bool NieWazne, bool Pilne, bool NiePilne, bool Zrobione, bool NieZrobione);
 
 // The entry's one-line description in mini-HTML. MaxLen below 5 shortens nothing. The
 // entry's texts are written as entities where they would be markup.

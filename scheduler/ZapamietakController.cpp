@@ -325,11 +325,13 @@ void TeMainController::Zamknij1Click() {
 }
 
 bool TeMainController::FormCloseQuery(bool zNadawca) {
-    const bool zMenu = Tag == TagZamknij;
+    TOkolicznosciZamkniecia z;
+    z.ZMenu = Tag == TagZamknij;
     Tag = 0;
-    const bool widoczne = m_okno && m_okno->Widoczne() && !m_okno->Zminimalizowane();
-    const bool aktywne = m_okno && m_okno->Aktywne();
-    switch (DecyzjaZamkniecia(zMenu, zMenu || zNadawca, widoczne, aktywne, m_opcje)) {
+    z.ZNadawca = z.ZMenu || zNadawca;
+    z.Widoczne = m_okno && m_okno->Widoczne() && !m_okno->Zminimalizowane();
+    z.Aktywne = m_okno && m_okno->Aktywne();
+    switch (DecyzjaZamkniecia(z, m_opcje)) {
     case TZamkniecie::Ukryj:
         Schowajdoikonkikoozegara1Click();
         return false;

@@ -79,7 +79,7 @@ TEST_F(ZadaniaTest, TodaysUndoneTasksAndPaymentsInTheFiltersOrder) {
     // Lines are appended, each with its entry.
     TStringList linie;
     linie.Add(QStringLiteral("było"));
-    EXPECT_EQ(ListaZadanDnia(linie, false, true, true, Date(), true, true, true, true, true, true, false, true), 3);
+    EXPECT_EQ(ListaZadanDnia(linie, FiltrZadanDnia(Date())), 3);
     EXPECT_EQ(linie.Count(), 4);
     EXPECT_NE(linie.Objects(1), nullptr);
 

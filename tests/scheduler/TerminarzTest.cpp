@@ -402,25 +402,42 @@ TEST_F(TerminarzTest, DayFilterTable) {
     }
 }
 
-TEST_F(TerminarzTest, FilterFlagsKeepTheirPositions) {
+TEST_F(TerminarzTest, EachFilterFlagChoosesItsOwnGroup) {
     add(rwNotatka, kDzien);
     TTerminarzItem* w = add(rwKasa, kDzien);
     w->SetKwota(-1);
     w->SetZrobione(true);
     add(rwKasa, kDzien)->SetKwota(1);
     add(rwKasa, kDzien)->SetKwota(-1);
-    // Each group flag alone, the attributes all on.
-    EXPECT_EQ(FiltrujWpisyDnia(true, false, false, kDzien, false, false, true, true, true, true, true, true), 1);
+    // The day, the attributes all on, then what the case sets.
+    const auto filtr = [](auto ustaw) {
+        TFiltrWpisow f;
+        f.Data = kDzien;
+        f.Wazne = f.NieWazne = f.Pilne = f.NiePilne = f.Zrobione = f.NieZrobione = true;
+        ustaw(f);
+        return f;
+    };
+    // Each group flag alone.
+    EXPECT_EQ(FiltrujWpisyDnia(filtr([](auto& f) { f.Notatki = true; })), 1);
     EXPECT_EQ(TempList().Items(0), Terminarz().ListaTerminarza->Items(0));
-    EXPECT_EQ(FiltrujWpisyDnia(false, false, true, kDzien, false, false, true, true, true, true, true, true), 1);
+    EXPECT_EQ(FiltrujWpisyDnia(filtr([](auto& f) { f.KasaZaplacona = true; })), 1);
     EXPECT_EQ(TempList().Items(0), Terminarz().ListaTerminarza->Items(1));
-    EXPECT_EQ(FiltrujWpisyDnia(false, false, false, kDzien, true, false, true, true, true, true, true, true), 1);
+    EXPECT_EQ(FiltrujWpisyDnia(filtr([](auto& f) { f.Wplywy = true; })), 1);
     EXPECT_EQ(TempList().Items(0), Terminarz().ListaTerminarza->Items(2));
-    EXPECT_EQ(FiltrujWpisyDnia(false, false, false, kDzien, false, true, true, true, true, true, true, true), 1);
+    EXPECT_EQ(FiltrujWpisyDnia(filtr([](auto& f) { f.DoZaplaty = true; })), 1);
     EXPECT_EQ(TempList().Items(0), Terminarz().ListaTerminarza->Items(3));
     // Undone only: the paid entry goes; not important only: all stay.
-    EXPECT_EQ(FiltrujWpisyDnia(true, false, true, kDzien, true, true, true, true, true, true, false, true), 3);
-    EXPECT_EQ(FiltrujWpisyDnia(true, false, true, kDzien, true, true, false, true, false, true, true, true), 4);
+    const auto grupy = [](TFiltrWpisow& f) { f.Notatki = f.KasaZaplacona = f.Wplywy = f.DoZaplaty = true; };
+    EXPECT_EQ(FiltrujWpisyDnia(filtr([&](auto& f) {
+                  grupy(f);
+                  f.Zrobione = false;
+              })),
+              3);
+    EXPECT_EQ(FiltrujWpisyDnia(filtr([&](auto& f) {
+                  grupy(f);
+                  f.Wazne = f.Pilne = false;
+              })),
+              4);
 }
 
 TEST_F(TerminarzTest, FilterOnNoListOrAnEmptyOne) {
