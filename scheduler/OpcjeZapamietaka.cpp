@@ -11,11 +11,6 @@
 
 namespace zapamietak {
 
-const QString PytanieAutostartu =
-    QStringLiteral("Kazałeś zamknąć Zapamietaka. Czy chcesz, aby Zapamietak uruchomił się automatycznie przy "
-                   "następnym uruchomieniu komputera?") +
-    CRLF + QStringLiteral("To bardzo wygodne i zalecane rozwiązanie.");
-
 namespace {
 
 struct Radio {

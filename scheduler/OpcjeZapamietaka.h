@@ -80,6 +80,8 @@ struct TOkolicznosciZamkniecia {
 // What a close of the main window does.
 TZamkniecie DecyzjaZamkniecia(const TOkolicznosciZamkniecia& zamkniecie, const TOpcjeZapamietaka& opcje);
 // The autostart question at a close from the tray.
-extern const QString PytanieAutostartu;
+inline const QString PytanieAutostartu =
+    QStringLiteral("Kazałeś zamknąć Zapamietaka. Czy chcesz, aby Zapamietak uruchomił się automatycznie przy "
+                   "następnym uruchomieniu komputera?\r\nTo bardzo wygodne i zalecane rozwiązanie.");
 
 }  // namespace zapamietak

@@ -12,8 +12,6 @@
 
 namespace zapamietak {
 
-const QString TekstBrakPlanow = QStringLiteral("żadnych planów...");
-
 TDateTime DzienBazowyPlanu(TDateTime now, bool PoPoludniuJuzJutro) {
     TDateTime baza = std::floor(now);
     // The time of day at whole milliseconds, so 19:55:12 itself is not yet "past".

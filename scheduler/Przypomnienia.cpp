@@ -12,9 +12,6 @@
 
 namespace zapamietak {
 
-const QString TytulPrzypomnienia = QStringLiteral("Przypomnienie:");
-const QString TrescPrzypomnienia = QStringLiteral("Naciśnij Anuluj, aby powtórzyć przypomnienie za 10 minut.");
-
 namespace {
 
 class DialogKomunikatem : public IDialogPrzypomnienia {

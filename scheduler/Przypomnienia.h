@@ -53,8 +53,8 @@ struct TOpcjePrzypomnien {
 };
 
 // The texts of the reminder dialog.
-extern const QString TytulPrzypomnienia;   // "Przypomnienie:"
-extern const QString TrescPrzypomnienia;   // "Naciśnij Anuluj, aby powtórzyć przypomnienie za 10 minut."
+inline const QString TytulPrzypomnienia = QStringLiteral("Przypomnienie:");
+inline const QString TrescPrzypomnienia = QStringLiteral("Naciśnij Anuluj, aby powtórzyć przypomnienie za 10 minut.");
 inline constexpr int SekundyPrzypomnienia = 120;
 inline constexpr int MinutyPowtorzenia = 10;
 

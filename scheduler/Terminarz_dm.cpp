@@ -14,19 +14,6 @@ namespace zapamietak {
 
 QMV_IMPLEMENT_CLASS(TTerminarzItem, tQmvGenericItem)
 
-const QStringView NazwyRodzajowWpisu[RodzajeWpisowCount] = {u"luźna notatka", u"zadanie", u"kasa"};
-
-const QStringView SposobyPowtarzania[SposobyPowtarzaniaCount] = {
-    u"jednorazowe",         u"codziennie",           u"od poniedziałku do piątku", u"od poniedziałku do soboty",
-    u"od wtorku do piątku", u"od wtorku do soboty",  u"w soboty",                  u"w soboty i niedziele",
-    u"w niedziele",         u"w niedziele i święta", u"co tydzień",                u"co dwa tygodnie",
-    u"co trzy tygodnie",    u"co miesiąc",
-};
-
-const QStringView TekstRejestrujeBazy = u"Rejestruję bazy danych...";
-const QStringView TekstOdczytujeDzienniki = u"Odczytuję dzienniki i raporty...";
-const QStringView TekstOdczytujeKontakty = u"Odczytuję kontakty...";
-
 TTerminarzItem::TTerminarzItem(int32_t rodzaj) {
     SetRodzaj(rodzaj);
     SetUtworzono(Now());

@@ -24,10 +24,15 @@ enum TRodzajWpisu : int32_t { rwNotatka = 0, rwZadanie = 1, rwKasa = 2 };
 
 // "luźna notatka", "zadanie", "kasa".
 inline constexpr int RodzajeWpisowCount = 3;
-extern const QStringView NazwyRodzajowWpisu[RodzajeWpisowCount];
+inline constexpr QStringView NazwyRodzajowWpisu[RodzajeWpisowCount] = {u"luźna notatka", u"zadanie", u"kasa"};
 // Repeat modes in index order: "jednorazowe" .. "co miesiąc". Stored and shown only.
 inline constexpr int SposobyPowtarzaniaCount = 14;
-extern const QStringView SposobyPowtarzania[SposobyPowtarzaniaCount];
+inline constexpr QStringView SposobyPowtarzania[SposobyPowtarzaniaCount] = {
+    u"jednorazowe",         u"codziennie",           u"od poniedziałku do piątku", u"od poniedziałku do soboty",
+    u"od wtorku do piątku", u"od wtorku do soboty",  u"w soboty",                  u"w soboty i niedziele",
+    u"w niedziele",         u"w niedziele i święta", u"co tydzień",                u"co dwa tygodnie",
+    u"co trzy tygodnie",    u"co miesiąc",
+};
 
 class TTerminarzItem : public tQmvGenericItem {
     QMV_CLASS(TTerminarzItem, tQmvGenericItem)
@@ -100,9 +105,9 @@ void OpisWpisuHtml(const TTerminarzItem* entry, int MaxLen, QString& S);
 QString OpisWpisuHtml(const TTerminarzItem& entry, int MaxLen);
 
 // Texts the start-up shows on the splash window.
-extern const QStringView TekstRejestrujeBazy;      // "Rejestruję bazy danych..."
-extern const QStringView TekstOdczytujeDzienniki;  // "Odczytuję dzienniki i raporty..."
-extern const QStringView TekstOdczytujeKontakty;   // "Odczytuję kontakty..."
+inline constexpr QStringView TekstRejestrujeBazy = u"Rejestruję bazy danych...";
+inline constexpr QStringView TekstOdczytujeDzienniki = u"Odczytuję dzienniki i raporty...";
+inline constexpr QStringView TekstOdczytujeKontakty = u"Odczytuję kontakty...";
 
 // Registers TTerminarzItem (4053). Runs once; later calls do nothing.
 void RegisterTerminarzTypes();

@@ -19,11 +19,6 @@
 
 namespace zapamietak {
 
-const QString TekstUstawiamPlany = QStringLiteral("Ustawiam plany na dziś");
-const QString TekstWybierzWpis = QStringLiteral("Wybierz i zaznacz jakiś wpis!");
-const QString TekstWybierzWpisTerminarza = QStringLiteral("Wybierz i zaznacz jakiś wpis Terminarza!");
-const QString TekstCzyUsunac = QStringLiteral("Czy usunąć ten wpis?");
-
 bool PlikMuzykiDoPrzyjecia(const QString& plik) { return !plik.isEmpty() && QFileInfo(plik).isFile(); }
 
 TeMainController::TeMainController(IOknoZapamietaka* okno)

@@ -20,10 +20,10 @@
 
 namespace zapamietak {
 
-extern const QString TekstUstawiamPlany;  // "Ustawiam plany na dziś"
-extern const QString TekstWybierzWpis;  // "Wybierz i zaznacz jakiś wpis!"
-extern const QString TekstWybierzWpisTerminarza;  // "Wybierz i zaznacz jakiś wpis Terminarza!"
-extern const QString TekstCzyUsunac;  // "Czy usunąć ten wpis?"
+inline const QString TekstUstawiamPlany = QStringLiteral("Ustawiam plany na dziś");
+inline const QString TekstWybierzWpis = QStringLiteral("Wybierz i zaznacz jakiś wpis!");
+inline const QString TekstWybierzWpisTerminarza = QStringLiteral("Wybierz i zaznacz jakiś wpis Terminarza!");
+inline const QString TekstCzyUsunac = QStringLiteral("Czy usunąć ten wpis?");
 
 // What the controller asks of its window. Every method has a harmless default, so tests
 // implement only what they look at.

@@ -41,9 +41,6 @@
 
 namespace zapamietak {
 
-const QString TekstNaglowka =
-    QStringLiteral("<b>Zobacz przypomnienia na dziś.</b><br>Sprawdź, co jeszcze mamy ciekawego.");
-
 namespace {
 
 const QString kFiltrMuzyki = QStringLiteral(

@@ -36,7 +36,9 @@ QList<QPixmap> ObrazkiTerminarza();
 // The program's icon (window and tray).
 QIcon IkonaZapamietaka();
 
-extern const QString TekstNaglowka;  // the header's text
+// The text of the window's header.
+inline const QString TekstNaglowka =
+    QStringLiteral("<b>Zobacz przypomnienia na dziś.</b><br>Sprawdź, co jeszcze mamy ciekawego.");
 
 class TeMain : public QWidget, public IOknoZapamietaka {
     Q_OBJECT

@@ -31,12 +31,6 @@
 
 namespace zapamietak {
 
-const QStringList PozycjeRodzaju = {QStringLiteral("luźna notatka</b> czyli zwykły tekst"),
-                                    QStringLiteral("zadanie</b> plany i wykonane zadania"),
-                                    QStringLiteral("kasa</b> pieniądze, wydatki, rachunki")};
-const QString TekstSlownikiPuste = QStringLiteral("Wszystkie słowniki są puste.");
-const QString NazwaAplikacjiTelefonu = QStringLiteral("Notesownik Plus - Zapamietak");
-
 // ---- values -------------------------------------------------------------------------------
 
 TPolaNotatki PolaZWpisu(const TTerminarzItem& w) {

@@ -61,7 +61,9 @@ struct TPolaRodzaju {
 bool PolaRodzaju(int rodzaj, TPolaRodzaju& pola);
 
 // The items of the kind box.
-extern const QStringList PozycjeRodzaju;
+inline const QStringList PozycjeRodzaju = {QStringLiteral("luźna notatka</b> czyli zwykły tekst"),
+                                           QStringLiteral("zadanie</b> plany i wykonane zadania"),
+                                           QStringLiteral("kasa</b> pieniądze, wydatki, rachunki")};
 
 // Where the editor finds the lists it offers: the dictionaries (string lists by data-file
 // kind) and the party lists (users, contractors). What is not loaded gives nullptr.
@@ -90,8 +92,8 @@ QString PickStringFromList(const QStringList& list, const QString& Caption, cons
 QString AdresPocztyDoOtwarcia(const QString& adres);
 
 // The fixed texts of the window.
-extern const QString TekstSlownikiPuste;        // "Wszystkie słowniki są puste."
-extern const QString NazwaAplikacjiTelefonu;    // "Notesownik Plus - Zapamietak"
+inline const QString TekstSlownikiPuste = QStringLiteral("Wszystkie słowniki są puste.");
+inline const QString NazwaAplikacjiTelefonu = QStringLiteral("Notesownik Plus - Zapamietak");
 
 // ---- boxes --------------------------------------------------------------------------------
 
