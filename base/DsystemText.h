@@ -79,7 +79,7 @@ void ZamienHtmlNaTekst(QString& text, bool keepCodes);
 // 2048 of them.
 void UsunBloki(const QString& openMarker, const QString& closeMarker, QString& text);
 
-// The colour of section bars; "#CF8A45" at start, set by the programs for all later bars.
+// The colour of section bars; "#CF8A45" at start, written by the cost meter's report page.
 extern QString KolorNaglowka;
 // "<br><font color="clWhite" bgcolor="KolorNaglowka"><b>   title   </b></font>   text<br><hr>"
 // (clBlack on the light colours "#E3E8CE" and "#F0F2E3").

@@ -21,7 +21,8 @@ struct TUstawieniaKopii {
     int KasujMaleKopiePoDniach = 21;
 };
 
-// The settings in memory for the program's lifetime.
+// The settings in memory for the program's lifetime; written by WczytajUstawieniaKopii and
+// the backup options window.
 extern TUstawieniaKopii UstawieniaKopii;
 
 inline const QString SekcjaKopii = QStringLiteral("Kopie zapasowe");

@@ -247,7 +247,7 @@ void ForgetInTempList(const QmvPersistent* obj);
 // At program end: TempList emptied without freeing its items, then freed; TempStrings freed.
 void FreeListGlobals();
 
-// The message of the last exception met by LoadFromFile or SaveToFile.
+// The message of the last exception met by LoadFromFile or SaveToFile; written by them alone.
 extern QString LastListError;
 
 // Polish description of file attribute bits.

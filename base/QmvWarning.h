@@ -43,9 +43,10 @@ IWarningService* CurrentWarningService();
 using DontShowAgainReader = bool (*)(const QString& key);
 void SetDontShowAgainReader(DontShowAgainReader reader);
 
-// State of the last dialog. WarningTimedOut: it closed unanswered, by its countdown or
-// because another window of the program took the focus.
+// State of the last dialog, written by ShowWarningDialog alone. WarningTimedOut: it closed
+// unanswered, by its countdown or because another window of the program took the focus.
 extern bool WarningTimedOut;
+// Its don't-show-again key ("-" when it had none); written by ShowWarningDialog alone.
 extern QString DontShowKey;
 
 int ShowWarningDialog(const QString& caption, const QString& header, const QString& body, int seconds,

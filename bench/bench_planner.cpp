@@ -53,18 +53,18 @@ public:
 } g_warnings;
 
 void fillEntries() {
-    if (ListaTerminarza && ListaTerminarza->Count() == kEntries) return;
+    if (Terminarz().ListaTerminarza && Terminarz().ListaTerminarza->Count() == kEntries) return;
     RegisterQmvListTypes();
     RegisterQmvGenericListTypes();
     RegisterQmvDmTypes();
     RegisterTerminarzTypes();
-    ListaTerminarza = std::make_unique<tQmvGenericLIst>();
+    Terminarz().ListaTerminarza = std::make_unique<tQmvGenericLIst>();
     bench::TWpisyProbne wpisy;
     for (int i = 0; i < kEntries; ++i) {
         auto* w = wpisy.wpis(i, kFirstDay + (i * kDays) / kEntries, kFirstDay + i / 1000.0);
-        ListaTerminarza->Add(w);
+        Terminarz().ListaTerminarza->Add(w);
     }
-    ListaTerminarza->Sort([](QmvPersistent* a, QmvPersistent* b) { return PorownajWpisy(a, b); });
+    Terminarz().ListaTerminarza->Sort([](QmvPersistent* a, QmvPersistent* b) { return PorownajWpisy(a, b); });
 }
 
 TOpcjePrzypomnien silent() {
@@ -101,7 +101,7 @@ void BM_Przypomnienia_TickWszystkieNaRaz(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        for (QmvPersistent* p : ListaTerminarza->Entries()) {
+        for (QmvPersistent* p : Terminarz().ListaTerminarza->Entries()) {
             auto* w = static_cast<TTerminarzItem*>(p);
             if (std::floor(w->DataCzas()) == kToday && w->Rodzaj() == rwZadanie) w->SetPrzypomnij(true);
         }
@@ -141,12 +141,12 @@ void BM_StartDoOkna(benchmark::State& state) {
     {
         tQmvGenericLIst file;
         file.SetOwnsItems(false);
-        for (int i = 0; i < kMostInAFile; ++i) file.Add(ListaTerminarza->Items(i * 3));
+        for (int i = 0; i < kMostInAFile; ++i) file.Add(Terminarz().ListaTerminarza->Items(i * 3));
         if (!file.SaveToFile(data + QStringLiteral("/Dane Terminarza.dat"), false)) state.SkipWithError("save");
         file.Clear();
     }
     tQmvGenericLIst().SaveToFile(data + QStringLiteral("/Kontakty Terminarza.dat"), false);
-    auto all = std::move(ListaTerminarza);
+    auto all = std::move(Terminarz().ListaTerminarza);
     int read = 0;
     for (auto _ : state) {
         ZwolnijTerminarz();
@@ -156,13 +156,13 @@ void BM_StartDoOkna(benchmark::State& state) {
         QApplication::processEvents();
         benchmark::DoNotOptimize(w.isVisible());
         state.PauseTiming();
-        read = ListaTerminarza ? ListaTerminarza->Count() : 0;
+        read = Terminarz().ListaTerminarza ? Terminarz().ListaTerminarza->Count() : 0;
         w.hide();
         state.ResumeTiming();
     }
     state.counters["entries"] = read;
     ZwolnijTerminarz();
-    ListaTerminarza = std::move(all);
+    Terminarz().ListaTerminarza = std::move(all);
 }
 BENCHMARK(BM_StartDoOkna)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -186,7 +186,7 @@ void BM_OknoZ100000(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         fillEntries();
-        entries = ListaTerminarza->Count();
+        entries = Terminarz().ListaTerminarza->Count();
         state.ResumeTiming();
         auto w = std::make_unique<TeMain>();
         w->show();

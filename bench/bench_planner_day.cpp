@@ -130,7 +130,7 @@ int dzien() {
     std::printf("day_ms=%.2f day_cpu_ms=%.2f entries=%d lines=%zu reminders=%d entries_MB=%.2f maxrss_MB=%.1f "
                 "minflt=%ld\n",
                 std::chrono::duration<double, std::milli>(t1 - t0).count(), cpu1 - cpu0,
-                ListaTerminarza ? ListaTerminarza->Count() : 0, wiersze.size(),
+                Terminarz().ListaTerminarza ? Terminarz().ListaTerminarza->Count() : 0, wiersze.size(),
                 przypomnienia.Przypomnienia().Count(), double(po - przed) / 1e6, ru.ru_maxrss / 1024.0,
                 ru.ru_minflt);
     ZwolnijTerminarz();

@@ -18,8 +18,8 @@ constexpr int kDays = 1000;
 const TDateTime kFirstDay = EncodeDate(2001, 1, 1);
 
 void fillEntries() {
-    if (ListaTerminarza && ListaTerminarza->Count() == kEntries) return;
-    ListaTerminarza = std::make_unique<tQmvGenericLIst>();
+    if (Terminarz().ListaTerminarza && Terminarz().ListaTerminarza->Count() == kEntries) return;
+    Terminarz().ListaTerminarza = std::make_unique<tQmvGenericLIst>();
     uint32_t seed = 12345;
     const auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
@@ -33,7 +33,7 @@ void fillEntries() {
         w->SetWazne(next() & 1);
         w->SetPilne(next() & 1);
         w->SetZrobione(next() & 1);
-        ListaTerminarza->Add(w);
+        Terminarz().ListaTerminarza->Add(w);
     }
 }
 

@@ -54,10 +54,13 @@ TColor LighterShade(TColor color) {
     return RGBColor(Shade(ColorRed(c), 1.05), Shade(ColorGreen(c), 1.05), Shade(ColorBlue(c), 1.05));
 }
 
-QString ButtonCaptionText(const QString& caption, bool singleLine, bool html) {
+QString ButtonCaptionText(const QString& caption, const TButtonCaptionStyle& style) {
     QString s = caption;
     ZamienWszystko(QStringLiteral("\\n"),
-                   singleLine ? QStringLiteral(" ") : html ? QStringLiteral("<br>") : QStringLiteral("\n"), s);
+                   style.SingleLine ? QStringLiteral(" ")
+                   : style.Html     ? QStringLiteral("<br>")
+                                    : QStringLiteral("\n"),
+                   s);
     return s;
 }
 
@@ -193,7 +196,7 @@ void TqmvCustomColorButton::paintEvent(QPaintEvent*) {
 
     const int m = m_innerBorder + 4;
     const QRect textRect = rect().adjusted(m, m, -m, -m);
-    const QString caption = ButtonCaptionText(text(), m_singleLine, m_htmlAware);
+    const QString caption = ButtonCaptionText(text(), {.SingleLine = m_singleLine, .Html = m_htmlAware});
     if (m_htmlAware) {
         QString html = caption;
         if (m_htmlCenterText) html.prepend(QStringLiteral("<p align=\"alCenter\">"));

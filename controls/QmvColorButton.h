@@ -15,9 +15,14 @@
 TColor DarkerShade(TColor color);
 TColor LighterShade(TColor color);
 
+// How a button shows its caption.
+struct TButtonCaptionStyle {
+    bool SingleLine = false;  // one line only
+    bool Html = false;        // mini-HTML
+};
 // The caption as drawn: every backslash-n becomes a blank on a single-line button, else a
 // line break ("<br>" for a mini-HTML caption).
-QString ButtonCaptionText(const QString& caption, bool singleLine, bool html);
+QString ButtonCaptionText(const QString& caption, const TButtonCaptionStyle& style);
 
 enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
 

@@ -154,11 +154,10 @@ QString OpisPolaczenia(TDialupItem* Item) {
     const QString ip = e->IPValid() ? e->IPInfo.ClientIP : QString();
     QString s;
     switch (e->Status) {
-        case 0: s = QStringLiteral("Rozłączony, <b><a href=\"P:%s\">Połącz</a></b>"); break;
-        case 1: s = QStringLiteral("Trwa łączenie, <a href=\"R:%s\">Przerwij</a>"); break;
-        case 2: s = QStringLiteral("Autoryzacja, <a href=\"R:%s\">Rozłącz</a>"); break;
-        case 3: s = QStringLiteral("<b>Połączony</b>, <a href=\"R:%s\">Rozłącz</a>"); break;
-        default: break;
+        case swRozlaczony: s = QStringLiteral("Rozłączony, <b><a href=\"P:%s\">Połącz</a></b>"); break;
+        case swOtwieranie: s = QStringLiteral("Trwa łączenie, <a href=\"R:%s\">Przerwij</a>"); break;
+        case swAutoryzacja: s = QStringLiteral("Autoryzacja, <a href=\"R:%s\">Rozłącz</a>"); break;
+        case swPolaczony: s = QStringLiteral("<b>Połączony</b>, <a href=\"R:%s\">Rozłącz</a>"); break;
     }
     s = Formatuj(s, {Item->Nazwa()});
     QString r;

@@ -9,7 +9,6 @@
 #include "base/QmvEndpoints.h"
 #include "base/QmvFiles.h"
 #include "base/QmvGenericList.h"
-#include "base/QmvStream.h"
 #include "costmeter/KosztomierzLog.h"
 #include "scheduler/Terminarz_dm.h"
 
@@ -17,64 +16,63 @@ namespace kosztomierz {
 
 namespace {
 
-// What the last read left: the file, its size and time then, and why it failed.
+// What the last read left: the file, its size and time then, why it failed, and the entries
+// read (the cost meter's own copy, for reading only).
 struct OstatnieCzytanie {
     QString plik;
     qint64 rozmiar = -1;
     TDateTime data = 0;
     QString blad;
+    std::unique_ptr<tQmvGenericLIst> wpisy;
 } g_czytanie;
 
 }  // namespace
 
 QString CzytajTerminarz() {
     using namespace zapamietak;
-    RegisterQmvListTypes();
-    RegisterQmvGenericListTypes();
-    RegisterTerminarzTypes();
     const QString plik = LocateDataFile(tts_Dane_Terminarza, DataFileDefaultName(tts_Dane_Terminarza));
     if (!QFileInfo::exists(plik)) {
-        ListaTerminarza.reset();
-        PlikTerminarza = plik;
-        g_czytanie = {plik, -1, 0, {}};
+        g_czytanie = {plik, -1, 0, {}, nullptr};
         return {};
     }
     const qint64 rozmiar = FileSizeByName(plik);
     const TDateTime data = GetFileDate(plik);
     if (plik == g_czytanie.plik && rozmiar == g_czytanie.rozmiar && data == g_czytanie.data) return g_czytanie.blad;
-    g_czytanie = {plik, rozmiar, data, {}};
+    // A damaged file keeps what was read before.
+    std::unique_ptr<tQmvGenericLIst> wpisy = std::move(g_czytanie.wpisy);
+    g_czytanie = {plik, rozmiar, data, {}, nullptr};
     try {
-        tQmvStream strumien;
-        strumien.LoadFromFile(plik);
-        std::unique_ptr<tQmvGenericLIst> lista(new tQmvGenericLIst(QmvBlank));
-        lista->Load(strumien);
-        ListaTerminarza = std::move(lista);
-        PlikTerminarza = plik;
+        wpisy = WczytajWpisyDoOdczytu(plik);
     } catch (const std::exception& e) {
         g_czytanie.blad = QStringLiteral("Nie mogę odczytać terminarza (") + TekstZewnetrznyNaHtml(plik) +
                           QStringLiteral("): ") + TekstZewnetrznyNaHtml(QString::fromUtf8(e.what()));
         qCWarning(lcKosztomierz) << "planner entries not read:" << plik << e.what();
     }
+    g_czytanie.wpisy = std::move(wpisy);
     return g_czytanie.blad;
 }
 
-int ListaZadanDnia(TStringList& Lines, bool Notatki, bool Zadania, bool KasaZaplacona, TDateTime Data, bool Wplywy,
-                   bool DoZaplaty, bool Wazne, bool NieWazne, bool Pilne, bool NiePilne, bool Zrobione,
-                   bool NieZrobione) {
+int ListaZadanDnia(TStringList& Lines, const zapamietak::TFiltrWpisow& filtr) {
     using namespace zapamietak;
-    const int ile = FiltrujWpisyDnia(Notatki, Zadania, KasaZaplacona, Data, Wplywy, DoZaplaty, Wazne, NieWazne, Pilne,
-                                     NiePilne, Zrobione, NieZrobione);
-    // The scratch list is anyone's: its entries are taken out at once.
-    const std::vector<QmvPersistent*> wpisy = TempList().Entries();
-    for (QmvPersistent* p : wpisy)
-        if (auto* wpis = dynamic_cast<TTerminarzItem*>(p)) Lines.AddObject(OpisWpisuHtml(*wpis, 0), wpis);
-    return ile;
+    if (!g_czytanie.wpisy) return 0;
+    const std::vector<TTerminarzItem*> wpisy = WpisyPasujace(*g_czytanie.wpisy, filtr);
+    for (TTerminarzItem* wpis : wpisy) Lines.AddObject(OpisWpisuHtml(*wpis, 0), wpis);
+    return int(wpisy.size());
+}
+
+zapamietak::TFiltrWpisow FiltrZadanDnia(TDateTime Data) {
+    zapamietak::TFiltrWpisow f;
+    f.Zadania = f.KasaZaplacona = f.Wplywy = f.DoZaplaty = true;
+    f.Data = Data;
+    f.Wazne = f.NieWazne = f.Pilne = f.NiePilne = true;
+    f.NieZrobione = true;
+    return f;
 }
 
 QString ZadaniaNaDzis() {
     const QString blad = CzytajTerminarz();
     TStringList linie;
-    const int ile = ListaZadanDnia(linie, false, true, true, Date(), true, true, true, true, true, true, false, true);
+    const int ile = ListaZadanDnia(linie, FiltrZadanDnia(Date()));
     QString tekst;
     if (ile != 0) {
         QString razem;

@@ -6,6 +6,7 @@
 
 #include "base/QmvList.h"
 #include "base/SysDate.h"
+#include "scheduler/Terminarz_dm.h"
 
 namespace kosztomierz {
 
@@ -16,9 +17,9 @@ QString CzytajTerminarz();
 
 // Appends to Lines the mini-HTML line of each entry of a day that the day filter lets
 // through, in the filter's order, with the entry as the line's object; gives their number.
-int ListaZadanDnia(TStringList& Lines, bool Notatki, bool Zadania, bool KasaZaplacona, TDateTime Data, bool Wplywy,
-                   bool DoZaplaty, bool Wazne, bool NieWazne, bool Pilne, bool NiePilne, bool Zrobione,
-                   bool NieZrobione);
+int ListaZadanDnia(TStringList& Lines, const zapamietak::TFiltrWpisow& filtr);
+// What the box lists: the day's tasks and payments not done, of every importance and urgency.
+zapamietak::TFiltrWpisow FiltrZadanDnia(TDateTime Data);
 
 // The text of the box: today's tasks and payments not done, or the text that there are none.
 QString ZadaniaNaDzis();

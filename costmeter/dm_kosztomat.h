@@ -14,7 +14,9 @@
 
 namespace kosztomierz {
 
-// The lists, each owning its items, in the order they are read and written.
+// The lists, each owning its items, in the order they are read and written. Made and freed
+// by InicjujDaneKosztomierza, OtworzDaneKosztomierza and ZamknijDaneKosztomierza; their items
+// are changed by the cost meter's windows and AktualizujRaport/UsunRaport.
 extern std::unique_ptr<tQmvList> ListaRaportow;        // TRaportItem
 extern std::unique_ptr<tQmvList> ListaDialup;          // TDialupItem
 extern std::unique_ptr<tQmvList> ListaKontPocztowych;  // TKontoPocztowe
@@ -24,6 +26,7 @@ extern std::unique_ptr<tQmvList> ListaUstawien;        // TUstawieniaKosztomierz
 extern std::unique_ptr<tQmvList> ListaTaryf;
 
 // Where each list is saved: the default name of its kind until the locator settles on a path.
+// Written by InicjujDaneKosztomierza, OtworzDaneKosztomierza and ZamknijDaneKosztomierza.
 extern QString SciezkaRaportow;
 extern QString SciezkaDialup;
 extern QString SciezkaKontPocztowych;
@@ -32,7 +35,8 @@ extern QString SciezkaUstawien;
 extern QString SciezkaTaryf;
 
 // Totals of today, of the last 7 days (today and the 6 days before) and of this month up to
-// today; filled by Podsumowanie, zero until it first runs.
+// today; written by Podsumowanie (and zeroed by ZamknijDaneKosztomierza), zero until it first
+// runs.
 extern TStatystykaOkresu StatystykaDzisiaj;
 extern TStatystykaOkresu StatystykaTydzien;
 extern TStatystykaOkresu StatystykaMiesiac;

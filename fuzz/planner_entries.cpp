@@ -31,12 +31,12 @@ int fuzzOne(const uint8_t* data, size_t size) {
     qmvfuzz::RunScope scope;
     auto list = std::make_unique<tQmvGenericLIst>();
     qmvfuzz::LoadList(*list, data, size);
-    ListaTerminarza = std::move(list);
+    Terminarz().ListaTerminarza = std::move(list);
 
     // "Now" is the first entry's moment when it is a date, so the plans and reminders meet
     // the entries.
     double now = 37256.5;
-    for (QmvPersistent* p : ListaTerminarza->Entries()) {
+    for (QmvPersistent* p : Terminarz().ListaTerminarza->Entries()) {
         if (auto* w = dynamic_cast<TTerminarzItem*>(p)) {
             if (InDateRange(w->DataCzas()) && InDateRange(w->DataCzas() + 40)) now = w->DataCzas();
             break;
@@ -57,7 +57,7 @@ int fuzzOne(const uint8_t* data, size_t size) {
     }
     TekstPlanuDoDruku(lines);
     TekstPlanuDoMaila(lines);
-    for (QmvPersistent* p : ListaTerminarza->Entries())
+    for (QmvPersistent* p : Terminarz().ListaTerminarza->Entries())
         if (auto* w = dynamic_cast<TTerminarzItem*>(p)) OpisWpisuHtml(*w, 120);
 
     {
@@ -72,7 +72,7 @@ int fuzzOne(const uint8_t* data, size_t size) {
         }
     }
     TempList().Clear();
-    ListaTerminarza.reset();
+    Terminarz().ListaTerminarza.reset();
     return 0;
 }
 

@@ -273,7 +273,7 @@ void TeAutoAktualizacja::pobierzPliki() {
     m_frame->Next()->setEnabled(false);
     zapiszUstawienia();
     if (cbWykonajKopieZapasowa->isChecked()) {
-        const bool kopia = DuzaKopiaPrzedAktualizacja && DuzaKopiaPrzedAktualizacja();
+        const bool kopia = DuzaKopiaPrzedAktualizacja();
         if (!kopia && !ShowWarning(QStringLiteral("Niestety, nie udało się wykonać kopii zapasowej.") + CRLF +
                                    QStringLiteral("Możesz kontynuować na własne ryzyko."))) {
             m_zajety = false;

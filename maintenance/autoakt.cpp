@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <utility>
 
 #include "base/DsystemDates.h"
 #include "base/DsystemShell.h"
@@ -27,13 +28,27 @@
 
 namespace konserwacja {
 
+namespace {
+
 // The running program's big backup: its product name, its own file, no question, with
 // messages, no clean-up, every kind.
-std::function<bool()> DuzaKopiaPrzedAktualizacja = [] {
-    TNazwaAplikacji info;
-    GetAppNameInfo(ProgramFilePath(), info);
-    return DuzaKopiaZapasowa(info.ProductName, ProgramFilePath(), false, true, false, true);
-};
+std::function<bool()>& kopiaPrzedAktualizacja() {
+    static std::function<bool()> kopia = [] {
+        TNazwaAplikacji info;
+        GetAppNameInfo(ProgramFilePath(), info);
+        return DuzaKopiaZapasowa(info.ProductName, ProgramFilePath(), false, true, false, true);
+    };
+    return kopia;
+}
+
+}  // namespace
+
+void UstawDuzaKopiePrzedAktualizacja(std::function<bool()> kopia) { kopiaPrzedAktualizacja() = std::move(kopia); }
+
+bool DuzaKopiaPrzedAktualizacja() {
+    const std::function<bool()>& kopia = kopiaPrzedAktualizacja();
+    return kopia && kopia();
+}
 
 namespace {
 

@@ -99,7 +99,9 @@ void UsunUruchomienieRaz(const QString& sciezkaProgramu);
 
 // The big backup made before the download: by default the backup unit's routine with the
 // running program's product name and file; none: the backup counts as failed.
-extern std::function<bool()> DuzaKopiaPrzedAktualizacja;
+void UstawDuzaKopiePrzedAktualizacja(std::function<bool()> kopia);
+// Makes that backup; true when it was made.
+bool DuzaKopiaPrzedAktualizacja();
 
 // One run of the update.
 class TAktualizacja {

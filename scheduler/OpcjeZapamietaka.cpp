@@ -11,11 +11,6 @@
 
 namespace zapamietak {
 
-const QString PytanieAutostartu =
-    QStringLiteral("Kazałeś zamknąć Zapamietaka. Czy chcesz, aby Zapamietak uruchomił się automatycznie przy "
-                   "następnym uruchomieniu komputera?") +
-    CRLF + QStringLiteral("To bardzo wygodne i zalecane rozwiązanie.");
-
 namespace {
 
 struct Radio {
@@ -172,9 +167,9 @@ bool PrzypomnijPrzyPokazaniu(const TOpcjeZapamietaka& o, const QString& argument
     return ZawieraBezWielkosci(QStringLiteral("auto"), argumenty) && o.PrzypomnienieGdyAutostartIkona;
 }
 
-TZamkniecie DecyzjaZamkniecia(bool zMenu, bool zNadawca, bool widoczne, bool aktywne, const TOpcjeZapamietaka& o) {
-    if (!zMenu && o.AutoChowaj && zNadawca && widoczne && aktywne) return TZamkniecie::Ukryj;
-    if (!widoczne && zNadawca && o.Autostart) return TZamkniecie::ZamknijIZapytaj;
+TZamkniecie DecyzjaZamkniecia(const TOkolicznosciZamkniecia& z, const TOpcjeZapamietaka& o) {
+    if (!z.ZMenu && o.AutoChowaj && z.ZNadawca && z.Widoczne && z.Aktywne) return TZamkniecie::Ukryj;
+    if (!z.Widoczne && z.ZNadawca && o.Autostart) return TZamkniecie::ZamknijIZapytaj;
     return TZamkniecie::Zamknij;
 }
 

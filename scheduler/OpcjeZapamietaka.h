@@ -70,10 +70,18 @@ enum class TZamkniecie {
 };
 // The window's tag that "Zamknij" of the menu sets before it closes the window.
 inline constexpr int TagZamknij = 555;
-// What a close of the main window does. zMenu: "Zamknij" from the menu (the tag TagZamknij);
-// zNadawca: the close came from the user (the frame, a menu), not from the system.
-TZamkniecie DecyzjaZamkniecia(bool zMenu, bool zNadawca, bool widoczne, bool aktywne, const TOpcjeZapamietaka& opcje);
+// How the main window is closed.
+struct TOkolicznosciZamkniecia {
+    bool ZMenu = false;     // "Zamknij" from the menu (the tag TagZamknij)
+    bool ZNadawca = false;  // the close came from the user (the frame, a menu), not from the system
+    bool Widoczne = false;  // the window is shown and not minimised
+    bool Aktywne = false;   // the window is the active one
+};
+// What a close of the main window does.
+TZamkniecie DecyzjaZamkniecia(const TOkolicznosciZamkniecia& zamkniecie, const TOpcjeZapamietaka& opcje);
 // The autostart question at a close from the tray.
-extern const QString PytanieAutostartu;
+inline const QString PytanieAutostartu =
+    QStringLiteral("Kazałeś zamknąć Zapamietaka. Czy chcesz, aby Zapamietak uruchomił się automatycznie przy "
+                   "następnym uruchomieniu komputera?\r\nTo bardzo wygodne i zalecane rozwiązanie.");
 
 }  // namespace zapamietak

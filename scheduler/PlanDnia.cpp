@@ -12,8 +12,6 @@
 
 namespace zapamietak {
 
-const QString TekstBrakPlanow = QStringLiteral("żadnych planów...");
-
 TDateTime DzienBazowyPlanu(TDateTime now, bool PoPoludniuJuzJutro) {
     TDateTime baza = std::floor(now);
     // The time of day at whole milliseconds, so 19:55:12 itself is not yet "past".
@@ -95,10 +93,11 @@ std::vector<std::vector<TTerminarzItem*>> WpisyOkresu(TDateTime od, TDateTime do
     od = std::floor(od);
     do_ = std::floor(do_);
     std::vector<std::vector<TTerminarzItem*>> dni(do_ >= od ? size_t(do_ - od) + 1 : 0);
-    if (!ListaTerminarza || dni.empty()) return dni;
+    const tQmvGenericLIst* lista = Terminarz().ListaTerminarza.get();
+    if (!lista || dni.empty()) return dni;
     TFiltrWpisow bezDaty = filtr;
     bezDaty.Data = 0;
-    const std::vector<QmvPersistent*>& wpisy = ListaTerminarza->Entries();
+    const std::vector<QmvPersistent*>& wpisy = lista->Entries();
     const size_t n = wpisy.size();
     // The entries lie all over memory: ask for the ones a few steps ahead early (the object's
     // start, its flags and dates), so their reads overlap.

@@ -34,7 +34,7 @@ struct TWierszPlanu {
     TTerminarzItem* Wpis = nullptr;
 };
 
-extern const QString TekstBrakPlanow;  // "żadnych planów..."
+inline const QString TekstBrakPlanow = QStringLiteral("żadnych planów...");
 
 // The day the plan starts from: today, or tomorrow once the time of day is past 0.83 of a day
 // (19:55:12) when PoPoludniuJuzJutro is on.

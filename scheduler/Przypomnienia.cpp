@@ -12,9 +12,6 @@
 
 namespace zapamietak {
 
-const QString TytulPrzypomnienia = QStringLiteral("Przypomnienie:");
-const QString TrescPrzypomnienia = QStringLiteral("Naciśnij Anuluj, aby powtórzyć przypomnienie za 10 minut.");
-
 namespace {
 
 class DialogKomunikatem : public IDialogPrzypomnienia {
@@ -157,17 +154,12 @@ void TPrzypomnienia::zwolnijPrzechowane() {
     std::erase_if(m_przechowane, [this](const std::unique_ptr<QmvPersistent>& p) { return m_lista.IndexOf(p.get()) < 0; });
 }
 
-void WczytajTerminarzPonownie(TPrzypomnienia& przypomnienia) {
-    if (!ListaTerminarza) return;
-    std::vector<QmvPersistent*> stare = ListaTerminarza->Entries();
-    ListaTerminarza->Clear();
-    for (QmvPersistent* p : stare) przypomnienia.Przejmij(p);
-    ListaTerminarza->LoadFromFile(PlikTerminarza, false);
+void WczytajTerminarzPonownie(TPrzypomnienia& przypomnienia, TTerminarz& terminarz) {
+    terminarz.WczytajPonownie([&](QmvPersistent* p) { przypomnienia.Przejmij(p); });
 }
 
-void UsunWpisZTerminarza(TPrzypomnienia& przypomnienia, TTerminarzItem* wpis) {
-    if (!ListaTerminarza || !wpis) return;
-    if (ListaTerminarza->RemoveAll(wpis) > 0) przypomnienia.Przejmij(wpis);
+void UsunWpisZTerminarza(TPrzypomnienia& przypomnienia, TTerminarzItem* wpis, TTerminarz& terminarz) {
+    if (terminarz.WyjmijWpis(wpis)) przypomnienia.Przejmij(wpis);
 }
 
 }  // namespace zapamietak

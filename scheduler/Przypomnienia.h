@@ -53,8 +53,8 @@ struct TOpcjePrzypomnien {
 };
 
 // The texts of the reminder dialog.
-extern const QString TytulPrzypomnienia;   // "Przypomnienie:"
-extern const QString TrescPrzypomnienia;   // "Naciśnij Anuluj, aby powtórzyć przypomnienie za 10 minut."
+inline const QString TytulPrzypomnienia = QStringLiteral("Przypomnienie:");
+inline const QString TrescPrzypomnienia = QStringLiteral("Naciśnij Anuluj, aby powtórzyć przypomnienie za 10 minut.");
 inline constexpr int SekundyPrzypomnienia = 120;
 inline constexpr int MinutyPowtorzenia = 10;
 
@@ -113,8 +113,8 @@ private:
 
 // Empties ListaTerminarza and reads its file again. The entries it held go to the reminders
 // (which free them once they no longer hold them). Errors are shown by the list's reading.
-void WczytajTerminarzPonownie(TPrzypomnienia& przypomnienia);
-// Takes one entry out of ListaTerminarza and hands it to the reminders.
-void UsunWpisZTerminarza(TPrzypomnienia& przypomnienia, TTerminarzItem* wpis);
+void WczytajTerminarzPonownie(TPrzypomnienia& przypomnienia, TTerminarz& terminarz = Terminarz());
+// Takes one entry out of ListaTerminarza and hands it to the reminders; nothing is saved.
+void UsunWpisZTerminarza(TPrzypomnienia& przypomnienia, TTerminarzItem* wpis, TTerminarz& terminarz = Terminarz());
 
 }  // namespace zapamietak

@@ -7,31 +7,12 @@
 #include "base/DsystemFormat.h"
 #include "base/DsystemText.h"
 #include "base/QmvClock.h"
-#include "base/QmvCursors.h"
+#include "base/QmvStream.h"
 #include "base/SysFormat.h"
-#include "documents/Qmv_dm.h"
 
 namespace zapamietak {
 
 QMV_IMPLEMENT_CLASS(TTerminarzItem, tQmvGenericItem)
-
-const QStringView NazwyRodzajowWpisu[RodzajeWpisowCount] = {u"luźna notatka", u"zadanie", u"kasa"};
-
-const QStringView SposobyPowtarzania[SposobyPowtarzaniaCount] = {
-    u"jednorazowe",         u"codziennie",           u"od poniedziałku do piątku", u"od poniedziałku do soboty",
-    u"od wtorku do piątku", u"od wtorku do soboty",  u"w soboty",                  u"w soboty i niedziele",
-    u"w niedziele",         u"w niedziele i święta", u"co tydzień",                u"co dwa tygodnie",
-    u"co trzy tygodnie",    u"co miesiąc",
-};
-
-const QStringView TekstRejestrujeBazy = u"Rejestruję bazy danych...";
-const QStringView TekstOdczytujeDzienniki = u"Odczytuję dzienniki i raporty...";
-const QStringView TekstOdczytujeKontakty = u"Odczytuję kontakty...";
-
-std::unique_ptr<tQmvGenericLIst> ListaTerminarza;
-std::unique_ptr<tQmvGenericLIst> KontaktyTerminarza;
-QString PlikTerminarza;
-QString PlikKontaktowTerminarza;
 
 TTerminarzItem::TTerminarzItem(int32_t rodzaj) {
     SetRodzaj(rodzaj);
@@ -93,33 +74,13 @@ bool WpisPasuje(const TTerminarzItem& wpis, const TFiltrWpisow& filtr) {
     return wGrupie(wpis, filtr) && maCechy(wpis, filtr);
 }
 
-int FiltrujWpisyDnia(const TFiltrWpisow& filtr) {
-    if (!ListaTerminarza) return 0;
-    tQmvList& wynik = TempList();
-    wynik.Clear();
-    for (QmvPersistent* item : ListaTerminarza->Entries()) {
-        const auto* wpis = dynamic_cast<const TTerminarzItem*>(item);
-        if (wpis && WpisPasuje(*wpis, filtr)) wynik.Add(item);
+std::vector<TTerminarzItem*> WpisyPasujace(const tQmvGenericLIst& lista, const TFiltrWpisow& filtr) {
+    std::vector<TTerminarzItem*> wynik;
+    for (QmvPersistent* item : lista.Entries()) {
+        auto* wpis = dynamic_cast<TTerminarzItem*>(item);
+        if (wpis && WpisPasuje(*wpis, filtr)) wynik.push_back(wpis);
     }
-    return wynik.Count();
-}
-
-int FiltrujWpisyDnia(bool Notatki, bool Zadania, bool KasaZaplacona, TDateTime Data, bool Wplywy, bool DoZaplaty,
-                     bool Wazne, bool NieWazne, bool Pilne, bool NiePilne, bool Zrobione, bool NieZrobione) {
-    TFiltrWpisow f;
-    f.Notatki = Notatki;
-    f.Zadania = Zadania;
-    f.KasaZaplacona = KasaZaplacona;
-    f.Data = Data;
-    f.Wplywy = Wplywy;
-    f.DoZaplaty = DoZaplaty;
-    f.Wazne = Wazne;
-    f.NieWazne = NieWazne;
-    f.Pilne = Pilne;
-    f.NiePilne = NiePilne;
-    f.Zrobione = Zrobione;
-    f.NieZrobione = NieZrobione;
-    return FiltrujWpisyDnia(f);
+    return wynik;
 }
 
 // ---- the description ------------------------------------------------------------------------
@@ -185,16 +146,7 @@ QString OpisWpisuHtml(const TTerminarzItem& entry, int MaxLen) {
     return s;
 }
 
-// ---- files ----------------------------------------------------------------------------------
-
-void ZapiszTerminarz() {
-    struct CursorBack {
-        ~CursorBack() { SetScreenCursor(crDefault); }
-    } back;
-    SetScreenCursor(crSAVE);
-    if (ListaTerminarza) ListaTerminarza->SaveToFile(PlikTerminarza, true);
-    if (KontaktyTerminarza) KontaktyTerminarza->SaveToFile(PlikKontaktowTerminarza, true);
-}
+// ---- classes ------------------------------------------------------------------------------
 
 void RegisterTerminarzTypes() {
     const tQmvRecObject* done = FindRegisteredType(qmvid::TTerminarzItem);
@@ -202,26 +154,15 @@ void RegisterTerminarzTypes() {
     RegisterType<TTerminarzItem>(qmvid::TTerminarzItem);
 }
 
-void InicjujTerminarz(const std::function<void(const QString&)>& splashText) {
-    const auto status = [&](QStringView text) {
-        if (splashText) splashText(text.toString());
-    };
-    status(TekstRejestrujeBazy);
+std::unique_ptr<tQmvGenericLIst> WczytajWpisyDoOdczytu(const QString& plik) {
     RegisterQmvListTypes();
     RegisterQmvGenericListTypes();
-    dokumenty::RegisterQmvDmTypes();
     RegisterTerminarzTypes();
-    status(TekstOdczytujeDzienniki);
-    ListaTerminarza = CreateFromFile<tQmvGenericLIst>(tts_Dane_Terminarza, PlikTerminarza);
-    status(TekstOdczytujeKontakty);
-    KontaktyTerminarza = CreateFromFile<tQmvGenericLIst>(tts_Kontakty_Terminarza, PlikKontaktowTerminarza);
-}
-
-void ZwolnijTerminarz() {
-    ListaTerminarza.reset();
-    KontaktyTerminarza.reset();
-    PlikTerminarza.clear();
-    PlikKontaktowTerminarza.clear();
+    tQmvStream strumien;
+    strumien.LoadFromFile(plik);
+    std::unique_ptr<tQmvGenericLIst> lista(new tQmvGenericLIst(QmvBlank));
+    lista->Load(strumien);
+    return lista;
 }
 
 }  // namespace zapamietak

@@ -1,15 +1,18 @@
 #pragma once
-// The planner's data: the entry class, the entries and contacts lists with their files, the
-// sort order of entries, the day filter every view of the plan goes through, the one-line
-// mini-HTML description of an entry and the save of both lists.
+// The planner's data: the entry class, the sort order of entries, the day filter every view of
+// the plan goes through, the one-line mini-HTML description of an entry, a read-only loader
+// of the entries file, and the owner of the entries and contacts lists with their files
+// (TTerminarz), which loads, sorts and saves them and tells its views of each change.
 //
 // Both files are generic-list files: int16 count, count, 0; per item its class id (4053 an
 // entry, 4021 a contact) and its data; then the sorted-flag byte.
+#include <QObject>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "base/QmvGenericList.h"
 #include "base/SysDate.h"
@@ -21,10 +24,15 @@ enum TRodzajWpisu : int32_t { rwNotatka = 0, rwZadanie = 1, rwKasa = 2 };
 
 // "luźna notatka", "zadanie", "kasa".
 inline constexpr int RodzajeWpisowCount = 3;
-extern const QStringView NazwyRodzajowWpisu[RodzajeWpisowCount];
+inline constexpr QStringView NazwyRodzajowWpisu[RodzajeWpisowCount] = {u"luźna notatka", u"zadanie", u"kasa"};
 // Repeat modes in index order: "jednorazowe" .. "co miesiąc". Stored and shown only.
 inline constexpr int SposobyPowtarzaniaCount = 14;
-extern const QStringView SposobyPowtarzania[SposobyPowtarzaniaCount];
+inline constexpr QStringView SposobyPowtarzania[SposobyPowtarzaniaCount] = {
+    u"jednorazowe",         u"codziennie",           u"od poniedziałku do piątku", u"od poniedziałku do soboty",
+    u"od wtorku do piątku", u"od wtorku do soboty",  u"w soboty",                  u"w soboty i niedziele",
+    u"w niedziele",         u"w niedziele i święta", u"co tydzień",                u"co dwa tygodnie",
+    u"co trzy tygodnie",    u"co miesiąc",
+};
 
 class TTerminarzItem : public tQmvGenericItem {
     QMV_CLASS(TTerminarzItem, tQmvGenericItem)
@@ -57,13 +65,6 @@ class TTerminarzItem : public tQmvGenericItem {
     TDateTime PrzypomnijO = 0;
 };
 
-// The entries (kind 23, "Dane Terminarza.dat") and the contacts (kind 24, "Kontakty
-// Terminarza.dat", tQmvItem parties, saved back unchanged), and the paths of their files.
-extern std::unique_ptr<tQmvGenericLIst> ListaTerminarza;
-extern std::unique_ptr<tQmvGenericLIst> KontaktyTerminarza;
-extern QString PlikTerminarza;
-extern QString PlikKontaktowTerminarza;
-
 // Sort order: DataCzas, then Rodzaj, then Utworzono (earlier or smaller first); 0 when
 // either is absent or all three are equal.
 int PorownajWpisy(const TTerminarzItem* a, const TTerminarzItem* b);
@@ -91,34 +92,88 @@ struct TFiltrWpisow {
 
 // Whether one entry passes the filter.
 bool WpisPasuje(const TTerminarzItem& wpis, const TFiltrWpisow& filtr);
+// The entries of a list that pass, in list order (borrowed from the list).
+std::vector<TTerminarzItem*> WpisyPasujace(const tQmvGenericLIst& lista, const TFiltrWpisow& filtr);
 // Fills the scratch list TempList with the entries of ListaTerminarza that pass, in list
 // order, and returns their number. TempList borrows them; its content holds until the next
 // call by anyone. 0, touching nothing, when the entries list does not exist.
 int FiltrujWpisyDnia(const TFiltrWpisow& filtr);
-// The same with the flags in their positional order.
-int FiltrujWpisyDnia(bool Notatki, bool Zadania, bool KasaZaplacona, TDateTime Data, bool Wplywy, bool DoZaplaty,
-                     bool Wazne, bool NieWazne, bool Pilne, bool NiePilne, bool Zrobione, bool NieZrobione);
 
 // The entry's one-line description in mini-HTML. MaxLen below 5 shortens nothing. The
 // entry's texts are written as entities where they would be markup.
 void OpisWpisuHtml(const TTerminarzItem* entry, int MaxLen, QString& S);
 QString OpisWpisuHtml(const TTerminarzItem& entry, int MaxLen);
 
-// Saves both lists to their files, with the save cursor up meanwhile.
-void ZapiszTerminarz();
-
 // Texts the start-up shows on the splash window.
-extern const QStringView TekstRejestrujeBazy;      // "Rejestruję bazy danych..."
-extern const QStringView TekstOdczytujeDzienniki;  // "Odczytuję dzienniki i raporty..."
-extern const QStringView TekstOdczytujeKontakty;   // "Odczytuję kontakty..."
+inline constexpr QStringView TekstRejestrujeBazy = u"Rejestruję bazy danych...";
+inline constexpr QStringView TekstOdczytujeDzienniki = u"Odczytuję dzienniki i raporty...";
+inline constexpr QStringView TekstOdczytujeKontakty = u"Odczytuję kontakty...";
 
 // Registers TTerminarzItem (4053). Runs once; later calls do nothing.
 void RegisterTerminarzTypes();
-// The unit's start-up: registers the classes it reads (the list classes, the party item and
-// the entry) and loads both lists through the locator; a missing file is offered to be made.
-// splashText, when given, shows the start-up texts.
+// Reads an entries file for a program that only shows entries: registers the classes it
+// needs and returns the list, which is the caller's. A damaged or missing file raises its
+// error. The planner's own lists are not touched; nothing is offered or written.
+std::unique_ptr<tQmvGenericLIst> WczytajWpisyDoOdczytu(const QString& plik);
+
+// The planner's entries and contacts with their files: the one owner that loads, sorts and
+// saves them and tells its views (the plan, the reminders) what changed. The planner's
+// controller holds the program's one (Terminarz()).
+class TTerminarz : public QObject {
+    Q_OBJECT
+public:
+    explicit TTerminarz(QObject* parent = nullptr);
+    ~TTerminarz() override;
+
+    // The entries (kind 23, "Dane Terminarza.dat") and the contacts (kind 24, "Kontakty
+    // Terminarza.dat", tQmvItem parties, saved back unchanged), and the paths of their files.
+    std::unique_ptr<tQmvGenericLIst> ListaTerminarza;
+    std::unique_ptr<tQmvGenericLIst> KontaktyTerminarza;
+    QString PlikTerminarza;
+    QString PlikKontaktowTerminarza;
+
+    // Registers the classes the lists hold (the list classes, the party item and the entry)
+    // and loads both lists through the locator; a missing file is offered to be made.
+    // splashText, when given, shows the start-up texts.
+    void InicjujTerminarz(const std::function<void(const QString&)>& splashText = {});
+    // Frees both lists and forgets their paths.
+    void ZwolnijTerminarz();
+    // Saves both lists to their files (with their backup copies), the save cursor up meanwhile.
+    void ZapiszTerminarz();
+    // The entries in their order (PorownajWpisy).
+    void PosortujWpisy();
+    // The day filter over the entries (FiltrujWpisyDnia).
+    int FiltrujWpisyDnia(const TFiltrWpisow& filtr);
+
+    // An accepted new entry joins the entries (the list is made when missing), which are
+    // sorted; then as ZapiszZmiane. Returns the entry, now the list's.
+    TTerminarzItem* DodajWpis(std::unique_ptr<TTerminarzItem> wpis);
+    // An accepted change of an entry: the entries sorted; then as ZapiszZmiane.
+    void ZmienWpis(TTerminarzItem* wpis);
+    // Takes an entry out of the list without freeing it or saving; true when it was there.
+    bool WyjmijWpis(TTerminarzItem* wpis);
+    // Every change of the entries ends here: their file saved once (with its backup copy,
+    // the save cursor up meanwhile), then WpisyZmienione (wpis: the entry added or changed,
+    // nullptr when none or one went). The contacts, which nothing changes, are not written.
+    void ZapiszZmiane(TTerminarzItem* wpis = nullptr);
+    // Empties the entries list and reads its file again; the entries it held go to przejmij
+    // (which frees them when their last holder lets go). Then WpisyWczytane (also when there
+    // is no list to read).
+    void WczytajPonownie(const std::function<void(QmvPersistent*)>& przejmij);
+
+signals:
+    // A change was saved.
+    void WpisyZmienione(zapamietak::TTerminarzItem* wpis);
+    // The entries were read from their file again.
+    void WpisyWczytane();
+};
+
+// The program's planner entries.
+TTerminarz& Terminarz();
+
+// The routines of the planner's data on Terminarz().
 void InicjujTerminarz(const std::function<void(const QString&)>& splashText = {});
-// Frees both lists and forgets their paths.
 void ZwolnijTerminarz();
+void ZapiszTerminarz();
 
 }  // namespace zapamietak

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <cmath>
+#include <utility>
 
 #include "base/DsystemDates.h"
 #include "base/DsystemShell.h"
@@ -18,17 +19,15 @@
 
 namespace zapamietak {
 
-const QString TekstUstawiamPlany = QStringLiteral("Ustawiam plany na dziś");
-const QString TekstWybierzWpis = QStringLiteral("Wybierz i zaznacz jakiś wpis!");
-const QString TekstWybierzWpisTerminarza = QStringLiteral("Wybierz i zaznacz jakiś wpis Terminarza!");
-const QString TekstCzyUsunac = QStringLiteral("Czy usunąć ten wpis?");
-
 bool PlikMuzykiDoPrzyjecia(const QString& plik) { return !plik.isEmpty() && QFileInfo(plik).isFile(); }
 
-TeMainController::TeMainController(IOknoZapamietaka* okno) : Graj(GrajDzwiek), m_okno(okno) {
+TeMainController::TeMainController(IOknoZapamietaka* okno)
+    : Graj(GrajDzwiek), m_okno(okno), m_terminarz(Terminarz()) {
     m_opcje = WczytajOpcjeZapamietaka();
     m_zapisane = m_opcje;
     m_przypomnienia.SetOpcje(OpcjePrzypomnien(m_opcje));
+    QObject::connect(&m_terminarz, &TTerminarz::WpisyZmienione, &m_odbiorca, [this] { wpisyZmienione(); });
+    QObject::connect(&m_terminarz, &TTerminarz::WpisyWczytane, &m_odbiorca, [this] { wpisyWczytane(); });
 }
 
 TeMainController::~TeMainController() = default;
@@ -119,19 +118,54 @@ void TeMainController::Opcjedrukowania1Click() {
     komenda([] { dokumenty::PokazUstawieniaDrukowania(); });
 }
 
+template <class F>
+void TeMainController::zmien(F f) {
+    // Nothing may throw through the owner's signal: the error of a view it told is kept and
+    // raised here, after the change was saved (a change made elsewhere shows it at once).
+    struct Koniec {
+        TeMainController* self;
+        bool bylo;
+        ~Koniec() { self->m_wZmianie = bylo; }
+    } koniec{this, m_wZmianie};
+    m_wZmianie = true;
+    m_bladWidoku = nullptr;
+    f();
+    if (m_bladWidoku) std::rethrow_exception(std::exchange(m_bladWidoku, nullptr));
+}
+
+template <class F>
+void TeMainController::widok(F f) noexcept {
+    try {
+        f();
+    } catch (...) {
+        if (m_wZmianie)
+            m_bladWidoku = std::current_exception();
+        else
+            HandleException(std::current_exception());
+    }
+}
+
+void TeMainController::wpisyZmienione() {
+    widok([this] {
+        const TDateTime now = Now();
+        PokazPlan(now);
+        UstawPrzypomnienia(now);
+    });
+}
+
+void TeMainController::wpisyWczytane() {
+    widok([this] { PokazPlan(m_chwilaPrzeladowania != 0 ? m_chwilaPrzeladowania : Now()); });
+}
+
 void TeMainController::PoZmianieWpisow() {
-    ZapiszTerminarz();
-    const TDateTime now = Now();
-    PokazPlan(now);
-    UstawPrzypomnienia(now);
+    zmien([this] { m_terminarz.ZapiszZmiane(); });
 }
 
 void TeMainController::bNowyWpisClick() {
     komenda([this] {
         TDateTime dzien = Date();
         if (TTerminarzItem* w = m_okno ? m_okno->WybranyWpis() : nullptr) dzien = std::floor(w->DataCzas());
-        if (m_okno) m_okno->NowyWpis(rwZadanie, dzien);
-        PoZmianieWpisow();
+        if (m_okno) zmien([&] { m_okno->NowyWpis(rwZadanie, dzien); });
     });
 }
 
@@ -139,9 +173,7 @@ void TeMainController::bZmienWpisClick() {
     komenda([this] {
         TTerminarzItem* w = m_okno ? m_okno->WybranyWpis() : nullptr;
         if (!w) RaiseWarning(TekstWybierzWpis);
-        m_okno->EdytujWpis(w);
-        // Also after a cancelled edit.
-        PoZmianieWpisow();
+        zmien([&] { m_okno->EdytujWpis(w); });
     });
 }
 
@@ -149,9 +181,12 @@ void TeMainController::bUsunWpisClick() {
     komenda([this] {
         TTerminarzItem* w = m_okno ? m_okno->WybranyWpis() : nullptr;
         if (!w) RaiseWarning(TekstWybierzWpisTerminarza);
-        if (ShowWarningDestructive(TekstCzyUsunac + CRLF + HtmlNaTekst(OpisWpisuHtml(*w, 150))))
-            UsunWpisZTerminarza(m_przypomnienia, w);
-        PoZmianieWpisow();
+        const bool usun = ShowWarningDestructive(TekstCzyUsunac + CRLF + HtmlNaTekst(OpisWpisuHtml(*w, 150)));
+        // The list is saved whatever the answer.
+        zmien([&] {
+            if (usun) UsunWpisZTerminarza(m_przypomnienia, w, m_terminarz);
+            m_terminarz.ZapiszZmiane();
+        });
     });
 }
 
@@ -180,8 +215,13 @@ void TeMainController::sprobujPrzeladowac(TDateTime now) {
 
 void TeMainController::przeladuj(TDateTime now) {
     CursorGuard kursor(crREAD);
-    WczytajTerminarzPonownie(m_przypomnienia);
-    PokazPlan(now);
+    struct Koniec {
+        TDateTime& chwila;
+        ~Koniec() { chwila = 0; }
+    } koniec{m_chwilaPrzeladowania};
+    m_chwilaPrzeladowania = now;
+    // The plan is shown again when the owner tells of the reading.
+    zmien([this] { WczytajTerminarzPonownie(m_przypomnienia, m_terminarz); });
 }
 
 // ---- options
@@ -280,11 +320,13 @@ void TeMainController::Zamknij1Click() {
 }
 
 bool TeMainController::FormCloseQuery(bool zNadawca) {
-    const bool zMenu = Tag == TagZamknij;
+    TOkolicznosciZamkniecia z;
+    z.ZMenu = Tag == TagZamknij;
     Tag = 0;
-    const bool widoczne = m_okno && m_okno->Widoczne() && !m_okno->Zminimalizowane();
-    const bool aktywne = m_okno && m_okno->Aktywne();
-    switch (DecyzjaZamkniecia(zMenu, zMenu || zNadawca, widoczne, aktywne, m_opcje)) {
+    z.ZNadawca = z.ZMenu || zNadawca;
+    z.Widoczne = m_okno && m_okno->Widoczne() && !m_okno->Zminimalizowane();
+    z.Aktywne = m_okno && m_okno->Aktywne();
+    switch (DecyzjaZamkniecia(z, m_opcje)) {
     case TZamkniecie::Ukryj:
         Schowajdoikonkikoozegara1Click();
         return false;

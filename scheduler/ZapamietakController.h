@@ -1,13 +1,15 @@
 #pragma once
 // What the planner's main window does, without the window: the options page (what a change
-// stores, switches and refills), the plan, the entry commands and the one routine that follows
-// every change of the entries (save, show the plan, re-arm the reminders), reading the entries
-// file again on activation (held back while a command, a reminder or a modal window runs),
-// the clock and the reminder pass at a given moment, the tray, the autostart value and what a
-// close does. The window (TeMain) builds the controls, hands its events over and shows the
-// texts and states kept here; tests drive this class with a window of their own.
+// stores, switches and refills), the plan, the entry commands and what follows every change of
+// the entries that their owner reports (show the plan, re-arm the reminders), reading the
+// entries file again on activation (held back while a command, a reminder or a modal window
+// runs), the clock and the reminder pass at a given moment, the tray, the autostart value and
+// what a close does. The window (TeMain) builds the controls, hands its events over and shows
+// the texts and states kept here; tests drive this class with a window of their own.
+#include <QObject>
 #include <QPoint>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -18,10 +20,10 @@
 
 namespace zapamietak {
 
-extern const QString TekstUstawiamPlany;  // "Ustawiam plany na dziś"
-extern const QString TekstWybierzWpis;  // "Wybierz i zaznacz jakiś wpis!"
-extern const QString TekstWybierzWpisTerminarza;  // "Wybierz i zaznacz jakiś wpis Terminarza!"
-extern const QString TekstCzyUsunac;  // "Czy usunąć ten wpis?"
+inline const QString TekstUstawiamPlany = QStringLiteral("Ustawiam plany na dziś");
+inline const QString TekstWybierzWpis = QStringLiteral("Wybierz i zaznacz jakiś wpis!");
+inline const QString TekstWybierzWpisTerminarza = QStringLiteral("Wybierz i zaznacz jakiś wpis Terminarza!");
+inline const QString TekstCzyUsunac = QStringLiteral("Czy usunąć ten wpis?");
 
 // What the controller asks of its window. Every method has a harmless default, so tests
 // implement only what they look at.
@@ -36,9 +38,11 @@ public:
     virtual void PokazOpcje() {}
     // The entry of the selected line (nullptr for a heading or no selection).
     virtual TTerminarzItem* WybranyWpis() const { return nullptr; }
-    // The entry editor (modal), for a new entry of that kind on that day, or for an entry.
-    virtual void NowyWpis(int /*rodzaj*/, TDateTime /*dzien*/) {}
-    virtual void EdytujWpis(TTerminarzItem* /*wpis*/) {}
+    // The entry editor (modal), for a new entry of that kind on that day, or for an entry. An
+    // accepted edit goes to the entries' owner (Terminarz()), which saves it; true then. A
+    // cancelled one changes and saves nothing.
+    virtual bool NowyWpis(int /*rodzaj*/, TDateTime /*dzien*/) { return false; }
+    virtual bool EdytujWpis(TTerminarzItem* /*wpis*/) { return false; }
     // The sound file dialog, starting from the current file; empty: none picked.
     virtual QString ZnajdzPlikMuzyki(const QString& /*biezacy*/) { return {}; }
 
@@ -110,7 +114,8 @@ public:
     void PokazPlan(TDateTime now);
     void UstawPrzypomnienia(TDateTime now);
 
-    // The entry commands. Each ends with PoZmianieWpisow.
+    // The entry commands. Each change is saved once, by the entries' owner (Terminarz()),
+    // which then tells the plan and the reminders; a cancelled edit saves nothing.
     void bNowyWpisClick();
     void bZmienWpisClick();
     void bUsunWpisClick();
@@ -130,8 +135,9 @@ public:
     std::function<void(const QString& program)> PokazKontaktTechniczny;
     // "Opcje drukowania...": the print settings chooser.
     void Opcjedrukowania1Click();
-    // What follows every change of the entries: the entries file is saved, the plan shown
-    // and the reminders re-armed, in that order (so a failing step loses no entry).
+    // A change of the entries made elsewhere: the owner saves the entries file, then (told
+    // of the change) the plan is shown and the reminders re-armed, in that order (so a
+    // failing step loses no entry).
     void PoZmianieWpisow();
 
     // The options page: the options as the controls show them (the window's place is kept
@@ -162,6 +168,15 @@ public:
 private:
     template <class F>
     void komenda(F f);
+    // Runs a change through the owner; an error of the views it told is raised afterwards.
+    template <class F>
+    void zmien(F f);
+    // What the owner's signals start: the plan and the reminders. widok keeps an error of f
+    // for zmien, or shows it when no change of this controller runs.
+    template <class F>
+    void widok(F f) noexcept;
+    void wpisyZmienione();
+    void wpisyWczytane();
     void odswiez();
     void ustawIkonke(bool on);
     // Stores the options and hands them over; true when the plan was refilled.
@@ -171,6 +186,14 @@ private:
     void przeladuj(TDateTime now);
 
     IOknoZapamietaka* m_okno = nullptr;
+    // The entries, and the receiver of their signals (gone with the controller).
+    TTerminarz& m_terminarz;
+    QObject m_odbiorca;
+    // Set while this controller runs a change; the error of a view it told.
+    bool m_wZmianie = false;
+    std::exception_ptr m_bladWidoku;
+    // The moment of the reading again in progress.
+    TDateTime m_chwilaPrzeladowania = 0;
     TPrzypomnienia m_przypomnienia;
     TOpcjeZapamietaka m_opcje;
     TOpcjeZapamietaka m_zapisane;  // as stored

@@ -41,9 +41,6 @@
 
 namespace zapamietak {
 
-const QString TekstNaglowka =
-    QStringLiteral("<b>Zobacz przypomnienia na dziś.</b><br>Sprawdź, co jeszcze mamy ciekawego.");
-
 namespace {
 
 const QString kFiltrMuzyki = QStringLiteral(
@@ -602,9 +599,9 @@ void TeMain::OdswiezPlan() {
 
 TTerminarzItem* TeMain::WybranyWpis() const { return static_cast<TTerminarzItem*>(lbTerminarz->SelectedObject()); }
 
-void TeMain::NowyWpis(int rodzaj, TDateTime dzien) { zapamietak::NowyWpis(rodzaj, dzien, this); }
+bool TeMain::NowyWpis(int rodzaj, TDateTime dzien) { return zapamietak::NowyWpis(rodzaj, dzien, this); }
 
-void TeMain::EdytujWpis(TTerminarzItem* wpis) { zapamietak::EdytujWpis(wpis, this); }
+bool TeMain::EdytujWpis(TTerminarzItem* wpis) { return zapamietak::EdytujWpis(wpis, this); }
 
 void TeMain::bNowyWpisClick() { m_c->bNowyWpisClick(); }
 

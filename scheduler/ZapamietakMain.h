@@ -36,7 +36,9 @@ QList<QPixmap> ObrazkiTerminarza();
 // The program's icon (window and tray).
 QIcon IkonaZapamietaka();
 
-extern const QString TekstNaglowka;  // the header's text
+// The text of the window's header.
+inline const QString TekstNaglowka =
+    QStringLiteral("<b>Zobacz przypomnienia na dziś.</b><br>Sprawdź, co jeszcze mamy ciekawego.");
 
 class TeMain : public QWidget, public IOknoZapamietaka {
     Q_OBJECT
@@ -112,8 +114,8 @@ public:
     void PokazOpcje() override;
     // The entry of the selected line (nullptr for a heading or no selection).
     TTerminarzItem* WybranyWpis() const override;
-    void NowyWpis(int rodzaj, TDateTime dzien) override;
-    void EdytujWpis(TTerminarzItem* wpis) override;
+    bool NowyWpis(int rodzaj, TDateTime dzien) override;
+    bool EdytujWpis(TTerminarzItem* wpis) override;
     QString ZnajdzPlikMuzyki(const QString& biezacy) override;
     bool TrayDostepny() const override;
     bool Widoczne() const override;

@@ -35,12 +35,6 @@
 
 namespace zapamietak {
 
-const QStringList PozycjeRodzaju = {QStringLiteral("luźna notatka</b> czyli zwykły tekst"),
-                                    QStringLiteral("zadanie</b> plany i wykonane zadania"),
-                                    QStringLiteral("kasa</b> pieniądze, wydatki, rachunki")};
-const QString TekstSlownikiPuste = QStringLiteral("Wszystkie słowniki są puste.");
-const QString NazwaAplikacjiTelefonu = QStringLiteral("Notesownik Plus - Zapamietak");
-
 // ---- values -------------------------------------------------------------------------------
 
 TPolaNotatki PolaZWpisu(const TTerminarzItem& w) {
@@ -145,7 +139,7 @@ std::vector<std::pair<QString, QmvPersistent*>> NazwyKto() {
     for (TDataFileKind k : {tts_Groszownik_Bankomaty, tts_Groszownik_Sklepy, tts_Groszownik_Stali_Kontrahenci})
         if (const TStringList* s = slownik(k))
             for (int i = 0; i < s->Count(); ++i) t.Add(s->Strings(i));
-    dodajStrony(t, KontaktyTerminarza.get());
+    dodajStrony(t, Terminarz().KontaktyTerminarza.get());
     const auto& z = ZrodlaNotatki();
     if (z.ListaStron) {
         dodajStrony(t, z.ListaStron(tts_Uzytkownicy));
@@ -281,13 +275,14 @@ namespace {
 
 // Busy days of the month of a date (bit d-1 for day d).
 int dniZajete(TDateTime dzien) {
-    if (!ListaTerminarza) return 0;
+    const tQmvGenericLIst* lista = Terminarz().ListaTerminarza.get();
+    if (!lista) return 0;
     int y, m, d;
     DecodeDate(dzien, y, m, d);
     const TDateTime od = EncodeDate(y, m, 1);
     const TDateTime do_ = od + DaysInAMonth(y, m);
     int mask = 0;
-    for (QmvPersistent* p : ListaTerminarza->Entries()) {
+    for (QmvPersistent* p : lista->Entries()) {
         const auto* w = dynamic_cast<const TTerminarzItem*>(p);
         if (!w || w->DataCzas() < od || w->DataCzas() >= do_) continue;
         mask |= 1 << (int(std::floor(w->DataCzas()) - od));
@@ -630,27 +625,27 @@ bool edytuj(TTerminarzItem* wpis, QWidget* parent) {
     return ExecModal(f) == mrOK;
 }
 
-void posortujIZapisz() {
-    ListaTerminarza->Sort([](QmvPersistent* a, QmvPersistent* b) { return PorownajWpisy(a, b); });
-    ListaTerminarza->SaveToFile(PlikTerminarza, true);
-}
-
 }  // namespace
 
-bool NowyWpis(int Rodzaj, TDateTime Data, QWidget* parent) {
+std::unique_ptr<TTerminarzItem> EdytujNowyWpis(int Rodzaj, TDateTime Data, QWidget* parent) {
     auto wpis = std::make_unique<TTerminarzItem>(Rodzaj);
     wpis->SetDataCzas(Data == 0 ? Now() : Data);
-    if (!edytuj(wpis.get(), parent)) return false;
-    if (!ListaTerminarza) ListaTerminarza = std::make_unique<tQmvGenericLIst>();
-    if (ListaTerminarza->IndexOf(wpis.get()) < 0) ListaTerminarza->Add(wpis.release());
-    posortujIZapisz();
+    if (!edytuj(wpis.get(), parent)) return nullptr;
+    return wpis;
+}
+
+bool EdytujIstniejacyWpis(TTerminarzItem* Wpis, QWidget* parent) { return Wpis && edytuj(Wpis, parent); }
+
+bool NowyWpis(int Rodzaj, TDateTime Data, QWidget* parent) {
+    auto wpis = EdytujNowyWpis(Rodzaj, Data, parent);
+    if (!wpis) return false;
+    Terminarz().DodajWpis(std::move(wpis));
     return true;
 }
 
 bool EdytujWpis(TTerminarzItem* Wpis, QWidget* parent) {
-    if (!Wpis) return false;
-    if (!edytuj(Wpis, parent)) return false;
-    if (ListaTerminarza) posortujIZapisz();
+    if (!EdytujIstniejacyWpis(Wpis, parent)) return false;
+    Terminarz().ZmienWpis(Wpis);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -60,7 +61,9 @@ struct TPolaRodzaju {
 bool PolaRodzaju(int rodzaj, TPolaRodzaju& pola);
 
 // The items of the kind box.
-extern const QStringList PozycjeRodzaju;
+inline const QStringList PozycjeRodzaju = {QStringLiteral("luźna notatka</b> czyli zwykły tekst"),
+                                           QStringLiteral("zadanie</b> plany i wykonane zadania"),
+                                           QStringLiteral("kasa</b> pieniądze, wydatki, rachunki")};
 
 // Where the editor finds the lists it offers: the dictionaries (string lists by data-file
 // kind) and the party lists (users, contractors). What is not loaded gives nullptr.
@@ -90,8 +93,8 @@ QString PickStringFromList(const QStringList& list, const QString& Caption, cons
 QString AdresPocztyDoOtwarcia(const QString& adres);
 
 // The fixed texts of the window.
-extern const QString TekstSlownikiPuste;        // "Wszystkie słowniki są puste."
-extern const QString NazwaAplikacjiTelefonu;    // "Notesownik Plus - Zapamietak"
+inline const QString TekstSlownikiPuste = QStringLiteral("Wszystkie słowniki są puste.");
+inline const QString NazwaAplikacjiTelefonu = QStringLiteral("Notesownik Plus - Zapamietak");
 
 // ---- boxes --------------------------------------------------------------------------------
 
@@ -182,11 +185,16 @@ private:
     bool m_shown = false;
 };
 
-// Creates an entry of the kind for the day (now when 0) and edits it. On OK it joins the
-// entries list, which is sorted and saved (with the backup copy); a cancelled entry is
-// dropped. True on OK.
+// The editor alone, which adds and saves nothing. A new entry of the kind for the day (now
+// when 0): the entry when OK took it, nullptr when cancelled.
+std::unique_ptr<TTerminarzItem> EdytujNowyWpis(int Rodzaj, TDateTime Data, QWidget* parent = nullptr);
+// An entry changed in place: true when OK took the change; Cancel leaves it as it was.
+bool EdytujIstniejacyWpis(TTerminarzItem* Wpis, QWidget* parent = nullptr);
+
+// The editor, then an accepted entry goes to the planner's entries (Terminarz()), which sort
+// and save it once and tell their views; a cancelled edit changes and saves nothing. True on
+// OK.
 bool NowyWpis(int Rodzaj, TDateTime Data, QWidget* parent = nullptr);
-// Edits an entry; on OK the list is sorted and saved. Cancel leaves it as it was.
 bool EdytujWpis(TTerminarzItem* Wpis, QWidget* parent = nullptr);
 
 }  // namespace zapamietak

@@ -45,13 +45,13 @@ void DrawSide(ChartCanvas& c, int X1, int Y1, int X2, int Y2, int depth, TColor 
     c.Polygon(pts, 4);
 }
 
-void DrawBox(ChartCanvas& c, int X1, int Y1, int X2, int Y2, int depth, TColor front, TColor side, bool top,
-             bool sideFace) {
-    c.SetBrush(front);
+void DrawBox(ChartCanvas& c, CRect r, int depth, const BoxLook& look) {
+    const int X1 = r.Left, Y1 = r.Top, X2 = r.Right, Y2 = r.Bottom;
+    c.SetBrush(look.Front);
     c.Polygon({{X1, Y1}, {X2, Y1}, {X2, Y2}, {X1, Y2}});
-    if (top) c.Polygon(TopFace(X1, Y1, X2, depth));
-    if (sideFace) {
-        c.SetBrush(side);
+    if (look.TopFace) c.Polygon(TopFace(X1, Y1, X2, depth));
+    if (look.SideFace) {
+        c.SetBrush(look.Side);
         c.Polygon(RightFace(X2, Y1, Y2, depth));
     }
 }
@@ -153,12 +153,17 @@ bool ChartModel::Dispatch(ChartCanvas* c, THitInfo& hit, CPoint pt) const {
 
 // --- bars ----------------------------------------------------------------------------------
 
-bool ChartModel::BarBox(ChartCanvas* c, THitInfo& hit, CPoint pt, int s, int p, CRect r, int d, bool topFace,
-                        bool sideFace) const {
+bool ChartModel::BarBox(ChartCanvas* c, THitInfo& hit, CPoint pt, const BarSegment& segment) const {
+    const int s = segment.Series, p = segment.Point, d = segment.Depth;
+    const CRect r = segment.Rect;
     const TColor color = m_colors[s - 1];
     if (c) {
-        if (m_chart3D) DrawBox(*c, r.Left, r.Top, r.Right, r.Bottom, d, color, Darker(color), topFace, sideFace);
-        else FillQuad(*c, r.Left, r.Top, r.Right, r.Bottom, color);
+        if (m_chart3D) {
+            DrawBox(*c, r, d,
+                    {.Front = color, .Side = Darker(color), .TopFace = segment.TopFace, .SideFace = segment.SideFace});
+        } else {
+            FillQuad(*c, r.Left, r.Top, r.Right, r.Bottom, color);
+        }
         return false;
     }
     const bool in = m_chart3D ? PolygonContains(BoxOutline(r.Left, r.Top, r.Right, r.Bottom, d), pt.X, pt.Y, false)
@@ -183,7 +188,7 @@ bool ChartModel::DrawBar(ChartCanvas* c, THitInfo& hit, CPoint pt) const {
     auto bar = [&](int s, int p, int left, int right, int pos, int base, int d) {
         const int top = std::min(pos, base);
         const int bottom = std::max(pos, base);
-        return BarBox(c, hit, pt, s, p, CRect{left, top, right, bottom}, d);
+        return BarBox(c, hit, pt, {.Series = s, .Point = p, .Rect = CRect{left, top, right, bottom}, .Depth = d});
     };
 
     if (one) {
@@ -261,7 +266,10 @@ bool ChartModel::DrawStack(ChartCanvas* c, THitInfo& hit, CPoint pt, bool horizo
             // Positions grow downwards on the vertical axis and rightwards on the horizontal one.
             seg[s] = positive != horizontal ? rect(p, pos, end) : rect(p, end, pos);
             end = pos;
-            if (BarBox(c, hit, pt, s, p, seg[s], d, horizontal, !horizontal)) return true;
+            if (BarBox(c, hit, pt,
+                       {.Series = s, .Point = p, .Rect = seg[s], .Depth = d, .TopFace = horizontal,
+                        .SideFace = !horizontal}))
+                return true;
         }
         if (!m_chart3D) continue;
         int ts = 1;
@@ -271,7 +279,8 @@ bool ChartModel::DrawStack(ChartCanvas* c, THitInfo& hit, CPoint pt, bool horizo
         const TColor color = m_colors[ts - 1];
         const CRect face = rect(p, ahead, ahead);
         if (c) {
-            DrawBox(*c, face.Left, face.Top, face.Right, face.Bottom, d, color, Darker(color), !horizontal, horizontal);
+            DrawBox(*c, face, d,
+                    {.Front = color, .Side = Darker(color), .TopFace = !horizontal, .SideFace = horizontal});
         } else if (PolygonContains(horizontal ? RightFace(face.Right, face.Top, face.Bottom, d)
                                               : TopFace(face.Left, face.Top, face.Right, d),
                                    pt.X, pt.Y, false)) {
@@ -298,7 +307,7 @@ bool ChartModel::DrawHBar(ChartCanvas* c, THitInfo& hit, CPoint pt) const {
         const int pos = Pos(s, p);
         const int left = std::min(Z, pos);
         const int right = std::max(Z, pos);
-        return BarBox(c, hit, pt, s, p, CRect{left, top, right, bottom}, d);
+        return BarBox(c, hit, pt, {.Series = s, .Point = p, .Rect = CRect{left, top, right, bottom}, .Depth = d});
     };
 
     if (one) {

@@ -96,7 +96,7 @@ bool ChartModel::DrawLegendPass(ChartCanvas* c, THitInfo& hit, CPoint pt) const 
         }
         const TColor color = m_colors[i - 1];
         if (m_chart3D) {
-            DrawBox(*c, x, y + q, x + th - q, y + th, e, color, color, true, true);
+            DrawBox(*c, CRect{x, y + q, x + th - q, y + th}, e, {.Front = color, .Side = color});
         } else {
             c->SetBrush(color);
             c->Rectangle(CRect{x, y, x + th + 1, y + th + 1});

@@ -16,6 +16,17 @@
 
 namespace kosztomierz {
 
+// One bar or stack segment: series s at point p, its front rectangle, its depth and the 3-D
+// faces drawn.
+struct BarSegment {
+    int Series = 0;
+    int Point = 0;
+    CRect Rect;
+    int Depth = 0;
+    bool TopFace = true;
+    bool SideFace = true;
+};
+
 class TLegend {
 public:
     bool Visible() const { return m_visible; }
@@ -232,10 +243,9 @@ private:
     QString LegendText(int i) const;
 
     // Kinds (drawing with a canvas, hit test without).
-    // One bar or stack segment of series s at point p: drawn on c (in 3-D with the faces
-    // asked for), or (without a canvas) tested against pt.
-    bool BarBox(ChartCanvas* c, THitInfo& hit, CPoint pt, int s, int p, CRect r, int d, bool topFace = true,
-                bool sideFace = true) const;
+    // One bar or stack segment: drawn on c (in 3-D with the faces asked for), or (without a
+    // canvas) tested against pt.
+    bool BarBox(ChartCanvas* c, THitInfo& hit, CPoint pt, const BarSegment& segment) const;
     bool DrawBar(ChartCanvas* c, THitInfo& hit, CPoint pt) const;
     bool DrawStackedBar(ChartCanvas* c, THitInfo& hit, CPoint pt) const;
     bool DrawHBar(ChartCanvas* c, THitInfo& hit, CPoint pt) const;
@@ -316,8 +326,14 @@ private:
 void DrawSide(ChartCanvas& c, int X1, int Y1, int X2, int Y2, int depth, TColor colorA, TColor colorB,
               bool outline = false);
 std::vector<CPoint> SidePoints(int X1, int Y1, int X2, int Y2, int depth);
-void DrawBox(ChartCanvas& c, int X1, int Y1, int X2, int Y2, int depth, TColor front, TColor side, bool top,
-             bool sideFace);
+// A box: the front rectangle r, and the faces asked for extruded backward by depth.
+struct BoxLook {
+    TColor Front = 0;
+    TColor Side = 0;
+    bool TopFace = true;
+    bool SideFace = true;
+};
+void DrawBox(ChartCanvas& c, CRect r, int depth, const BoxLook& look);
 void FillQuad(ChartCanvas& c, int X1, int Y1, int X2, int Y2, TColor color);
 // A text turned by angle tenths of a degree (900: reading upward), anchored at its top.
 void TextOutAngle(ChartCanvas& c, int X, int Y, const QString& text, int angle, TTextAlign align = taLeft);

@@ -144,10 +144,10 @@ TEST(ColorButton, EscapeClicksTheCancelButtonAndCloseClosesTheWindow) {
 }
 
 TEST(ColorButton, CaptionBackslashN) {
-    EXPECT_EQ(ButtonCaptionText(QStringLiteral("Jeden\\nDwa"), true, false), u"Jeden Dwa");
-    EXPECT_EQ(ButtonCaptionText(QStringLiteral("Jeden\\nDwa\\NTrzy"), false, false), u"Jeden\nDwa\nTrzy");
-    EXPECT_EQ(ButtonCaptionText(QStringLiteral("<b>Jeden</b>\\nDwa"), false, true), u"<b>Jeden</b><br>Dwa");
-    EXPECT_EQ(ButtonCaptionText(QStringLiteral("C:\\\\nowy"), false, false), u"C:\\\nowy");
+    EXPECT_EQ(ButtonCaptionText(QStringLiteral("Jeden\\nDwa"), {.SingleLine = true}), u"Jeden Dwa");
+    EXPECT_EQ(ButtonCaptionText(QStringLiteral("Jeden\\nDwa\\NTrzy"), {}), u"Jeden\nDwa\nTrzy");
+    EXPECT_EQ(ButtonCaptionText(QStringLiteral("<b>Jeden</b>\\nDwa"), {.Html = true}), u"<b>Jeden</b><br>Dwa");
+    EXPECT_EQ(ButtonCaptionText(QStringLiteral("C:\\\\nowy"), {}), u"C:\\\nowy");
 }
 
 TEST(ColorButton, FaceFollowsHoverAndPressAndDefaultDrawsTwoOutlines) {

@@ -79,13 +79,23 @@ TEST_F(ZadaniaTest, TodaysUndoneTasksAndPaymentsInTheFiltersOrder) {
     // Lines are appended, each with its entry.
     TStringList linie;
     linie.Add(QStringLiteral("było"));
-    EXPECT_EQ(ListaZadanDnia(linie, false, true, true, Date(), true, true, true, true, true, true, false, true), 3);
+    EXPECT_EQ(ListaZadanDnia(linie, FiltrZadanDnia(Date())), 3);
     EXPECT_EQ(linie.Count(), 4);
     EXPECT_NE(linie.Objects(1), nullptr);
 
     EXPECT_EQ(readFile(plik), przed);
     EXPECT_EQ(QFileInfo(plik).lastModified(), zmieniony);
     EXPECT_EQ(warnings.count(), 0);
+}
+
+TEST_F(ZadaniaTest, ReadingLeavesThePlannersOwnEntriesAlone) {
+    wpis(rwZadanie, Date() + EncodeTime(9, 0, 0, 0), QStringLiteral("Zebranie"));
+    zapiszPlikPlanera();
+    EXPECT_TRUE(ZadaniaNaDzis().contains(QStringLiteral("Zebranie")));
+    EXPECT_EQ(Terminarz().ListaTerminarza, nullptr);
+    EXPECT_TRUE(Terminarz().PlikTerminarza.isEmpty());
+    // The day filter's scratch list, the planner's, stays as it was.
+    EXPECT_EQ(TempList().Count(), 0);
 }
 
 TEST_F(ZadaniaTest, FileChangedByThePlannerIsReadAgainAndADamagedOneIsTold) {

@@ -387,7 +387,7 @@ TEST_F(AktualizacjaTest, TheWizardWalksThroughItsPagesAndKeepsTheProxyPasswordPr
     naSerwerze("porady.dat", "pliki/porady.dat", "nowe porady");
     naSerwerze("SETUP.EXE", "pliki/setup.exe", "MZ nowy program");
     int kopie = 0;
-    DuzaKopiaPrzedAktualizacja = [&] { return ++kopie > 0; };
+    UstawDuzaKopiePrzedAktualizacja([&] { return ++kopie > 0; });
     {
         TeAutoAktualizacja w("Zapamietak");
         w.show();
@@ -421,7 +421,7 @@ TEST_F(AktualizacjaTest, TheWizardWalksThroughItsPagesAndKeepsTheProxyPasswordPr
         EXPECT_EQ(w.eProxyPass->text(), "tajne hasło");
         EXPECT_FALSE(w.gbProxy->isChecked());
     }
-    DuzaKopiaPrzedAktualizacja = nullptr;
+    UstawDuzaKopiePrzedAktualizacja(nullptr);
     PoAktualizacji("Zapamietak");
     EXPECT_EQ(ReadSettingInt("Zapamietak", WartoscOstatniejAktualizacji, 0), DateOf(Now()));
     EXPECT_EQ(warnings.lastText(),

@@ -38,8 +38,8 @@ class EdycjaNotatkiTest : public TerminarzTest {
 protected:
     void SetUp() override {
         TerminarzTest::SetUp();
-        ListaTerminarza = std::make_unique<tQmvGenericLIst>();
-        PlikTerminarza = env->dataDir() + QStringLiteral("Dane Terminarza.dat");
+        Terminarz().ListaTerminarza = std::make_unique<tQmvGenericLIst>();
+        Terminarz().PlikTerminarza = env->dataDir() + QStringLiteral("Dane Terminarza.dat");
         clock.set(kDzien + EncodeTime(10, 0, 0, 0));
         m_oldRunner = SetModalRunner([this](QDialog& d) {
             d.show();
@@ -104,14 +104,14 @@ TEST_F(EdycjaNotatkiTest, ANewTaskFromThePlanStartsAtMidnightAndIsStoredSortedAn
     };
     ASSERT_TRUE(NowyWpis(rwZadanie, kDzien));
     ASSERT_TRUE(looked);
-    ASSERT_EQ(ListaTerminarza->Count(), 2);
-    auto* nowy = ListaTerminarza->ItemAs<TTerminarzItem>(0);
-    EXPECT_EQ(ListaTerminarza->Items(1), later);
+    ASSERT_EQ(Terminarz().ListaTerminarza->Count(), 2);
+    auto* nowy = Terminarz().ListaTerminarza->ItemAs<TTerminarzItem>(0);
+    EXPECT_EQ(Terminarz().ListaTerminarza->Items(1), later);
     EXPECT_EQ(FormatDateTime(u"yyyy-mm-dd hh:nn", nowy->DataCzas()), QStringLiteral("2002-01-03 09:59"));
     EXPECT_EQ(CzasNaGGMM(nowy->CzasTrwania()), 130);
     EXPECT_EQ(nowy->Co(), QStringLiteral("Zebranie zarządu"));
     EXPECT_TRUE(nowy->Przypomnij());
-    EXPECT_TRUE(QFile::exists(PlikTerminarza));
+    EXPECT_TRUE(QFile::exists(Terminarz().PlikTerminarza));
 }
 
 TEST_F(EdycjaNotatkiTest, ATimeThatIsNoneIsRefusedAndTheOldOneKept) {
@@ -155,8 +155,8 @@ TEST_F(EdycjaNotatkiTest, ACancelledNewEntryLeavesTheListAndItsFileAlone) {
         return int(mrCancel);
     };
     EXPECT_FALSE(NowyWpis(rwNotatka, 0));
-    EXPECT_EQ(ListaTerminarza->Count(), 1);
-    EXPECT_FALSE(QFile::exists(PlikTerminarza));
+    EXPECT_EQ(Terminarz().ListaTerminarza->Count(), 1);
+    EXPECT_FALSE(QFile::exists(Terminarz().PlikTerminarza));
 }
 
 TEST_F(EdycjaNotatkiTest, EditingAnEntryToAnEarlierTimeMovesItUpAndCancelChangesNothing) {
@@ -172,7 +172,7 @@ TEST_F(EdycjaNotatkiTest, EditingAnEntryToAnEarlierTimeMovesItUpAndCancelChanges
     };
     EXPECT_FALSE(EdytujWpis(second));
     EXPECT_EQ(second->Co(), QStringLiteral("drugi"));
-    EXPECT_EQ(ListaTerminarza->Items(1), second);
+    EXPECT_EQ(Terminarz().ListaTerminarza->Items(1), second);
 
     onEditor = [](TeNotatka& f) {
         f.ceCzas->setValue(800);
@@ -180,9 +180,9 @@ TEST_F(EdycjaNotatkiTest, EditingAnEntryToAnEarlierTimeMovesItUpAndCancelChanges
         return f.result();
     };
     EXPECT_TRUE(EdytujWpis(second));
-    EXPECT_EQ(ListaTerminarza->Items(0), second);
-    EXPECT_EQ(ListaTerminarza->Items(1), first);
-    EXPECT_TRUE(QFile::exists(PlikTerminarza));
+    EXPECT_EQ(Terminarz().ListaTerminarza->Items(0), second);
+    EXPECT_EQ(Terminarz().ListaTerminarza->Items(1), first);
+    EXPECT_TRUE(QFile::exists(Terminarz().PlikTerminarza));
 }
 
 TEST_F(EdycjaNotatkiTest, StoredValuesAndTheEndBox) {
@@ -256,7 +256,7 @@ TEST_F(EdycjaNotatkiTest, AmountTypedWithMoreDecimalsIsKeptToFourPlaces) {
 }
 
 TEST_F(EdycjaNotatkiTest, ChoosingAPartyFillsTheContactBoxesAndATypedNameEmptiesThem) {
-    KontaktyTerminarza = std::make_unique<tQmvGenericLIst>();
+    Terminarz().KontaktyTerminarza = std::make_unique<tQmvGenericLIst>();
     auto* jan = new tQmvItem;
     jan->Dane.Nazwa = QStringLiteral("Jan Kowalski");
     jan->Dane.Miasto = QStringLiteral("Kraków");
@@ -264,10 +264,10 @@ TEST_F(EdycjaNotatkiTest, ChoosingAPartyFillsTheContactBoxesAndATypedNameEmpties
     jan->Dane.Telefon = QStringLiteral("12 345 67 89");
     jan->Dane.Faks = QStringLiteral("12 345 67 80");
     jan->Dane.WWW = QStringLiteral("www.example.pl");
-    KontaktyTerminarza->Add(jan);
+    Terminarz().KontaktyTerminarza->Add(jan);
     auto* anna = new tQmvItem;
     anna->Dane.Nazwa = QStringLiteral("anna nowak");
-    KontaktyTerminarza->Add(anna);
+    Terminarz().KontaktyTerminarza->Add(anna);
     // A dictionary line of the same name (any case) wins over the party; sorted.
     TStringList sklepy;
     sklepy.Add(QStringLiteral("Anna Nowak"));

@@ -137,7 +137,9 @@ TEST_F(OpcjeZapamietakaTest, WhatACloseDoes) {
         {true, true, true, true, autostart, TZamkniecie::Zamknij},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DecyzjaZamkniecia(c.zMenu, c.sender, c.visible, c.active, c.o), c.expected)
+        EXPECT_EQ(DecyzjaZamkniecia({.ZMenu = c.zMenu, .ZNadawca = c.sender, .Widoczne = c.visible, .Aktywne = c.active},
+                                    c.o),
+                  c.expected)
             << c.zMenu << c.sender << c.visible << c.active;
 }
 

@@ -29,7 +29,7 @@ class PlanDniaTest : public TerminarzTest {
 protected:
     void SetUp() override {
         TerminarzTest::SetUp();
-        ListaTerminarza = std::make_unique<tQmvGenericLIst>();
+        Terminarz().ListaTerminarza = std::make_unique<tQmvGenericLIst>();
         plain.Imieniny = plain.OpisySwiat = plain.TerminyPodatkowe = false;
     }
     TOpcjePlanu plain;
@@ -118,7 +118,7 @@ TEST_F(PlanDniaTest, EntryLinesFollowTheirHeadingAndCarryTheEntry) {
     auto* early = add(rwNotatka, kCzwartek + 0.25);
     early->SetCo(QStringLiteral("Chleb"));
     add(rwZadanie, kCzwartek + 5);  // outside the period
-    ListaTerminarza->Sort([](QmvPersistent* a, QmvPersistent* b) { return PorownajWpisy(a, b); });
+    Terminarz().ListaTerminarza->Sort([](QmvPersistent* a, QmvPersistent* b) { return PorownajWpisy(a, b); });
     plain.Okres = TOkresPlanu::Jutro;
     const auto rows = PlanOkresu(kCzwartek + 0.5, plain);
     ASSERT_EQ(rows.size(), 4u);
@@ -193,7 +193,7 @@ TEST_F(PlanDniaTest, ThePeriodFromOnePassIsTheDaysOneByOne) {
         w->SetPilne(next() & 1);
         w->SetZrobione(next() & 1);
     }
-    ListaTerminarza->Add(new tQmvGenericItem);  // not an entry
+    Terminarz().ListaTerminarza->Add(new tQmvGenericItem);  // not an entry
     for (TOkresPlanu okres : {TOkresPlanu::Dzis, TOkresPlanu::Tydzien, TOkresPlanu::Miesiac, TOkresPlanu::Wczoraj})
         for (TRodzajePlanu r : {TRodzajePlanu::Wszystkie, TRodzajePlanu::NieZrobione, TRodzajePlanu::Wazne,
                                 TRodzajePlanu::Pilne})
@@ -225,7 +225,7 @@ TEST_F(PlanDniaTest, EntriesWithoutADateAndEmptyEntriesArePassedOver) {
     const double inf = std::numeric_limits<double>::infinity();
     std::vector<TTerminarzItem*> good;
     for (int i = 0; i < 40; ++i) {
-        if (i % 2) ListaTerminarza->Add(nullptr);
+        if (i % 2) Terminarz().ListaTerminarza->Add(nullptr);
         for (double bad : {nan, -nan, inf, -inf, 1e300})
             add(0, bad);
         good.push_back(add(0, kCzwartek + 0.25 + i % 3));

@@ -52,7 +52,7 @@ class PrzypomnieniaTest : public TerminarzTest {
 protected:
     void SetUp() override {
         TerminarzTest::SetUp();
-        ListaTerminarza = std::make_unique<tQmvGenericLIst>();
+        Terminarz().ListaTerminarza = std::make_unique<tQmvGenericLIst>();
         r.SetDialog(&dialog);
         r.SetGraj([this](const QString& f) { played.push_back(f); });
         opcje.PlikMuzyki = QStringLiteral("/muzyka/dzwonek.wav");
@@ -64,7 +64,7 @@ protected:
         w->SetCo(co);
         w->SetKto(QStringLiteral("Jan"));
         w->SetPrzypomnij(true);
-        w->SetUtworzono(when - 1 + ListaTerminarza->Count() / 1000.0);
+        w->SetUtworzono(when - 1 + Terminarz().ListaTerminarza->Count() / 1000.0);
         return w;
     }
     void setLead(int minutes) {
@@ -296,7 +296,7 @@ TEST_F(PrzypomnieniaTest, DeletedAndReloadedEntriesLiveUntilTheListLetsThemGo) {
 
     // Deleted while listed: still there for the reminder until the rebuild.
     UsunWpisZTerminarza(r, a);
-    EXPECT_EQ(ListaTerminarza->IndexOf(a), -1);
+    EXPECT_EQ(Terminarz().ListaTerminarza->IndexOf(a), -1);
     EXPECT_EQ(r.Przechowane(), 1);
     dialog.answers = {Odp::Anuluj, Odp::Anuluj};
     r.tick(at(9, 0, 10));
@@ -306,11 +306,11 @@ TEST_F(PrzypomnieniaTest, DeletedAndReloadedEntriesLiveUntilTheListLetsThemGo) {
     EXPECT_EQ(r.Przypomnienia().Count(), 1);
 
     // Read again from the file: the note goes at once, b stays until the next rebuild.
-    PlikTerminarza = env->dataDir() + QStringLiteral("Dane Terminarza.dat");
-    ASSERT_TRUE(ListaTerminarza->SaveToFile(PlikTerminarza, false));
+    Terminarz().PlikTerminarza = env->dataDir() + QStringLiteral("Dane Terminarza.dat");
+    ASSERT_TRUE(Terminarz().ListaTerminarza->SaveToFile(Terminarz().PlikTerminarza, false));
     WczytajTerminarzPonownie(r);
-    EXPECT_EQ(ListaTerminarza->Count(), 2);
-    EXPECT_EQ(ListaTerminarza->IndexOf(b), -1);
+    EXPECT_EQ(Terminarz().ListaTerminarza->Count(), 2);
+    EXPECT_EQ(Terminarz().ListaTerminarza->IndexOf(b), -1);
     EXPECT_EQ(r.Przechowane(), 1);
     EXPECT_EQ(r.Przypomnienia().Items(0), b);
     r.UstawPrzypomnienia(at(9, 2));

@@ -32,8 +32,8 @@ protected:
         writeFile(dane + QStringLiteral("Tytuły Asystenta Groszownika.dat"), cp1250::encode(QStringLiteral("czynsz\r\n")));
         InicjujGroszownik();
         warnings.clear();
-        ListaTerminarza = std::make_unique<tQmvGenericLIst>();
-        PlikTerminarza = dane + QStringLiteral("Dane Terminarza.dat");
+        Terminarz().ListaTerminarza = std::make_unique<tQmvGenericLIst>();
+        Terminarz().PlikTerminarza = dane + QStringLiteral("Dane Terminarza.dat");
         // The wiring of the program.
         ZrodlaNotatki() = ZrodlaZapamietaka(&SlownikGroszownika);
         m_old = SetModalRunner([this](QDialog& d) {
@@ -136,8 +136,8 @@ TEST_F(SlownikiNotatkiTest, TheEditorOffersTheUsersAndContractorsLoadedAtStart) 
     writeParties(QStringLiteral("Użytkownicy.dat"), {party(QStringLiteral("Anna Nowak"), QStringLiteral("Opole"))});
     writeFile(env->dataDir() + QStringLiteral("Tytuły płatności.dat"),
               cp1250::encode(QStringLiteral("abonament\r\n")));
-    KontaktyTerminarza = std::make_unique<tQmvGenericLIst>();
-    KontaktyTerminarza->Add(party(QStringLiteral("Jan Kowalski"), QStringLiteral("Kraków")));
+    Terminarz().KontaktyTerminarza = std::make_unique<tQmvGenericLIst>();
+    Terminarz().KontaktyTerminarza->Add(party(QStringLiteral("Jan Kowalski"), QStringLiteral("Kraków")));
     startDocuments();
 
     // Dictionary lines and parties sorted together; of names equal without regard to case the

@@ -21,10 +21,10 @@ protected:
 
     // An entry added to a fresh entries list (created on first use).
     TTerminarzItem* add(int32_t rodzaj, TDateTime dataCzas) {
-        if (!ListaTerminarza) ListaTerminarza = std::make_unique<tQmvGenericLIst>();
+        if (!Terminarz().ListaTerminarza) Terminarz().ListaTerminarza = std::make_unique<tQmvGenericLIst>();
         auto* w = new TTerminarzItem(rodzaj);
         w->SetDataCzas(dataCzas);
-        ListaTerminarza->Add(w);
+        Terminarz().ListaTerminarza->Add(w);
         return w;
     }
 };

@@ -102,13 +102,13 @@ TEST_F(TerminarzTest, EntriesFileLoadsAndSavesBackUnchanged) {
     EXPECT_EQ(splash, (std::vector<QString>{QStringLiteral("Rejestruję bazy danych..."),
                                             QStringLiteral("Odczytuję dzienniki i raporty..."),
                                             QStringLiteral("Odczytuję kontakty...")}));
-    ASSERT_TRUE(ListaTerminarza);
-    ASSERT_EQ(ListaTerminarza->Count(), 3);
-    EXPECT_EQ(QFileInfo(PlikTerminarza).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+    ASSERT_TRUE(Terminarz().ListaTerminarza);
+    ASSERT_EQ(Terminarz().ListaTerminarza->Count(), 3);
+    EXPECT_EQ(QFileInfo(Terminarz().PlikTerminarza).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
 
-    const auto* note = ListaTerminarza->ItemAs<TTerminarzItem>(0);
-    const auto* task = ListaTerminarza->ItemAs<TTerminarzItem>(1);
-    const auto* cash = ListaTerminarza->ItemAs<TTerminarzItem>(2);
+    const auto* note = Terminarz().ListaTerminarza->ItemAs<TTerminarzItem>(0);
+    const auto* task = Terminarz().ListaTerminarza->ItemAs<TTerminarzItem>(1);
+    const auto* cash = Terminarz().ListaTerminarza->ItemAs<TTerminarzItem>(2);
     ASSERT_TRUE(note && task && cash);
     EXPECT_EQ(note->Co(), QStringLiteral("Kupić chleb"));
     EXPECT_EQ(note->Gdzie(), QStringLiteral("Sklep"));
@@ -137,8 +137,8 @@ TEST_F(TerminarzTest, MissingFilesAreMadeQuietlyAtTheFirstStartAndAskedAboutLate
     // A list made from a file keeps the sorted flag 0: seven zero bytes.
     EXPECT_EQ(readFile(env->dataDir() + QStringLiteral("Dane Terminarza.dat")), Hex("00 00 00 00 00 00 00"));
     EXPECT_EQ(readFile(env->dataDir() + QStringLiteral("Kontakty Terminarza.dat")), Hex("00 00 00 00 00 00 00"));
-    ASSERT_TRUE(ListaTerminarza && KontaktyTerminarza);
-    EXPECT_EQ(ListaTerminarza->Count(), 0);
+    ASSERT_TRUE(Terminarz().ListaTerminarza && Terminarz().KontaktyTerminarza);
+    EXPECT_EQ(Terminarz().ListaTerminarza->Count(), 0);
 
     ZwolnijTerminarz();
     QDir(env->dataDir()).removeRecursively();
@@ -147,7 +147,7 @@ TEST_F(TerminarzTest, MissingFilesAreMadeQuietlyAtTheFirstStartAndAskedAboutLate
     ASSERT_FALSE(QFileInfo::exists(data));
     InicjujTerminarz();
     EXPECT_EQ(warnings.count(), 0);
-    EXPECT_EQ(PlikTerminarza, data + QStringLiteral("Dane Terminarza.dat"));
+    EXPECT_EQ(Terminarz().PlikTerminarza, data + QStringLiteral("Dane Terminarza.dat"));
     EXPECT_EQ(readFile(data + QStringLiteral("Kontakty Terminarza.dat")), Hex("00 00 00 00 00 00 00"));
 
     ZwolnijTerminarz();
@@ -173,14 +173,14 @@ TEST_F(TerminarzTest, CleanRebuildKeepsThePlannersEntries) {
     InicjujTerminarz();
     fillTask(*add(rwZadanie, 0));
     ZapiszTerminarz();
-    EXPECT_FALSE(PlikTerminarza.startsWith(build));
+    EXPECT_FALSE(Terminarz().PlikTerminarza.startsWith(build));
     ZwolnijTerminarz();
 
     ASSERT_TRUE(QDir(build).removeRecursively());
     ASSERT_TRUE(QDir().mkpath(program));
     InicjujTerminarz();
-    ASSERT_EQ(ListaTerminarza->Count(), 1);
-    EXPECT_EQ(ListaTerminarza->ItemAs<TTerminarzItem>(0)->Co(), QStringLiteral("Zebranie"));
+    ASSERT_EQ(Terminarz().ListaTerminarza->Count(), 1);
+    EXPECT_EQ(Terminarz().ListaTerminarza->ItemAs<TTerminarzItem>(0)->Co(), QStringLiteral("Zebranie"));
     EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
     EXPECT_EQ(QDir(program).entryList(QDir::Files), QStringList{});
 }
@@ -194,7 +194,7 @@ TEST_F(TerminarzTest, TruncatedEntriesFileIsNeverSavedOverUnasked) {
     clock.set(EncodeDate(2002, 1, 8));  // a new week: its copy holds the four entries
     ZapiszTerminarz();
     const QString weeksCopy = env->dataDir() + QStringLiteral("Kopia 28 Dane Terminarza.dat");
-    const QByteArray good = readFile(PlikTerminarza);
+    const QByteArray good = readFile(Terminarz().PlikTerminarza);
     ASSERT_EQ(readFile(weeksCopy), good);
     ZwolnijTerminarz();
     const QString path = env->dataDir() + QStringLiteral("Dane Terminarza.dat");
@@ -203,7 +203,7 @@ TEST_F(TerminarzTest, TruncatedEntriesFileIsNeverSavedOverUnasked) {
 
     warnings.clear();
     InicjujTerminarz();
-    ASSERT_EQ(ListaTerminarza->Count(), 1);
+    ASSERT_EQ(Terminarz().ListaTerminarza->Count(), 1);
     ASSERT_EQ(warnings.count(), 1);
     EXPECT_TRUE(warnings.shown[0].body.startsWith(QStringLiteral("plik: ") + path + QStringLiteral("\r\n")));
     EXPECT_TRUE(warnings.shown[0].body.contains(QStringLiteral("odczytałem w całości 1 z 4 pozycji")));
@@ -236,9 +236,9 @@ TEST_F(TerminarzTest, ContactsOfThePartyClassLoad) {
     writeFile(env->dataDir() + QStringLiteral("Kontakty Terminarza.dat"), bytes);
     writeFile(env->dataDir() + QStringLiteral("Dane Terminarza.dat"), Hex("00 00 00 00 00 00 00"));
     InicjujTerminarz();
-    ASSERT_TRUE(KontaktyTerminarza);
-    ASSERT_EQ(KontaktyTerminarza->Count(), 1);
-    const auto* read = KontaktyTerminarza->ItemAs<tQmvItem>(0);
+    ASSERT_TRUE(Terminarz().KontaktyTerminarza);
+    ASSERT_EQ(Terminarz().KontaktyTerminarza->Count(), 1);
+    const auto* read = Terminarz().KontaktyTerminarza->ItemAs<tQmvItem>(0);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->Dane.Telefon, QStringLiteral("22 123 45 67"));
     ZapiszTerminarz();
@@ -252,14 +252,14 @@ TEST_F(TerminarzTest, SaveShowsTheSaveCursorAndPutsTheDefaultBack) {
         void setCursor(int id) override { ids.push_back(id); }
     } rec;
     ICursorService* old = SetCursorService(&rec);
-    ListaTerminarza = std::make_unique<tQmvGenericLIst>();
-    PlikTerminarza = env->dataDir() + QStringLiteral("Dane Terminarza.dat");
+    Terminarz().ListaTerminarza = std::make_unique<tQmvGenericLIst>();
+    Terminarz().PlikTerminarza = env->dataDir() + QStringLiteral("Dane Terminarza.dat");
     ZapiszTerminarz();
     SetCursorService(old);
     ASSERT_FALSE(rec.ids.empty());
     EXPECT_EQ(rec.ids.front(), crSAVE);
     EXPECT_EQ(rec.ids.back(), crDefault);
-    EXPECT_TRUE(QFile::exists(PlikTerminarza));
+    EXPECT_TRUE(QFile::exists(Terminarz().PlikTerminarza));
 }
 
 TEST_F(TerminarzTest, NewEntryTakesItsKindAndTheTimeOfCreation) {
@@ -394,7 +394,7 @@ TEST_F(TerminarzTest, DayFilterTable) {
         std::vector<int> order;
         for (int i = 0; i < TempList().Count(); ++i) {
             got.insert(names[TempList().Items(i)]);
-            order.push_back(ListaTerminarza->IndexOf(TempList().Items(i)));
+            order.push_back(Terminarz().ListaTerminarza->IndexOf(TempList().Items(i)));
         }
         EXPECT_EQ(got, c.expected) << c.name;
         EXPECT_EQ(n, int(c.expected.size())) << c.name;
@@ -402,25 +402,42 @@ TEST_F(TerminarzTest, DayFilterTable) {
     }
 }
 
-TEST_F(TerminarzTest, FilterFlagsKeepTheirPositions) {
+TEST_F(TerminarzTest, EachFilterFlagChoosesItsOwnGroup) {
     add(rwNotatka, kDzien);
     TTerminarzItem* w = add(rwKasa, kDzien);
     w->SetKwota(-1);
     w->SetZrobione(true);
     add(rwKasa, kDzien)->SetKwota(1);
     add(rwKasa, kDzien)->SetKwota(-1);
-    // Each group flag alone, the attributes all on.
-    EXPECT_EQ(FiltrujWpisyDnia(true, false, false, kDzien, false, false, true, true, true, true, true, true), 1);
-    EXPECT_EQ(TempList().Items(0), ListaTerminarza->Items(0));
-    EXPECT_EQ(FiltrujWpisyDnia(false, false, true, kDzien, false, false, true, true, true, true, true, true), 1);
-    EXPECT_EQ(TempList().Items(0), ListaTerminarza->Items(1));
-    EXPECT_EQ(FiltrujWpisyDnia(false, false, false, kDzien, true, false, true, true, true, true, true, true), 1);
-    EXPECT_EQ(TempList().Items(0), ListaTerminarza->Items(2));
-    EXPECT_EQ(FiltrujWpisyDnia(false, false, false, kDzien, false, true, true, true, true, true, true, true), 1);
-    EXPECT_EQ(TempList().Items(0), ListaTerminarza->Items(3));
+    // The day, the attributes all on, then what the case sets.
+    const auto filtr = [](auto ustaw) {
+        TFiltrWpisow f;
+        f.Data = kDzien;
+        f.Wazne = f.NieWazne = f.Pilne = f.NiePilne = f.Zrobione = f.NieZrobione = true;
+        ustaw(f);
+        return f;
+    };
+    // Each group flag alone.
+    EXPECT_EQ(FiltrujWpisyDnia(filtr([](auto& f) { f.Notatki = true; })), 1);
+    EXPECT_EQ(TempList().Items(0), Terminarz().ListaTerminarza->Items(0));
+    EXPECT_EQ(FiltrujWpisyDnia(filtr([](auto& f) { f.KasaZaplacona = true; })), 1);
+    EXPECT_EQ(TempList().Items(0), Terminarz().ListaTerminarza->Items(1));
+    EXPECT_EQ(FiltrujWpisyDnia(filtr([](auto& f) { f.Wplywy = true; })), 1);
+    EXPECT_EQ(TempList().Items(0), Terminarz().ListaTerminarza->Items(2));
+    EXPECT_EQ(FiltrujWpisyDnia(filtr([](auto& f) { f.DoZaplaty = true; })), 1);
+    EXPECT_EQ(TempList().Items(0), Terminarz().ListaTerminarza->Items(3));
     // Undone only: the paid entry goes; not important only: all stay.
-    EXPECT_EQ(FiltrujWpisyDnia(true, false, true, kDzien, true, true, true, true, true, true, false, true), 3);
-    EXPECT_EQ(FiltrujWpisyDnia(true, false, true, kDzien, true, true, false, true, false, true, true, true), 4);
+    const auto grupy = [](TFiltrWpisow& f) { f.Notatki = f.KasaZaplacona = f.Wplywy = f.DoZaplaty = true; };
+    EXPECT_EQ(FiltrujWpisyDnia(filtr([&](auto& f) {
+                  grupy(f);
+                  f.Zrobione = false;
+              })),
+              3);
+    EXPECT_EQ(FiltrujWpisyDnia(filtr([&](auto& f) {
+                  grupy(f);
+                  f.Wazne = f.Pilne = false;
+              })),
+              4);
 }
 
 TEST_F(TerminarzTest, FilterOnNoListOrAnEmptyOne) {
@@ -428,13 +445,13 @@ TEST_F(TerminarzTest, FilterOnNoListOrAnEmptyOne) {
     TempList().Add(&kept);
     EXPECT_EQ(FiltrujWpisyDnia(groups(true, true, true, true, true, 0)), 0);
     EXPECT_EQ(TempList().Count(), 1) << "nothing touched without a list";
-    ListaTerminarza = std::make_unique<tQmvGenericLIst>();
+    Terminarz().ListaTerminarza = std::make_unique<tQmvGenericLIst>();
     EXPECT_EQ(FiltrujWpisyDnia(groups(true, true, true, true, true, 0)), 0);
     EXPECT_EQ(TempList().Count(), 0);
     // The scratch list borrows: freeing the list later frees each entry once.
     add(rwNotatka, kDzien);
     EXPECT_EQ(FiltrujWpisyDnia(groups(true, true, true, true, true, 0)), 1);
     EXPECT_FALSE(TempList().OwnsItems());
-    ListaTerminarza.reset();
+    Terminarz().ListaTerminarza.reset();
     EXPECT_EQ(TempList().Count(), 0);
 }

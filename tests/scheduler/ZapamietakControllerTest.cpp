@@ -37,13 +37,20 @@ public:
     }
     void PokazOpcje() override { wywolania << QStringLiteral("opcje"); }
     TTerminarzItem* WybranyWpis() const override { return wybrany; }
-    void NowyWpis(int rodzaj, TDateTime dzien) override {
+    // The editor's work is done by wEdytorze; an accepted edit goes to the entries' owner.
+    bool NowyWpis(int rodzaj, TDateTime dzien) override {
         wywolania << QStringLiteral("nowy %1 %2").arg(rodzaj).arg(FormatDateTime(u"yyyy-mm-dd", dzien));
-        if (wEdytorze) wEdytorze();
+        return edytor();
     }
-    void EdytujWpis(TTerminarzItem* wpis) override {
+    bool EdytujWpis(TTerminarzItem* wpis) override {
         wywolania << QStringLiteral("edytuj ") + wpis->Co();
+        return edytor();
+    }
+    bool edytor() {
         if (wEdytorze) wEdytorze();
+        if (!akceptuj) return false;
+        Terminarz().ZapiszZmiane();
+        return true;
     }
     QString ZnajdzPlikMuzyki(const QString& biezacy) override {
         wywolania << QStringLiteral("znajdź [") + biezacy + u']';
@@ -86,6 +93,7 @@ public:
     bool zamkniete = false;
     std::function<void()> przyPlanie;  // run as the list is filled
     std::function<void()> wEdytorze;   // run while the editor is up
+    bool akceptuj = true;              // OK pressed in the editor
 };
 
 class ZapamietakControllerTest : public TerminarzTest {
@@ -93,10 +101,10 @@ protected:
     void SetUp() override {
         TerminarzTest::SetUp();
         clock.set(at(10, 0));
-        ListaTerminarza = std::make_unique<tQmvGenericLIst>();
-        KontaktyTerminarza = std::make_unique<tQmvGenericLIst>();
-        PlikTerminarza = env->dataDir() + QStringLiteral("Dane Terminarza.dat");
-        PlikKontaktowTerminarza = env->dataDir() + QStringLiteral("Kontakty Terminarza.dat");
+        Terminarz().ListaTerminarza = std::make_unique<tQmvGenericLIst>();
+        Terminarz().KontaktyTerminarza = std::make_unique<tQmvGenericLIst>();
+        Terminarz().PlikTerminarza = env->dataDir() + QStringLiteral("Dane Terminarza.dat");
+        Terminarz().PlikKontaktowTerminarza = env->dataDir() + QStringLiteral("Kontakty Terminarza.dat");
         QDir().mkpath(env->dataDir());
         SetCommandLineArguments({});
     }
@@ -116,13 +124,13 @@ protected:
         auto* e = add(rwZadanie, when);
         e->SetCo(co);
         e->SetPrzypomnij(przypomnij);
-        e->SetUtworzono(when - 10 + ListaTerminarza->Count() / 100.0);
+        e->SetUtworzono(when - 10 + Terminarz().ListaTerminarza->Count() / 100.0);
         return e;
     }
     QStringList coWPliku() const {
         tQmvGenericLIst l;
         QStringList out;
-        if (!QFile::exists(PlikTerminarza) || !l.LoadFromFile(PlikTerminarza, false)) return out;
+        if (!QFile::exists(Terminarz().PlikTerminarza) || !l.LoadFromFile(Terminarz().PlikTerminarza, false)) return out;
         for (QmvPersistent* p : l.Entries()) out << static_cast<TTerminarzItem*>(p)->Co();
         return out;
     }
@@ -170,14 +178,14 @@ TEST_F(ZapamietakControllerTest, EveryEntryCommandSavesThenShowsThePlanThenRearm
     c->bZmienWpisClick();
     EXPECT_EQ(przyPlanie, QStringList{QStringLiteral("Jutro,Dziś, zmienione,Nowe | 2")});
     okno.wEdytorze = nullptr;
-    QFile::remove(PlikTerminarza);
+    QFile::remove(Terminarz().PlikTerminarza);
     c->bZmienWpisClick();
     EXPECT_EQ(coWPliku().size(), 3);
 
     // A delete: asked; the countdown is no answer; saved in every case.
     okno.wybrany = dzis;
     warnings.answerTimeout();
-    QFile::remove(PlikTerminarza);
+    QFile::remove(Terminarz().PlikTerminarza);
     c->bUsunWpisClick();
     ASSERT_EQ(warnings.count(), 1);
     EXPECT_TRUE(warnings.shown[0].destructive);
@@ -252,7 +260,7 @@ TEST_F(ZapamietakControllerTest, CommandsWithoutAnEntryWarnAndSaveNothing) {
     start();
     EXPECT_THROW(c->bZmienWpisClick(), QmvError);
     EXPECT_THROW(c->bUsunWpisClick(), QmvError);
-    EXPECT_FALSE(QFile::exists(PlikTerminarza));
+    EXPECT_FALSE(QFile::exists(Terminarz().PlikTerminarza));
     EXPECT_TRUE(okno.wywolania.isEmpty());
     // A double-click on a line without an entry makes a new one.
     c->lbTerminarzDblClick();
@@ -263,15 +271,15 @@ TEST_F(ZapamietakControllerTest, CommandsWithoutAnEntryWarnAndSaveNothing) {
 
 TEST_F(ZapamietakControllerTest, ActivationReadsTheFileAgainOnlyOnceNoCommandReminderOrModalWindowRuns) {
     TTerminarzItem* e = task(at(11, 0), QStringLiteral("W pamięci"), true);
-    ASSERT_TRUE(ListaTerminarza->SaveToFile(PlikTerminarza, false));
+    ASSERT_TRUE(Terminarz().ListaTerminarza->SaveToFile(Terminarz().PlikTerminarza, false));
     start();
     const auto zmienPlik = [&](const QString& co) {
         tQmvGenericLIst inny;
-        ASSERT_TRUE(inny.LoadFromFile(PlikTerminarza, false));
+        ASSERT_TRUE(inny.LoadFromFile(Terminarz().PlikTerminarza, false));
         inny.ItemAs<TTerminarzItem>(0)->SetCo(co);
-        ASSERT_TRUE(inny.SaveToFile(PlikTerminarza, false));
+        ASSERT_TRUE(inny.SaveToFile(Terminarz().PlikTerminarza, false));
     };
-    const auto coWPamieci = [] { return ListaTerminarza->ItemAs<TTerminarzItem>(0)->Co(); };
+    const auto coWPamieci = [] { return Terminarz().ListaTerminarza->ItemAs<TTerminarzItem>(0)->Co(); };
 
     // A modal window: read at the first clock tick after it closed.
     zmienPlik(QStringLiteral("Z innego programu"));
@@ -287,7 +295,7 @@ TEST_F(ZapamietakControllerTest, ActivationReadsTheFileAgainOnlyOnceNoCommandRem
     EXPECT_EQ(okno.wywolania.last(), QStringLiteral("plan"));
 
     // A command: read when it ends, after its own save.
-    e = ListaTerminarza->ItemAs<TTerminarzItem>(0);
+    e = Terminarz().ListaTerminarza->ItemAs<TTerminarzItem>(0);
     okno.wybrany = e;
     okno.wEdytorze = [&] {
         c->AplikacjaAktywna();

@@ -8,11 +8,16 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "TerminarzFixture.h"
 #include "base/DsystemShell.h"
@@ -35,15 +40,46 @@ namespace {
 // 2002-01-03, a Thursday, 10:00.
 const TDateTime kDzien = EncodeDate(2002, 1, 3);
 
+// Counts the times a file is written whole: each save gives its name to a new file (a link
+// or a rename over the old one).
+class ZapisyPliku {
+public:
+    explicit ZapisyPliku(const QString& plik) : m_nazwa(QFile::encodeName(QFileInfo(plik).fileName())) {
+        m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        EXPECT_GE(m_fd, 0);
+        EXPECT_GE(inotify_add_watch(m_fd, QFile::encodeName(QFileInfo(plik).absolutePath()).constData(),
+                                    IN_CREATE | IN_MOVED_TO),
+                  0);
+    }
+    ~ZapisyPliku() { ::close(m_fd); }
+    // The writes since the last call.
+    int ile() {
+        int n = 0;
+        alignas(inotify_event) char buf[8192];
+        for (ssize_t len; (len = ::read(m_fd, buf, sizeof buf)) > 0;) {
+            for (char* p = buf; p < buf + len;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->len > 0 && QByteArray(e->name) == m_nazwa) ++n;
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+        return n;
+    }
+
+private:
+    QByteArray m_nazwa;
+    int m_fd = -1;
+};
+
 class ZapamietakMainTest : public TerminarzTest {
 protected:
     void SetUp() override {
         TerminarzTest::SetUp();
         clock.set(kDzien + EncodeTime(10, 0, 0, 0));
-        ListaTerminarza = std::make_unique<tQmvGenericLIst>();
-        KontaktyTerminarza = std::make_unique<tQmvGenericLIst>();
-        PlikTerminarza = env->dataDir() + QStringLiteral("Dane Terminarza.dat");
-        PlikKontaktowTerminarza = env->dataDir() + QStringLiteral("Kontakty Terminarza.dat");
+        Terminarz().ListaTerminarza = std::make_unique<tQmvGenericLIst>();
+        Terminarz().KontaktyTerminarza = std::make_unique<tQmvGenericLIst>();
+        Terminarz().PlikTerminarza = env->dataDir() + QStringLiteral("Dane Terminarza.dat");
+        Terminarz().PlikKontaktowTerminarza = env->dataDir() + QStringLiteral("Kontakty Terminarza.dat");
         QDir().mkpath(env->dataDir());
         m_oldRunner = SetModalRunner([this](QDialog& d) {
             okna << d.objectName();
@@ -66,10 +102,10 @@ protected:
     TTerminarzItem* entry(int rodzaj, TDateTime when, const QString& co) {
         auto* e = add(rodzaj, when);
         e->SetCo(co);
-        e->SetUtworzono(when - 10 + ListaTerminarza->Count() / 100.0);
+        e->SetUtworzono(when - 10 + Terminarz().ListaTerminarza->Count() / 100.0);
         return e;
     }
-    void save() { ASSERT_TRUE(ListaTerminarza->SaveToFile(PlikTerminarza, false)); }
+    void save() { ASSERT_TRUE(Terminarz().ListaTerminarza->SaveToFile(Terminarz().PlikTerminarza, false)); }
     // Shows the window and lets the activation that follows (which reads the file again,
     // making new entries) happen: look entries up with find() afterwards.
     TeMain& open() {
@@ -82,7 +118,7 @@ protected:
         return *w;
     }
     TTerminarzItem* find(const QString& co) const {
-        for (QmvPersistent* p : ListaTerminarza->Entries())
+        for (QmvPersistent* p : Terminarz().ListaTerminarza->Entries())
             if (auto* e = dynamic_cast<TTerminarzItem*>(p); e && e->Co() == co) return e;
         return nullptr;
     }
@@ -154,8 +190,8 @@ TEST_F(ZapamietakMainTest, ANewTaskTakesTheSelectedEntrysDayIsSavedAndReminded) 
         return f.result();
     };
     w->bNowyWpis->click();
-    ASSERT_EQ(ListaTerminarza->Count(), 2);
-    auto* nowy = ListaTerminarza->ItemAs<TTerminarzItem>(0);
+    ASSERT_EQ(Terminarz().ListaTerminarza->Count(), 2);
+    auto* nowy = Terminarz().ListaTerminarza->ItemAs<TTerminarzItem>(0);
     EXPECT_EQ(nowy->Co(), QStringLiteral("Telefon do banku"));
     EXPECT_EQ(FormatDateTime(u"yyyy-mm-dd hh:nn", nowy->DataCzas()), QStringLiteral("2002-01-03 11:30"));
     EXPECT_GE(lineOf(nowy), 0);
@@ -163,7 +199,7 @@ TEST_F(ZapamietakMainTest, ANewTaskTakesTheSelectedEntrysDayIsSavedAndReminded) 
     EXPECT_EQ(w->Przypomnienia().Przypomnienia().Items(0), nowy);
     // In the file too.
     tQmvGenericLIst fromFile;
-    ASSERT_TRUE(fromFile.LoadFromFile(PlikTerminarza, false));
+    ASSERT_TRUE(fromFile.LoadFromFile(Terminarz().PlikTerminarza, false));
     EXPECT_EQ(fromFile.Count(), 2);
 
     // The reminder comes at 11:30 (lead 0), through the message service.
@@ -176,6 +212,46 @@ TEST_F(ZapamietakMainTest, ANewTaskTakesTheSelectedEntrysDayIsSavedAndReminded) 
     EXPECT_TRUE(warnings.shown[0].header.contains(QStringLiteral("Telefon do banku")));
     EXPECT_FALSE(nowy->Przypomnij());
     EXPECT_EQ(w->Przypomnienia().Przypomnienia().Count(), 0);
+}
+
+TEST_F(ZapamietakMainTest, AnAcceptedEditIsSavedOnceAndACancelledOneNotAtAll) {
+    entry(rwZadanie, kDzien + 0.5, QStringLiteral("Zebranie"));
+    save();
+    open();
+    ZapisyPliku zapisy(Terminarz().PlikTerminarza);
+    QSignalSpy zmiany(&Terminarz(), &TTerminarz::WpisyZmienione);
+    const QByteArray przed = readFile(Terminarz().PlikTerminarza);
+    bool ok = false;
+    onEditor = [&](TeNotatka& f) {
+        f.cbCo->setEditText(QStringLiteral("Po edycji"));
+        if (!ok) return int(mrCancel);
+        f.bOKClick();
+        return f.result();
+    };
+
+    w->lbTerminarz->SetItemIndex(lineOf(find(QStringLiteral("Zebranie"))));
+    w->bZmienWpis->click();
+    EXPECT_EQ(zapisy.ile(), 0);
+    EXPECT_EQ(readFile(Terminarz().PlikTerminarza), przed);
+    EXPECT_EQ(zmiany.count(), 0);
+    w->bNowyWpis->click();
+    EXPECT_EQ(zapisy.ile(), 0);
+    EXPECT_EQ(Terminarz().ListaTerminarza->Count(), 1);
+    EXPECT_EQ(zmiany.count(), 0);
+
+    ok = true;
+    w->lbTerminarz->SetItemIndex(lineOf(find(QStringLiteral("Zebranie"))));
+    w->bZmienWpis->click();
+    EXPECT_EQ(zapisy.ile(), 1);
+    EXPECT_EQ(zmiany.count(), 1);
+    EXPECT_TRUE(lines().join(u'|').contains(QStringLiteral("Po edycji")));
+    w->bNowyWpis->click();
+    EXPECT_EQ(zapisy.ile(), 1);
+    EXPECT_EQ(zmiany.count(), 2);
+    EXPECT_EQ(Terminarz().ListaTerminarza->Count(), 2);
+    tQmvGenericLIst fromFile;
+    ASSERT_TRUE(fromFile.LoadFromFile(Terminarz().PlikTerminarza, false));
+    EXPECT_EQ(fromFile.Count(), 2);
 }
 
 TEST_F(ZapamietakMainTest, CommandsOnAHeadingLineWarnAndChangeNothing) {
@@ -191,7 +267,7 @@ TEST_F(ZapamietakMainTest, CommandsOnAHeadingLineWarnAndChangeNothing) {
     EXPECT_EQ(warnings.texts()[0], QStringLiteral("!Wybierz i zaznacz jakiś wpis!"));
     EXPECT_EQ(warnings.texts()[1], QStringLiteral("!Wybierz i zaznacz jakiś wpis Terminarza!"));
     EXPECT_EQ(lines(), before);
-    EXPECT_EQ(ListaTerminarza->Count(), 1);
+    EXPECT_EQ(Terminarz().ListaTerminarza->Count(), 1);
 }
 
 TEST_F(ZapamietakMainTest, DeleteAsksAndOnlyAPlainYesDeletes) {
@@ -210,18 +286,18 @@ TEST_F(ZapamietakMainTest, DeleteAsksAndOnlyAPlainYesDeletes) {
     EXPECT_EQ(warnings.shown[0].header, QStringLiteral("Czy usunąć ten wpis?"));
     EXPECT_TRUE(warnings.shown[0].body.contains(QStringLiteral("Do usunięcia")));
     EXPECT_TRUE(warnings.shown[0].destructive);
-    EXPECT_EQ(ListaTerminarza->Count(), 2);
+    EXPECT_EQ(Terminarz().ListaTerminarza->Count(), 2);
 
     w->lbTerminarz->SetItemIndex(lineOf(e));
     warnings.answerYes();
     w->bUsunWpis->click();
-    EXPECT_EQ(ListaTerminarza->Count(), 1);
+    EXPECT_EQ(Terminarz().ListaTerminarza->Count(), 1);
     EXPECT_EQ(lineOf(e), -1);
     // Released once the reminders were rebuilt.
     EXPECT_EQ(w->Przypomnienia().Przypomnienia().Count(), 0);
     EXPECT_EQ(w->Przypomnienia().Przechowane(), 0);
     tQmvGenericLIst fromFile;
-    ASSERT_TRUE(fromFile.LoadFromFile(PlikTerminarza, false));
+    ASSERT_TRUE(fromFile.LoadFromFile(Terminarz().PlikTerminarza, false));
     EXPECT_EQ(fromFile.Count(), 1);
 }
 
@@ -233,14 +309,14 @@ TEST_F(ZapamietakMainTest, ActivationReadsTheFileAgainButWaitsForAnOpenEditor) {
     // Another program changed the file: the activation reads it.
     {
         tQmvGenericLIst other;
-        ASSERT_TRUE(other.LoadFromFile(PlikTerminarza, false));
+        ASSERT_TRUE(other.LoadFromFile(Terminarz().PlikTerminarza, false));
         other.ItemAs<TTerminarzItem>(0)->SetCo(QStringLiteral("Z innego programu"));
-        ASSERT_TRUE(other.SaveToFile(PlikTerminarza, false));
+        ASSERT_TRUE(other.SaveToFile(Terminarz().PlikTerminarza, false));
     }
     w->AplikacjaAktywna();
     EXPECT_FALSE(w->PrzeladowanieOdlozone());
-    ASSERT_EQ(ListaTerminarza->Count(), 1);
-    e = ListaTerminarza->ItemAs<TTerminarzItem>(0);
+    ASSERT_EQ(Terminarz().ListaTerminarza->Count(), 1);
+    e = Terminarz().ListaTerminarza->ItemAs<TTerminarzItem>(0);
     EXPECT_EQ(e->Co(), QStringLiteral("Z innego programu"));
     EXPECT_TRUE(lines().join(u'|').contains(QStringLiteral("Z innego programu")));
 
@@ -255,10 +331,10 @@ TEST_F(ZapamietakMainTest, ActivationReadsTheFileAgainButWaitsForAnOpenEditor) {
     };
     w->bZmienWpis->click();
     EXPECT_FALSE(w->PrzeladowanieOdlozone());
-    ASSERT_EQ(ListaTerminarza->Count(), 1);
-    EXPECT_EQ(ListaTerminarza->ItemAs<TTerminarzItem>(0)->Co(), QStringLiteral("Po edycji"));
+    ASSERT_EQ(Terminarz().ListaTerminarza->Count(), 1);
+    EXPECT_EQ(Terminarz().ListaTerminarza->ItemAs<TTerminarzItem>(0)->Co(), QStringLiteral("Po edycji"));
     tQmvGenericLIst fromFile;
-    ASSERT_TRUE(fromFile.LoadFromFile(PlikTerminarza, false));
+    ASSERT_TRUE(fromFile.LoadFromFile(Terminarz().PlikTerminarza, false));
     EXPECT_EQ(fromFile.ItemAs<TTerminarzItem>(0)->Co(), QStringLiteral("Po edycji"));
 }
 
@@ -279,9 +355,9 @@ TEST_F(ZapamietakMainTest, ActivationDuringTheDeleteQuestionKeepsTheDelete) {
     IWarningService* old = SetWarningService(&activating);
     w->bUsunWpis->click();
     SetWarningService(old);
-    EXPECT_EQ(ListaTerminarza->Count(), 0);
+    EXPECT_EQ(Terminarz().ListaTerminarza->Count(), 0);
     tQmvGenericLIst fromFile;
-    ASSERT_TRUE(fromFile.LoadFromFile(PlikTerminarza, false));
+    ASSERT_TRUE(fromFile.LoadFromFile(Terminarz().PlikTerminarza, false));
     EXPECT_EQ(fromFile.Count(), 0);
 }
 

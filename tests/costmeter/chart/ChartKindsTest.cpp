@@ -32,7 +32,7 @@ TEST(ChartPrimitives, SidesBoxesAndColours) {
     EXPECT_EQ(Darker(RGBColor(10, 100, 200)), RGBColor(0, 36, 136));
 
     RecordingCanvas b;
-    DrawBox(b, 0, 0, 10, 20, 4, clRed, clNavy, true, true);
+    DrawBox(b, CRect{0, 0, 10, 20}, 4, {.Front = clRed, .Side = clNavy});
     ASSERT_EQ(b.ops.size(), 3u);
     EXPECT_EQ(b.ops[1].pts, (std::vector<CPoint>{{0, 0}, {10, 0}, {14, -4}, {4, -4}}));
     EXPECT_EQ(b.ops[2].pts, (std::vector<CPoint>{{10, 20}, {10, 0}, {14, -4}, {14, 16}}));
