@@ -1,5 +1,7 @@
 #include "platform/QmvFakePrinter.h"
 
+#include <utility>
+
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -187,8 +189,15 @@ QPainter* FakePrinter::begin() {
     return m_painter.get();
 }
 
+void FakePrinter::rethrowPending() {
+    if (!m_pending) return;
+    std::exception_ptr e = std::exchange(m_pending, nullptr);
+    std::rethrow_exception(e);
+}
+
 void FakePrinter::newPage() {
     if (!isPrinting()) return;
+    rethrowPending();
     if (onNewPage) onNewPage(documents.back().pages + 1);
     ++documents.back().pages;
 }
@@ -198,10 +207,12 @@ void FakePrinter::end() {
     m_painter.reset();
     m_device.reset();
     documents.back().ended = true;
+    rethrowPending();
 }
 
 void FakePrinter::abort() {
     if (!isPrinting()) return;
+    m_pending = nullptr;
     m_painter.reset();
     m_device.reset();
     documents.back().aborted = true;
@@ -213,7 +224,17 @@ void FakePrinter::record(DrawCall call) {
     call.document = int(documents.size());
     call.page = documents.empty() ? 0 : documents.back().pages;
     calls.push_back(call);
-    if (onCall) onCall(calls.back());
+    if (call.kind != DrawCall::Text) rethrowPending();
+    if (!onCall || m_pending) return;
+    if (call.kind != DrawCall::Text) {
+        onCall(calls.back());
+        return;
+    }
+    try {
+        onCall(calls.back());
+    } catch (...) {
+        m_pending = std::current_exception();
+    }
 }
 
 std::vector<DrawCall> FakePrinter::callsOn(int page, int document) const {

@@ -6,6 +6,7 @@
 #include <QLineF>
 #include <QPen>
 #include <QRectF>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -70,7 +71,9 @@ public:
     int index = 0;
     bool color = false;
     bool refuseBegin = false;  // begin() fails with errorString
-    // Called with every call as it is recorded; a test may throw from it.
+    // Called with every call as it is recorded; a test may throw from it. A failure on a text
+    // goes on at the printer's next call (another drawing call, a new page, the end): QPainter
+    // frees the font engines of a text only when the text returns.
     std::function<void(const DrawCall&)> onCall;
     // Called with the number of each new page before it begins; a test may throw from it.
     std::function<void(int page)> onNewPage;
@@ -98,6 +101,8 @@ private:
     QString m_title, m_output, m_error;
     std::unique_ptr<Device> m_device;
     std::unique_ptr<QPainter> m_painter;
+    std::exception_ptr m_pending;  // a failure on a text, for the next call
+    void rethrowPending();
 };
 
 }  // namespace qmvprint
