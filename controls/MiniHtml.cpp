@@ -1,4 +1,5 @@
 #include "controls/MiniHtml.h"
+#include "controls/ZachowanyMalarz.h"
 
 #include <QCoreApplication>
 #include <QFileIconProvider>
@@ -836,17 +837,6 @@ QPixmap FileIcon(const QString& path, int size) {
     return provider->icon(QFileInfo(path)).pixmap(size, size);
 }
 
-// The painter's state saved for a scope, put back also when a failure leaves it.
-class ZachowanyMalarz {
-public:
-    explicit ZachowanyMalarz(QPainter& p) : m_p(p) { m_p.save(); }
-    ~ZachowanyMalarz() { m_p.restore(); }
-    ZachowanyMalarz(const ZachowanyMalarz&) = delete;
-    ZachowanyMalarz& operator=(const ZachowanyMalarz&) = delete;
-
-private:
-    QPainter& m_p;
-};
 
 }  // namespace
 

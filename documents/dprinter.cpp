@@ -13,6 +13,7 @@
 #include "base/QmvCursors.h"
 #include "base/QmvError.h"
 #include "base/QmvWarning.h"
+#include "controls/ZachowanyMalarz.h"
 #include "documents/DokumentyLog.h"
 #include "documents/dprinter_elementy.h"
 #include "documents/dprinter_opcje.h"
@@ -537,18 +538,6 @@ QSize RysujHtml(const QString& html, const TRect& r) {
 
 namespace {
 
-// The painter's state saved for a scope.
-class ZachowanyStan {
-public:
-    explicit ZachowanyStan(QPainter& p) : m_p(p) { m_p.save(); }
-    ~ZachowanyStan() { m_p.restore(); }
-    ZachowanyStan(const ZachowanyStan&) = delete;
-    ZachowanyStan& operator=(const ZachowanyStan&) = delete;
-
-private:
-    QPainter& m_p;
-};
-
 // The text's lines at the width (word break at blanks; a word wider than the width keeps a
 // line of its own).
 QStringList LinieDT(const QString& text, int format, double width, MiernikDruku& m, int font) {
@@ -614,7 +603,7 @@ int RysujTekst(const QString& text, TRect& band, int format) {
     const bool hadClip = plotno.hasClipping();
     {
         // put back also when a failure of the target leaves the drawing
-        const ZachowanyStan zachowany(plotno);
+        const ZachowanyMalarz zachowany(plotno);
         plotno.setPen(Druk().KolorTekstu);
         if (clip) plotno.setClipRect(band.qrect(), Qt::IntersectClip);
         for (int i = 0; i < lines.size(); ++i) {
