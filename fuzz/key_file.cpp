@@ -16,7 +16,6 @@
 #include "finance/hash.h"
 #include "finance/qmv_dm_Groszownik.h"
 
-using namespace zapamietak;
 using namespace groszownik;
 
 namespace fuzz_key_file {

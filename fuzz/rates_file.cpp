@@ -11,7 +11,6 @@
 #include "base/QmvError.h"
 #include "finance/waluty.h"
 
-using namespace zapamietak;
 using namespace groszownik;
 
 namespace fuzz_rates_file {
