@@ -69,7 +69,8 @@ TEST_F(InstalacjaWizardTest, InstallStartAndUninstallTheRealPrograms) {
         SavePicture(form, "instaluj-1-programy.png");
         next(frame);
         ASSERT_EQ(frame->PageIndex(), pLokalizacja);
-        EXPECT_EQ(form.lbPliki->Count(), 2) << "the installer's own text stays behind";
+        // The installer's own text stays behind; the programs' two modules go with them.
+        EXPECT_EQ(form.lbPliki->Count(), 4);
         SavePicture(form, "instaluj-2-lokalizacja.png");
         next(frame);
         SavePicture(form, "instaluj-3-opcje.png");
@@ -77,7 +78,7 @@ TEST_F(InstalacjaWizardTest, InstallStartAndUninstallTheRealPrograms) {
         next(frame);
         ASSERT_TRUE(WaitUntil([&] { return frame->PageIndex() == pDziekuje; }));
         ASSERT_EQ(warnings.count(), 1);
-        EXPECT_TRUE(warnings.texts()[0].startsWith(QStringLiteral("Czy rozpocząć kopiowanie plików?\r\n2 programy, 2 pliki, ")));
+        EXPECT_TRUE(warnings.texts()[0].startsWith(QStringLiteral("Czy rozpocząć kopiowanie plików?\r\n2 programy, 4 pliki, ")));
         EXPECT_TRUE(form.mRaport->toPlainText().contains(QStringLiteral("- Kosztomierz Plus, ")));
         SavePicture(form, "instaluj-5-dziekuje.png");
         next(frame);
@@ -88,6 +89,7 @@ TEST_F(InstalacjaWizardTest, InstallStartAndUninstallTheRealPrograms) {
     ASSERT_TRUE(QFileInfo(installedK).isExecutable());
     ASSERT_TRUE(QFileInfo(installedZ).isExecutable());
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("Instalacja.txt")));
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("libqmvsiec.so")));
     EXPECT_TRUE(hasKey(HKLM, KluczDeinstalacjiQmv));
     const QString desktopLink = ShellLinkFileName(TShellFolder::sfDesktop, QStringLiteral("Kosztomierz Plus"));
     const QString menuLink = ShellLinkFileName(TShellFolder::sfStartMenu, QStringLiteral("Zapamiętak Plus"));
@@ -179,7 +181,7 @@ TEST_F(InstalacjaWizardTest, PagesClosingTargetChangeAndRestart) {
     EXPECT_TRUE(form.lb->Checked(0));
     next(frame);
     ASSERT_EQ(frame->PageIndex(), pLokalizacja);
-    EXPECT_EQ(form.lbPliki->Count(), 1);
+    EXPECT_EQ(form.lbPliki->Count(), 3);  // the program and the two modules
 
     // A new target: the list is made again and the marks follow the boxes.
     form.cbJuzZainstalowane->setChecked(false);
