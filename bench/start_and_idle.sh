@@ -8,7 +8,7 @@
 # examples/dane-demo); -i 0 leaves the idle part out.
 #
 # PROGRAM: builds of kosztomat or zapamiat (default: both of build/apps); the window waited
-# for is "Kosztomierz Plus" or "Zapamietak" by the program's name. Launch: rounds interleaved
+# for is "Kosztomierz Plus" or "Zapamiętak Plus" by the program's name. Launch: rounds interleaved
 # (the plain window first in each), the median of each and of its ratio to the plain window of
 # the same round. Idle: all of them run at once (no connection, empty data); after 10 s to
 # settle, utime+stime from /proc/PID/stat over IDLE_SECONDS (default 60), as a share of one
@@ -52,7 +52,7 @@ fi
 title() {
   case "$(basename "$1")" in
     kosztomat*) echo "Kosztomierz Plus" ;;
-    zapamiat*) echo "Zapamietak" ;;
+    zapamiat*) echo "Zapami" ;;  # "Zapamiętak Plus"
     *) echo "Puste okno" ;;
   esac
 }
@@ -147,7 +147,8 @@ if command -v strace >/dev/null; then
   echo "== files opened or looked up at idle, per minute (strace over 20 s, after the figures above)"
   for i in "${!pids[@]}"; do
     timeout 20 strace -f -qq -e trace=open,openat,stat,newfstatat,statx,access -o "$work/strace.$i" -p "${pids[$i]}" 2>/dev/null || true
-    echo "  ${all[$i]}: $(( $(grep -c . "$work/strace.$i" 2>/dev/null || echo 0) * 3 ))"
+    n=$(grep -v "resumed>" "$work/strace.$i" 2>/dev/null | grep -c . || true)
+    echo "  ${all[$i]}: $(( ${n:-0} * 3 ))"
   done
 fi
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
