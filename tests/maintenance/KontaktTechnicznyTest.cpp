@@ -29,6 +29,12 @@ const QString Notatka = QStringLiteral("wynik < 5 i > 3 & [DATA] #UKOD [mTresc]\
 
 class KontaktTest : public QmvTest {
 protected:
+    // The build's addresses with the maker's mail server at a local test server.
+    static TPunktyKoncowe PunktyZSerwerem(const TSerwerPython& serwer) {
+        TPunktyKoncowe p = PunktyKoncoweKompilacji();
+        p.SerwerSmtpProducenta = QStringLiteral("127.0.0.1:%1").arg(serwer.port());
+        return p;
+    }
     void SetUp() override {
         QmvTest::SetUp();
         dokumenty::ResetujDrukowanie();
@@ -161,8 +167,7 @@ TEST_F(KontaktTest, DirectSendingReachesTheMailServer) {
     const QString plik = env->root() + "/poczta.jsonl";
     TSerwerPython serwer("serwer_smtp.py", {plik, "ok"});
     ASSERT_GT(serwer.port(), 0);
-    TPunktyKoncowe p = PunktyKoncoweKompilacji();
-    p.SerwerSmtpProducenta = QStringLiteral("127.0.0.1:%1").arg(serwer.port());
+    TPunktyKoncowe p = PunktyZSerwerem(serwer);
     TZmianaPunktowKoncowych zmiana(p);
     TeKontaktTechniczny w("Zapamietak");
     w.show();
@@ -225,8 +230,7 @@ TEST_F(KontaktTest, TypedLinesKeepTheirLeadingDotOrUnderscoreInBothMailRoutes) {
     const QString plik = env->root() + "/poczta.jsonl";
     TSerwerPython serwer("serwer_smtp.py", {plik, "ok"});
     ASSERT_GT(serwer.port(), 0);
-    TPunktyKoncowe p = PunktyKoncoweKompilacji();
-    p.SerwerSmtpProducenta = QStringLiteral("127.0.0.1:%1").arg(serwer.port());
+    TPunktyKoncowe p = PunktyZSerwerem(serwer);
     TZmianaPunktowKoncowych zmiana(p);
     w.rbInternetem->setChecked(true);
     EXPECT_EQ(w.Wyslij(), mrOK);
@@ -239,8 +243,7 @@ TEST_F(KontaktTest, ALoginWithoutStartTlsSendsNothingAndSaysWhy) {
     const QString plik = env->root() + "/poczta.jsonl";
     TSerwerPython serwer("serwer_smtp.py", {plik, "haslo"});
     ASSERT_GT(serwer.port(), 0);
-    TPunktyKoncowe p = PunktyKoncoweKompilacji();
-    p.SerwerSmtpProducenta = QStringLiteral("127.0.0.1:%1").arg(serwer.port());
+    TPunktyKoncowe p = PunktyZSerwerem(serwer);
     p.UzytkownikSmtp = "jan";
     p.HasloSmtp = "tajne";
     TZmianaPunktowKoncowych zmiana(p);
