@@ -1,0 +1,147 @@
+#include "platform/QmvPrivateFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/QmvFileLayer.h"
+
+namespace qmvfs {
+
+namespace {
+
+bool failWith(int err) {
+    setLastError(errnoToWindows(err ? err : EACCES));
+    return false;
+}
+
+bool done() {
+    setLastError(errNone);
+    return true;
+}
+
+bool writeAllTo(int fd, const QByteArray& bytes) {
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        written += n;
+    }
+    return true;
+}
+
+// A complete 0600 file of bytes under a fresh name beside path; the name, or "" (errno set).
+QByteArray writeTemp(const QString& path, const QByteArray& bytes) {
+    static const char chars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        QString name = path + QStringLiteral(".qmvtmp-");
+        for (int i = 0; i < 6; ++i) name += QLatin1Char(chars[QRandomGenerator::global()->bounded(36)]);
+        const QByteArray temp = QFile::encodeName(name);
+        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return {};
+        }
+        int err = 0;
+        if (::fchmod(fd, 0600) != 0 || !writeAllTo(fd, bytes)) err = errno ? errno : EIO;
+        if (!err && ::fsync(fd) != 0 && errno != EINVAL) err = errno;
+        if (::close(fd) != 0 && !err) err = errno;
+        if (err) {
+            ::unlink(temp.constData());
+            errno = err;
+            return {};
+        }
+        return temp;
+    }
+    errno = EEXIST;
+    return {};
+}
+
+}  // namespace
+
+bool isPrivateFolder(const QString& dir) {
+    struct stat st;
+    const QByteArray p = QFile::encodeName(QDir::cleanPath(dir));
+    return ::lstat(p.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+bool makePrivateFolder(const QString& dir) {
+    const QString clean = QDir::cleanPath(dir);
+    const QByteArray p = QFile::encodeName(clean);
+    QDir().mkpath(QFileInfo(clean).absolutePath());
+    if (::mkdir(p.constData(), 0700) != 0 && errno != EEXIST) return failWith(errno);
+    struct stat st;
+    if (::lstat(p.constData(), &st) != 0) return failWith(errno);
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return failWith(EACCES);
+    if ((st.st_mode & 077) != 0 && ::chmod(p.constData(), 0700) != 0) return failWith(errno);
+    return isPrivateFolder(clean) ? done() : failWith(EACCES);
+}
+
+QString makeTempPrivateFolder(const QString& parent, const QString& prefix) {
+    QByteArray templ = QFile::encodeName(QDir::cleanPath(parent) + u'/' + prefix) + "XXXXXX";
+    if (!::mkdtemp(templ.data())) {
+        failWith(errno);
+        return QString();
+    }
+    const QString made = QFile::decodeName(templ);
+    if (!isPrivateFolder(made)) {
+        failWith(EACCES);
+        return QString();
+    }
+    done();
+    return made;
+}
+
+bool createPrivateFile(const QString& path, const QByteArray& bytes) {
+    if (!canWriteIn(QFileInfo(path).absolutePath())) return failWith(EACCES);
+    const QByteArray temp = writeTemp(path, bytes);
+    if (temp.isEmpty()) return failWith(errno);
+    const QByteArray target = QFile::encodeName(path);
+    // Neither call follows or replaces what the target name holds.
+    int rc = ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+        rc = ::link(temp.constData(), target.constData());
+        const int err = errno;
+        ::unlink(temp.constData());
+        errno = err;
+    }
+    if (rc != 0) {
+        const int err = errno;
+        ::unlink(temp.constData());
+        return failWith(err);
+    }
+    return done();
+}
+
+bool replacePrivateFile(const QString& path, const QByteArray& bytes) {
+    const QByteArray target = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(target.constData(), &st) != 0) {
+        if (errno == ENOENT) return createPrivateFile(path, bytes);
+        return failWith(errno);
+    }
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || !canWriteIn(QFileInfo(path).absolutePath()))
+        return failWith(EACCES);
+    const QByteArray temp = writeTemp(path, bytes);
+    if (temp.isEmpty()) return failWith(errno);
+    // A rename replaces the name itself, never what a link there would point to.
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        const int err = errno;
+        ::unlink(temp.constData());
+        return failWith(err);
+    }
+    return done();
+}
+
+}  // namespace qmvfs
