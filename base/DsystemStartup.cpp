@@ -354,6 +354,7 @@ int QmvMain(int& argc, char** argv, TQmvProgram& program) {
                 SetApplicationMainForm(window.get());
                 window->show();
                 rc = app.exec();
+                SaveRefusedListsAtClose();
             }
             SetApplicationClosingDown(true);
         }

@@ -22,6 +22,9 @@
 #include "base/QmvWarning.h"
 #include "platform/QmvFileLayer.h"
 #include "platform/QmvPaths.h"
+#include "platform/QmvPrivateFiles.h"
+#include "base/QmvRegistry.h"
+#include "base/SysFormat.h"
 
 QString LastListError;
 
@@ -82,6 +85,32 @@ int g_saveBatches = 0;
 QList<QPair<QString, QList<UnwrittenFile>>> g_unwritten;
 QSet<QString> g_toldUnwritten;
 QHash<QString, QString> g_keptUnsaved;
+
+// The copies kept of lists their folder refused, by the list file's absolute path, in the
+// settings store: offered back when that file is read again in a later session.
+const QString kKeptCopiesSection = QStringLiteral("Kopie awaryjne");
+
+// Lists whose last save was refused, with their files: tried again at close.
+struct RefusedList {
+    tQmvList* list;
+    QString file;
+};
+std::vector<RefusedList> g_refusedLists;
+// While the saves at close run, a refusal is told by the closing message alone.
+bool g_closing = false;
+
+void noteRefused(tQmvList* list, const QString& file) {
+    for (RefusedList& r : g_refusedLists)
+        if (r.list == list) {
+            r.file = file;
+            return;
+        }
+    g_refusedLists.push_back({list, file});
+}
+
+void forgetRefused(const tQmvList* list) {
+    std::erase_if(g_refusedLists, [list](const RefusedList& r) { return r.list == list; });
+}
 
 QString absolutePath(const QString& file) { return QFileInfo(file).absoluteFilePath(); }
 
@@ -171,11 +200,93 @@ QString writeFailureText(const QString& fileName, int code) {
     }
 }
 
+// "rrrr-mm-dd gg:mm:ss" of a file's modification time.
+QString fileTimeText(const QString& path) { return FormatDateTime("yyyy-mm-dd hh:nn:ss", GetFileDate(path)); }
+
+// Whether a copy of path kept in an earlier session waits to be offered.
+bool keptCopyWaiting(const QString& path) {
+    const QString key = absolutePath(path);
+    if (g_keptUnsaved.contains(key)) return false;
+    const QString copy = ReadSettingString(kKeptCopiesSection, key, QString());
+    return !copy.isEmpty() && fileExists(copy);
+}
+
+// The copy of path kept in an earlier session because its folder refused a save, when it is
+// newer than path (or path is missing): offered once. Tak puts the copy's data in path (its old
+// content kept as "Kopia yymmdd-hhnnss NAME" beside it) and gives the file to read: path, or the
+// copy itself when path cannot be written now. Nie leaves both files. Either way the copy is
+// not offered again. Without such a copy: path.
+QString takeKeptCopy(const QString& path) {
+    const QString key = absolutePath(path);
+    if (g_keptUnsaved.contains(key)) return path;  // kept in this session: the list holds it
+    const QString copy = ReadSettingString(kKeptCopiesSection, key, QString());
+    if (copy.isEmpty()) return path;
+    const auto forget = [&] { WriteSettingString(kKeptCopiesSection, key, QString()); };
+    const bool exists = fileExists(path);
+    if (!fileExists(copy) || (exists && GetFileDate(copy) <= GetFileDate(path))) {
+        qCInfo(lcBase) << "The kept copy" << copy << "of" << path << "is gone or older than the file";
+        forget();
+        return path;
+    }
+    const QString name = QFileInfo(path).fileName();
+    const QString folder = QFileInfo(path).absolutePath();
+    int y, mo, d, h, mi, sec, ms;
+    DecodeDateTime(Now(), y, mo, d, h, mi, sec, ms);
+    const QString old = folder + QStringLiteral("/Kopia ") + twoDigits(y % 100) + twoDigits(mo) + twoDigits(d) + u'-' +
+                        twoDigits(h) + twoDigits(mi) + twoDigits(sec) + u' ' + name;
+    QString body = QStringLiteral("plik: ") + path +
+                   (exists ? QStringLiteral(" (zapisany ") + fileTimeText(path) + u')'
+                           : QStringLiteral(" (nie istnieje)")) +
+                   CRLF + QStringLiteral("kopia: ") + copy + QStringLiteral(" (zapisana ") + fileTimeText(copy) +
+                   u')' + CRLF;
+    body += exists ? QStringLiteral("Jeśli odpowiesz Tak, plik dostanie dane z kopii, a jego obecna zawartość "
+                                    "zostanie zachowana w pliku ") + old + u'.'
+                   : QStringLiteral("Jeśli odpowiesz Tak, plik dostanie dane z kopii.");
+    body += CRLF + QStringLiteral("Jeśli odpowiesz Nie, oba pliki zostaną bez zmian i nie zapytam o tę kopię więcej.");
+    const bool take = ShowWarningPartsDestructive(
+        QStringLiteral("Ostatnich zmian w pliku %1 nie udało się w nim zapisać: są w kopii awaryjnej, nowszej "
+                       "niż plik. Czy przywrócić dane z tej kopii?")
+            .arg(name),
+        body);
+    forget();
+    if (!take) {
+        qCInfo(lcBase) << "The kept copy" << copy << "of" << path << "was declined";
+        return path;
+    }
+    QByteArray bytes;
+    if (!qmvfs::readWholeFile(copy, bytes)) {
+        ShowInformationParts(QStringLiteral("Nie mogę odczytać kopii %1.").arg(copy),
+                             QStringLiteral("Plik %1 zostaje bez zmian.").arg(path));
+        return path;
+    }
+    if (!qmvfs::canWriteIn(folder)) {
+        // Read from the copy; the list's next save keeps it aside again until the folder allows.
+        qCInfo(lcBase) << "Reading" << copy << "for" << path << "in a folder that refuses writes";
+        return copy;
+    }
+    if (exists) {
+        if (!qmvfs::copyFile(path, old, false)) {
+            ShowInformationParts(QStringLiteral("Nie mogę zachować pliku %1 w kopii %2.").arg(path, old),
+                                 QStringLiteral("Plik zostaje bez zmian; dane z kopii %1 odczytam bez zapisywania "
+                                                "ich w nim.")
+                                     .arg(copy));
+            return copy;
+        }
+    }
+    if (!qmvfs::writeWholeFile(path, bytes)) {
+        ShowInformationParts(writeFailureText(path, qmvfs::lastError()),
+                             QStringLiteral("Dane z kopii %1 odczytam bez zapisywania ich w pliku.").arg(copy));
+        return copy;
+    }
+    return path;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the list of pointers
 
 tQmvList::~tQmvList() {
+    forgetRefused(this);
     try {
         FreeAll();
     } catch (...) {
@@ -352,6 +463,18 @@ void tQmvList::OpenFromFile(TDataFileKind kind, QString& fileName) {
     // without a question, in a data folder made when missing.
     const bool firstTime = !DataFilePathRemembered(kind);
     fileName = LocateDataFile(kind, fileName);
+    // A file never written, whose data an earlier session kept aside: offered first.
+    if (const QString found = qmvfs::resolveCase(fileName); !fileExists(found) && keptCopyWaiting(found)) {
+        try {
+            LoadFromFile(fileName, false);
+        } catch (...) {
+            qCWarning(lcBase) << "Opening the kept copy of" << fileName
+                              << "failed:" << ExceptionMessage(std::current_exception());
+        }
+        const bool written = fileExists(qmvfs::resolveCase(fileName));
+        if (written && firstTime) RememberDataFilePath(kind, FileName);
+        if (written || Count() > 0) return;
+    }
     if (fileExists(qmvfs::resolveCase(fileName))) {
         try {
             LoadFromFile(fileName, false);
@@ -379,10 +502,11 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
     if (onlyIfEmpty && Count() > 0) return true;
     LastListError.clear();
     const QString path = qmvfs::resolveCase(fileName);
-    if (!fileExists(path)) return false;
+    const QString source = takeKeptCopy(path);
+    if (!fileExists(source)) return false;
     tQmvStream stream;
     try {
-        stream.LoadFromFile(path);
+        stream.LoadFromFile(source);
     } catch (const std::exception& e) {
         LastListError = exceptionText(e);
         m_unreadFile = path;
@@ -494,10 +618,9 @@ bool tQmvList::SaveEmergencyCopy(const QString& fileName) {
                          exceptionText(e) + CRLF + QStringLiteral("nazwa pliku: ") + name);
         return false;
     }
-    if (QFileInfo::exists(name)) RaiseWarning(kFileAlreadyExists);
-    try {
-        stream.SaveToFile(name);
-    } catch (const std::exception&) {
+    // Made under its name only when the name is free: never through a link someone left there.
+    if (!qmvfs::createPrivateFile(name, stream.Bytes())) {
+        if (qmvfs::lastError() == qmvfs::errAlreadyExists) RaiseWarning(kFileAlreadyExists);
         ShowInformationParts(QStringLiteral("Nie udało się zapisać awaryjnej kopii zapasowej."),
                          writeFailureText(name, qmvfs::lastError()) + CRLF + QStringLiteral("nazwa pliku: ") + name);
         return false;
@@ -547,6 +670,9 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
         QByteArray onDisk;
         if (fileExists(fileName) && qmvfs::readWholeFile(fileName, onDisk) && onDisk == bytes) {
             qCInfo(lcBase) << "Not saving" << fileName << "in a read-only folder: it holds the list already";
+            forgetRefused(this);
+            if (g_keptUnsaved.remove(absolutePath(fileName)))
+                WriteSettingString(kKeptCopiesSection, absolutePath(fileName), QString());
             FileName = fileName;
             FileSize = FileSizeByName(fileName);
             FileDate = GetFileDate(fileName);
@@ -556,6 +682,8 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
         const bool empty = Count() == 0;
         const QString kept = empty ? QString() : keepUnsaved(fileName, bytes);
         const QString key = absolutePath(fileName);
+        noteRefused(this, fileName);
+        if (g_closing) return false;
         if (g_toldUnwritten.contains(key)) {
             qCWarning(lcBase) << "Saving" << fileName << "failed again:" << LastListError << "kept in" << kept;
             return false;
@@ -639,7 +767,10 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
         if (sameFile(m_unreadFile, fileName)) m_unreadFile.clear();
         g_toldWriteFailures.remove(absolutePath(fileName));
         g_toldUnwritten.remove(absolutePath(fileName));
-        g_keptUnsaved.remove(absolutePath(fileName));
+        // The copy kept aside is no longer the newest data of the file.
+        if (g_keptUnsaved.remove(absolutePath(fileName)))
+            WriteSettingString(kKeptCopiesSection, absolutePath(fileName), QString());
+        forgetRefused(this);
     } catch (const std::exception& e) {
         LastListError = writeFailed ? writeFailureText(fileName, qmvfs::lastError()) : exceptionText(e);
     }
@@ -657,18 +788,77 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
 QString tQmvList::keepUnsaved(const QString& fileName, const QByteArray& bytes) {
     const QString key = absolutePath(fileName);
     QString kept = g_keptUnsaved.value(key);
-    if (kept.isEmpty()) {
+    bool written = false;
+    if (!kept.isEmpty()) {
+        written = qmvfs::replacePrivateFile(kept, bytes);
+    } else {
         const QString folder = EmergencyFolder();
         if (folder.isEmpty()) return QString();
-        kept = folder + QFileInfo(fileName).fileName() + emergencySuffix();
+        // A name taken already (a second list of that name this second) gets a number.
+        const QString base = folder + QFileInfo(fileName).fileName() + emergencySuffix();
+        for (int n = 0; n < 100 && !written; ++n) {
+            kept = n == 0 ? base : base + u'.' + QString::number(n);
+            written = qmvfs::createPrivateFile(kept, bytes);
+            if (!written && qmvfs::lastError() != qmvfs::errAlreadyExists) break;
+        }
     }
-    if (!qmvfs::writeWholeFile(kept, bytes)) {
+    if (!written) {
         qCWarning(lcBase) << "Keeping the unsaved list of" << fileName << "in" << kept << "failed";
         g_keptUnsaved.remove(key);
         return QString();
     }
     g_keptUnsaved.insert(key, kept);
+    WriteSettingString(kKeptCopiesSection, key, kept);
     return kept;
+}
+
+void SaveRefusedListsAtClose() {
+    // The copies of this session are the next session's to offer.
+    struct Handover {
+        ~Handover() { g_keptUnsaved.clear(); }
+    } handover;
+    if (g_refusedLists.empty()) return;
+    g_closing = true;
+    for (const RefusedList& r : std::vector<RefusedList>(g_refusedLists)) {
+        try {
+            r.list->SaveToFile(r.file, true);
+        } catch (...) {
+            qCWarning(lcBase) << "Saving" << r.file << "at close failed:" << ExceptionMessage(std::current_exception());
+        }
+    }
+    g_closing = false;
+    std::vector<RefusedList> still = std::exchange(g_refusedLists, {});
+    QStringList lines;
+    bool kept = false;
+    for (const RefusedList& r : still) {
+        if (r.list->Count() == 0) continue;  // nothing of it to lose
+        QString copy = g_keptUnsaved.value(absolutePath(r.file));
+        if (copy.isEmpty()) {
+            try {
+                tQmvStream stream;
+                r.list->Store(stream);
+                copy = r.list->keepUnsaved(r.file, stream.Bytes());
+            } catch (...) {
+                qCWarning(lcBase) << "Keeping" << r.file << "aside at close failed:"
+                                  << ExceptionMessage(std::current_exception());
+            }
+        }
+        kept = kept || !copy.isEmpty();
+        lines << QStringLiteral("plik: ") + r.file + CRLF +
+                     (copy.isEmpty() ? QStringLiteral("jego danych nie udało się zapisać nigdzie: zostaną utracone.")
+                                     : QStringLiteral("kopia: ") + copy);
+    }
+    if (lines.isEmpty()) return;
+    QString body = lines.join(CRLF);
+    if (kept)
+        body += CRLF + QStringLiteral("Przy następnym uruchomieniu programu zaproponuję przywrócenie danych z tych "
+                                      "kopii, gdy tylko odczytam ich pliki.");
+    try {
+        ShowInformationParts(QStringLiteral("Zamykam program, ale nie wszystkie dane udało się zapisać w ich plikach."),
+                             body);
+    } catch (...) {
+        qCWarning(lcBase) << "Telling the lists unsaved at close failed:" << ExceptionMessage(std::current_exception());
+    }
 }
 
 ListSaveBatch::ListSaveBatch() { ++g_saveBatches; }
@@ -680,16 +870,28 @@ ListSaveBatch::~ListSaveBatch() {
 QString EmergencyFolder() {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (state.isEmpty()) state = QDir::homePath() + QStringLiteral("/.local/state");
-    for (const QString& folder : {state + QStringLiteral("/QMV"), QDir::homePath(), QDir::tempPath()}) {
-        if (!QDir().mkpath(folder) || !qmvfs::canWriteIn(folder)) continue;
-        return qmvpaths::withSlash(QDir::cleanPath(folder));
+    const QString own = QDir::cleanPath(state + QStringLiteral("/QMV"));
+    if (qmvfs::makePrivateFolder(own)) return qmvpaths::withSlash(own);
+    // No state folder: one private folder of this session in the temporary folder.
+    static QString session;
+    if (session.isEmpty() || !qmvfs::isPrivateFolder(session))
+        session = qmvfs::makeTempPrivateFolder(QDir::tempPath(), QStringLiteral("QMV-"));
+    if (session.isEmpty()) {
+        qCWarning(lcBase) << "No private folder for emergency copies:" << own << "and" << QDir::tempPath()
+                          << "refused";
+        return QString();
     }
-    return QString();
+    return qmvpaths::withSlash(session);
 }
 
 void tQmvList::tellWriteFailure(const QString& fileName) {
     m_writeFailureTold = true;
+    noteRefused(this, fileName);
     const QString key = QFileInfo(fileName).absoluteFilePath();
+    if (g_closing) {
+        qCWarning(lcBase) << "Saving" << fileName << "at close failed:" << LastListError;
+        return;
+    }
     if (g_toldWriteFailures.contains(key)) {
         qCWarning(lcBase) << "Saving" << fileName << "failed again:" << LastListError;
         return;

@@ -84,6 +84,8 @@ class tQmvList : public QmvPersistent {
     // Takes out the empty entries, frees every item and empties the list.
     virtual void FreeAll();
 
+    // A copy of the file that an earlier session kept aside because the folder refused a save,
+    // newer than the file, is offered first (once; Tak takes its data into the file).
     // A file that ends inside an item, or cannot be parsed, is damaged: the items read whole
     // stay, the user is told the file, what was read and where its emergency copy is (once
     // for the same damaged file), and the list will not be saved over that file without the
@@ -120,6 +122,7 @@ private:
     // A save refused by a folder that is read-only: the list's bytes go to the session's
     // emergency file of fileName (its path, "" when none was needed or none could be written).
     QString keepUnsaved(const QString& fileName, const QByteArray& bytes);
+    friend void SaveRefusedListsAtClose();
 
     std::vector<QmvPersistent*> m_items;
     bool m_owns = true;
@@ -149,10 +152,16 @@ public:
     ListSaveBatch& operator=(const ListSaveBatch&) = delete;
 };
 
-// The writable folder, with a trailing "/", that keeps the lists a read-only data folder
-// refuses: $XDG_STATE_HOME/QMV (made when missing), else the home folder, else the temporary
-// folder; "" when none can be written.
+// The private folder, with a trailing "/", that keeps the lists a read-only data folder
+// refuses: $XDG_STATE_HOME/QMV (made 0700 when missing), else a private folder of this
+// session made in the temporary folder; "" when neither can be had. Copies in it are mode
+// 0600 and made only under names that are free.
 QString EmergencyFolder();
+
+// At close: the lists whose save was refused are saved once more; those still refused are
+// kept aside (when not kept yet) and told in one message naming each file and its copy.
+// Such a copy is offered back when its file is read in a later session.
+void SaveRefusedListsAtClose();
 
 // The constructor that locates the file of a kind and loads it: a list made as a stream read
 // makes it (no constructor defaults: a sorted list's flag is 0 until the load reads it).

@@ -8,9 +8,17 @@
 #include "base/Cp1250.h"
 #include "base/QmvCursors.h"
 #include "base/QmvFiles.h"
+#include "base/QmvRegistry.h"
+#include "base/SysFormat.h"
 #include "common/LogCapture.h"
 #include "common/QmvObjectsFixture.h"
 #include "platform/QmvFileLayer.h"
+#include "platform/QmvPrivateFiles.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 namespace {
 
@@ -871,4 +879,214 @@ TEST_F(QmvListTest, StringListAsTheClassLibraryHasIt) {
     TempStrings().Add(QStringLiteral("a"));
     ReplaceTempStrings();
     EXPECT_EQ(TempStrings().Count(), 0);
+}
+
+// ---------------------------------------------------------------- copies kept aside
+
+namespace {
+
+// Puts the data folder back to writable when a test ends.
+struct WritableAgain {
+    QString dir;
+    ~WritableAgain() { qmvfs::setAttributes(dir, qmvfs::faNormal); }
+};
+
+int modeOf(const QString& path) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+QString keptCopyOf(const QString& file) {
+    return ReadSettingString(QStringLiteral("Kopie awaryjne"), QFileInfo(file).absoluteFilePath(), QString());
+}
+
+void setFileTime(const QString& path, const QDateTime& when) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+}  // namespace
+
+// A list the data folder refuses is kept only where no other user can reach: the state
+// folder (made 0700), else a private folder of the session in the temporary folder. Links
+// another user planted under the names the copies take are never followed; copies are 0600.
+TEST_F(QmvListTest, KeptCopiesArePrivateAndNeverFollowAPlantedLink) {
+    const QString root = env->root();
+    const QString shared = root + QStringLiteral("/tmp");  // the shared, sticky temporary folder
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    struct TmpDirBack {
+        QByteArray old = qgetenv("TMPDIR");
+        bool was = qEnvironmentVariableIsSet("TMPDIR");
+        ~TmpDirBack() { was ? qputenv("TMPDIR", old) : qunsetenv("TMPDIR"); }
+    } tmpDirBack;
+    qputenv("TMPDIR", QFile::encodeName(shared));
+    const QString victim = root + QStringLiteral("/ofiara.txt");
+    writeFile(victim, "ofiara");
+    // The home folder refuses new files, as the old fall-back would have used it.
+    ASSERT_TRUE(qmvfs::setAttributes(env->home(), qmvfs::faReadOnly));
+    WritableAgain home{env->home()};
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+    WritableAgain data{env->dataDir()};
+
+    struct Case {
+        const char* file;
+        std::function<void(const QString& own)> prepare;  // own: the state folder's QMV
+        bool stateUsed;
+    };
+    const Case cases[] = {
+        {"missing.dat", [](const QString&) {}, true},
+        {"open.dat", [](const QString& own) {
+             QDir().mkpath(own);
+             ::chmod(QFile::encodeName(own).constData(), 0777);
+         }, true},
+        {"link.dat", [&](const QString& own) {
+             QDir().mkpath(QFileInfo(own).absolutePath());
+             QFile::link(shared, own);
+         }, false},
+        {"theirs.dat", [](const QString& own) {
+             QDir().mkpath(own);
+             ::chmod(QFile::encodeName(own).constData(), 0777);
+             ASSERT_EQ(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
+         }, false},
+        {"blocked.dat", [&](const QString& own) {
+             // The state folder's parent is a file: nothing can be made there.
+             writeFile(QFileInfo(own).absolutePath(), "plik");
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString name = QString::fromLatin1(c.file);
+        const QString state = root + QStringLiteral("/state-") + name;
+        const QString own = state + QStringLiteral("/QMV");
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state));
+        c.prepare(own);
+        // Links under every name the copy could take outside the data folder.
+        const QString copyName = name + QStringLiteral(".akz.20011231.120000");
+        for (const QString& folder : {shared, own, env->home()})
+            if (QFileInfo(folder).isDir() && !QFileInfo(folder + u'/' + copyName).isSymLink())
+                QFile::link(victim, folder + u'/' + copyName);
+
+        auto list = genericList(2);
+        EXPECT_FALSE(list->SaveToFile(dataFile(name), true));
+        const QString kept = keptCopyOf(dataFile(name));
+        ASSERT_FALSE(kept.isEmpty());
+        EXPECT_EQ(readFile(kept), listFile(2));
+        EXPECT_FALSE(QFileInfo(kept).isSymLink());
+        EXPECT_EQ(modeOf(kept), 0600);
+        const QString folder = QFileInfo(kept).absolutePath();
+        EXPECT_TRUE(qmvfs::isPrivateFolder(folder));
+        EXPECT_EQ(modeOf(folder), 0700);
+        if (c.stateUsed) {
+            EXPECT_EQ(folder, own);
+        } else {
+            EXPECT_EQ(QFileInfo(folder).absolutePath(), shared);
+            EXPECT_TRUE(QFileInfo(folder).fileName().startsWith(QStringLiteral("QMV-")));
+        }
+        EXPECT_EQ(readFile(victim), "ofiara");
+        EXPECT_TRUE(QFileInfo(shared + u'/' + copyName).isSymLink());
+    }
+    // The folder another user owns stays as it was.
+    EXPECT_EQ(modeOf(root + QStringLiteral("/state-theirs.dat/QMV")), 0777);
+}
+
+// The copy of a declined save beside its file is made only under a free name: a link left
+// there is never written through.
+TEST_F(QmvListTest, EmergencyCopyBesideTheFileNeverWritesThroughALink) {
+    const QString path = dataFile(QStringLiteral("lista.dat"));
+    const QString victim = env->root() + QStringLiteral("/nowy.txt");
+    ASSERT_TRUE(QFile::link(victim, path + QStringLiteral(".akz.20011231.120000")));  // dangling
+    auto l = genericList(1);
+    EXPECT_EQ(RaisedText([&] { l->SaveEmergencyCopy(path); }), QStringLiteral("!File already exists"));
+    EXPECT_FALSE(QFileInfo::exists(victim));
+    QFile::remove(path + QStringLiteral(".akz.20011231.120000"));
+    EXPECT_TRUE(l->SaveEmergencyCopy(path));
+    EXPECT_EQ(modeOf(path + QStringLiteral(".akz.20011231.120000")), 0600);
+}
+
+// A list still refused at close is told once, naming its copy; at the next read of its file
+// the copy, newer than the file, is offered once: Tak takes its data into the file and keeps
+// the old file as a "Kopia" copy, Nie leaves both. Neither is asked again.
+TEST_F(QmvListTest, AListRefusedUntilCloseIsOfferedBackAtTheNextRead) {
+    for (const bool take : {true, false}) {
+        SCOPED_TRACE(take ? "Tak" : "Nie");
+        warnings.clear();
+        const QString path = dataFile(take ? QStringLiteral("tak.dat") : QStringLiteral("nie.dat"));
+        writeFile(path, listFile(1));
+        setFileTime(path, QDateTime::currentDateTime().addDays(-1));
+        const QString fileTime = FormatDateTime("yyyy-mm-dd hh:nn:ss", GetFileDate(path));
+        QString kept;
+        {
+            ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+            WritableAgain data{env->dataDir()};
+            auto list = genericList(3);
+            EXPECT_FALSE(list->SaveToFile(path, true));
+            kept = keptCopyOf(path);
+            ASSERT_FALSE(kept.isEmpty());
+            warnings.clear();
+            SaveRefusedListsAtClose();
+            ASSERT_EQ(warnings.count(), 1);
+            EXPECT_TRUE(warnings.shown[0].information);
+            EXPECT_EQ(warnings.shown[0].header,
+                      QStringLiteral("Zamykam program, ale nie wszystkie dane udało się zapisać w ich plikach."));
+            EXPECT_EQ(warnings.shown[0].body,
+                      QStringLiteral("plik: %1\r\nkopia: %2\r\nPrzy następnym uruchomieniu programu zaproponuję "
+                                     "przywrócenie danych z tych kopii, gdy tylko odczytam ich pliki.")
+                          .arg(path, kept));
+            // Told once.
+            SaveRefusedListsAtClose();
+            EXPECT_EQ(warnings.count(), 1);
+        }
+        // The next session, the folder writable again.
+        warnings.clear();
+        clock.advanceMs(3600 * 1000);
+        take ? warnings.answerYes() : warnings.answerNo();
+        tQmvGenericLIst again;
+        EXPECT_TRUE(again.LoadFromFile(path, false));
+        ASSERT_EQ(warnings.count(), 1);
+        const WarningRequest& q = warnings.shown[0];
+        EXPECT_TRUE(q.destructive);
+        EXPECT_EQ(q.header, QStringLiteral("Ostatnich zmian w pliku %1 nie udało się w nim zapisać: są w kopii "
+                                           "awaryjnej, nowszej niż plik. Czy przywrócić dane z tej kopii?")
+                                .arg(QFileInfo(path).fileName()));
+        const QString old = env->dataDir() + FormatDateTime("'Kopia 'yymmdd-hhnnss' '", Now()) + QFileInfo(path).fileName();
+        EXPECT_EQ(q.body, QStringLiteral("plik: %1 (zapisany %2)\r\nkopia: %3 (zapisana %4)\r\n"
+                                         "Jeśli odpowiesz Tak, plik dostanie dane z kopii, a jego obecna zawartość "
+                                         "zostanie zachowana w pliku %5.\r\n"
+                                         "Jeśli odpowiesz Nie, oba pliki zostaną bez zmian i nie zapytam o tę kopię "
+                                         "więcej.")
+                              .arg(path, fileTime, kept, FormatDateTime("yyyy-mm-dd hh:nn:ss", GetFileDate(kept)),
+                                   old));
+        EXPECT_EQ(again.Count(), take ? 3 : 1);
+        EXPECT_EQ(readFile(path), take ? listFile(3) : listFile(1));
+        EXPECT_EQ(QFileInfo::exists(old), take);
+        if (take) EXPECT_EQ(readFile(old), listFile(1));
+        EXPECT_EQ(readFile(kept), listFile(3));
+        // Not offered again.
+        tQmvGenericLIst third;
+        EXPECT_TRUE(third.LoadFromFile(path, false));
+        EXPECT_EQ(warnings.count(), 1);
+        EXPECT_EQ(third.Count(), take ? 3 : 1);
+    }
+}
+
+// A folder writable again by the close: the list is saved then, nothing is told or offered.
+TEST_F(QmvListTest, AListRefusedEarlierIsSavedAtCloseOnceTheFolderAllows) {
+    const QString path = dataFile(QStringLiteral("a.dat"));
+    writeFile(path, listFile(1));
+    auto list = genericList(2);
+    {
+        ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+        WritableAgain data{env->dataDir()};
+        EXPECT_FALSE(list->SaveToFile(path, true));
+    }
+    warnings.clear();
+    SaveRefusedListsAtClose();
+    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_EQ(readFile(path), listFile(2));
+    EXPECT_EQ(keptCopyOf(path), QString());
+    tQmvGenericLIst again;
+    EXPECT_TRUE(again.LoadFromFile(path, false));
+    EXPECT_EQ(warnings.count(), 0);
 }
