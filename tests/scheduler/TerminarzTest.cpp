@@ -9,6 +9,8 @@
 #include "TerminarzFixture.h"
 #include "base/DataFileKinds.h"
 #include "base/QmvCursors.h"
+#include "base/QmvList.h"
+#include "platform/QmvFileLayer.h"
 
 namespace {
 
@@ -454,4 +456,63 @@ TEST_F(TerminarzTest, FilterOnNoListOrAnEmptyOne) {
     EXPECT_FALSE(TempList().OwnsItems());
     Terminarz().ListaTerminarza.reset();
     EXPECT_EQ(TempList().Count(), 0);
+}
+
+// A data folder that refuses writes from the first start: a new entry lives only in the
+// program and its private copy. Closing says so; at the next start, the folder writable, the
+// copy is offered once: Nie leaves the planner without the entry and is not asked again, Tak
+// brings the entry back into "Dane Terminarza.dat".
+TEST_F(TerminarzTest, AnEntryKeptAsideAtCloseIsOfferedAtTheNextStart) {
+    const QString path = env->dataDir() + QStringLiteral("Dane Terminarza.dat");
+    struct Writable {
+        QString dir;
+        ~Writable() { qmvfs::setAttributes(dir, qmvfs::faNormal); }
+    } writable{env->dataDir()};
+    const auto sessionInReadOnlyFolder = [&](const QString& co) {
+        ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+        InicjujTerminarz();
+        auto wpis = std::make_unique<TTerminarzItem>(rwNotatka);
+        wpis->SetDataCzas(kDzien);
+        wpis->SetCo(co);
+        Terminarz().DodajWpis(std::move(wpis));
+        warnings.clear();
+        SaveRefusedListsAtClose();
+        ASSERT_EQ(warnings.count(), 1);
+        EXPECT_TRUE(warnings.shown[0].body.startsWith(QStringLiteral("plik: ") + path + QStringLiteral("\r\nkopia: ")));
+        ZwolnijTerminarz();
+        ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faNormal));
+    };
+    const auto entries = [] {
+        QStringList co;
+        for (QmvPersistent* p : Terminarz().ListaTerminarza->Entries()) co << static_cast<TTerminarzItem*>(p)->Co();
+        return co;
+    };
+
+    sessionInReadOnlyFolder(QStringLiteral("Pierwszy"));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    warnings.clear();
+    warnings.answerNo();
+    InicjujTerminarz();
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.shown[0].destructive);
+    EXPECT_TRUE(warnings.shown[0].body.startsWith(QStringLiteral("plik: ") + path + QStringLiteral(" (nie istnieje)")));
+    EXPECT_EQ(entries(), QStringList());
+    ZwolnijTerminarz();
+    warnings.clear();
+    InicjujTerminarz();
+    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_EQ(entries(), QStringList());
+    ZwolnijTerminarz();
+
+    sessionInReadOnlyFolder(QStringLiteral("Drugi"));
+    warnings.clear();
+    warnings.answerYes();
+    InicjujTerminarz();
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("Drugi")});
+    ZwolnijTerminarz();
+    warnings.clear();
+    InicjujTerminarz();
+    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("Drugi")});
 }
