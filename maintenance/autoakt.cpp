@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -60,6 +61,16 @@ const QString TekstZleDane = QStringLiteral("Nie udało się pobrać prawidłowy
 const QString TekstMniejszy = QStringLiteral(
     "Pobrano plik mniejszy niż oczekiwano. Zapewne coś po drodze uszkodziło plik. Powtórz jeszcze raz procedurę "
     "aktualizacji o innej porze albo zamów aktualizację na CD-ROM.");
+
+QString RejestrAktualizacji() { return QmvRegKey + QLatin1Char('\\') + SekcjaAutoRejestracji; }
+
+// A serial as the signature files and the settings store hold it: up to 18 decimal digits.
+std::optional<uint64_t> CzytajNumer(const QByteArray& tekst) {
+    if (tekst.isEmpty() || tekst.size() > 18) return std::nullopt;
+    for (char c : tekst)
+        if (c < '0' || c > '9') return std::nullopt;
+    return tekst.toULongLong();
+}
 
 QString NazwaWpisuUruchomieniaRaz(const QString& nazwa) { return QStringLiteral("qmv-raz-") + nazwa; }
 
@@ -173,18 +184,18 @@ QByteArray TrescPodpisuIndeksu(uint64_t numer, const QByteArray& sha256) {
     return KontekstIndeksu + QByteArray::number(quint64(numer)) + '\n' + sha256.toHex() + '\n';
 }
 
-QByteArray TrescPodpisuPliku(const QString& nazwa, const QString& sciezka, const QByteArray& sha256) {
-    return KontekstPliku + nazwa.toUtf8() + '\n' + sciezka.toUtf8() + '\n' + sha256.toHex() + '\n';
+QByteArray TrescPodpisuPliku(uint64_t numer, const QString& nazwa, const QString& sciezka, const QByteArray& sha256) {
+    return KontekstPliku + QByteArray::number(quint64(numer)) + '\n' + nazwa.toUtf8() + '\n' + sciezka.toUtf8() + '\n' +
+           sha256.toHex() + '\n';
 }
 
 std::optional<TPodpisIndeksu> CzytajPodpisIndeksu(const QByteArray& bajty) {
     const QList<QByteArray> linie = LiniePodpisu(bajty);
-    if (linie.size() != 2 || linie[0].isEmpty() || linie[0].size() > 18) return std::nullopt;
-    for (char c : linie[0])
-        if (c < '0' || c > '9') return std::nullopt;
+    if (linie.size() != 2) return std::nullopt;
+    const std::optional<uint64_t> numer = CzytajNumer(linie[0]);
     const std::optional<QByteArray> podpis = Podpis64(linie[1]);
-    if (!podpis) return std::nullopt;
-    return TPodpisIndeksu{linie[0].toULongLong(), *podpis};
+    if (!numer || !podpis) return std::nullopt;
+    return TPodpisIndeksu{*numer, *podpis};
 }
 
 std::vector<QByteArray> CzytajPodpisyPliku(const QByteArray& bajty) {
@@ -285,8 +296,9 @@ std::vector<TAktualizacja::TPozycjaListy> TAktualizacja::PobierzIndeks(TIndeksAk
             (blad.isEmpty() ? QStringLiteral("bad signature") : blad));
         throw EqmvException(TekstZleDane);
     }
-    // An older index than one seen before would bring back files since replaced.
-    const uint64_t ostatni = OstatniNumerIndeksu();
+    // An older index than one seen before, or than this build, would bring back files since
+    // replaced.
+    const uint64_t ostatni = NajnizszyNumerIndeksu();
     if (podpis->numer < ostatni) {
         log(QStringLiteral("ERROR: ") + url + QStringLiteral(": index %1 older than %2").arg(podpis->numer).arg(ostatni));
         throw EqmvException(TekstZleDane);
@@ -296,6 +308,10 @@ std::vector<TAktualizacja::TPozycjaListy> TAktualizacja::PobierzIndeks(TIndeksAk
         if (!plik.open(QIODevice::WriteOnly) || plik.write(tresc) != tresc.size() || !plik.commit())
             qCWarning(lcKonserwacja) << "could not keep" << nazwa << "in" << Katalog;
     }
+    // The store keeps the serial too: deleting the data folder's file brings no older index back.
+    if (!WriteRegString(HKCU, RejestrAktualizacji(), WartoscNumeruIndeksu, QString::number(podpis->numer)))
+        qCWarning(lcKonserwacja) << "could not keep the index serial in the settings store";
+    m_numerIndeksu = podpis->numer;
     indeks = CzytajIndeks(bajty, Program);
 
     const int ostatnia = ReadSettingInt(Program, WartoscOstatniejAktualizacji, 0);
@@ -338,6 +354,12 @@ bool TAktualizacja::PobierzPlik(const QString& nazwa, const QString& sciezka) {
         Tag = TagBlad;
         return false;
     };
+    // A file is taken only as part of an accepted index: signed with its serial.
+    const uint64_t numer = m_numerIndeksu ? m_numerIndeksu : OstatniNumerIndeksu();
+    if (numer == 0) {
+        log(QStringLiteral("ERROR: ") + url + QStringLiteral(": no index accepted"));
+        return niepowodzenie(TekstZleDane);
+    }
     QTemporaryFile tymczasowy(Katalog + QStringLiteral(".pobieranie-XXXXXX"));
     if (!tymczasowy.open()) return niepowodzenie(QStringLiteral("Nie udało się zapisać pliku ") + cel);
     TZadanieHttp z = zadanie(url, AgentPlikow);
@@ -378,7 +400,7 @@ bool TAktualizacja::PobierzPlik(const QString& nazwa, const QString& sciezka) {
         Tag = TagZamkniety;
         return false;
     }
-    const QByteArray tresc = TrescPodpisuPliku(nazwa, sciezka, skrot.result());
+    const QByteArray tresc = TrescPodpisuPliku(numer, nazwa, sciezka, skrot.result());
     bool podpisany = false;
     for (const QByteArray& podpis : CzytajPodpisyPliku(plikPodpisu))
         podpisany = podpisany || SprawdzPodpis(tresc, podpis, PunktyKoncowe().KluczPublicznyAktualizacji);
@@ -441,15 +463,30 @@ bool TAktualizacja::PobierzPlik(const QString& nazwa, const QString& sciezka) {
 }
 
 uint64_t TAktualizacja::OstatniNumerIndeksu() const {
+    uint64_t numer = 0;
     QFile plik(Katalog + PlikPodpisuIndeksu);
-    if (!plik.exists()) return 0;
-    if (!plik.open(QIODevice::ReadOnly)) {
-        qCWarning(lcKonserwacja) << "cannot read" << plik.fileName();
-        return 0;
+    if (plik.exists()) {
+        if (!plik.open(QIODevice::ReadOnly)) {
+            qCWarning(lcKonserwacja) << "cannot read" << plik.fileName();
+        } else if (const std::optional<TPodpisIndeksu> p = CzytajPodpisIndeksu(plik.read(LimitPodpisu))) {
+            numer = p->numer;
+        } else {
+            qCWarning(lcKonserwacja) << "the kept index signature is damaged:" << plik.fileName();
+        }
     }
-    const std::optional<TPodpisIndeksu> p = CzytajPodpisIndeksu(plik.read(LimitPodpisu));
-    if (!p) qCWarning(lcKonserwacja) << "the kept index signature is damaged:" << plik.fileName();
-    return p ? p->numer : 0;
+    const QString zapisany = ReadRegValue(HKCU, RejestrAktualizacji(), WartoscNumeruIndeksu, QString());
+    if (!zapisany.isEmpty()) {
+        const std::optional<uint64_t> n = CzytajNumer(zapisany.toLatin1());
+        if (n)
+            numer = std::max(numer, *n);
+        else
+            qCWarning(lcKonserwacja) << "the index serial in the settings store is damaged:" << zapisany;
+    }
+    return numer;
+}
+
+uint64_t TAktualizacja::NajnizszyNumerIndeksu() const {
+    return std::max(OstatniNumerIndeksu(), PunktyKoncowe().NumerWydania);
 }
 
 int TAktualizacja::PobierzWybrane(const std::vector<TPozycjaIndeksu>& wybrane) {
