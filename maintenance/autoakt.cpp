@@ -62,6 +62,14 @@ const QString TekstMniejszy = QStringLiteral(
     "Pobrano plik mniejszy niż oczekiwano. Zapewne coś po drodze uszkodziło plik. Powtórz jeszcze raz procedurę "
     "aktualizacji o innej porze albo zamów aktualizację na CD-ROM.");
 
+// The reason of a transfer ended at its deadline, for the file (or address) co.
+QString PowodTerminu(const QString& co, const TWynikSieci& w) {
+    QString t = QStringLiteral("Pobieranie pliku ") + co + QStringLiteral(" przerwano po ") +
+                QString::number((w.terminMs + 999) / 1000) + QStringLiteral(" s: serwer przesyła dane zbyt wolno");
+    if (w.dlugosc > 0) t += Format(" (zapowiedziany rozmiar: %.0n B)", {double(w.dlugosc)});
+    return t + QLatin1Char('.');
+}
+
 QString RejestrAktualizacji() { return QmvRegKey + QLatin1Char('\\') + SekcjaAutoRejestracji; }
 
 // A serial as the signature files and the settings store hold it: up to 18 decimal digits.
@@ -255,15 +263,16 @@ TZadanieHttp TAktualizacja::zadanie(const QString& url, const QString& agent) co
     z.proxy = Proxy;
     z.pompa = Pompa;
     z.przerwij = [this] { return m_zamykanie; };
+    z.termin = Termin;
     return z;
 }
 
-QByteArray TAktualizacja::pobierzPodpis(const QString& url, QString& blad) {
+QByteArray TAktualizacja::pobierzPodpis(const QString& url, QString& blad, TWynikSieci& w) {
     QBuffer bufor;
     bufor.open(QIODevice::WriteOnly);
     TZadanieHttp z = zadanie(url + RozszerzeniePodpisu, AgentPlikow);
     z.limit = LimitPodpisu;
-    const TWynikSieci w = PobierzHttp(z, bufor);
+    w = PobierzHttp(z, bufor);
     if (!w.ok()) {
         blad = w.kod ? w.blad : QString::number(w.status) + QLatin1Char(' ') + w.powod;
         return QByteArray();
@@ -282,13 +291,19 @@ std::vector<TAktualizacja::TPozycjaListy> TAktualizacja::PobierzIndeks(TIndeksAk
     if (m_zamykanie) return {};
     if (!w.ok()) {
         log(QStringLiteral("ERROR: ") + (w.kod ? w.blad : QString::number(w.status) + QLatin1Char(' ') + w.powod));
+        if (w.poTerminie) throw EqmvException(TekstBrakDanych + CRLF + PowodTerminu(url, w));
         throw EqmvException(w.zaDuzy ? TekstZleDane : TekstBrakDanych);
     }
     const QByteArray bajty = bufor.data();
     if (bajty.isEmpty()) throw EqmvException(TekstZleDane);
     QString blad;
-    const QByteArray plikPodpisu = pobierzPodpis(url, blad);
+    TWynikSieci wp;
+    const QByteArray plikPodpisu = pobierzPodpis(url, blad, wp);
     if (m_zamykanie) return {};
+    if (wp.poTerminie) {
+        log(QStringLiteral("ERROR: ") + url + RozszerzeniePodpisu + QStringLiteral(": ") + blad);
+        throw EqmvException(TekstBrakDanych + CRLF + PowodTerminu(url + RozszerzeniePodpisu, wp));
+    }
     const std::optional<TPodpisIndeksu> podpis = CzytajPodpisIndeksu(plikPodpisu);
     if (!podpis || !SprawdzPodpis(TrescPodpisuIndeksu(podpis->numer, QCryptographicHash::hash(bajty, QCryptographicHash::Sha256)),
                                   podpis->podpis, PunktyKoncowe().KluczPublicznyAktualizacji)) {
@@ -377,6 +392,10 @@ bool TAktualizacja::PobierzPlik(const QString& nazwa, const QString& sciezka) {
     tymczasowy.flush();
     const int64_t rozmiar = tymczasowy.size();
     if (OnPostep) OnPostep(rozmiar, rozmiar);
+    if (w.poTerminie) {
+        log(QStringLiteral("ERROR: ") + url + QStringLiteral(": ") + w.blad);
+        return niepowodzenie(TekstBrakDanych + CRLF + PowodTerminu(cel, w));
+    }
     if (w.niepelny || (w.kod == 0 && w.ok() && w.dlugosc >= 0 && rozmiar < w.dlugosc))
         return niepowodzenie(TekstMniejszy);
     if (w.kod != 0) {
@@ -395,10 +414,15 @@ bool TAktualizacja::PobierzPlik(const QString& nazwa, const QString& sciezka) {
     QCryptographicHash skrot(QCryptographicHash::Sha256);
     if (!skrot.addData(&tymczasowy)) return niepowodzenie(QStringLiteral("Nie udało się zapisać pliku ") + cel);
     QString blad;
-    const QByteArray plikPodpisu = pobierzPodpis(url, blad);
+    TWynikSieci wp;
+    const QByteArray plikPodpisu = pobierzPodpis(url, blad, wp);
     if (m_zamykanie) {
         Tag = TagZamkniety;
         return false;
+    }
+    if (wp.poTerminie) {
+        log(QStringLiteral("ERROR: ") + url + RozszerzeniePodpisu + QStringLiteral(": ") + blad);
+        return niepowodzenie(TekstBrakDanych + CRLF + PowodTerminu(url + RozszerzeniePodpisu, wp));
     }
     const QByteArray tresc = TrescPodpisuPliku(numer, nazwa, sciezka, skrot.result());
     bool podpisany = false;

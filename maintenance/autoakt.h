@@ -123,6 +123,8 @@ public:
     std::function<void(const QString& url, const QString& cel)> OnPlik;
     std::function<void(int64_t otrzymano, int64_t dlugosc)> OnPostep;
     std::function<void()> Pompa;
+    // The deadline of every transfer.
+    TTerminPobierania Termin;
 
     // Mark of the running download: 0 at the start, the bytes received while it runs, then
     // one of the end marks.
@@ -156,7 +158,7 @@ public:
 
 private:
     TZadanieHttp zadanie(const QString& url, const QString& agent) const;
-    QByteArray pobierzPodpis(const QString& url, QString& blad);
+    QByteArray pobierzPodpis(const QString& url, QString& blad, TWynikSieci& wynik);
     void log(const QString& linia) const;
     bool m_zamykanie = false;
     uint64_t m_numerIndeksu = 0;  // of the index accepted by this run

@@ -74,7 +74,7 @@ protected:
     static QByteArray sha256(const QByteArray& b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha256); }
     // Where a server path lies on the server: its mode folder ("wolny/"...) is none.
     QString naDysku(const QString& sciezka) const {
-        for (const char* tryb : {"krotki/", "wolny/", "bezhead/"})
+        for (const char* tryb : {"krotki/", "wolny/", "kapie/", "bezhead/"})
             if (sciezka.startsWith(tryb)) return m_root + sciezka.mid(int(strlen(tryb)));
         return m_root + sciezka;
     }
@@ -743,4 +743,35 @@ TEST_F(AktualizacjaTest, AFreshDataFolderTakesNoIndexOlderThanTheProgram) {
     indeks(tekst, 2026121705);
     EXPECT_EQ(pobierzIndeks(a).size(), 1u);
     EXPECT_EQ(a.OstatniNumerIndeksu(), 2026121705u);
+}
+
+// A server that drips 2 bytes a second of the 100,000 it announced: the transfer ends at its
+// deadline (set short here) with the reason, the old file as it was.
+TEST_F(AktualizacjaTest, ADownloadThatDripsEndsAtItsDeadline) {
+    // By default such a file gets 100 s (a slow modem's rate), no more.
+    EXPECT_EQ(TTerminPobierania{}.TerminMs(100000), 100000);
+    EXPECT_EQ(TTerminPobierania{}.TerminMs(1000), 60000);
+    const TTerminPobierania krotki{1000000, 1000};  // 0.1 s for 100,000 bytes, at least 1 s
+    const QString powod = " przerwano po 1 s: serwer przesyła dane zbyt wolno (zapowiedziany rozmiar: 100 000 B).";
+
+    przyjmijIndeks();
+    naSerwerze("kapie.dat", "kapie/kapie.dat", "nowe dane");
+    writeFile(dane("kapie.dat"), "stary");
+    TAktualizacja a("Zapamietak");
+    a.Termin = krotki;
+    EXPECT_FALSE(a.PobierzPlik("kapie.dat", "kapie/kapie.dat"));
+    EXPECT_EQ(a.Tag, TAktualizacja::TagBlad);
+    EXPECT_EQ(warnings.texts(), QStringList{"Nie udało się pobrać danych!" + CRLF + "Pobieranie pliku " + dane("kapie.dat") + powod});
+    EXPECT_EQ(readFile(dane("kapie.dat")), "stary");
+    EXPECT_FALSE(QFile::exists(dane("Kopia kapie.dat")));
+    EXPECT_EQ(QDir(KatalogDanych()).entryList({".pobieranie-*"}, QDir::Files | QDir::Hidden).size(), 0);
+
+    // The index too.
+    const QByteArray zachowany = readFile(dane("a.qmv"));
+    TAktualizacja b("Zapamietak");
+    b.Baza = baza() + "kapie/";
+    b.Termin = krotki;
+    EXPECT_EQ(RaisedText([&] { pobierzIndeks(b); }),
+              "Nie udało się pobrać danych!" + CRLF + "Pobieranie pliku " + b.Baza + "a.qmv" + powod);
+    EXPECT_EQ(readFile(dane("a.qmv")), zachowany);
 }
