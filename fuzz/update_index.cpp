@@ -1,6 +1,6 @@
 // The update server's index and the signature file beside it, as the update wizard reads
 // them: the offered files of a program, their list texts and addresses, what is signed for
-// each, and the serial of the index.
+// each (with the serial of its index), and the serial of the index.
 #include "FuzzSupport.h"
 #include "FuzzTargets.h"
 
@@ -44,8 +44,8 @@ int fuzzOne(const uint8_t* data, size_t size) {
         const QString adres = AdresPliku(QStringLiteral("https://s/"), plik.sciezka);
         for (QChar c : adres) FUZZ_CHECK(c.unicode() > 32 && c.unicode() < 127);
         // What is signed for a line names that line alone.
-        const QByteArray tresc = TrescPodpisuPliku(plik.nazwa, plik.sciezka, skrot);
-        FUZZ_CHECK(tresc.startsWith("qmv-aktualizacja-plik\n" + plik.nazwa.toUtf8() + '\n'));
+        const QByteArray tresc = TrescPodpisuPliku(7, plik.nazwa, plik.sciezka, skrot);
+        FUZZ_CHECK(tresc.startsWith("qmv-aktualizacja-plik\n7\n" + plik.nazwa.toUtf8() + '\n'));
         TekstPozycji(plik, 0, 0);
         TekstPozycji(plik, 37256.5, 37000);
         PlikProgramu(plik.nazwa);

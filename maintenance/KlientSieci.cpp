@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <QUrl>
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -38,6 +39,7 @@ struct TStanHttp {
     QIODevice* cel = nullptr;
     TWynikSieci* wynik = nullptr;
     bool bladZapisu = false;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
 size_t ZapiszCialo(char* dane, size_t, size_t n, void* p) {
@@ -78,6 +80,16 @@ int Postep(void* p, curl_off_t dlugosc, curl_off_t otrzymano, curl_off_t, curl_o
     if (s->zadanie->pompa) s->zadanie->pompa();
     if (s->zadanie->przerwij && s->zadanie->przerwij()) {
         s->wynik->przerwane = true;
+        return 1;
+    }
+    // The deadline follows the announced size, else the cap.
+    const int64_t rozmiar = dlugosc > 0 ? int64_t(dlugosc) : s->zadanie->limit;
+    const int64_t termin = s->zadanie->termin.TerminMs(rozmiar);
+    const auto uplynelo =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - s->start).count();
+    if (uplynelo > termin) {
+        s->wynik->poTerminie = true;
+        s->wynik->terminMs = termin;
         return 1;
     }
     return 0;
@@ -160,7 +172,9 @@ TWynikSieci WykonajHttp(const TZadanieHttp& z, QIODevice* cel, bool head) {
     wynik.niepelny = kod == CURLE_PARTIAL_FILE;
     if (kod == CURLE_WRITE_ERROR && wynik.zatrzymanyNaglowek) wynik.kod = 0;
     if (wynik.kod != 0) {
-        wynik.blad = c.bledy[0] ? QString::fromUtf8(c.bledy) : QString::fromUtf8(curl_easy_strerror(kod));
+        wynik.blad = wynik.poTerminie ? QStringLiteral("not done within %1 ms").arg(wynik.terminMs)
+                     : c.bledy[0]     ? QString::fromUtf8(c.bledy)
+                                      : QString::fromUtf8(curl_easy_strerror(kod));
         qCInfo(lcKonserwacja) << "HTTP" << (head ? "HEAD" : "GET") << z.url << "ended:" << wynik.blad;
     }
     return wynik;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -33,8 +34,23 @@ struct TWynikSieci {
     bool niepelny = false;   // the peer closed before the announced length
     bool zatrzymanyNaglowek = false;  // the header callback asked to stop (HEAD)
     bool bezTls = false;     // a login was to be sent and the server offered no STARTTLS
+    bool poTerminie = false; // ended at its deadline (TTerminPobierania)
+    int64_t terminMs = 0;    // that deadline
     // The transfer ended and the server said 2xx.
     bool ok() const { return kod == 0 && status >= 200 && status < 300; }
+};
+
+// The overall deadline of a transfer: its announced size (else its cap) at the given rate,
+// never less than the floor. A slow modem's rate by default.
+struct TTerminPobierania {
+    int64_t bajtowNaSekunde = 1000;
+    int64_t minimumMs = 60000;
+    // The deadline for a body of that many bytes.
+    int64_t TerminMs(int64_t bajty) const {
+        const int64_t rate = bajtowNaSekunde > 0 ? bajtowNaSekunde : 1;
+        const int64_t ms = bajty > INT64_MAX / 1000 ? INT64_MAX / rate : bajty * 1000 / rate;
+        return std::max(ms, minimumMs);
+    }
 };
 
 struct TZadanieHttp {
@@ -46,6 +62,7 @@ struct TZadanieHttp {
     int64_t limit = 0;  // the most body bytes accepted; 0: no cap
     int limitPolaczeniaSekundy = 30;
     int limitBezczynnosciSekundy = 60;  // a transfer that moves nothing for that long ends
+    TTerminPobierania termin;           // a transfer still running at its deadline ends
     std::function<bool()> przerwij;     // true ends the transfer
     std::function<void(int64_t otrzymano, int64_t dlugosc)> postep;
     // Each header line as it arrives (without its line break); false ends the transfer.

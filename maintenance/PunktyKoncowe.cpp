@@ -15,6 +15,7 @@ TPunktyKoncowe PunktyKoncoweKompilacji() {
     p.NumeryFaksuProducenta = ::NumeryFaksuProducenta;
     p.AdresPocztowyProducenta = ::AdresPocztowyProducenta;
     p.KluczPublicznyAktualizacji = QByteArray::fromHex(KluczPublicznyAktualizacjiHex);
+    p.NumerWydania = QMV_NUMER_WYDANIA;
     return p;
 }
 

@@ -5,6 +5,7 @@
 // TZmianaPunktowKoncowych.
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 
 namespace konserwacja {
 
@@ -23,6 +24,9 @@ struct TPunktyKoncowe {
     QString NumeryFaksuProducenta;
     QString AdresPocztowyProducenta;
     QByteArray KluczPublicznyAktualizacji;  // raw 32 bytes
+    // The serial of the update index this build was released with: no older index is taken,
+    // even in a fresh data folder.
+    uint64_t NumerWydania = 0;
     int LimitCzasuSmtpSekundy = 15;         // each step of a mail transaction
     QString PlikCaSmtp;                     // extra certificate authority for STARTTLS; empty: the system's
     // A login for the maker's mail server (none in this build); it is sent only after

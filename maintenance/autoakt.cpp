@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -60,6 +61,24 @@ const QString TekstZleDane = QStringLiteral("Nie udało się pobrać prawidłowy
 const QString TekstMniejszy = QStringLiteral(
     "Pobrano plik mniejszy niż oczekiwano. Zapewne coś po drodze uszkodziło plik. Powtórz jeszcze raz procedurę "
     "aktualizacji o innej porze albo zamów aktualizację na CD-ROM.");
+
+// The reason of a transfer ended at its deadline, for the file (or address) co.
+QString PowodTerminu(const QString& co, const TWynikSieci& w) {
+    QString t = QStringLiteral("Pobieranie pliku ") + co + QStringLiteral(" przerwano po ") +
+                QString::number((w.terminMs + 999) / 1000) + QStringLiteral(" s: serwer przesyła dane zbyt wolno");
+    if (w.dlugosc > 0) t += Format(" (zapowiedziany rozmiar: %.0n B)", {double(w.dlugosc)});
+    return t + QLatin1Char('.');
+}
+
+QString RejestrAktualizacji() { return QmvRegKey + QLatin1Char('\\') + SekcjaAutoRejestracji; }
+
+// A serial as the signature files and the settings store hold it: up to 18 decimal digits.
+std::optional<uint64_t> CzytajNumer(const QByteArray& tekst) {
+    if (tekst.isEmpty() || tekst.size() > 18) return std::nullopt;
+    for (char c : tekst)
+        if (c < '0' || c > '9') return std::nullopt;
+    return tekst.toULongLong();
+}
 
 QString NazwaWpisuUruchomieniaRaz(const QString& nazwa) { return QStringLiteral("qmv-raz-") + nazwa; }
 
@@ -173,18 +192,18 @@ QByteArray TrescPodpisuIndeksu(uint64_t numer, const QByteArray& sha256) {
     return KontekstIndeksu + QByteArray::number(quint64(numer)) + '\n' + sha256.toHex() + '\n';
 }
 
-QByteArray TrescPodpisuPliku(const QString& nazwa, const QString& sciezka, const QByteArray& sha256) {
-    return KontekstPliku + nazwa.toUtf8() + '\n' + sciezka.toUtf8() + '\n' + sha256.toHex() + '\n';
+QByteArray TrescPodpisuPliku(uint64_t numer, const QString& nazwa, const QString& sciezka, const QByteArray& sha256) {
+    return KontekstPliku + QByteArray::number(quint64(numer)) + '\n' + nazwa.toUtf8() + '\n' + sciezka.toUtf8() + '\n' +
+           sha256.toHex() + '\n';
 }
 
 std::optional<TPodpisIndeksu> CzytajPodpisIndeksu(const QByteArray& bajty) {
     const QList<QByteArray> linie = LiniePodpisu(bajty);
-    if (linie.size() != 2 || linie[0].isEmpty() || linie[0].size() > 18) return std::nullopt;
-    for (char c : linie[0])
-        if (c < '0' || c > '9') return std::nullopt;
+    if (linie.size() != 2) return std::nullopt;
+    const std::optional<uint64_t> numer = CzytajNumer(linie[0]);
     const std::optional<QByteArray> podpis = Podpis64(linie[1]);
-    if (!podpis) return std::nullopt;
-    return TPodpisIndeksu{linie[0].toULongLong(), *podpis};
+    if (!numer || !podpis) return std::nullopt;
+    return TPodpisIndeksu{*numer, *podpis};
 }
 
 std::vector<QByteArray> CzytajPodpisyPliku(const QByteArray& bajty) {
@@ -244,15 +263,16 @@ TZadanieHttp TAktualizacja::zadanie(const QString& url, const QString& agent) co
     z.proxy = Proxy;
     z.pompa = Pompa;
     z.przerwij = [this] { return m_zamykanie; };
+    z.termin = Termin;
     return z;
 }
 
-QByteArray TAktualizacja::pobierzPodpis(const QString& url, QString& blad) {
+QByteArray TAktualizacja::pobierzPodpis(const QString& url, QString& blad, TWynikSieci& w) {
     QBuffer bufor;
     bufor.open(QIODevice::WriteOnly);
     TZadanieHttp z = zadanie(url + RozszerzeniePodpisu, AgentPlikow);
     z.limit = LimitPodpisu;
-    const TWynikSieci w = PobierzHttp(z, bufor);
+    w = PobierzHttp(z, bufor);
     if (!w.ok()) {
         blad = w.kod ? w.blad : QString::number(w.status) + QLatin1Char(' ') + w.powod;
         return QByteArray();
@@ -271,13 +291,19 @@ std::vector<TAktualizacja::TPozycjaListy> TAktualizacja::PobierzIndeks(TIndeksAk
     if (m_zamykanie) return {};
     if (!w.ok()) {
         log(QStringLiteral("ERROR: ") + (w.kod ? w.blad : QString::number(w.status) + QLatin1Char(' ') + w.powod));
+        if (w.poTerminie) throw EqmvException(TekstBrakDanych + CRLF + PowodTerminu(url, w));
         throw EqmvException(w.zaDuzy ? TekstZleDane : TekstBrakDanych);
     }
     const QByteArray bajty = bufor.data();
     if (bajty.isEmpty()) throw EqmvException(TekstZleDane);
     QString blad;
-    const QByteArray plikPodpisu = pobierzPodpis(url, blad);
+    TWynikSieci wp;
+    const QByteArray plikPodpisu = pobierzPodpis(url, blad, wp);
     if (m_zamykanie) return {};
+    if (wp.poTerminie) {
+        log(QStringLiteral("ERROR: ") + url + RozszerzeniePodpisu + QStringLiteral(": ") + blad);
+        throw EqmvException(TekstBrakDanych + CRLF + PowodTerminu(url + RozszerzeniePodpisu, wp));
+    }
     const std::optional<TPodpisIndeksu> podpis = CzytajPodpisIndeksu(plikPodpisu);
     if (!podpis || !SprawdzPodpis(TrescPodpisuIndeksu(podpis->numer, QCryptographicHash::hash(bajty, QCryptographicHash::Sha256)),
                                   podpis->podpis, PunktyKoncowe().KluczPublicznyAktualizacji)) {
@@ -285,8 +311,9 @@ std::vector<TAktualizacja::TPozycjaListy> TAktualizacja::PobierzIndeks(TIndeksAk
             (blad.isEmpty() ? QStringLiteral("bad signature") : blad));
         throw EqmvException(TekstZleDane);
     }
-    // An older index than one seen before would bring back files since replaced.
-    const uint64_t ostatni = OstatniNumerIndeksu();
+    // An older index than one seen before, or than this build, would bring back files since
+    // replaced.
+    const uint64_t ostatni = NajnizszyNumerIndeksu();
     if (podpis->numer < ostatni) {
         log(QStringLiteral("ERROR: ") + url + QStringLiteral(": index %1 older than %2").arg(podpis->numer).arg(ostatni));
         throw EqmvException(TekstZleDane);
@@ -296,6 +323,10 @@ std::vector<TAktualizacja::TPozycjaListy> TAktualizacja::PobierzIndeks(TIndeksAk
         if (!plik.open(QIODevice::WriteOnly) || plik.write(tresc) != tresc.size() || !plik.commit())
             qCWarning(lcKonserwacja) << "could not keep" << nazwa << "in" << Katalog;
     }
+    // The store keeps the serial too: deleting the data folder's file brings no older index back.
+    if (!WriteRegString(HKCU, RejestrAktualizacji(), WartoscNumeruIndeksu, QString::number(podpis->numer)))
+        qCWarning(lcKonserwacja) << "could not keep the index serial in the settings store";
+    m_numerIndeksu = podpis->numer;
     indeks = CzytajIndeks(bajty, Program);
 
     const int ostatnia = ReadSettingInt(Program, WartoscOstatniejAktualizacji, 0);
@@ -338,6 +369,12 @@ bool TAktualizacja::PobierzPlik(const QString& nazwa, const QString& sciezka) {
         Tag = TagBlad;
         return false;
     };
+    // A file is taken only as part of an accepted index: signed with its serial.
+    const uint64_t numer = m_numerIndeksu ? m_numerIndeksu : OstatniNumerIndeksu();
+    if (numer == 0) {
+        log(QStringLiteral("ERROR: ") + url + QStringLiteral(": no index accepted"));
+        return niepowodzenie(TekstZleDane);
+    }
     QTemporaryFile tymczasowy(Katalog + QStringLiteral(".pobieranie-XXXXXX"));
     if (!tymczasowy.open()) return niepowodzenie(QStringLiteral("Nie udało się zapisać pliku ") + cel);
     TZadanieHttp z = zadanie(url, AgentPlikow);
@@ -355,6 +392,10 @@ bool TAktualizacja::PobierzPlik(const QString& nazwa, const QString& sciezka) {
     tymczasowy.flush();
     const int64_t rozmiar = tymczasowy.size();
     if (OnPostep) OnPostep(rozmiar, rozmiar);
+    if (w.poTerminie) {
+        log(QStringLiteral("ERROR: ") + url + QStringLiteral(": ") + w.blad);
+        return niepowodzenie(TekstBrakDanych + CRLF + PowodTerminu(cel, w));
+    }
     if (w.niepelny || (w.kod == 0 && w.ok() && w.dlugosc >= 0 && rozmiar < w.dlugosc))
         return niepowodzenie(TekstMniejszy);
     if (w.kod != 0) {
@@ -373,12 +414,17 @@ bool TAktualizacja::PobierzPlik(const QString& nazwa, const QString& sciezka) {
     QCryptographicHash skrot(QCryptographicHash::Sha256);
     if (!skrot.addData(&tymczasowy)) return niepowodzenie(QStringLiteral("Nie udało się zapisać pliku ") + cel);
     QString blad;
-    const QByteArray plikPodpisu = pobierzPodpis(url, blad);
+    TWynikSieci wp;
+    const QByteArray plikPodpisu = pobierzPodpis(url, blad, wp);
     if (m_zamykanie) {
         Tag = TagZamkniety;
         return false;
     }
-    const QByteArray tresc = TrescPodpisuPliku(nazwa, sciezka, skrot.result());
+    if (wp.poTerminie) {
+        log(QStringLiteral("ERROR: ") + url + RozszerzeniePodpisu + QStringLiteral(": ") + blad);
+        return niepowodzenie(TekstBrakDanych + CRLF + PowodTerminu(url + RozszerzeniePodpisu, wp));
+    }
+    const QByteArray tresc = TrescPodpisuPliku(numer, nazwa, sciezka, skrot.result());
     bool podpisany = false;
     for (const QByteArray& podpis : CzytajPodpisyPliku(plikPodpisu))
         podpisany = podpisany || SprawdzPodpis(tresc, podpis, PunktyKoncowe().KluczPublicznyAktualizacji);
@@ -441,15 +487,30 @@ bool TAktualizacja::PobierzPlik(const QString& nazwa, const QString& sciezka) {
 }
 
 uint64_t TAktualizacja::OstatniNumerIndeksu() const {
+    uint64_t numer = 0;
     QFile plik(Katalog + PlikPodpisuIndeksu);
-    if (!plik.exists()) return 0;
-    if (!plik.open(QIODevice::ReadOnly)) {
-        qCWarning(lcKonserwacja) << "cannot read" << plik.fileName();
-        return 0;
+    if (plik.exists()) {
+        if (!plik.open(QIODevice::ReadOnly)) {
+            qCWarning(lcKonserwacja) << "cannot read" << plik.fileName();
+        } else if (const std::optional<TPodpisIndeksu> p = CzytajPodpisIndeksu(plik.read(LimitPodpisu))) {
+            numer = p->numer;
+        } else {
+            qCWarning(lcKonserwacja) << "the kept index signature is damaged:" << plik.fileName();
+        }
     }
-    const std::optional<TPodpisIndeksu> p = CzytajPodpisIndeksu(plik.read(LimitPodpisu));
-    if (!p) qCWarning(lcKonserwacja) << "the kept index signature is damaged:" << plik.fileName();
-    return p ? p->numer : 0;
+    const QString zapisany = ReadRegValue(HKCU, RejestrAktualizacji(), WartoscNumeruIndeksu, QString());
+    if (!zapisany.isEmpty()) {
+        const std::optional<uint64_t> n = CzytajNumer(zapisany.toLatin1());
+        if (n)
+            numer = std::max(numer, *n);
+        else
+            qCWarning(lcKonserwacja) << "the index serial in the settings store is damaged:" << zapisany;
+    }
+    return numer;
+}
+
+uint64_t TAktualizacja::NajnizszyNumerIndeksu() const {
+    return std::max(OstatniNumerIndeksu(), PunktyKoncowe().NumerWydania);
 }
 
 int TAktualizacja::PobierzWybrane(const std::vector<TPozycjaIndeksu>& wybrane) {

@@ -8,14 +8,16 @@
 //
 // What the maker signs (Ed25519; scripts/podpisz-aktualizacje.py makes these):
 //   the index   "qmv-aktualizacja-indeks\n" serial "\n" sha256 "\n"
-//   a file      "qmv-aktualizacja-plik\n" local name "\n" server path "\n" sha256 "\n"
+//   a file      "qmv-aktualizacja-plik\n" serial "\n" local name "\n" server path "\n" sha256 "\n"
 // with the serial in decimal digits, the name and path as the index line gives them (UTF-8)
-// and sha256 the 64 lower-case hex digits of the bytes' SHA-256. So a file is good only for
-// the line that asked for it, and an index only with its serial. The signature files are
-// text: the index's holds the serial on its first line and the signature (base64) on the
-// second; a file's holds one signature (base64) a line, one for each local name it is
-// offered under. An index whose serial is below that of the last one accepted (its signature
-// file is kept beside it in the data folder) is refused.
+// and sha256 the 64 lower-case hex digits of the bytes' SHA-256. A file carries the serial of
+// the index it was released with, so it is good only for the line that asked for it in that
+// very index, and an index only with its serial. The signature files are text: the index's
+// holds the serial on its first line and the signature (base64) on the second; a file's holds
+// one signature (base64) a line, one for each local name it is offered under. An index whose
+// serial is below the highest of: the last one accepted (kept in its signature file beside
+// it in the data folder and in the settings store) and the build's own release serial, is
+// refused.
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -32,6 +34,8 @@ inline const QString PlikRaportuAktualizacji = QStringLiteral("aa.rap");
 inline const QString RozszerzeniePodpisu = QStringLiteral(".sig");
 inline const QString PlikPodpisuIndeksu = QStringLiteral("a.qmv.sig");
 inline const QString WartoscOstatniejAktualizacji = QStringLiteral("Ostatnia aktualizacja");
+// The serial of the last index accepted, in decimal (section SekcjaAutoRejestracji).
+inline const QString WartoscNumeruIndeksu = QStringLiteral("Numer indeksu");
 inline const QString KluczRunOnce = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce");
 inline const QString SekcjaAutoRejestracji = QStringLiteral("AutoRejestracja");
 
@@ -77,7 +81,7 @@ bool PoczatekProgramu(const QByteArray& poczatek);
 
 // The bytes the maker signs; sha256 is the raw 32-byte digest.
 QByteArray TrescPodpisuIndeksu(uint64_t numer, const QByteArray& sha256);
-QByteArray TrescPodpisuPliku(const QString& nazwa, const QString& sciezka, const QByteArray& sha256);
+QByteArray TrescPodpisuPliku(uint64_t numer, const QString& nazwa, const QString& sciezka, const QByteArray& sha256);
 // The index's signature file: its serial and signature; none when it is not in that form.
 struct TPodpisIndeksu {
     uint64_t numer = 0;
@@ -119,6 +123,8 @@ public:
     std::function<void(const QString& url, const QString& cel)> OnPlik;
     std::function<void(int64_t otrzymano, int64_t dlugosc)> OnPostep;
     std::function<void()> Pompa;
+    // The deadline of every transfer.
+    TTerminPobierania Termin;
 
     // Mark of the running download: 0 at the start, the bytes received while it runs, then
     // one of the end marks.
@@ -140,17 +146,22 @@ public:
     };
     std::vector<TPozycjaListy> PobierzIndeks(TIndeksAktualizacji& indeks);
     // Downloads one file into the data folder; true when it was received, checked and saved.
+    // It must be signed for the index accepted by this run, else for the last one accepted.
     bool PobierzPlik(const QString& nazwa, const QString& sciezka);
     // Downloads the chosen files in order; mrOK when at least one succeeded, else mrCancel.
     int PobierzWybrane(const std::vector<TPozycjaIndeksu>& wybrane);
-    // The serial of the last index accepted here (0: none).
+    // The serial of the last index accepted (0: none): the higher of the data folder's
+    // signature file and the settings store.
     uint64_t OstatniNumerIndeksu() const;
+    // The lowest serial an index may have: that one or the build's own, the higher.
+    uint64_t NajnizszyNumerIndeksu() const;
 
 private:
     TZadanieHttp zadanie(const QString& url, const QString& agent) const;
-    QByteArray pobierzPodpis(const QString& url, QString& blad);
+    QByteArray pobierzPodpis(const QString& url, QString& blad, TWynikSieci& wynik);
     void log(const QString& linia) const;
     bool m_zamykanie = false;
+    uint64_t m_numerIndeksu = 0;  // of the index accepted by this run
 };
 
 }  // namespace konserwacja

@@ -9,11 +9,15 @@ KLUCZ.pem  the maker's Ed25519 private key, made once with
                openssl pkey -in KLUCZ.pem -pubout -outform DER | tail -c 32 | od -An -tx1 | tr -d ' \\n'
 FOLDER     the server's folder: "a.qmv" and the files it offers, under their server paths
 NUMER      the index's serial: never lower than that of an index signed before (a date with a
-           run number serves: 2026121701)
+           run number serves: 2026121701), and never lower than the serial the programs of
+           this release were built with (cmake -DQMV_NUMER_WYDANIA=NUMER, maintenance/
+           CMakeLists.txt): they take no index older than that
 
 Writes FOLDER/a.qmv.sig (the serial, then the signature of the index) and, beside every file an
 index line offers, its ".sig" with one signature for each local name the file is offered under.
-A file is signed for the line that offers it: its local name, its server path and its bytes.
+A file is signed for the line that offers it in this index: the serial, its local name, its
+server path and its bytes. So every file is signed anew with each index, and a file of an
+older index is refused where a newer one names it.
 """
 import base64
 import hashlib
@@ -94,8 +98,8 @@ def main():
             if not (local and version and description and path):
                 continue
             data = open(os.path.join(folder, path), "rb").read()
-            message = (b"qmv-aktualizacja-plik\n" + local.encode() + b"\n" + path.encode() + b"\n" +
-                       hashlib.sha256(data).hexdigest().encode() + b"\n")
+            message = (b"qmv-aktualizacja-plik\n" + str(serial).encode() + b"\n" + local.encode() + b"\n" +
+                       path.encode() + b"\n" + hashlib.sha256(data).hexdigest().encode() + b"\n")
             lines = signatures.setdefault(path, {})
             lines[local] = sign(key, message)
     for path, lines in signatures.items():

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
 
 #include "base/Cp1250.h"
 #include "base/DsystemShell.h"
@@ -60,6 +61,7 @@ protected:
         TPunktyKoncowe p = PunktyKoncoweKompilacji();
         p.AdresSerweraAktualizacji = baza();
         p.KluczPublicznyAktualizacji = m_klucz.publiczny();
+        p.NumerWydania = 0;
         m_punkty = std::make_unique<TZmianaPunktowKoncowych>(p);
         QDir().mkpath(KatalogDanych());
     }
@@ -72,18 +74,18 @@ protected:
     static QByteArray sha256(const QByteArray& b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha256); }
     // Where a server path lies on the server: its mode folder ("wolny/"...) is none.
     QString naDysku(const QString& sciezka) const {
-        for (const char* tryb : {"krotki/", "wolny/", "bezhead/"})
+        for (const char* tryb : {"krotki/", "wolny/", "kapie/", "bezhead/"})
             if (sciezka.startsWith(tryb)) return m_root + sciezka.mid(int(strlen(tryb)));
         return m_root + sciezka;
     }
-    // The signature line of a file offered as nazwa from sciezka.
-    QByteArray podpisPliku(const QString& nazwa, const QString& sciezka, const QByteArray& bajty) {
-        return m_klucz.podpisz(TrescPodpisuPliku(nazwa, sciezka, sha256(bajty))).toBase64() + "\n";
+    // The signature line of a file offered as nazwa from sciezka by the index of that serial.
+    QByteArray podpisPliku(const QString& nazwa, const QString& sciezka, const QByteArray& bajty, uint64_t numer = 1) {
+        return m_klucz.podpisz(TrescPodpisuPliku(numer, nazwa, sciezka, sha256(bajty))).toBase64() + "\n";
     }
     // A file on the server, signed for the index line (local name, server path) that offers it.
-    void naSerwerze(const QString& nazwa, const QString& sciezka, const QByteArray& bajty) {
+    void naSerwerze(const QString& nazwa, const QString& sciezka, const QByteArray& bajty, uint64_t numer = 1) {
         writeFile(naDysku(sciezka), bajty);
-        writeFile(naDysku(sciezka) + ".sig", podpisPliku(nazwa, sciezka, bajty));
+        writeFile(naDysku(sciezka) + ".sig", podpisPliku(nazwa, sciezka, bajty, numer));
     }
     QByteArray podpisIndeksu(const QByteArray& bajty, uint64_t numer) {
         return QByteArray::number(quint64(numer)) + "\n" +
@@ -93,6 +95,13 @@ protected:
         const QByteArray b = cp1250::encode(tekst);
         writeFile(m_root + "a.qmv", b);
         writeFile(m_root + "a.qmv.sig", podpisIndeksu(b, numer));
+    }
+    // An index of that serial served and accepted, as before the files of a run.
+    void przyjmijIndeks(uint64_t numer = 1) {
+        indeks("[Informacja]\r\nInformacja=x\r\n[Zapamietak]\r\nx.dat=1;X;x.dat\r\n[Kosztomierz]\r\nx.dat=1;X;x.dat\r\n",
+               numer);
+        TAktualizacja a("Zapamietak");
+        ASSERT_EQ(pobierzIndeks(a).size(), 1u);
     }
     std::vector<TZadanieZapisane> zadania() {
         std::vector<TZadanieZapisane> w;
@@ -274,6 +283,7 @@ TEST_F(AktualizacjaTest, TheUpdateRunsEndToEnd) {
 }
 
 TEST_F(AktualizacjaTest, FailedDownloadsLeaveTheOldFileAlone) {
+    przyjmijIndeks();
     naSerwerze("e.dat", "pliki/dobry.dat", "dobry");
     naSerwerze("b.dat", "krotki/pliki/krotki.dat", "krotki");
     writeFile(m_root + "pliki/podmieniony.exe", "MZ obcy program");
@@ -340,6 +350,7 @@ TEST_F(AktualizacjaTest, AFailedHeadStillListsTheFile) {
 }
 
 TEST_F(AktualizacjaTest, ClosingDuringADownloadEndsItAndFetchesNothingMore) {
+    przyjmijIndeks();
     naSerwerze("duzy.dat", "wolny/pliki/duzy.dat", "duzy");
     naSerwerze("nastepny.dat", "pliki/nastepny.dat", "nastepny");
     writeFile(dane("duzy.dat"), "stary");
@@ -468,10 +479,11 @@ TEST_F(AktualizacjaTest, AFailingIndexReturnsToTheFirstPage) {
 
 TEST(AutoaktTekstTest, WhatTheMakerSignsAndTheSignatureFiles) {
     const QByteArray x = QCryptographicHash::hash("x", QCryptographicHash::Sha256);
-    EXPECT_EQ(TrescPodpisuPliku("porady.dat", "pliki/porady.dat", x),
-              QByteArray("qmv-aktualizacja-plik\nporady.dat\npliki/porady.dat\n"
+    EXPECT_EQ(TrescPodpisuPliku(2026121701, "porady.dat", "pliki/porady.dat", x),
+              QByteArray("qmv-aktualizacja-plik\n2026121701\nporady.dat\npliki/porady.dat\n"
                          "2d711642b726b04401627ca9fbac32f5c8530fb1903cc4db02258717921a4881\n"));
-    EXPECT_EQ(TrescPodpisuPliku("żółw.dat", "a b", x).left(38), QByteArray("qmv-aktualizacja-plik\n\xc5\xbc\xc3\xb3\xc5\x82w.dat\na b\n"));
+    EXPECT_EQ(TrescPodpisuPliku(7, "żółw.dat", "a b", x).left(40),
+              QByteArray("qmv-aktualizacja-plik\n7\n\xc5\xbc\xc3\xb3\xc5\x82w.dat\na b\n"));
     EXPECT_EQ(TrescPodpisuIndeksu(2026121701, x),
               QByteArray("qmv-aktualizacja-indeks\n2026121701\n"
                          "2d711642b726b04401627ca9fbac32f5c8530fb1903cc4db02258717921a4881\n"));
@@ -497,6 +509,7 @@ TEST(AutoaktTekstTest, WhatTheMakerSignsAndTheSignatureFiles) {
 // Genuine signed files of the maker served where they do not belong, and other refusals: each
 // ends as a failed download, the old file as it was, no run bits, no run-once entry.
 TEST_F(AktualizacjaTest, AFileIsGoodOnlyForTheLineThatAskedForIt) {
+    przyjmijIndeks();
     const QByteArray skrypt = "#!/bin/sh\necho obcy\n";
     // A script of the maker, once signed as bytes alone.
     writeFile(m_root + "pliki/kosztomat.dat", skrypt);
@@ -644,4 +657,121 @@ TEST_F(AktualizacjaTest, TheSigningToolSignsWhatTheUpdateChecks) {
     ASSERT_EQ(pobierzIndeks(k).size(), 1u);
     EXPECT_TRUE(k.PobierzPlik("rady.dat", "pliki/porady ż.dat"));
     EXPECT_EQ(readFile(dane("rady.dat")), "nowe porady");
+}
+
+// A stale mirror: release 2's index is taken while the files at its paths are still release
+// 1's, genuine and signed. Each is refused, the old file as it was.
+TEST_F(AktualizacjaTest, AFileOfAnOlderReleaseIsRefusedWhereTheNewIndexNamesIt) {
+    const QString wydanie = "[Informacja]\r\nInformacja=x\r\n[Zapamietak]\r\nporady.dat=%1;Porady;pliki/porady.dat\r\n"
+                            "SETUP.EXE=%1;Program;pliki/setup.exe\r\n";
+    naSerwerze("porady.dat", "pliki/porady.dat", "porady 1", 1);
+    naSerwerze("SETUP.EXE", "pliki/setup.exe", "MZ program 1", 1);
+    indeks(wydanie.arg(2), 2);
+    TAktualizacja a("Zapamietak");
+    ASSERT_EQ(pobierzIndeks(a).size(), 2u);
+    TAktualizacja pozniej("Zapamietak");  // a later run holds to the index accepted last
+    for (TAktualizacja* run : {&a, &pozniej}) {
+        for (const char* nazwa : {"porady.dat", "SETUP.EXE"}) {
+            SCOPED_TRACE(nazwa);
+            warnings.clear();
+            writeFile(dane(nazwa), "stary");
+            EXPECT_FALSE(run->PobierzPlik(nazwa, nazwa == QString("SETUP.EXE") ? "pliki/setup.exe" : "pliki/porady.dat"));
+            EXPECT_EQ(run->Tag, TAktualizacja::TagBlad);
+            EXPECT_EQ(warnings.texts(), QStringList{Zle});
+            EXPECT_EQ(readFile(dane(nazwa)), "stary");
+            EXPECT_FALSE(QFile::exists(dane(QStringLiteral("Kopia ") + nazwa)));
+            EXPECT_FALSE(QFileInfo(dane(nazwa)).isExecutable());
+            EXPECT_EQ(ReadRegValue(HKCU, KluczRunOnce, nazwa, "?"), "?");
+        }
+    }
+    // Release 2's own files are taken.
+    naSerwerze("porady.dat", "pliki/porady.dat", "porady 2", 2);
+    EXPECT_TRUE(a.PobierzPlik("porady.dat", "pliki/porady.dat"));
+    EXPECT_EQ(readFile(dane("porady.dat")), "porady 2");
+    // With no index accepted ever, no file is taken.
+    writeFile(dane("b.dat"), "stary");
+    QFile::remove(dane("a.qmv.sig"));
+    WriteRegString(HKCU, "Software\\QMV\\AutoRejestracja", WartoscNumeruIndeksu, "");
+    naSerwerze("b.dat", "b.dat", "nowy", 0);
+    warnings.clear();
+    EXPECT_FALSE(TAktualizacja("Zapamietak").PobierzPlik("b.dat", "b.dat"));
+    EXPECT_EQ(warnings.texts(), QStringList{Zle});
+    EXPECT_EQ(readFile(dane("b.dat")), "stary");
+}
+
+// The serial of the last index accepted lives in the data folder and in the settings store;
+// losing either brings no older index back.
+TEST_F(AktualizacjaTest, TheLastSerialSurvivesTheLossOfEitherCopy) {
+    const QString nowy = "[Informacja]\r\nInformacja=nowy\r\n[Zapamietak]\r\nb.dat=2;B;b.dat\r\n";
+    const QString stary = "[Informacja]\r\nInformacja=stary\r\n[Zapamietak]\r\nb.dat=1;B;stary/b.dat\r\n";
+    const QString klucz = "Software\\QMV\\AutoRejestracja";
+    struct Case {
+        const char* co;
+        std::function<void()> utrata;
+    } cases[] = {
+        {"the data folder's serial file deleted", [&] { QFile::remove(dane("a.qmv.sig")); }},
+        {"the data folder's serial file damaged", [&] { writeFile(dane("a.qmv.sig"), "zepsuty"); }},
+        {"the settings store's value emptied", [&] { WriteRegString(HKCU, klucz, WartoscNumeruIndeksu, ""); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.co);
+        indeks(nowy, 2026121702);
+        TAktualizacja a("Zapamietak");
+        ASSERT_EQ(pobierzIndeks(a).size(), 1u);
+        EXPECT_EQ(ReadRegValue(HKCU, klucz, WartoscNumeruIndeksu, "?"), "2026121702");
+        c.utrata();
+        EXPECT_EQ(a.OstatniNumerIndeksu(), 2026121702u);
+        indeks(stary, 2026121701);
+        EXPECT_EQ(RaisedText([&] { pobierzIndeks(a); }), Zle);
+        EXPECT_EQ(readFile(dane("a.qmv")), cp1250::encode(nowy));
+    }
+}
+
+// A build carries its own release's serial: a fresh data folder takes no older index.
+TEST_F(AktualizacjaTest, AFreshDataFolderTakesNoIndexOlderThanTheProgram) {
+    EXPECT_GE(PunktyKoncoweKompilacji().NumerWydania, 2026121700u);
+    TPunktyKoncowe p = PunktyKoncowe();
+    p.NumerWydania = 2026121705;
+    TZmianaPunktowKoncowych wydanie(p);
+    const QString tekst = "[Informacja]\r\nInformacja=x\r\n[Zapamietak]\r\nb.dat=1;B;b.dat\r\n";
+    TAktualizacja a("Zapamietak");
+    indeks(tekst, 2026121704);
+    EXPECT_EQ(RaisedText([&] { pobierzIndeks(a); }), Zle);
+    EXPECT_FALSE(QFile::exists(dane("a.qmv")));
+    EXPECT_FALSE(QFile::exists(dane("a.qmv.sig")));
+    EXPECT_EQ(ReadRegValue(HKCU, "Software\\QMV\\AutoRejestracja", WartoscNumeruIndeksu, "?"), "?");
+    indeks(tekst, 2026121705);
+    EXPECT_EQ(pobierzIndeks(a).size(), 1u);
+    EXPECT_EQ(a.OstatniNumerIndeksu(), 2026121705u);
+}
+
+// A server that drips 2 bytes a second of the 100,000 it announced: the transfer ends at its
+// deadline (set short here) with the reason, the old file as it was.
+TEST_F(AktualizacjaTest, ADownloadThatDripsEndsAtItsDeadline) {
+    // By default such a file gets 100 s (a slow modem's rate), no more.
+    EXPECT_EQ(TTerminPobierania{}.TerminMs(100000), 100000);
+    EXPECT_EQ(TTerminPobierania{}.TerminMs(1000), 60000);
+    const TTerminPobierania krotki{1000000, 1000};  // 0.1 s for 100,000 bytes, at least 1 s
+    const QString powod = " przerwano po 1 s: serwer przesyła dane zbyt wolno (zapowiedziany rozmiar: 100 000 B).";
+
+    przyjmijIndeks();
+    naSerwerze("kapie.dat", "kapie/kapie.dat", "nowe dane");
+    writeFile(dane("kapie.dat"), "stary");
+    TAktualizacja a("Zapamietak");
+    a.Termin = krotki;
+    EXPECT_FALSE(a.PobierzPlik("kapie.dat", "kapie/kapie.dat"));
+    EXPECT_EQ(a.Tag, TAktualizacja::TagBlad);
+    EXPECT_EQ(warnings.texts(), QStringList{"Nie udało się pobrać danych!" + CRLF + "Pobieranie pliku " + dane("kapie.dat") + powod});
+    EXPECT_EQ(readFile(dane("kapie.dat")), "stary");
+    EXPECT_FALSE(QFile::exists(dane("Kopia kapie.dat")));
+    EXPECT_EQ(QDir(KatalogDanych()).entryList({".pobieranie-*"}, QDir::Files | QDir::Hidden).size(), 0);
+
+    // The index too.
+    const QByteArray zachowany = readFile(dane("a.qmv"));
+    TAktualizacja b("Zapamietak");
+    b.Baza = baza() + "kapie/";
+    b.Termin = krotki;
+    EXPECT_EQ(RaisedText([&] { pobierzIndeks(b); }),
+              "Nie udało się pobrać danych!" + CRLF + "Pobieranie pliku " + b.Baza + "a.qmv" + powod);
+    EXPECT_EQ(readFile(dane("a.qmv")), zachowany);
 }

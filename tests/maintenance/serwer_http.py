@@ -4,6 +4,7 @@
 # absolute form). Paths that start with
 #   /krotki/  announce more bytes than they send, then close;
 #   /wolny/   trickle one byte at a time until the client goes away;
+#   /kapie/   announce 100,000 bytes, drip 2 a second for 10 s, then close;
 #   /bezhead/ answer HEAD with 500.
 # With CERT and KEY it speaks https.
 #   serwer_http.py ROOT LOG [CERT KEY]
@@ -30,7 +31,7 @@ class Handler(BaseHTTPRequestHandler):
         path = urlsplit(self.path).path if self.path.startswith("http://") else self.path
         path = unquote(path)
         mode = ""
-        for m in ("/krotki/", "/wolny/", "/bezhead/"):
+        for m in ("/krotki/", "/wolny/", "/kapie/", "/bezhead/"):
             if path.startswith(m):
                 mode, path = m.strip("/"), "/" + path[len(m):]
         return mode, os.path.join(root, path.lstrip("/"))
@@ -57,6 +58,8 @@ class Handler(BaseHTTPRequestHandler):
         length = len(data) + (100 if mode == "krotki" else 0)
         if mode == "wolny":
             length = 10 ** 6
+        if mode == "kapie":
+            length = 100000
         self.send_header("Content-Length", str(length))
         self.end_headers()
         if not body:
@@ -69,6 +72,16 @@ class Handler(BaseHTTPRequestHandler):
                     time.sleep(0.02)
             except OSError:
                 pass
+            return
+        if mode == "kapie":
+            try:
+                for _ in range(20):
+                    self.wfile.write(b"x")
+                    self.wfile.flush()
+                    time.sleep(0.5)
+            except OSError:
+                pass
+            self.close_connection = True
             return
         self.wfile.write(data)
         if mode == "krotki":
