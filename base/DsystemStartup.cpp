@@ -27,6 +27,7 @@
 #include "base/QmvList.h"
 #include "base/QmvRegistry.h"
 #include "base/QmvWarning.h"
+#include "platform/LocalZone.h"
 #include "platform/QmvInstanceMarker.h"
 #include "platform/QmvShell.h"
 #include "platform/QmvUrlOpener.h"
@@ -331,6 +332,8 @@ void TQmvStartup::finish() {
 }
 
 int QmvMain(int& argc, char** argv, TQmvProgram& program) {
+    // The one write of TZ, while no thread runs yet.
+    qmvtz::FixLocalZone();
     TQmvApplication app(argc, argv);
     // What the routines that only format or describe log on every failure stays out of the log
     // unless QT_LOGGING_RULES asks for it.

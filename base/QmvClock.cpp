@@ -5,12 +5,14 @@
 #include <cmath>
 #include <thread>
 
+#include "platform/LocalZone.h"
+
 namespace {
 
 class SystemClock : public IClock {
 public:
     TDateTime now() const override {
-        const QDateTime t = QDateTime::currentDateTime();
+        const QDateTime t = qmvtz::CurrentLocal();
         const QDate d = t.date();
         const QTime tm = t.time();
         return EncodeDate(d.year(), d.month(), d.day()) +

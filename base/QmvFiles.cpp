@@ -13,6 +13,7 @@
 #include "base/DataFileKinds.h"
 #include "base/QmvClock.h"
 #include "base/QmvError.h"
+#include "platform/LocalZone.h"
 #include "platform/QmvFileLayer.h"
 #include "platform/QmvPaths.h"
 
@@ -142,7 +143,7 @@ TDateTime GetFileDate(const QString& fileName) {
 }
 
 TDateTime FileTimeMsToDateTime(int64_t msSinceEpoch) {
-    const QDateTime t = QDateTime::fromMSecsSinceEpoch(msSinceEpoch);
+    const QDateTime t = qmvtz::ToLocal(QDateTime::fromMSecsSinceEpoch(msSinceEpoch, Qt::UTC));
     const QDate d = t.date();
     const QTime tm = t.time();
     return EncodeDate(d.year(), d.month(), d.day()) + EncodeTime(tm.hour(), tm.minute(), tm.second(), tm.msec());

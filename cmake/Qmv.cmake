@@ -81,3 +81,32 @@ function(qmv_version_block target)
   target_sources(${target} PRIVATE ${out})
   target_link_libraries(${target} PRIVATE platform)
 endfunction()
+
+# qmv_modules_beside(<executable>...): the modules the programs load at their first use (the
+# network module qmvsiec, the sound module qmvdzwiek) copied beside each executable, the one
+# folder a program loads them from (platform/QmvModule.h). A copy is made again whenever its
+# module is rebuilt.
+function(qmv_modules_beside)
+  foreach(target ${ARGN})
+    get_target_property(dir ${target} RUNTIME_OUTPUT_DIRECTORY)
+    if(NOT dir)
+      set(dir ${CMAKE_CURRENT_BINARY_DIR})
+    endif()
+    string(MAKE_C_IDENTIFIER "qmv_modules_in_${dir}" key)
+    get_property(copies GLOBAL PROPERTY ${key})
+    if(NOT copies)
+      set(outs "")
+      foreach(module qmvsiec qmvdzwiek)
+        set(out ${dir}/${CMAKE_SHARED_MODULE_PREFIX}${module}${CMAKE_SHARED_MODULE_SUFFIX})
+        add_custom_command(OUTPUT ${out}
+                           COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${module}> ${out}
+                           DEPENDS ${module} VERBATIM)
+        list(APPEND outs ${out})
+      endforeach()
+      set(copies ${target}_modules)
+      add_custom_target(${copies} DEPENDS ${outs})
+      set_property(GLOBAL PROPERTY ${key} ${copies})
+    endif()
+    add_dependencies(${target} ${copies})
+  endforeach()
+endfunction()

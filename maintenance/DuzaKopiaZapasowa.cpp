@@ -46,6 +46,27 @@ void loguj(const QString& tekst) {
 
 int dzisiaj() { return int(Date()); }
 
+// The files a big backup holds: plik (when given), then, for a program's backup or without
+// plik, the data file of every kind the locator finds (the reference kinds only with wszystkie).
+QStringList plikiKopii(const QString& nazwa, const QString& plik, bool wszystkie) {
+    QStringList pliki;
+    auto dodaj = [&](const QString& p) {
+        if (!p.isEmpty() && QFileInfo(p).isFile() && !pliki.contains(p)) pliki << p;
+    };
+    dodaj(qmvpaths::absoluteFromCurrent(plik));
+    if (!nazwa.isEmpty() || plik.isEmpty())
+        for (int k = 0; k < DataFileKindCount; ++k) {
+            const auto kind = TDataFileKind(k);
+            if (!wszystkie && IsReferenceDataKind(kind)) continue;
+            dodaj(LocateDataFile(kind, DataFileDefaultName(kind)));
+        }
+    return pliki;
+}
+
+void logujBrakPlikow() {
+    qCInfo(lcKonserwacja) << "No big backup: no data file in" << qmvpaths::dataDir();
+}
+
 bool jestZwyklymPlikiem(const QString& path) {
     struct stat st;
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
@@ -75,6 +96,17 @@ bool DuzaKopiaZapasowa(const QString& nazwa, const QString& plik, bool pytaj, bo
         return false;
     }
 
+    // No cabinet without a file to put in it.
+    const QStringList pliki = plikiKopii(nazwa, plik, wszystkie);
+    if (pliki.isEmpty()) {
+        logujBrakPlikow();
+        if (komunikaty)
+            ShowWarning(QStringLiteral("Nie wykonano kopii zapasowej - nie ma jeszcze żadnych plików danych do "
+                                       "skopiowania.") +
+                        CRLF + qmvpaths::dataDir());
+        return false;
+    }
+
     TCABFile cab;
     cab.CompressionType = typMSZIP;
     cab.ReplaceExisting = false;
@@ -97,17 +129,7 @@ bool DuzaKopiaZapasowa(const QString& nazwa, const QString& plik, bool pytaj, bo
     {
         CursorGuard kursor(crSAVE);
         loguj(QStringLiteral("Diruri: START"));
-        auto dodaj = [&](const QString& p) {
-            if (!p.isEmpty() && QFileInfo(p).isFile() && !cab.CABFileContents.Contains(p))
-                cab.CABFileContents.Add().Name = p;
-        };
-        dodaj(qmvpaths::absoluteFromCurrent(plik));
-        if (!nazwa.isEmpty() || plik.isEmpty())
-            for (int k = 0; k < DataFileKindCount; ++k) {
-                const auto kind = TDataFileKind(k);
-                if (!wszystkie && IsReferenceDataKind(kind)) continue;
-                dodaj(LocateDataFile(kind, DataFileDefaultName(kind)));
-            }
+        for (const QString& p : pliki) cab.CABFileContents.Add().Name = p;
         try {
             wynik = cab.CreateCAB();
             if (wynik) {
@@ -150,6 +172,11 @@ bool PlanowanaDuzaKopia(const QString& nazwa) {
         }
     }
     if (dzis - od < UstawieniaKopii.DuzeKopieCoDni) return false;
+    // Nothing to back up yet is no failure: no cabinet, no message, no backup recorded.
+    if (plikiKopii(nazwa, QString(), false).isEmpty()) {
+        logujBrakPlikow();
+        return false;
+    }
     const bool wynik = DuzaKopiaZapasowa(nazwa.isEmpty() ? ApplicationTitle() : nazwa, QString(), false, false,
                                          false, false);
     if (!wynik) PytajOkAnuluj(QStringLiteral("Nie udało się wykonać kopii zapasowej!"));

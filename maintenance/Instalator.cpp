@@ -145,7 +145,6 @@ bool KopiujPlik(const QString& zrodlo, const QString& cel, QString& blad) {
 
 TInstalator::TInstalator() {
     ProgramBiezacy = ProgramFilePath();
-    KatalogModulow = QStringLiteral(QMV_MODULE_DIR);
     MiejscaInstalacji = {qmvpaths::makerDir(), qmvpaths::withSlash(QDir::homePath())};
 }
 
@@ -270,20 +269,14 @@ bool TInstalator::DodajPlik(const QString& zrodlo) {
 void TInstalator::ZbierzPliki() {
     Pliki.clear();
     Razem = 0;
+    // The modules the programs load at their first use (network, sound) come from beside
+    // them with the other files of their folder, and from nowhere else.
     for (const TProgramDoInstalacji& p : Programy) {
         if (!p.zaznaczony) continue;
         DodajPlik(p.sciezka);
         const QString folder = QFileInfo(p.sciezka).absolutePath() + u'/';
         for (const QString& name : qmvfs::listFolder(folder, QStringLiteral("*"), qmvfs::listFiles))
             DodajPlik(folder + name);
-    }
-    // The modules the programs load at their first use (network, sound) go beside them.
-    if (Pliki.empty() || KatalogModulow.isEmpty()) return;
-    const QString moduly = qmvpaths::withSlash(KatalogModulow);
-    for (const QString& name : qmvfs::listFolder(moduly, QStringLiteral("libqmv*.so"), qmvfs::listFiles)) {
-        bool jest = false;
-        for (const TPlikDoInstalacji& f : Pliki) jest = jest || QFileInfo(f.cel).fileName() == name;
-        if (!jest) DodajPlik(moduly + name);
     }
 }
 

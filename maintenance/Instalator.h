@@ -98,9 +98,6 @@ public:
     QString KatalogZrodlowy;
     QString KatalogDocelowy;
     QString ProgramBiezacy;
-    // Where the programs' modules (libqmv*.so) are when they are not beside the programs: the
-    // build keeps them in a folder of their own. They are copied beside the programs.
-    QString KatalogModulow;
     QStringList MiejscaInstalacji;
 
     std::vector<TProgramDoInstalacji> Programy;
@@ -115,7 +112,8 @@ public:
     // Checks each program whose state has its box checked, unchecks the others.
     void ZaznaczWedlugStanow(bool nowe, bool noweWersje, bool juzZainstalowane);
     int ZaznaczoneProgramy() const;
-    // The files of the checked programs: each program file, then every file of its folder.
+    // The files of the checked programs: each program file, then every file of its folder
+    // (the modules the programs load among them).
     void ZbierzPliki();
     // Adds one file of the maker's (programs of another maker and build leftovers are
     // skipped) with its true size; false when it is skipped.

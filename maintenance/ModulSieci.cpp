@@ -2,12 +2,8 @@
 // and signature module at its first call and passes the call on.
 #include "maintenance/ModulSieci.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
-#include <QStringList>
-
 #include "maintenance/KonserwacjaLog.h"
+#include "platform/QmvModule.h"
 
 namespace konserwacja {
 
@@ -17,24 +13,14 @@ namespace {
 constexpr int kNieRozpoczeto = 2;
 
 const TModulSieci* modul() {
-    // Beside the program, else where the build puts it; tried once, kept loaded.
+    // Beside the program only; tried once, kept loaded. The loader logs why it refuses one.
     static const TModulSieci* const wczytany = []() -> const TModulSieci* {
-        QStringList katalogi;
-        if (QCoreApplication::instance()) katalogi << QCoreApplication::applicationDirPath();
-        katalogi << QStringLiteral(QMV_MODULE_DIR);
-        QString bledy;
-        for (const QString& katalog : katalogi) {
-            QLibrary lib(QDir(katalog).filePath(QStringLiteral("qmvsiec")));
-            using Wejscie = const TModulSieci* (*)();
-            if (auto wejscie = reinterpret_cast<Wejscie>(lib.resolve("qmvModulSieci"))) {
-                const TModulSieci* m = wejscie();
-                if (m && m->rozmiar == sizeof(TModulSieci)) return m;
-                bledy += QStringLiteral("\n%1: another build").arg(lib.fileName());
-                continue;
-            }
-            bledy += QLatin1Char('\n') + lib.errorString();
-        }
-        qCWarning(lcKonserwacja) << "The network module cannot be loaded:" << qUtf8Printable(bledy);
+        using Wejscie = const TModulSieci* (*)();
+        const auto wejscie = reinterpret_cast<Wejscie>(
+            qmvmodule::LoadModuleEntry(QStringLiteral("qmvsiec"), QMV_WERSJA_MODULU_SIECI, "qmvModulSieci"));
+        const TModulSieci* m = wejscie ? wejscie() : nullptr;
+        if (m && m->rozmiar == sizeof(TModulSieci)) return m;
+        if (m) qCWarning(lcKonserwacja) << "The network module is of another build: its table differs";
         return nullptr;
     }();
     return wczytany;

@@ -1,5 +1,5 @@
 #pragma once
-// The network and signature module (libqmvsiec, built beside the programs): libcurl and
+// The network and signature module (libqmvsiec, beside the programs): libcurl and
 // OpenSSL come into a program with it, at its first transfer, signature check or protected
 // secret, never at its start. KlientSieci.h and PodpisPliku.h are its interface; the
 // functions declared there reach it through this table.
@@ -7,6 +7,10 @@
 
 #include "maintenance/KlientSieci.h"
 #include "maintenance/PodpisPliku.h"
+
+// The version tag of the module (platform/QmvModule.h): raise the number when the table or
+// the types it passes change.
+#define QMV_WERSJA_MODULU_SIECI "qmvsiec 2"
 
 namespace konserwacja {
 

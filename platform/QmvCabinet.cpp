@@ -21,6 +21,7 @@
 
 #include <mspack.h>
 
+#include "platform/LocalZone.h"
 #include "platform/PlatformLog.h"
 
 namespace qmvcab {
@@ -222,7 +223,7 @@ struct TempFile {
 
 void setLocalDate(const QString& path, const Entry& e) {
     const DosFields f = FromDos(e.dosDate, e.dosTime);
-    const QDateTime t(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second), Qt::LocalTime);
+    const QDateTime t = qmvtz::FromLocal(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second));
     struct timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;
@@ -517,11 +518,11 @@ Failure Create(const QString& cabPath, const std::vector<Source>& sources, int c
         ::close(fd);
         if (readError) return failure(errReadSource, s.path, errnoText(readError), readError);
 
-        struct tm local;
-        const time_t mtime = st.st_mtime;
-        localtime_r(&mtime, &local);
+        const QDateTime local = qmvtz::ToLocal(QDateTime::fromSecsSinceEpoch(st.st_mtime, Qt::UTC));
+        const QDate ld = local.date();
+        const QTime lt = local.time();
         uint16_t dd, dt;
-        ToDos(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, dd, dt);
+        ToDos(ld.year(), ld.month(), ld.day(), lt.hour(), lt.minute(), lt.second(), dd, dt);
         const QString fileName = s.path.mid(s.path.lastIndexOf(u'/') + 1);
         const uint16_t attrs = uint16_t(kAttrArchive | (::access(path.constData(), W_OK) == 0 ? 0 : kAttrReadOnly) |
                                         (fileName.startsWith(u'.') ? kAttrHidden : 0) |

@@ -2,13 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
-#include <QLibrary>
 #include <QUrl>
 #include <chrono>
 #include <memory>
 #include <thread>
 
+#include "platform/QmvModule.h"
 #include "scheduler/ZapamietakLog.h"
 
 namespace zapamietak {
@@ -41,18 +40,14 @@ private:
     ISoundOutput* media() {
         if (m_media || m_tried || !QCoreApplication::instance()) return m_media.get();
         m_tried = true;
-        // Beside the program, else where the build puts it.
-        QString errors;
-        for (const QString& dir : {QCoreApplication::applicationDirPath(), QStringLiteral(QMV_MODULE_DIR)}) {
-            QLibrary lib(QDir(dir).filePath(QStringLiteral("qmvdzwiek")));
-            using Create = ISoundOutput* (*)();
-            if (auto create = reinterpret_cast<Create>(lib.resolve("qmvUtworzWyjscieDzwieku"))) {
-                m_media.reset(create());
-                return m_media.get();
-            }
-            errors += QStringLiteral("\n") + lib.errorString();
+        // Beside the program only; the loader logs why it refuses one.
+        using Create = ISoundOutput* (*)();
+        if (auto create = reinterpret_cast<Create>(qmvmodule::LoadModuleEntry(
+                QStringLiteral("qmvdzwiek"), QMV_WERSJA_MODULU_DZWIEKU, "qmvUtworzWyjscieDzwieku"))) {
+            m_media.reset(create());
+            return m_media.get();
         }
-        qCWarning(lcZapamietak) << "No sound: the sound module cannot be loaded:" << qUtf8Printable(errors);
+        qCWarning(lcZapamietak) << "No sound: the sound module cannot be loaded";
         return nullptr;
     }
 

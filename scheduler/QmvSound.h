@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstdint>
 
+// The version tag of the sound module (platform/QmvModule.h): raise the number when
+// ISoundOutput changes.
+#define QMV_WERSJA_MODULU_DZWIEKU "qmvdzwiek 2"
+
 namespace zapamietak {
 
 class ISoundOutput {

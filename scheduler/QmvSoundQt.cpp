@@ -2,6 +2,9 @@
 // Built as a module of its own that the program loads at its first sound (scheduler/QmvSound),
 // so a program starts without Qt Multimedia.
 #include "scheduler/QmvSound.h"
+#include "platform/QmvModule.h"
+
+QMV_MODULE_TAG(QMV_WERSJA_MODULU_DZWIEKU);
 
 #include <QAudioDevice>
 #include <QAudioFormat>

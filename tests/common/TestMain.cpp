@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "platform/LocalZone.h"
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Nothing a test does may reach the real home, also outside a fixture.
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
     qputenv("QMV_DATA_DIR", QFile::encodeName(home.path() + "/data"));
     qputenv("QMV_PROGRAM_DIR", QFile::encodeName(home.path() + "/program"));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
+    // As the programs do: TZ written once, before any thread.
+    qmvtz::FixLocalZone();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

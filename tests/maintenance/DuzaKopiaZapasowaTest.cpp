@@ -11,6 +11,7 @@
 #include "base/KopieZapasowe.h"
 #include "base/QmvFiles.h"
 #include "base/QmvRegistry.h"
+#include "common/LogCapture.h"
 #include "common/QmvTestEnv.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvHtmlList.h"
@@ -138,6 +139,31 @@ TEST_F(DuzaKopia, AScheduledBackupThatFailsIsReported) {
     EXPECT_FALSE(PlanowanaDuzaKopia(QStringLiteral("Zapamiętak")));
     ASSERT_GE(warnings.count(), 1);
     EXPECT_EQ(warnings.lastText(), "Nie udało się wykonać kopii zapasowej!");
+}
+
+// An empty data folder: no cabinet, no backup recorded; asked for, the user is told why.
+TEST_F(DuzaKopia, NothingToBackUpWritesNoCabinet) {
+    const int dawno = int(clock.now()) - 30;
+    WriteSettingInt(SekcjaOstatniejKopii, WartoscDataKopii, dawno);
+    const QString poprzednia = OstatniaDuzaKopia();
+    LogCapture log;
+    EXPECT_FALSE(DuzaKopiaZapasowa(QStringLiteral("Zapamiętak"), QString(), false, true, false, true));
+    EXPECT_TRUE(kabiny().isEmpty());
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_EQ(warnings.lastText(),
+              "Nie wykonano kopii zapasowej - nie ma jeszcze żadnych plików danych do skopiowania.\r\n" +
+                  env->dataDir());
+    // At start it says nothing.
+    warnings.clear();
+    EXPECT_FALSE(PlanowanaDuzaKopia(QStringLiteral("Zapamiętak")));
+    EXPECT_TRUE(kabiny().isEmpty());
+    EXPECT_TRUE(QDir(env->dataDir() + QStringLiteral("Kopie zapasowe/")).entryList({QStringLiteral("*.cab")}).isEmpty());
+    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_EQ(log.of(QStringLiteral("qmv.konserwacja"), QtInfoMsg).size(), 2u);
+    // Nothing recorded as made.
+    EXPECT_EQ(OstatniaDuzaKopia(), poprzednia);
+    EXPECT_EQ(ReadSettingInt(SekcjaOstatniejKopii, WartoscDataKopii, 0), dawno);
+    EXPECT_EQ(ReadSettingString(SekcjaOstatniejKopii, WartoscKopiaZapasowa, QString()), QString());
 }
 
 TEST_F(DuzaKopia, AProgramBackupHoldsTheFileThenTheDataReadBackByCabextract) {

@@ -47,6 +47,9 @@ protected:
 TEST_F(InstalacjaWizardTest, InstallStartAndUninstallTheRealPrograms) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(QMV_KOSZTOMAT), source + QStringLiteral("kosztomat")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(QMV_ZAPAMIAT), source + QStringLiteral("zapamiat")));
+    // The modules lie beside the programs, as the build puts them.
+    for (const QString& modul : {QStringLiteral("libqmvsiec.so"), QStringLiteral("libqmvdzwiek.so")})
+        ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral(QMV_KOSZTOMAT)).absolutePath() + u'/' + modul, source + modul));
     writeFile(source + QStringLiteral("Instalacja.txt"), "jak zainstalować");
 
     const QString target = qmvpaths::makerDir();
@@ -165,6 +168,8 @@ TEST_F(InstalacjaWizardTest, InstallStartAndUninstallTheRealPrograms) {
 
 TEST_F(InstalacjaWizardTest, PagesClosingTargetChangeAndRestart) {
     makeProgram(source + QStringLiteral("kosztomat"), QStringLiteral("Kosztomierz Plus"), QStringLiteral("2001-12-01"));
+    writeFile(source + QStringLiteral("libqmvsiec.so"), "\x7f" "ELF siec");
+    writeFile(source + QStringLiteral("libqmvdzwiek.so"), "\x7f" "ELF dzwiek");
     makeProgram(qmvpaths::makerDir() + QStringLiteral("kosztomat"), QStringLiteral("Kosztomierz Plus"),
                 QStringLiteral("2001-12-01"));
     SetCommandLineArguments({QStringLiteral("/instaluj"), QStringLiteral("-o")});
@@ -181,7 +186,7 @@ TEST_F(InstalacjaWizardTest, PagesClosingTargetChangeAndRestart) {
     EXPECT_TRUE(form.lb->Checked(0));
     next(frame);
     ASSERT_EQ(frame->PageIndex(), pLokalizacja);
-    EXPECT_EQ(form.lbPliki->Count(), 3);  // the program and the two modules
+    EXPECT_EQ(form.lbPliki->Count(), 3);  // the program and the two modules beside it
 
     // A new target: the list is made again and the marks follow the boxes.
     form.cbJuzZainstalowane->setChecked(false);

@@ -33,7 +33,6 @@ protected:
         model = TInstalator();  // made again inside the temporary home
         model.KatalogZrodlowy = source;
         model.KatalogDocelowy = target;
-        model.KatalogModulow = env->root() + QStringLiteral("/moduly/");  // none unless a test puts one
     }
 
     bool hasValue(int root, const QString& key, const QString& name) {
@@ -133,17 +132,39 @@ TEST_F(InstalatorTest, CollectsOnlyTheMakersFilesOfTheCheckedPrograms) {
                                     QStringLiteral("</b>"));
     EXPECT_FALSE(model.DodajPlik(source + QStringLiteral("czytaj.txt"))) << "a line is added once";
     EXPECT_FALSE(model.DodajPlik(source + QStringLiteral("brak.txt")));
+}
 
-    // The modules the programs load go beside them; another library does not.
-    const QString modul = writeFile(model.KatalogModulow + QStringLiteral("libqmvsiec.so"), "\x7f" "ELF modul");
+// The modules go with the programs from beside them; none comes from the folder the build
+// keeps them in, nor from any other folder.
+TEST_F(InstalatorTest, TakesModulesOnlyFromBesideThePrograms) {
+    TInstalator fresh;  // as the installer window makes it
+    fresh.KatalogZrodlowy = source;
+    fresh.KatalogDocelowy = target;
+    fresh.SzukajProgramow();
+    fresh.ZaznaczWedlugStanow(true, true, true);
+    auto zrodla = [&] {
+        fresh.ZbierzPliki();
+        QStringList s;
+        for (const TPlikDoInstalacji& f : fresh.Pliki) s << f.zrodlo;
+        return s;
+    };
+    EXPECT_EQ(zrodla(), (QStringList{source + QStringLiteral("kosztomat"), source + QStringLiteral("czytaj.txt"),
+                                     source + QStringLiteral("zapamiat")}));
+
+    const QString modul = writeFile(source + QStringLiteral("libqmvsiec.so"), "\x7f" "ELF modul");
     QFile(modul).setPermissions(QFile(modul).permissions() | QFileDevice::ExeOwner);
-    writeFile(model.KatalogModulow + QStringLiteral("libinna.so"), "\x7f" "ELF");
-    model.ZbierzPliki();
-    ASSERT_EQ(model.Pliki.size(), 4u);
-    EXPECT_EQ(model.Pliki[3].zrodlo, modul);
-    EXPECT_EQ(model.Pliki[3].cel, target + QStringLiteral("libqmvsiec.so"));
-    EXPECT_FALSE(model.Pliki[3].program);
-    EXPECT_EQ(model.LiniaIle(), QStringLiteral("2 programy, 4 pliki, <b>") + RozmiarSlownie(model.Razem, false) +
+    writeFile(env->root() + QStringLiteral("/lib/libqmvdzwiek.so"), "\x7f" "ELF obcy");
+    const QStringList s = zrodla();
+    ASSERT_EQ(s.size(), 4);
+    EXPECT_TRUE(s.contains(modul));
+    for (const TPlikDoInstalacji& f : fresh.Pliki) {
+        EXPECT_TRUE(f.zrodlo.startsWith(source)) << f.zrodlo.toStdString();
+        if (f.zrodlo == modul) {
+            EXPECT_EQ(f.cel, target + QStringLiteral("libqmvsiec.so"));
+            EXPECT_FALSE(f.program);
+        }
+    }
+    EXPECT_EQ(fresh.LiniaIle(), QStringLiteral("2 programy, 4 pliki, <b>") + RozmiarSlownie(fresh.Razem, false) +
                                     QStringLiteral("</b>"));
 }
 
