@@ -544,6 +544,7 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
     FileName = path;
     FileSize = FileSizeByName(path);
     FileDate = GetFileDate(path);
+    noteSynced();
     if (sameFile(m_unreadFile, path)) m_unreadFile.clear();
     return true;
 }
@@ -632,6 +633,19 @@ bool tQmvList::SaveEmergencyCopy(const QString& fileName) {
     return true;
 }
 
+void tQmvList::NoteUserDelete(QmvPersistent* item) {
+    if (!item || IndexOf(item) < 0) return;
+    ++m_userDeleted;
+    try {
+        tQmvStream stream;
+        stream.Put(item);
+        m_userDeletedBytes += stream.Size();
+    } catch (const std::exception& e) {
+        // Counted without its bytes: a shrink it caused is asked about.
+        qCWarning(lcBase) << "Measuring a deleted item of" << FileName << "failed:" << exceptionText(e);
+    }
+}
+
 bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
     m_writeFailureTold = false;
     m_saveDeclined = false;
@@ -699,6 +713,7 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
         return false;
     }
     // Another program wrote the file since it was read or written here.
+    bool overwriteAgreed = false;
     if (fileExists(fileName) && FileDate != 0 && FileSize != 0 &&
         (GetFileDate(fileName) != FileDate || FileSizeByName(fileName) != FileSize)) {
         const bool save = ShowWarningPartsDestructive(
@@ -713,6 +728,7 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
             SaveEmergencyCopy(fileName);
             return false;
         }
+        overwriteAgreed = true;
     }
     // A file that could not be read whole is replaced only with the user's consent; its copies
     // stay as they are.
@@ -736,11 +752,28 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
         tQmvStream stream;
         Store(stream);
         // Much less than the file holds: logged and asked before anything is written (not
-        // again after the question above).
-        if (fileExists(fileName) && !overDamaged) {
+        // again after a question above), unless the user's own deletes explain it.
+        if (fileExists(fileName) && !overDamaged && !overwriteAgreed) {
             const qint64 oldSize = FileSizeByName(fileName);
             const qint64 newSize = stream.Size();
-            if (2 * newSize < oldSize) {
+            const TDateTime oldDate = GetFileDate(fileName);
+            const bool shrinks = 2 * newSize < oldSize;
+            // The file as last read or written here, no more items lost than the user deleted,
+            // and the deleted items' bytes make up the rest.
+            const bool deletesExplain = shrinks && m_userDeleted > 0 && m_syncedCount >= 0 &&
+                                        sameFile(FileName, fileName) && oldSize == FileSize && oldDate == FileDate &&
+                                        Count() + m_userDeleted >= m_syncedCount &&
+                                        2 * (newSize + m_userDeletedBytes) >= oldSize;
+            const bool refusedBefore = shrinks && sameFile(m_refusedFile, fileName) && oldSize == m_refusedSize &&
+                                       oldDate == m_refusedDate && stream.Bytes() == m_refusedData;
+            if (deletesExplain) {
+                qCInfo(lcBase) << "Saving" << fileName << "smaller after" << m_userDeleted << "deletes by the user";
+            } else if (refusedBefore) {
+                // The user refused this very data over this very file: the answer stands.
+                qCInfo(lcBase) << "Not saving" << fileName << "again: the user refused this smaller data";
+                m_saveDeclined = true;
+                return false;
+            } else if (shrinks) {
                 const QString text =
                     QStringLiteral("Plik, który chcesz zapisać, zawiera dużo mniej danych, niż już istniejący "
                                    "plik o tej samej nazwie. Czy mimo wszystko zapisać ten plik?") +
@@ -753,7 +786,18 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
                     qCWarning(lcBase) << "Writing to" << DefaultDataDir() + kShrinkLog
                                       << "failed:" << exceptionText(e);
                 }
-                if (!ShowWarningDestructive(text)) RaiseWarning(QStringLiteral("Nie zapisuję nowego pliku!"));
+                if (!ShowWarningDestructive(text)) {
+                    // The user's choice, not a failure: the file stays, and is said to stay.
+                    LastListError = QStringLiteral("!Nie zapisuję nowego pliku!");
+                    m_saveDeclined = true;
+                    m_refusedFile = absolutePath(fileName);
+                    m_refusedSize = oldSize;
+                    m_refusedDate = oldDate;
+                    m_refusedData = stream.Bytes();
+                    ShowInformation(
+                        QStringLiteral("Plik %1 został bez zmian: nie zapisałem w nim danych programu.").arg(fileName));
+                    return false;
+                }
             }
         }
         MakeFileWritable(fileName);
@@ -764,6 +808,7 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
         FileName = fileName;
         FileSize = FileSizeByName(fileName);
         FileDate = GetFileDate(fileName);
+        noteSynced();
         if (sameFile(m_unreadFile, fileName)) m_unreadFile.clear();
         g_toldWriteFailures.remove(absolutePath(fileName));
         g_toldUnwritten.remove(absolutePath(fileName));

@@ -100,8 +100,14 @@ class tQmvList : public QmvPersistent {
     // in this session): callers add no message of their own.
     bool WriteFailureTold() const { return m_writeFailureTold; }
     // Whether the last SaveToFile wrote nothing because the user answered No (a damaged file,
-    // another program's write): the user chose it, callers add no message of their own.
+    // another program's write, the shrink guard): the user chose it, callers add no message of
+    // their own.
     bool SaveDeclined() const { return m_saveDeclined; }
+    // The user confirmed taking item out of this list; call it before the item is taken out.
+    // Until the next read or write, a save over the same unchanged file asks nothing about the
+    // shrink these deletes explain (the items lost are no more than the ones deleted, and the
+    // new data with the deleted items' bytes is at least half the file).
+    void NoteUserDelete(QmvPersistent* item);
     // Writes the list as it is in memory to FileName + ".akz.yyyymmdd.hhnnss", unless such a
     // copy already holds these very bytes (then nothing is written and it is true).
     bool SaveEmergencyCopy(const QString& fileName);
@@ -138,6 +144,23 @@ private:
     QString m_unreadCopy;
     bool m_writeFailureTold = false;
     bool m_saveDeclined = false;
+    // Since the last read or write of FileName: how many items it had (-1: none yet), and the
+    // items the user deleted since (how many, and their bytes).
+    int m_syncedCount = -1;
+    int m_userDeleted = 0;
+    qint64 m_userDeletedBytes = 0;
+    // The shrink the user last refused: the file (its path, size and time then) and the data
+    // not written over it. The same data over the same file is not asked about again.
+    QString m_refusedFile;
+    qint64 m_refusedSize = 0;
+    TDateTime m_refusedDate = 0;
+    QByteArray m_refusedData;
+    void noteSynced() {
+        m_syncedCount = Count();
+        m_userDeleted = 0;
+        m_userDeletedBytes = 0;
+        m_refusedFile.clear();
+    }
 };
 
 // Saves of several lists in a row. While one lives, the files a read-only folder refuses are

@@ -411,7 +411,10 @@ bool TWidokRaportow::UsunRaport(int Wiersz, TDateTime Dzis) {
     m_wiersze.clear();
     m_komorki.clear();
     m_gotowe.clear();
-    for (TRaportItem* r : raporty) kosztomierz::UsunRaport(r);
+    for (TRaportItem* r : raporty) {
+        ListaRaportow->NoteUserDelete(r);
+        kosztomierz::UsunRaport(r);
+    }
     Odswiez(Dzis);
     return true;
 }
@@ -425,7 +428,10 @@ bool TWidokRaportow::UsunWszystkie(TDateTime Dzis) {
     if (ListaRaportow) {
         const std::vector<QmvPersistent*> wszystkie = ListaRaportow->Entries();
         for (QmvPersistent* p : wszystkie) {
-            if (auto* r = dynamic_cast<TRaportItem*>(p)) kosztomierz::UsunRaport(r);
+            if (auto* r = dynamic_cast<TRaportItem*>(p)) {
+                ListaRaportow->NoteUserDelete(r);
+                kosztomierz::UsunRaport(r);
+            }
         }
         ListaRaportow->Pack();
     }

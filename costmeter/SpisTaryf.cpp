@@ -88,6 +88,7 @@ bool UsunTaryfe(TTaryfaInternetowa* t) {
     if (!tak) return false;
     const int i = ListaTaryf->IndexOf(t);
     if (i < 0) return false;
+    ListaTaryf->NoteUserDelete(t);
     ListaTaryf->FreeItem(i);
     ZapiszWszystko();
     return true;

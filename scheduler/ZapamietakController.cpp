@@ -184,7 +184,10 @@ void TeMainController::bUsunWpisClick() {
         const bool usun = ShowWarningDestructive(TekstCzyUsunac + CRLF + HtmlNaTekst(OpisWpisuHtml(*w, 150)));
         // The list is saved whatever the answer.
         zmien([&] {
-            if (usun) UsunWpisZTerminarza(m_przypomnienia, w, m_terminarz);
+            if (usun) {
+                if (m_terminarz.ListaTerminarza) m_terminarz.ListaTerminarza->NoteUserDelete(w);
+                UsunWpisZTerminarza(m_przypomnienia, w, m_terminarz);
+            }
             m_terminarz.ZapiszZmiane();
         });
     });

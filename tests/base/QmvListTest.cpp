@@ -482,6 +482,13 @@ TEST_F(QmvListTest, ShrinkGuardAsksBelowHalfAndLogs) {
                 .arg(c.oldSize);
         ASSERT_EQ(warnings.count(), 2);
         EXPECT_EQ(warnings.texts()[0], question);
+        EXPECT_TRUE(warnings.shown[0].destructive);
+        // "Nie" is the user's choice: said once, with OK alone, and no failure.
+        EXPECT_EQ(warnings.texts()[1],
+                  QStringLiteral("Plik %1 został bez zmian: nie zapisałem w nim danych programu.").arg(path));
+        EXPECT_TRUE(warnings.shown[1].information);
+        EXPECT_TRUE(l->SaveDeclined());
+        EXPECT_FALSE(l->WriteFailureTold());
         // The log is for people: UTF-8, lines ending with LF, in the data folder.
         EXPECT_EQ(QString::fromUtf8(readFile(dataFile(QStringLiteral("exce.txt")))),
                   QString(question).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + u'\n');
@@ -507,6 +514,122 @@ TEST_F(QmvListTest, ShrinkGuardLogsAFailingLog) {
     EXPECT_TRUE(logged[0].text.startsWith(QStringLiteral("Writing to \"%1\" failed: \"").arg(exce)))
         << logged[0].text.toStdString();
     EXPECT_EQ(readFile(path), QByteArray(655, 'x'));
+}
+
+// The user's confirmed deletes explain the shrink they cause: saved without a question. A loss
+// they do not explain (items taken out in code, more than were deleted) is still asked.
+TEST_F(QmvListTest, ShrinkGuardSparesDeletesTheUserConfirmed) {
+    struct Case {
+        const char* name;
+        bool readFromFile;  // the list read from its file, else saved there by itself
+        int confirmed;      // items deleted by the user (noted), from the front
+        int lost;           // items taken out in code after them
+        bool asks;
+    } cases[] = {
+        {"three of four deleted", false, 3, 0, false},
+        {"every item deleted", false, 4, 0, false},
+        {"every item deleted after a read", true, 4, 0, false},
+        {"emptied in code", false, 0, 4, true},
+        {"three lost in code", true, 0, 3, true},
+        {"one deleted, two more lost", false, 1, 2, true},
+        {"one deleted, the rest lost", true, 1, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings.clear();
+        warnings.defaultAnswer = mrCancel;  // Enter on a destructive question
+        const QString path = dataFile(QStringLiteral("lista.dat"));
+        QFile::remove(path);
+        std::unique_ptr<tQmvGenericLIst> l = genericList(4);
+        ASSERT_TRUE(l->SaveToFile(path, false));
+        if (c.readFromFile) {
+            l = std::make_unique<tQmvGenericLIst>(QmvBlank);
+            ASSERT_TRUE(l->LoadFromFile(path, false));
+        }
+        for (int i = 0; i < c.confirmed; ++i) {
+            l->NoteUserDelete(l->Items(0));
+            l->FreeItem(0);
+        }
+        for (int i = 0; i < c.lost; ++i) l->FreeItem(0);
+        const int left = 4 - c.confirmed - c.lost;
+        EXPECT_EQ(l->SaveToFile(path, true), !c.asks);
+        if (!c.asks) {
+            EXPECT_EQ(warnings.count(), 0);
+            EXPECT_EQ(readFile(path), listFile(left));
+            tQmvGenericLIst back(QmvBlank);
+            ASSERT_TRUE(back.LoadFromFile(path, false));
+            EXPECT_EQ(back.Count(), left);
+            continue;
+        }
+        ASSERT_EQ(warnings.count(), 2);
+        EXPECT_TRUE(warnings.texts()[0].startsWith(QStringLiteral("Plik, który chcesz zapisać, zawiera dużo mniej")));
+        EXPECT_EQ(warnings.texts()[1],
+                  QStringLiteral("Plik %1 został bez zmian: nie zapisałem w nim danych programu.").arg(path));
+        EXPECT_TRUE(l->SaveDeclined());
+        EXPECT_EQ(readFile(path), listFile(4));
+    }
+    warnings.defaultAnswer = mrOK;
+}
+
+// Deletes count until the list is saved or read: a loss after that save is asked about.
+TEST_F(QmvListTest, ShrinkGuardForgetsDeletesOnceSaved) {
+    const QString path = dataFile(QStringLiteral("lista.dat"));
+    auto l = genericList(4);
+    ASSERT_TRUE(l->SaveToFile(path, false));
+    l->NoteUserDelete(l->Items(0));
+    l->FreeItem(0);
+    ASSERT_TRUE(l->SaveToFile(path, false));
+    EXPECT_EQ(readFile(path), listFile(3));
+    // Not in the list: counts for nothing.
+    tQmvGenericItem stranger;
+    l->NoteUserDelete(&stranger);
+    l->FreeItem(0);
+    l->FreeItem(0);
+    warnings.answerNo();
+    EXPECT_FALSE(l->SaveToFile(path, false));
+    EXPECT_EQ(warnings.count(), 2);
+    EXPECT_EQ(readFile(path), listFile(3));
+}
+
+// A "Nie" holds for that data over that file: saving it again (a window closing, the program
+// ending) asks nothing and writes nothing; other data is asked about again.
+TEST_F(QmvListTest, ShrinkGuardAsksOnceForTheSameData) {
+    const QString path = dataFile(QStringLiteral("lista.dat"));
+    auto l = genericList(4);
+    ASSERT_TRUE(l->SaveToFile(path, false));
+    l->FreeItem(0);
+    l->FreeItem(0);
+    l->FreeItem(0);
+    warnings.answerNo();
+    EXPECT_FALSE(l->SaveToFile(path, true));
+    ASSERT_EQ(warnings.count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(l->SaveToFile(path, true));
+        EXPECT_TRUE(l->SaveDeclined());
+        EXPECT_FALSE(l->WriteFailureTold());
+    }
+    EXPECT_EQ(warnings.count(), 2);
+    EXPECT_EQ(readFile(path), listFile(4));
+
+    l->FreeItem(0);
+    warnings.answerYes();
+    EXPECT_TRUE(l->SaveToFile(path, true));
+    EXPECT_EQ(warnings.count(), 3);
+    EXPECT_EQ(readFile(path), listFile(0));
+}
+
+// Overwriting another program's write with "Tak" is the one question of that save, even when
+// the list is much smaller than what that program wrote.
+TEST_F(QmvListTest, OneQuestionWhenOverwritingAnotherProgramsWrite) {
+    const QString path = dataFile(QStringLiteral("lista.dat"));
+    auto l = genericList(1);
+    ASSERT_TRUE(l->SaveToFile(path, false));
+    writeFile(path, listFile(4));
+    warnings.answerYes();
+    EXPECT_TRUE(l->SaveToFile(path, false));
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.shown[0].header.startsWith(QStringLiteral("Wykryłem próbę danych zapisu")));
+    EXPECT_EQ(readFile(path), listFile(1));
 }
 
 TEST_F(QmvListTest, ConcurrentWriteAsksAndKeepsTheOtherProgramsData) {

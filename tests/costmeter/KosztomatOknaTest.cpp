@@ -392,6 +392,82 @@ TEST_F(OknaKosztomierzaTest, ReportsWindowGroupsDeletesAndKeepsItsChoices) {
     EXPECT_TRUE(s.wszystkie());
 }
 
+// The user's own deletes of reports (one row, every report) with "Tak": saved at exit without
+// the shrink question or a failure, and gone when the files are read again.
+TEST_F(OknaKosztomierzaTest, DeletedReportsStayDeletedAfterTheExitSave) {
+    struct Case {
+        const char* name;
+        bool wszystkie;
+    } cases[] = {{"the only report", false}, {"every report", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListaRaportow->FreeAll();
+        raport(Chwila(2024, 3, 15, 8, 0), 12000);
+        if (c.wszystkie) raport(Chwila(2024, 3, 14, 8, 0), 6000);
+        ZapiszWszystko();
+        warnings.clear();
+        warnings.defaultAnswer = mrCancel;  // Enter: "Nie" on a question that deletes
+        Scenariusz s;
+        s.potem([&](QDialog& d) {
+            auto& f = jako<TeRaporty>(d);
+            f.cbJakiOkres->setCurrentIndex(orRok);
+            f.cbJakiRaport->setCurrentIndex(rrPozycja);
+            f.UstawAktualnyWiersz(1);
+            warnings.answerYes();
+            if (c.wszystkie) {
+                f.Usuwszystkie1->trigger();
+            } else {
+                QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+                QApplication::sendEvent(f.sgRap, &del);
+            }
+            EXPECT_EQ(ListaRaportow->Count(), 0);
+            f.reject();
+            return f.result();
+        });
+        PokazRaporty();
+        ZapiszWszystko();  // "Plik" > "Wyjście"
+        EXPECT_TRUE(s.wszystkie());
+        ASSERT_EQ(warnings.count(), 1) << warnings.texts().join(u'|').toStdString();
+        EXPECT_EQ(warnings.lastText(), c.wszystkie ? QStringLiteral("Usunąć wszystkie raporty?")
+                                                   : QStringLiteral("Usunąć ten raport z listy?"));
+        warnings.defaultAnswer = mrOK;
+        ZamknijDaneKosztomierza();
+        InicjujDaneKosztomierza();
+        EXPECT_EQ(ListaRaportow->Count(), 0);
+    }
+}
+
+// Reports lost without the user's delete are asked about at exit; "Nie" leaves the file as it
+// was, says so once, and is no failure: no "Niestety..." and no "Nie udało się zapisać raportów!",
+// also at a second save.
+TEST_F(OknaKosztomierzaTest, ReportsLostWithoutADeleteAreAskedAndNieIsNoFailure) {
+    raport(Chwila(2024, 3, 15, 8, 0), 12000);
+    raport(Chwila(2024, 3, 14, 8, 0), 6000);
+    raport(Chwila(2024, 3, 13, 8, 0), 3000);
+    ZapiszWszystko();
+    const QByteArray przed = [] {
+        QFile f(SciezkaRaportow);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(przed.isEmpty());
+    warnings.clear();
+    ListaRaportow->FreeAll();
+    warnings.answerNo();
+    ZapiszWszystko();
+    ZapiszWszystko();
+    ASSERT_EQ(warnings.count(), 2) << warnings.texts().join(u'|').toStdString();
+    EXPECT_TRUE(warnings.texts()[0].startsWith(QStringLiteral("Plik, który chcesz zapisać, zawiera dużo mniej")));
+    EXPECT_EQ(warnings.texts()[1],
+              QStringLiteral("Plik %1 został bez zmian: nie zapisałem w nim danych programu.").arg(SciezkaRaportow));
+    EXPECT_TRUE(warnings.shown[1].information);
+    QFile f(SciezkaRaportow);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), przed);
+    ZamknijDaneKosztomierza();
+    InicjujDaneKosztomierza();
+    EXPECT_EQ(ListaRaportow->Count(), 3);
+}
+
 // ---- the road of a new user
 
 class DrogaKosztomierzaTest : public TaryfyTest {

@@ -381,6 +381,32 @@ TEST_F(TaryfyOknaTest, ShowingTheListSavesWhenItCloses) {
     EXPECT_EQ(nazwyTaryfWPliku(), QStringList({"Jedyna"}));
 }
 
+// The only tariff deleted with "Tak" in the window: one question (the delete), no shrink
+// question and no failure at the window's save or at exit; gone when read again.
+TEST_F(TaryfyOknaTest, DeletingTheOnlyTariffAsksOnceAndStaysDeleted) {
+    dodajTaryfe(QStringLiteral("Jedyna"));
+    ZapiszWszystko();
+    warnings.clear();
+    warnings.defaultAnswer = mrCancel;  // Enter: "Nie" on a question that deletes
+    Scenariusz s([this](QDialog& d) {
+        auto* w = qobject_cast<TeTaryfyInternetowe*>(&d);
+        EXPECT_TRUE(w);
+        d.show();
+        w->lb->SetItemIndex(0);
+        warnings.answerYes();
+        w->bUsun->click();
+        EXPECT_EQ(w->lb->Count(), 0);
+        w->bZamknij->click();
+        return d.result();
+    });
+    PokazTaryfy();
+    ZapiszWszystko();  // at exit
+    ASSERT_EQ(warnings.count(), 1) << warnings.texts().join(u'|').toStdString();
+    EXPECT_EQ(warnings.shown[0].header, QStringLiteral("Czy na pewno usunąć tę taryfę?"));
+    warnings.defaultAnswer = mrOK;
+    EXPECT_EQ(nazwyTaryfWPliku(), QStringList());
+}
+
 // The message of a connection its tariff has no price for, as the user sees it.
 TEST_F(TaryfyOknaTest, TariffWithoutAPriceAsTheUserSeesIt) {
     TQmvWarningDialogService dialogi;

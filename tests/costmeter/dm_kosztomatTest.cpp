@@ -265,11 +265,15 @@ TEST_F(DaneKosztomierzaTest, FailedSavesAreToldInOrderAndStopNothing) {
     EXPECT_EQ(bledyZapisu(), QStringList());
     EXPECT_EQ(readFile(plik("Raporty Kosztomierza.dat")).left(6), Hex("01 00 01 00 00 00"));
 
-    // A save refused by the user is told by the unit.
+    // A save refused by the user is the user's choice: the list says the file stayed as it
+    // was, and the unit adds no failure.
     ListaRaportow->FreeAll();
     warnings.clear();
     ZapiszWszystko();  // much less than the file holds: asked, refused
-    EXPECT_EQ(bledyZapisu(), QStringList({QStringLiteral("Nie udało się zapisać raportów!")}));
+    EXPECT_EQ(bledyZapisu(), QStringList());
+    EXPECT_TRUE(warnings.texts().contains(
+        QStringLiteral("Plik %1 został bez zmian: nie zapisałem w nim danych programu.").arg(SciezkaRaportow)));
+    EXPECT_EQ(readFile(plik("Raporty Kosztomierza.dat")).left(6), Hex("01 00 01 00 00 00"));
 
     // A list that does not exist is passed over.
     ListaKontPocztowych.reset();

@@ -301,6 +301,26 @@ TEST_F(ZapamietakMainTest, DeleteAsksAndOnlyAPlainYesDeletes) {
     EXPECT_EQ(fromFile.Count(), 1);
 }
 
+// The only entry deleted with "Tak": the delete is the one question (no shrink question, no
+// failure), and the file read again holds no entry.
+TEST_F(ZapamietakMainTest, DeletingTheOnlyEntryAsksOnlyTheDelete) {
+    entry(rwZadanie, kDzien + 0.5, QStringLiteral("Jedyny wpis z długim opisem, który zajmuje miejsce w pliku"));
+    save();
+    open();
+    w->lbTerminarz->SetItemIndex(lineOf(find(QStringLiteral("Jedyny wpis z długim opisem, który zajmuje miejsce w pliku"))));
+    warnings.clear();
+    warnings.defaultAnswer = mrCancel;  // Enter: "Nie" on a question that deletes
+    warnings.answerYes();
+    w->bUsunWpis->click();
+    warnings.defaultAnswer = mrOK;
+    ASSERT_EQ(warnings.count(), 1) << warnings.texts().join(u'|').toStdString();
+    EXPECT_EQ(warnings.shown[0].header, QStringLiteral("Czy usunąć ten wpis?"));
+    EXPECT_EQ(Terminarz().ListaTerminarza->Count(), 0);
+    tQmvGenericLIst fromFile;
+    ASSERT_TRUE(fromFile.LoadFromFile(Terminarz().PlikTerminarza, false));
+    EXPECT_EQ(fromFile.Count(), 0);
+}
+
 TEST_F(ZapamietakMainTest, ActivationReadsTheFileAgainButWaitsForAnOpenEditor) {
     entry(rwZadanie, kDzien + 0.5, QStringLiteral("Przed"));
     save();
