@@ -98,6 +98,15 @@ public:
 
     // The maker's data file names (and the "Kopia *.dat" copies).
     static bool ZnanaNazwaDanych(const QString& fileName);
+
+    // What an uninstall of everything leaves of the installer's entries once the files are
+    // gone: the install-day value under "Uninstall" of each of `programy` no longer on disk
+    // (unless another of them of that name is left), then the "Uninstall" key when nothing
+    // else is in it.
+    static void ZapomnijProgramy(const QStringList& programy);
+    // The empty backups' folder ("Kopie zapasowe") of each folder goes; then each of
+    // `dane` (the data folders) that is empty by then. A folder that holds anything stays.
+    static void UsunPusteFoldery(const QStringList& foldery, const QStringList& dane);
 };
 
 }  // namespace konserwacja
