@@ -3,7 +3,8 @@
 // backup copies and the data files, all found through the registered paths
 // ("Software\QMV\ścieżki"); the selections its buttons make; the summary and the deletion.
 // Only files in the folders of registered paths (and shortcuts in the desktop and menu
-// folders) can be deleted; folders never are.
+// folders) can be deleted; a folder only when it is empty (the backups' folder and the data
+// folder an uninstall of everything leaves).
 #include <QString>
 #include <QStringList>
 #include <functional>
