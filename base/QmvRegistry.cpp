@@ -114,6 +114,11 @@ bool DeleteRegKey(TRegRoot root, const QString& key) {
     return store.deleteKey(root, key);
 }
 
+bool DeleteRegValue(TRegRoot root, const QString& key, const QString& name) {
+    RegistryStore& store = SharedRegistryStore();
+    return store.deleteValue(root, key, name);
+}
+
 bool StrToBoolean(const QString& s) {
     for (const char* w : {"1", "true", "tak", "yes"})
         if (s.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return true;

@@ -49,6 +49,8 @@ bool GetRegValueNames(TRegRoot root, const QString& key, QStringList& list);
 bool GetRegKeyNames(TRegRoot root, const QString& key, QStringList& list);
 // Deletes the key with its sub-keys; false on failure.
 bool DeleteRegKey(TRegRoot root, const QString& key);
+// Deletes one value of a key; false when it is missing or on failure.
+bool DeleteRegValue(TRegRoot root, const QString& key, const QString& name);
 
 // True for "1", "true", "tak" and "yes" in any letter case; everything else is false.
 bool StrToBoolean(const QString& s);

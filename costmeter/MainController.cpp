@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "base/DsystemDates.h"
 #include "base/DsystemFormat.h"
@@ -94,6 +95,16 @@ QString FolderPolaczen() {
     return root + QStringLiteral("/etc/ppp/peers");
 }
 
+QString TekstBleduLaczenia(const QString& polaczenie, int kod, const QString& plik) {
+    QString powod = ras::ErrorText(kod);
+    if (!powod.isEmpty()) powod[0] = powod[0].toLower();
+    if (kod == ras::errCannotFindPhonebookEntry && !plik.isEmpty()) {
+        if (powod.endsWith(u'.')) powod.chop(1);
+        powod += QStringLiteral(" (") + plik + QStringLiteral(").");
+    }
+    return QStringLiteral("Nie mogę połączyć z „") + polaczenie + QStringLiteral("”: ") + powod;
+}
+
 QString KluczLaczeniaBezHasla(TDateTime dzis) {
     return QStringLiteral("KmzLaczAutom") + QString::number(int64_t(std::floor(std::floor(dzis) * 0.01)));
 }
@@ -164,6 +175,21 @@ TeMainController::TeMainController(QWidget* form, IOknoKosztomierza* okno, Chart
     DialUp1 = new TDialUp(this, backend ? backend : ras::DefaultBackend());
     DialUp1->DialMode = dmAsync;
     DialUp1->SetLanguage(ralgPolish);
+    // A dial that fails, at once or before it connects, is told.
+    DialUp1->OnError = [this](TDialUp* d, int kod, const QString&) {
+        m_wybierane.clear();
+        bladLaczenia(d->Entry, kod);
+    };
+    DialUp1->OnDialing = [this](TDialUp* d) { m_wybierane = d->Entry; };
+    DialUp1->OnAsyncEvent = [this](TDialUp*, int32_t stan, int blad, const QString&) {
+        if (m_wybierane.isEmpty()) return;
+        if (stan == ras::csConnected) {
+            m_wybierane.clear();
+        } else if (stan == ras::csDisconnected || (blad != 0 && blad != ras::errPending)) {
+            const QString nazwa = std::exchange(m_wybierane, QString());
+            if (blad != 0 && blad != ras::errPending) bladLaczenia(nazwa, blad);
+        }
+    };
     qmvRasControl->OnPollError = [this](std::exception_ptr blad) { pokazPozniej([blad] { HandleException(blad); }); };
     Timer1 = new QTimer(this);
     Timer1->setInterval(kPierwszeTykniecieMs);
@@ -415,7 +441,10 @@ void TeMainController::cbRasChange() {
 void TeMainController::bPolaczClick() {
     if (DialUp1->Entry.isEmpty()) throw QmvError(QStringLiteral("Wybierz jakieś połączenie lub utwórz nowe!"));
     bool haslo = false;
-    DialUp1->HasStoredPassword(haslo);
+    if (const int kod = DialUp1->HasStoredPassword(haslo); kod != ras::errNone) {
+        bladLaczenia(DialUp1->Entry, kod);
+        return;
+    }
 
     if (PrzekroczonyLimitKosztu(Opcje, StatystykaDzisiaj, StatystykaTydzien, StatystykaMiesiac) != TLimit::Brak) {
         if (Opcje.cbNieLaczGdyPrzekroczonoLimit)
@@ -450,6 +479,22 @@ void TeMainController::bRozlaczClick() {
 void TeMainController::bLaczSystemowoClick() {
     if (DialUp1->Entry.isEmpty()) throw QmvError(QStringLiteral("Wybierz jakieś połączenie lub utwórz nowe!"));
     qmvRasControl->DialWithSystemDialer(DialUp1->Entry);
+}
+
+void TeMainController::bladLaczenia(const QString& polaczenie, int kod) {
+    const QString tekst = TekstBleduLaczenia(polaczenie, kod, DialUp1->Backend().entryFile(polaczenie));
+    qCWarning(lcKosztomierz) << "Dialing" << polaczenie << "failed:" << kod << tekst;
+    QString linia = tekst;
+    if (!(Settings && Settings->NiePokazujKolorowychProstokatow())) {
+        linia = Formatuj(u"<IMG src=\"idx:%d\"> ", {int(psCzerwony)}) + linia;
+        trayIcon = TObrazekTraya::icoCzerw;
+    }
+    lb.prepend(FormatDateTime(u"hh:mm", Now()) + QStringLiteral(": ") + linia);
+    while (lb.size() > kNajwiecejLiniiLogu) lb.removeLast();
+    lbInfo = linia;
+    trayHint = tekst;
+    odswiez();
+    pokazPozniej([tekst] { ShowInformation(tekst); });
 }
 
 // ---- the road of a connection

@@ -105,6 +105,10 @@ QString TekstPrognozy(TDateTime dzis);
 // holds for the 100 days that share trunc(day / 100).
 QString KluczLaczeniaBezHasla(TDateTime dzis);
 
+// Why dialing an entry failed: "Nie mogę połączyć z „NAZWA”: " and the error's text; an
+// entry that is missing names its file (`plik`, when known).
+QString TekstBleduLaczenia(const QString& polaczenie, int kod, const QString& plik = {});
+
 // True for a dotted IPv4 address (four numbers 0..255).
 bool PoprawnyAdresIPv4(const QString& adres);
 
@@ -242,6 +246,8 @@ private:
     void zapytajOLimit();
     // The forecast box (on the report page and at the log's end) computed again for now.
     void odswiezPrognoze(TDateTime now);
+    // A dial that failed: the status line, the log and the message say why.
+    void bladLaczenia(const QString& polaczenie, int kod);
 
     QWidget* m_form = nullptr;
     IOknoKosztomierza* m_okno = nullptr;
@@ -251,6 +257,8 @@ private:
     QSet<QString> m_zgloszoneBledyWyceny;  // connections whose pricing error was told
     // The error that ended or stopped an entry's last attempt, kept until it is dialed again.
     QHash<QString, int32_t> m_bladPolaczenia;
+    // The entry of the dial under way, until it connects or fails.
+    QString m_wybierane;
     std::deque<std::function<void()>> m_oczekujace;  // messages waiting to be shown
     bool m_pokazuje = false;  // one of them is on the screen
     QTimer* m_pokazOczekujacych = nullptr;

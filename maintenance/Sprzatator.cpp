@@ -380,4 +380,34 @@ QString TSprzatator::LiniaUsunietych(const TWynikUsuwania& w) {
     return Formatuj(u"Usunąłem łącznie %s, %s.", {LiczbaPlikow(w.pliki), RozmiarSlownie(w.bajty, false)});
 }
 
+void TSprzatator::ZapomnijProgramy(const QStringList& programy) {
+    for (const QString& path : programy) {
+        if (QFileInfo::exists(path)) continue;
+        const QString name = QFileInfo(path).fileName();
+        const bool zostal = std::any_of(programy.begin(), programy.end(), [&](const QString& inny) {
+            return QFileInfo(inny).fileName().compare(name, Qt::CaseInsensitive) == 0 && QFileInfo::exists(inny);
+        });
+        if (!zostal && DeleteRegValue(HKLM, KluczDeinstalacji, name))
+            qCInfo(lcKonserwacja) << "uninstaller removed the install entry of" << name;
+    }
+    QStringList wartosci, klucze;
+    if (GetRegValueNames(HKLM, KluczDeinstalacji, wartosci) && wartosci.isEmpty() &&
+        GetRegKeyNames(HKLM, KluczDeinstalacji, klucze) && klucze.isEmpty())
+        DeleteRegKey(HKLM, KluczDeinstalacji);
+}
+
+void TSprzatator::UsunPusteFoldery(const QStringList& foldery, const QStringList& dane) {
+    // rmdir takes only an empty folder: nothing in it is ever lost.
+    for (const QString& folder : foldery + dane) {
+        if (folder.isEmpty()) continue;
+        const QString kopie = qmvfs::resolveCase(qmvpaths::withSlash(folder) + QStringLiteral("Kopie zapasowe"));
+        if (QFileInfo(kopie).isDir() && !QFileInfo(kopie).isSymLink() && QDir().rmdir(kopie))
+            qCInfo(lcKonserwacja) << "uninstaller removed the empty folder" << kopie;
+    }
+    for (const QString& folder : dane) {
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) continue;
+        if (QDir().rmdir(QDir::cleanPath(folder))) qCInfo(lcKonserwacja) << "uninstaller removed the empty folder" << folder;
+    }
+}
+
 }  // namespace konserwacja

@@ -3,7 +3,8 @@
 // backup copies and the data files, all found through the registered paths
 // ("Software\QMV\ścieżki"); the selections its buttons make; the summary and the deletion.
 // Only files in the folders of registered paths (and shortcuts in the desktop and menu
-// folders) can be deleted; folders never are.
+// folders) can be deleted; a folder only when it is empty (the backups' folder and the data
+// folder an uninstall of everything leaves).
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -98,6 +99,15 @@ public:
 
     // The maker's data file names (and the "Kopia *.dat" copies).
     static bool ZnanaNazwaDanych(const QString& fileName);
+
+    // What an uninstall of everything leaves of the installer's entries once the files are
+    // gone: the install-day value under "Uninstall" of each of `programy` no longer on disk
+    // (unless another of them of that name is left), then the "Uninstall" key when nothing
+    // else is in it.
+    static void ZapomnijProgramy(const QStringList& programy);
+    // The empty backups' folder ("Kopie zapasowe") of each folder goes; then each of
+    // `dane` (the data folders) that is empty by then. A folder that holds anything stays.
+    static void UsunPusteFoldery(const QStringList& foldery, const QStringList& dane);
 };
 
 }  // namespace konserwacja

@@ -190,6 +190,7 @@ TeAutoAktualizacja::TeAutoAktualizacja(const QString& NazwaAplikacji, QWidget* p
         return !m_zajety;
     };
     connect(m_frame, &TqmvWizardFrame::PageEntered, this, [this](int strona) { stronaWejscie(strona); });
+    connect(eProxyPass, &QLineEdit::textChanged, this, [this] { m_hasloWpisane = true; });
     wczytajUstawienia();
     m_akt.Proxy = ProxyZFormularza();
 }
@@ -212,9 +213,13 @@ void TeAutoAktualizacja::wczytajUstawienia() {
     eProxyHost->setText(ReadSettingString(s, QStringLiteral("ProxyHost"), QString()));
     eProxyPort->setText(ReadSettingString(s, QStringLiteral("ProxyPort"), QStringLiteral("80")));
     eProxyUser->setText(ReadSettingString(s, QStringLiteral("ProxyUzytkownik"), QString()));
-    const std::optional<QString> haslo = OdkryjSekret(ReadSettingString(s, QStringLiteral("ProxyHaslo"), QString()));
-    if (!haslo) qCWarning(lcKonserwacja) << "the stored proxy password cannot be read";
+    const QString chronione = ReadSettingString(s, QStringLiteral("ProxyHaslo"), QString());
+    const std::optional<QString> haslo = chronione.isEmpty() ? QString() : OdkryjSekret(chronione);
+    m_hasloNieczytelne = !haslo;
+    if (!haslo) qCWarning(lcKonserwacja) << "the stored proxy password cannot be read; it is kept as stored";
+    eProxyPass->setPlaceholderText(haslo ? QString() : kHasloNieczytelne);
     eProxyPass->setText(haslo.value_or(QString()));
+    m_hasloWpisane = false;
     cbWykonajKopieZapasowa->setChecked(ReadSettingBool(s, QStringLiteral("WykonajKopieZapasowa"), true));
 }
 
@@ -224,8 +229,26 @@ void TeAutoAktualizacja::zapiszUstawienia() {
     WriteSettingString(s, QStringLiteral("ProxyHost"), eProxyHost->text().trimmed());
     WriteSettingString(s, QStringLiteral("ProxyPort"), eProxyPort->text().trimmed());
     WriteSettingString(s, QStringLiteral("ProxyUzytkownik"), eProxyUser->text());
-    // Only the protected form is ever stored.
-    WriteSettingString(s, QStringLiteral("ProxyHaslo"), ChronSekret(eProxyPass->text()));
+    // Only the protected form is ever stored, and only a password typed here replaces the one
+    // stored (one that cannot be opened or protected is never wiped).
+    if (m_hasloWpisane) {
+        const QString haslo = eProxyPass->text();
+        const QString chronione = ChronSekret(haslo);
+        if (!haslo.isEmpty() && chronione.isEmpty()) {
+            qCWarning(lcKonserwacja) << "the proxy password cannot be protected; the stored one stays";
+            if (!m_powiedzianoOHasle) {
+                m_powiedzianoOHasle = true;
+                ShowInformation(QStringLiteral("Nie mogę zapisać hasła serwera proxy (pole „Password”): nie mam "
+                                               "czym go zaszyfrować (brak modułu sieci lub klucza haseł).") +
+                                CRLF + QStringLiteral("Zapisane wcześniej hasło zostaje bez zmian."));
+            }
+        } else {
+            WriteSettingString(s, QStringLiteral("ProxyHaslo"), chronione);
+            m_hasloWpisane = false;
+            m_hasloNieczytelne = false;
+            eProxyPass->setPlaceholderText(QString());
+        }
+    }
     WriteSettingBool(s, QStringLiteral("WykonajKopieZapasowa"), cbWykonajKopieZapasowa->isChecked());
 }
 

@@ -64,6 +64,13 @@ private:
     std::vector<TPozycjaIndeksu> m_pozycje;
     bool m_zajety = false;
     bool m_zamknijPoPowrocie = false;
+    // The stored proxy password could not be opened: it stays as stored until one is typed.
+    bool m_hasloNieczytelne = false;
+    bool m_hasloWpisane = false;  // the field changed since the settings were read
+    bool m_powiedzianoOHasle = false;  // that a typed password cannot be kept was told
 };
+
+// What the proxy password field shows when the stored password cannot be opened.
+inline const QString kHasloNieczytelne = QStringLiteral("(nie mogę odczytać zapisanego hasła)");
 
 }  // namespace konserwacja

@@ -1,5 +1,6 @@
 #include "maintenance/TeSprzatator.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "base/DataFileKinds.h"
 #include "base/DsystemShell.h"
 #include "base/DsystemText.h"
 #include "base/QmvRegistry.h"
@@ -18,6 +20,7 @@
 #include "maintenance/AppErase.h"
 #include "maintenance/Instalator.h"
 #include "platform/QmvFileLayer.h"
+#include "platform/QmvPaths.h"
 
 namespace konserwacja {
 
@@ -241,6 +244,19 @@ void TeSprzatator_MainForm::finish() {
         if (!programy) ae->Files << qmvfs::listFolder(self.absolutePath(), QStringLiteral("libqmv*.so"), qmvfs::listFiles);
         ae->Path = self.absolutePath();
         ae->Erase();
+        // What the install and the programs made of their own goes too: the installer's entries
+        // of the programs now gone, the empty backups' folders, a data folder left empty.
+        QStringList usuwane{self.absoluteFilePath()};
+        for (const TPozycjaSprzatania& p : m_model->Programy) usuwane << p.sciezka;
+        TSprzatator::ZapomnijProgramy(usuwane);
+        auto kanoniczna = [](const QString& f) {
+            const QString c = QFileInfo(f).canonicalFilePath();
+            return c.isEmpty() ? QDir::cleanPath(QFileInfo(f).absoluteFilePath()) : c;
+        };
+        QStringList dane;
+        for (const QString& f : {qmvpaths::dataDir(), DefaultDataDir()})
+            if (kanoniczna(f) != kanoniczna(self.absolutePath()) && !dane.contains(f)) dane << f;
+        TSprzatator::UsunPusteFoldery({self.absolutePath()}, dane);
     }
     done(mrOK);
 }

@@ -10,7 +10,10 @@ namespace ras {
 QString ErrorText(int code) {
     switch (code) {
     case errNone: return QStringLiteral("Operacja zakończona pomyślnie.");
+    case errDialerMissing: return QStringLiteral("Brak programu pppd (zainstaluj pakiet ppp).");
     case errAccessDenied: return QStringLiteral("Odmowa dostępu.");
+    case errDialerNotAllowed:
+        return QStringLiteral("Brak uprawnień do uruchomienia programu pppd (potrzebna jest grupa dip).");
     case errInvalidHandle: return QStringLiteral("Połączenie już nie istnieje.");
     case errGenFailure: return QStringLiteral("Urządzenie lub program łączący nie działa.");
     case errNotSupported: return QStringLiteral("Ta operacja nie jest dostępna w tym systemie.");

@@ -60,10 +60,12 @@ enum ConnState : int32_t {
 // Error codes the backends give.
 enum RasError : int {
     errNone = 0,
+    errDialerMissing = 2,  // the program that dials is not installed
     errAccessDenied = 5,
     errInvalidHandle = 6,
     errGenFailure = 31,
     errNotSupported = 50,
+    errDialerNotAllowed = 65,  // the user may not run the program that dials
     errPending = 600,
     errPortAlreadyOpen = 602,
     errBufferTooSmall = 603,

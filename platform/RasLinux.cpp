@@ -1,6 +1,7 @@
 #include "platform/RasLinux.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -230,6 +231,7 @@ QString FindDialNumber(const QStringList& words) {
 
 int PppdExitToError(int exitStatus) {
     switch (exitStatus) {
+    case 3: return errDialerNotAllowed;  // neither setuid nor run by root
     case 0:   // detached, or ended normally
     case 5:   // ended by a signal
     case 12:  // idle limit
@@ -680,7 +682,7 @@ int LinuxRas::dial(const QString& entry, uint64_t& handle, DialProgress progress
     Proc live;
     if (liveForEntry(entry, live)) return errPortAlreadyOpen;
     auto* proc = new QProcess;
-    proc->setProgram(m_options.pppd);
+    proc->setProgram(pppdProgram());
     proc->setArguments({QStringLiteral("call"), entry});
     proc->setStandardInputFile(QProcess::nullDevice());
     proc->setStandardOutputFile(QProcess::nullDevice());
@@ -688,7 +690,8 @@ int LinuxRas::dial(const QString& entry, uint64_t& handle, DialProgress progress
     proc->start();
     if (!proc->waitForStarted(5000)) {
         delete proc;
-        return errGenFailure;
+        const int problem = pppdProblem();
+        return problem != errNone ? problem : errGenFailure;
     }
     const uint64_t h = kDialBit | m_nextDial++;
     DialRecord& d = m_dials[h];
@@ -709,7 +712,7 @@ int LinuxRas::dial(const QString& entry, uint64_t& handle, DialProgress progress
 
 bool LinuxRas::startSystemDialer(const QString& entry) {
     if (peerFile(entry).isEmpty()) return false;
-    QString program = m_options.pppd;
+    QString program = pppdProgram();
     QStringList args{QStringLiteral("call")};
     if (!m_options.systemDialer.isEmpty()) {
         program = m_options.systemDialer.first();
@@ -754,6 +757,18 @@ int LinuxRas::editEntry(const QString& entry, QWidget*) {
     QStringList args = m_options.entryEditor.mid(1);
     if (m_options.entryEditorTakesFile) args << file;
     return QProcess::startDetached(m_options.entryEditor.first(), args) ? errNone : errGenFailure;
+}
+
+QString LinuxRas::pppdProgram() const {
+    return QDir::isAbsolutePath(m_options.pppd) ? m_options.pppd : path(m_options.pppd);
+}
+
+int LinuxRas::pppdProblem() const {
+    const QString program = pppdProgram();
+    const QByteArray native = QFile::encodeName(program);
+    if (::access(native.constData(), F_OK) != 0) return errDialerMissing;
+    if (::access(native.constData(), X_OK) != 0 || QFileInfo(program).isDir()) return errDialerNotAllowed;
+    return errNone;
 }
 
 QString LinuxRas::entryFile(const QString& entry) const {

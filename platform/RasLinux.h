@@ -18,8 +18,9 @@
 //    of a pppd is found through /run/ppp*.pid (or /run/pppd/ppp*.pid); its flags come from
 //    /sys/class/net/IF/flags and its addresses from the system (getifaddrs).
 //  - Dialing runs `pppd call NAME` as a child with an argument list (no shell), for names that
-//    exist as peers. While pppd is still our child its exit status tells why a dial failed;
-//    the failed connection is listed once more as disconnected with that error.
+//    exist as peers. A pppd that cannot be started is told apart: missing, or not ours to run.
+//    While pppd is still our child its exit status tells why a dial failed; the failed
+//    connection is listed once more as disconnected with that error.
 //  - Hanging up sends SIGTERM to the pppd, after checking that the pid is still the same
 //    pppd process (/proc/PID/stat start time, comm, cmdline).
 //  - Only whether a peer has a user name or a password option is reported; secrets are never
@@ -63,7 +64,8 @@ int PppdExitToError(int exitStatus);
 
 struct LinuxRasOptions {
     QString root = QStringLiteral("/");
-    QString pppd = QStringLiteral("/usr/sbin/pppd");
+    // The pppd program; a relative path lies under `root`.
+    QString pppd = QStringLiteral("usr/sbin/pppd");
     // The system dialer: program and its first arguments; the entry name is appended. Empty:
     // pppd itself ("pppd call NAME"), started detached.
     QStringList systemDialer;
@@ -111,6 +113,10 @@ public:
     static uint64_t processHandle(int pid, uint64_t startTime);
     // The peer file of a safe entry name that exists, else empty.
     QString peerFile(const QString& entry) const;
+    // The pppd program's path.
+    QString pppdProgram() const;
+    // Why pppd cannot be started: errDialerMissing, errDialerNotAllowed, or errNone.
+    int pppdProblem() const;
     const LinuxRasOptions& options() const { return m_options; }
 
 private:

@@ -360,4 +360,21 @@ bool RegistryStore::deleteKey(int root, const QString& key) {
     return commit();
 }
 
+bool RegistryStore::deleteValue(int root, const QString& key, const QString& name) {
+    if (!beginWrite()) return false;
+    const qint64 id = findKey(root, key);
+    if (id <= 0) {
+        rollback();
+        return false;
+    }
+    Stmt s(m_db, "DELETE FROM vals WHERE key = ?1 AND fold = ?2");
+    s.bind(1, id).bind(2, fold(name));
+    if (!s.run()) {
+        rollback();
+        return false;
+    }
+    const bool removed = sqlite3_changes(m_db) > 0;
+    return commit() && removed;
+}
+
 }  // namespace qmvreg

@@ -75,6 +75,9 @@ public:
     Status subkeyNames(int root, const QString& key, QStringList& out);
     // Removes the key with all its sub-keys and values. A root itself cannot be removed.
     bool deleteKey(int root, const QString& key);
+    // Removes one value of a key (its name compared without regard to letter case); false
+    // when the key or the value is missing, or anything fails.
+    bool deleteValue(int root, const QString& key, const QString& name);
 
     // The parts of a key path, empty ones left out.
     static QStringList splitKey(const QString& key);

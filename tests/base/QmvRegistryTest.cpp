@@ -136,6 +136,14 @@ TEST_F(QmvRegistryTest, RootsByNumberAndKeyLists) {
     EXPECT_FALSE(DeleteRegKey(HKLM, "Software\\QMV\\ścieżki"));
     EXPECT_TRUE(GetRegKeyNames(HKLM, "Software\\QMV", list));
     EXPECT_EQ(list, QStringList{"Inne"});
+
+    // One value of a key, by its name in any letter case.
+    WriteRegString(HKLM, "Software\\QMV\\Inne", "Kosztomat", "1");
+    WriteRegString(HKLM, "Software\\QMV\\Inne", "KosztomatX", "2");
+    EXPECT_TRUE(DeleteRegValue(HKLM, "software\\qmv\\inne", "KOSZTOMAT"));
+    EXPECT_FALSE(DeleteRegValue(HKLM, "Software\\QMV\\Inne", "Kosztomat"));
+    EXPECT_TRUE(GetRegValueNames(HKLM, "Software\\QMV\\Inne", list));
+    EXPECT_EQ(list, (QStringList{"x", "KosztomatX"}));
 }
 
 TEST_F(QmvRegistryTest, StoreThatCannotBeWrittenOrOpenedNeverRaises) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -298,6 +299,53 @@ TEST_F(KosztomierzTest, AFailedDialKeepsItsReasonOnTheStatusLineAndInTheLog) {
     c->bPolaczClick();
     uplyw(2500);
     EXPECT_FALSE(c->lbInfo.contains(powod)) << c->lbInfo.toStdString();
+}
+
+// "Połącz" for an entry that keeps its password: a dial that fails, at once or before it
+// connects, is told with the entry and the reason; a connection that ends later is not.
+TEST_F(KosztomierzTest, AFailedDialIsToldWithTheEntryAndTheReason) {
+    const QString wstep = QStringLiteral("Nie mogę połączyć z „Dom”: ");
+    struct Przypadek {
+        const char* skrypt;
+        QString powod;  // empty: nothing told
+    } przypadki[] = {
+        {"entry Dom password=yes dialresult=633\n",
+         QStringLiteral("modem lub inne urządzenie łączące jest zajęte albo nie jest skonfigurowane.")},
+        {"entry Dom password=yes\ndial 0 Dom state opening\ndial 2 Dom state disconnected error=678\ndial 3 Dom gone\n",
+         QStringLiteral("komputer zdalny nie odpowiada.")},
+        {"entry Dom password=yes\ndial 0 Dom state opening\ndial 2 Dom state connected\n"
+         "dial 4 Dom state disconnected error=629\ndial 5 Dom gone\n",
+         QString()},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.skrypt);
+        c.reset();
+        form.reset();
+        sim = std::make_shared<ras::SimulatedRas>([this] { return clock.monotonicMs(); });
+        uruchom(QString::fromUtf8(p.skrypt));
+        ASSERT_TRUE(c);
+        c->WybierzPolaczenie(indeks(QStringLiteral("Dom")));
+        warnings.clear();
+        c->bPolaczClick();
+        for (int t = 0; t < 6000; t += 500) {
+            uplyw(500);
+            while (c->DialUp1->PendingEvents() > 0) c->DialUp1->HandOver();
+            c->PokazOczekujace();
+        }
+        QStringList powiedziane;
+        for (const QString& t : warnings.texts())
+            if (t.startsWith(QStringLiteral("Nie mogę połączyć"))) powiedziane << t;
+        if (p.powod.isEmpty()) {
+            EXPECT_TRUE(powiedziane.isEmpty()) << powiedziane.join(u'|').toStdString();
+            continue;
+        }
+        EXPECT_EQ(powiedziane, QStringList{wstep + p.powod});
+        ASSERT_FALSE(c->lb.isEmpty());
+        EXPECT_TRUE(std::any_of(c->lb.begin(), c->lb.end(), [&](const QString& l) { return l.contains(wstep + p.powod); }))
+            << c->lb.join(u'|').toStdString();
+    }
+    EXPECT_EQ(TekstBleduLaczenia(QStringLiteral("dom"), ras::errCannotFindPhonebookEntry, QStringLiteral("/etc/ppp/peers/dom")),
+              QStringLiteral("Nie mogę połączyć z „dom”: nie ma takiego połączenia w książce telefonicznej (/etc/ppp/peers/dom)."));
 }
 
 // Squares of the status line and tray pictures by the change of status and the traffic.

@@ -10,6 +10,8 @@
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "KosztomierzFixture.h"
 #include "controls/QmvColorButton.h"
@@ -20,6 +22,7 @@
 #include "controls/QmvPanel.h"
 #include "costmeter/TeMain.h"
 #include "costmeter/chart/SChart.h"
+#include "platform/RasLinux.h"
 
 using namespace kosztomierz;
 
@@ -196,6 +199,59 @@ TEST_F(TeMainTest, BadValuesTypedInTheOptionsAreToldAndNotTaken) {
     EXPECT_EQ(okno->Akcje.at(QStringLiteral("Ustawtaryfdlabiecegopoaczenia1Click"))->text(),
               QStringLiteral("Ustaw taryfę dla bieżącego połączenia..."));
     zdjecie("kosztomat-opcje-zle.png");
+}
+
+// "Połącz" on the Linux backend over a fixture tree, for a peer whose secret pppd keeps: each
+// way the dial fails is told in a message, on the status line and in the log.
+TEST_F(TeMainTest, AFailedDialOnLinuxSaysWhyInAMessageOnTheStatusLineAndInTheLog) {
+    const QString root = env->root() + QStringLiteral("/sys-root/");
+    QDir().mkpath(root + QStringLiteral("proc"));
+    QDir().mkpath(root + QStringLiteral("run"));
+    const QString peer = writeFile(root + QStringLiteral("etc/ppp/peers/dom"), "user jan\n/dev/ttyS0\n");
+    const QString pppd = root + QStringLiteral("usr/sbin/pppd");
+    ras::LinuxRasOptions options;
+    options.root = root;
+    options.sendSignal = [](int, int) { return 0; };
+    okno = std::make_unique<TeMain>(std::make_shared<ras::LinuxRas>(options));
+    okno->show();
+    ASSERT_EQ(okno->cbRas->count(), 1);
+    // The watcher's and the clock's own lines wait: the lines looked at are the dial's.
+    k().qmvRasControl->Timer()->stop();
+    k().Timer1->stop();
+
+    const QString przedrostek = QStringLiteral("Nie mogę połączyć z „dom”: ");
+    struct Przypadek {
+        const char* co;
+        std::function<void()> przygotuj;
+        QString powod;
+    } przypadki[] = {
+        {"no pppd", [] {}, QStringLiteral("brak programu pppd (zainstaluj pakiet ppp).")},
+        {"pppd not ours to run",
+         [&] {
+             writeFile(pppd, "#!/bin/sh\nexit 1\n");
+             QFile::setPermissions(pppd, QFile::ReadOwner | QFile::WriteOwner);
+         },
+         QStringLiteral("brak uprawnień do uruchomienia programu pppd (potrzebna jest grupa dip).")},
+        {"pppd ends at once",
+         [&] { QFile::setPermissions(pppd, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); },
+         QStringLiteral("urządzenie lub program łączący nie działa.")},
+        {"no peer file", [&] { QFile::remove(peer); },
+         QStringLiteral("nie ma takiego połączenia w książce telefonicznej (") + QDir::cleanPath(peer) +
+             QStringLiteral(").")},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.co);
+        p.przygotuj();
+        warnings.clear();
+        okno->bPolacz->click();
+        const QString tekst = przedrostek + p.powod;
+        ASSERT_TRUE(WaitUntil([&] { return warnings.count() > 0; })) << "nothing told";
+        EXPECT_EQ(warnings.texts(), QStringList{tekst});
+        EXPECT_TRUE(warnings.shown[0].information);
+        EXPECT_TRUE(okno->lbInfo->Text().contains(tekst)) << okno->lbInfo->Text().toStdString();
+        ASSERT_FALSE(k().lb.isEmpty());
+        EXPECT_TRUE(k().lb[0].contains(tekst)) << k().lb[0].toStdString();
+    }
 }
 
 }  // namespace

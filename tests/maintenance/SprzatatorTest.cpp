@@ -1,5 +1,7 @@
 #include <QDateTime>
 #include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QFileInfo>
 
 #include "KonserwacjaTestEnv.h"
@@ -7,6 +9,9 @@
 #include "base/QmvRegistry.h"
 #include "maintenance/Instalator.h"
 #include "maintenance/Sprzatator.h"
+#include "maintenance/AppErase.h"
+#include "maintenance/TeSprzatator.h"
+#include "controls/QmvWizardFrame.h"
 #include "platform/QmvShellLink.h"
 
 using namespace konserwacja;
@@ -221,4 +226,71 @@ TEST_F(SprzatatorTest, TheCurrentUsersPathsWhenTheMachineHasNone) {
     EXPECT_EQ(s.NazwyZarejestrowane(), QStringList{QStringLiteral("Kosztomierz Plus")});
     s.Szukaj(stronaProgramy);
     EXPECT_EQ(names(s.Programy), QStringList{QStringLiteral("kosztomat")});
+}
+
+// An uninstall of everything, through the window, from a fixture install: what the install
+// and the programs made of their own goes with the files; a backups' folder that holds a
+// cabinet stays, and so does its data folder.
+class OdinstalowanieTest : public SprzatatorTest {
+protected:
+    void SetUp() override {
+        SprzatatorTest::SetUp();
+        QFile::remove(data + QStringLiteral("obcy.dat"));
+        QFile::remove(data + QStringLiteral("notatka.txt"));
+        QDir().mkpath(data + QStringLiteral("Kopie zapasowe"));
+        QDir().mkpath(programs + QStringLiteral("Kopie zapasowe"));
+        WriteRegString(HKLM, KluczDeinstalacji, QStringLiteral("kosztomat"), QStringLiteral("37000"));
+        WriteRegString(HKLM, KluczDeinstalacji, QStringLiteral("zapamiat"), QStringLiteral("37000"));
+        WriteRegString(HKLM, KluczDeinstalacjiQmv, QStringLiteral("DisplayName"), NazwaDeinstalacji);
+    }
+    void TearDown() override {
+        RemovePendingFolders();
+        SprzatatorTest::TearDown();
+    }
+    void odinstalujWszystko() {
+        TeSprzatator_MainForm form;
+        form.show();
+        form.rbWywalWszystko->setChecked(true);
+        for (int krok = 0; krok < 10 && form.isVisible(); ++krok) form.Frame()->Next()->click();
+        EXPECT_FALSE(form.isVisible());
+    }
+    static QStringList wartosci(const QString& key) {
+        QStringList names;
+        GetRegValueNames(HKLM, key, names);
+        return names;
+    }
+    static bool jestKlucz(const QString& key) {
+        QStringList names;
+        return GetRegValueNames(HKLM, key, names);
+    }
+};
+
+TEST_F(OdinstalowanieTest, NothingOfItsOwnIsLeft) {
+    odinstalujWszystko();
+    EXPECT_FALSE(QFileInfo::exists(kosztomat));
+    EXPECT_FALSE(QFileInfo::exists(zapamiat));
+    EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("Kopie zapasowe")));
+    EXPECT_FALSE(QFileInfo::exists(data)) << QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                                                 .join(u',')
+                                                 .toStdString();
+    EXPECT_FALSE(QFileInfo::exists(programs + QStringLiteral("Kopie zapasowe")));
+    EXPECT_FALSE(jestKlucz(KluczDeinstalacjiQmv));
+    EXPECT_FALSE(jestKlucz(KluczDeinstalacji)) << wartosci(KluczDeinstalacji).join(u',').toStdString();
+    // The program's folder goes when the program ends.
+    EXPECT_EQ(RemovePendingFolders(), 1);
+    EXPECT_FALSE(QFileInfo::exists(programs));
+}
+
+TEST_F(OdinstalowanieTest, AFolderThatHoldsAnythingAndEntriesNotItsOwnStay) {
+    const QString kabina = writeFile(data + QStringLiteral("Kopie zapasowe/Kopia 2001-12-30.cab"), "MSCF kopia");
+    WriteRegString(HKLM, KluczDeinstalacji, QStringLiteral("kosztomatX"), QStringLiteral("37000"));
+    WriteRegString(HKLM, KluczDeinstalacji + QStringLiteral("\\Inny"), QStringLiteral("DisplayName"), QStringLiteral("inny"));
+    odinstalujWszystko();
+    EXPECT_FALSE(QFileInfo::exists(kosztomat));
+    EXPECT_EQ(readFile(kabina), "MSCF kopia");
+    EXPECT_FALSE(QFileInfo::exists(programs + QStringLiteral("Kopie zapasowe")));
+    EXPECT_FALSE(jestKlucz(KluczDeinstalacjiQmv));
+    EXPECT_EQ(wartosci(KluczDeinstalacji), QStringList{QStringLiteral("kosztomatX")});
+    EXPECT_EQ(ReadRegValue(HKLM, KluczDeinstalacji + QStringLiteral("\\Inny"), QStringLiteral("DisplayName"), QString()),
+              QStringLiteral("inny"));
 }

@@ -439,6 +439,56 @@ TEST_F(AktualizacjaTest, TheWizardWalksThroughItsPagesAndKeepsTheProxyPasswordPr
               "Jak najszybciej zamknij program i uruchom system ponownie, aby zobaczyć efekty wprowadzonych zmian.");
 }
 
+// A stored proxy password that cannot be opened is never wiped: the field says so, a save
+// without typing keeps it byte for byte, a typed one replaces it; a typed one that cannot be
+// protected leaves the stored one too, and says so.
+TEST_F(AktualizacjaTest, AStoredProxyPasswordThatCannotBeOpenedIsKeptUntilOneIsTyped) {
+    const QString uszkodzone = QStringLiteral("qmvs1:") + QString::fromLatin1(QByteArray(40, '\x5a').toBase64());
+    WriteSettingString(SekcjaAutoRejestracji, "ProxyHaslo", uszkodzone);
+    auto zapisane = [] { return ReadSettingString(SekcjaAutoRejestracji, "ProxyHaslo", ""); };
+    {
+        TeAutoAktualizacja w("Zapamietak");
+        EXPECT_EQ(w.eProxyPass->text(), "");
+        EXPECT_EQ(w.eProxyPass->placeholderText(), "(nie mogę odczytać zapisanego hasła)");
+        w.eProxyHost->setText("proxy.example.pl");
+        ASSERT_TRUE(w.Frame()->CanLeave(0));  // the first page's settings are saved
+        EXPECT_EQ(ReadSettingString(SekcjaAutoRejestracji, "ProxyHost", ""), "proxy.example.pl");
+        EXPECT_EQ(zapisane(), uszkodzone);
+        ASSERT_TRUE(w.Frame()->CanLeave(0));
+        EXPECT_EQ(zapisane(), uszkodzone);
+    }
+    {
+        TeAutoAktualizacja w("Zapamietak");
+        w.eProxyPass->setText("nowe hasło");
+        ASSERT_TRUE(w.Frame()->CanLeave(0));
+        EXPECT_NE(zapisane(), uszkodzone);
+        EXPECT_EQ(OdkryjSekret(zapisane()).value_or("?"), "nowe hasło");
+        EXPECT_TRUE(w.eProxyPass->placeholderText().isEmpty());
+    }
+    // The key of protected secrets is no longer the user's alone: nothing can be opened or
+    // protected, and nothing stored is lost.
+    const QString dobre = zapisane();
+    const QString klucz =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/QMV/klucz-sekretow";
+    ASSERT_EQ(::chmod(QFile::encodeName(klucz).constData(), 0644), 0);
+    warnings.clear();
+    {
+        TeAutoAktualizacja w("Zapamietak");
+        EXPECT_EQ(w.eProxyPass->placeholderText(), "(nie mogę odczytać zapisanego hasła)");
+        ASSERT_TRUE(w.Frame()->CanLeave(0));
+        EXPECT_EQ(zapisane(), dobre);
+        EXPECT_EQ(warnings.count(), 0);
+        w.eProxyPass->setText("jeszcze inne");
+        ASSERT_TRUE(w.Frame()->CanLeave(0));
+        EXPECT_EQ(zapisane(), dobre);
+        ASSERT_EQ(warnings.count(), 1);
+        EXPECT_TRUE(warnings.texts()[0].startsWith("Nie mogę zapisać hasła serwera proxy (pole „Password”)"));
+        EXPECT_TRUE(warnings.shown[0].information);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(klucz).constData(), 0600), 0);
+    EXPECT_EQ(OdkryjSekret(zapisane()).value_or("?"), "nowe hasło");
+}
+
 TEST_F(AktualizacjaTest, TheWizardClosedDuringADownloadEndsAtOnce) {
     indeks("[Informacja]\r\nInformacja=x\r\n[Zapamietak]\r\nduzy.dat=1;Duży;wolny/duzy.dat\r\n"
            "maly.dat=1;Mały;maly.dat\r\n");

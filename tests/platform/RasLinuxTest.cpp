@@ -343,6 +343,30 @@ TEST_F(RasLinuxTest, FailedDialIsListedOnceAsDisconnectedWithTheReason) {
     for (const auto& [exit, error] : exits) EXPECT_EQ(ras::PppdExitToError(exit), error) << exit;
 }
 
+// pppd lies under the root unless a path of its own is given; one that cannot be started
+// says whether it is missing or not ours to run.
+TEST_F(RasLinuxTest, APppdThatCannotBeStartedSaysWhy) {
+    peer("dom", "/dev/ttyS0\n");
+    auto b = backend();
+    const QString pppd = QDir::cleanPath(root + "usr/sbin/pppd");
+    EXPECT_EQ(b->pppdProgram(), pppd);
+    uint64_t h = 0;
+    EXPECT_EQ(b->dial(QStringLiteral("dom"), h, {}), int(ras::errDialerMissing));
+    EXPECT_EQ(h, 0u);
+    EXPECT_TRUE(ras::ErrorText(ras::errDialerMissing).contains(QStringLiteral("pppd (zainstaluj pakiet ppp)")));
+
+    writeFile(pppd, "#!/bin/sh\nexit 0\n");
+    QFile::setPermissions(pppd, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(b->dial(QStringLiteral("dom"), h, {}), int(ras::errDialerNotAllowed));
+    EXPECT_EQ(h, 0u);
+    EXPECT_EQ(ras::PppdExitToError(3), int(ras::errDialerNotAllowed));  // neither setuid nor root
+    EXPECT_FALSE(b->startSystemDialer(QStringLiteral("dom")));
+
+    QFile::setPermissions(pppd, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(b->dial(QStringLiteral("dom"), h, {}), 0);
+    EXPECT_NE(h, 0u);
+}
+
 TEST_F(RasLinuxTest, HangingUpADialStillRunningEndsItWithoutAFailure) {
     peer("dom", "/dev/ttyS0\n");
     options.pppd = writeFile(env->root() + "/slow-pppd", "#!/bin/sh\nexec sleep 30\n");

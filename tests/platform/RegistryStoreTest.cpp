@@ -178,6 +178,38 @@ TEST_F(RegistryStoreTest, DeletingAKeyRemovesEverythingBelowIt) {
     EXPECT_TRUE(names.isEmpty());
 }
 
+// One value goes; its neighbours, a value or key whose name starts the same, the same name
+// in another key or root, all stay.
+TEST_F(RegistryStoreTest, DeletingAValueRemovesThatValueAlone) {
+    const QString u = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+    RegistryStore s;
+    ASSERT_TRUE(s.writeString(LocalMachine, u, "Kosztomat", "37256"));
+    ASSERT_TRUE(s.writeString(LocalMachine, u, "KosztomatX", "37256"));
+    ASSERT_TRUE(s.writeString(LocalMachine, u, "Zażółć", "1"));
+    ASSERT_TRUE(s.writeString(LocalMachine, u + "\\Kosztomat", "DisplayName", "k"));
+    ASSERT_TRUE(s.writeString(LocalMachine, u + "\\KosztomatX", "DisplayName", "x"));
+    ASSERT_TRUE(s.writeString(CurrentUser, u, "Kosztomat", "37256"));
+
+    EXPECT_TRUE(s.deleteValue(LocalMachine, u.toUpper(), "kOSZTOMAT"));
+    EXPECT_TRUE(s.deleteValue(LocalMachine, u, "ZAŻÓŁĆ"));
+    QStringList names;
+    EXPECT_EQ(s.valueNames(LocalMachine, u, names), Status::Ok);
+    EXPECT_EQ(names, QStringList{"KosztomatX"});
+    EXPECT_EQ(readString(s, LocalMachine, u + "\\Kosztomat", "DisplayName"), "k");
+    EXPECT_EQ(readString(s, CurrentUser, u, "Kosztomat"), "37256");
+    EXPECT_FALSE(s.deleteValue(LocalMachine, u, "Kosztomat"));
+    EXPECT_FALSE(s.deleteValue(LocalMachine, u + "\\Brak", "Kosztomat"));
+    // A value name holding "\\" stays inside its key.
+    EXPECT_FALSE(s.deleteValue(LocalMachine, u, "Kosztomat\\DisplayName"));
+    EXPECT_EQ(readString(s, LocalMachine, u + "\\Kosztomat", "DisplayName"), "k");
+
+    // The key of the same name goes with its values; the sibling whose name starts the same stays.
+    EXPECT_TRUE(s.deleteKey(LocalMachine, u + "\\kosztomat"));
+    EXPECT_FALSE(s.keyExists(LocalMachine, u + "\\Kosztomat"));
+    EXPECT_EQ(readString(s, LocalMachine, u + "\\KosztomatX", "DisplayName"), "x");
+    EXPECT_EQ(readString(s, LocalMachine, u, "KosztomatX"), "37256");
+}
+
 TEST_F(RegistryStoreTest, ReadOnlyFileRefusesWritesEvenForRoot) {
     const QString path = env->registryFile();
     {
@@ -191,6 +223,7 @@ TEST_F(RegistryStoreTest, ReadOnlyFileRefusesWritesEvenForRoot) {
         EXPECT_EQ(readString(s, CurrentUser, "K", "v"), "stare");
         EXPECT_FALSE(s.writeString(CurrentUser, "K", "v", "nowe"));
         EXPECT_FALSE(s.deleteKey(CurrentUser, "K"));
+        EXPECT_FALSE(s.deleteValue(CurrentUser, "K", "v"));
         EXPECT_EQ(readString(s, CurrentUser, "K", "v"), "stare");
     }
     ASSERT_TRUE(qmvfs::setAttributes(path, qmvfs::faNormal));
@@ -211,6 +244,7 @@ TEST_F(RegistryStoreTest, StoreThatCannotBeOpenedFailsQuietly) {
         EXPECT_EQ(s.valueNames(CurrentUser, "K", names), Status::Failed);
         EXPECT_TRUE(names.isEmpty());
         EXPECT_FALSE(s.deleteKey(CurrentUser, "K"));
+        EXPECT_FALSE(s.deleteValue(CurrentUser, "K", "v"));
     }
     EXPECT_EQ(readFile(notDb), QByteArray(4096, 'x'));
 }
