@@ -66,6 +66,7 @@ int errnoToWindows(int err) {
         case EEXIST: return errAlreadyExists;
         case ENOSPC:
         case EDQUOT: return errDiskFull;
+        case EFBIG: return errFileTooLarge;
         case EIO: return errWriteFault;
         case EMFILE:
         case ENFILE: return errTooManyOpenFiles;

@@ -50,6 +50,7 @@ enum Error {
     errDirNotEmpty = 145,
     errAlreadyExists = 183,
     errFilenameTooLong = 206,
+    errFileTooLarge = 223,
     errTimeout = 1460,
     errCantResolveFilename = 1921,
 };

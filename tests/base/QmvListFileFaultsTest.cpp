@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -22,6 +26,29 @@ QByteArray listBytes(int n) {
     l.Store(s);
     return s.Bytes();
 }
+
+// A lowered file size limit with SIGXFSZ ignored (so a write past it fails with EFBIG), both
+// put back at the end of the scope.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit low = m_old;
+        low.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &low);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldSignal)(int) = SIG_DFL;
+};
 
 }  // namespace
 
@@ -68,4 +95,46 @@ TEST_F(QmvListFileFaultsTest, AFileRewrittenInPlaceWhileReadIsWholeOrDamaged) {
     tQmvGenericLIst l(QmvBlank);
     EXPECT_TRUE(l.LoadFromFile(path, false));
     EXPECT_EQ(l.Count(), kItems);
+}
+
+// A save refused for the size of the file (ulimit -f) says so; the old file stays as it was.
+TEST_F(QmvListFileFaultsTest, ASaveOverTheFileSizeLimitSaysTheFileIsTooLarge) {
+    const QByteArray old = listBytes(2);
+    const QString path = writeFile(env->dataDir() + QStringLiteral("lista.dat"), old);
+    tQmvGenericLIst l;
+    for (int i = 0; i < 100; ++i) l.Add(new tQmvGenericItem);
+    bool saved = true;
+    {
+        const FileSizeLimit limit(8192);
+        saved = l.SaveToFile(path, false);
+    }
+    EXPECT_FALSE(saved);
+    const QString text = QStringLiteral("Nie mogę zapisać pliku %1: plik jest za duży.").arg(path);
+    EXPECT_EQ(LastListError, text);
+    ASSERT_GE(warnings.count(), 1);
+    const QString shown = warnings.shown[0].header + u'\n' + warnings.shown[0].body;
+    EXPECT_TRUE(shown.contains(text)) << shown.toStdString();
+    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(QDir(env->dataDir()).entryList({QStringLiteral("lista.dat.qmvtmp-*")}, QDir::Files), QStringList());
+    // Within the limit again, the same save goes through.
+    EXPECT_TRUE(l.SaveToFile(path, false));
+    EXPECT_EQ(readFile(path), listBytes(100));
+}
+
+// Why a write failed, from the system's error to the text the user reads.
+TEST_F(QmvListFileFaultsTest, WriteFailureTextsNameTheCause) {
+    const QString path = writeFile(env->dataDir() + QStringLiteral("lista.dat"), "x");
+    struct Case {
+        int err;
+        const char* text;
+    } cases[] = {
+        {ENOSPC, "Nie mogę zapisać pliku %1: brak miejsca na dysku."},
+        {EDQUOT, "Nie mogę zapisać pliku %1: brak miejsca na dysku."},
+        {EFBIG, "Nie mogę zapisać pliku %1: plik jest za duży."},
+        {EACCES, "Nie mogę zapisać pliku %1: brak dostępu."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        EXPECT_EQ(writeFailureText(path, qmvfs::errnoToWindows(c.err)), QString::fromUtf8(c.text).arg(path));
+    }
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,6 +136,19 @@ TEST_F(QmvFileLayerTest, AFileCutWhileItIsReadGivesAShortResult) {
     EXPECT_EQ(qmvfs::lastError(), qmvfs::errAccessDenied);
     EXPECT_FALSE(qmvfs::readWholeFileBounded(env->dataDir() + "brak.dat", out, keep));
     EXPECT_EQ(qmvfs::lastError(), qmvfs::errFileNotFound);
+}
+
+// What a write failed for keeps its cause: a full disk or quota, a file over the size limit.
+TEST(QmvFileLayerErrors, WriteFailuresKeepTheirCause) {
+    struct Case {
+        int err, code;
+    } cases[] = {
+        {ENOSPC, qmvfs::errDiskFull},
+        {EDQUOT, qmvfs::errDiskFull},
+        {EFBIG, qmvfs::errFileTooLarge},
+        {EACCES, qmvfs::errAccessDenied},
+    };
+    for (const Case& c : cases) EXPECT_EQ(qmvfs::errnoToWindows(c.err), c.code) << c.err;
 }
 
 TEST_F(QmvFileLayerTest, CopyKeepsTheModificationTime) {
