@@ -61,6 +61,7 @@ constexpr ErrorName kNames[] = {
     {170, "ERROR_BUSY"},
     {183, "ERROR_ALREADY_EXISTS"},
     {206, "ERROR_FILENAME_EXCED_RANGE"},
+    {223, "ERROR_FILE_TOO_LARGE"},
     {267, "ERROR_DIRECTORY"},
     {1223, "ERROR_CANCELLED"},
     {1460, "ERROR_TIMEOUT"},

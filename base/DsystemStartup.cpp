@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QWidget>
+#include <csignal>
 #include <memory>
 #include <optional>
 
@@ -334,6 +335,9 @@ void TQmvStartup::finish() {
 int QmvMain(int& argc, char** argv, TQmvProgram& program) {
     // The one write of TZ, while no thread runs yet.
     qmvtz::FixLocalZone();
+    // A write past the file size limit (ulimit -f) fails with EFBIG and is told as a file too
+    // large, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     TQmvApplication app(argc, argv);
     // What the routines that only format or describe log on every failure stays out of the log
     // unless QT_LOGGING_RULES asks for it.

@@ -179,7 +179,8 @@ QString saveFailureText() {
            QStringLiteral(", aby dowiedzieć się więcej.") + CRLF + LastListError;
 }
 
-// Why a file could not be written, in the user's words.
+}  // namespace
+
 QString writeFailureText(const QString& fileName, int code) {
     const QString folder = QFileInfo(fileName).absolutePath();
     switch (code) {
@@ -192,6 +193,8 @@ QString writeFailureText(const QString& fileName, int code) {
             return QStringLiteral("Nie mogę zapisać pliku %1: brak dostępu.").arg(fileName);
         case qmvfs::errDiskFull:
             return QStringLiteral("Nie mogę zapisać pliku %1: brak miejsca na dysku.").arg(fileName);
+        case qmvfs::errFileTooLarge:
+            return QStringLiteral("Nie mogę zapisać pliku %1: plik jest za duży.").arg(fileName);
         case qmvfs::errPathNotFound:
         case qmvfs::errFileNotFound:
             return QStringLiteral("Nie mogę zapisać pliku %1: folder %2 nie istnieje.").arg(fileName, folder);
@@ -199,6 +202,8 @@ QString writeFailureText(const QString& fileName, int code) {
             return QStringLiteral("Nie mogę zapisać pliku %1 (błąd systemowy nr %2).").arg(fileName).arg(code);
     }
 }
+
+namespace {
 
 // "rrrr-mm-dd gg:mm:ss" of a file's modification time.
 QString fileTimeText(const QString& path) { return FormatDateTime("yyyy-mm-dd hh:nn:ss", GetFileDate(path)); }

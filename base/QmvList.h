@@ -284,6 +284,8 @@ extern QString LastListError;
 
 // Polish description of file attribute bits.
 QString FileAttributesText(int attr);
+// Why a file could not be written (the file layer's Windows error code), in the user's words.
+QString writeFailureText(const QString& fileName, int code);
 // Clears the attributes that block writing, after asking. True when the file can be written.
 bool MakeFileWritable(const QString& fileName);
 // A sorted string list without duplicates, filled from the text file of a kind when it exists.

@@ -138,7 +138,7 @@ void tQmvStream::WriteInt32(int32_t v) {
 void tQmvStream::LoadFromFile(const QString& fileName) {
     QByteArray bytes;
     std::shared_ptr<const void> mapping;
-    if (!qmvfs::mapWholeFile(fileName, bytes, mapping))
+    if (!qmvfs::readWholeFileBounded(fileName, bytes, mapping))
         throw EInOutError(QStringLiteral("Cannot open file %1").arg(fileName));
     m_data = bytes;
     m_mapping = std::move(mapping);

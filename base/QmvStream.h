@@ -138,7 +138,8 @@ public:
     void WriteInt32(int32_t v);
     void WriteByte(uint8_t v) { Write(&v, 1); }
 
-    // The whole file in one piece (raises EInOutError when it cannot be read); the position
+    // The whole file in one piece, as large as it is when opened (raises EInOutError when it
+    // cannot be read); a file cut meanwhile reads as the shorter file it became. The position
     // goes to the start.
     void LoadFromFile(const QString& fileName);
     // Writes the whole content through a temporary file and a rename (raises EInOutError).
@@ -182,10 +183,10 @@ private:
     void writeStrBytes(const char* p, qint64 n);
     void ensureSize(qint64 end);
 
-    // Takes the content out of a file map into memory of its own (before it is changed or
-    // handed out).
+    // Gives the content a byte array of its own, apart from the memory a file was read into
+    // (before it is changed or handed out).
     void own() const;
-    // A file's content is read in place from a read-only map (LoadFromFile), kept by m_mapping.
+    // A file's content stays in the memory it was read into (LoadFromFile), kept by m_mapping.
     mutable QByteArray m_data;
     mutable std::shared_ptr<const void> m_mapping;
     qint64 m_pos = 0;

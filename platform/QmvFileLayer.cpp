@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <limits>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +66,7 @@ int errnoToWindows(int err) {
         case EEXIST: return errAlreadyExists;
         case ENOSPC:
         case EDQUOT: return errDiskFull;
+        case EFBIG: return errFileTooLarge;
         case EIO: return errWriteFault;
         case EMFILE:
         case ENFILE: return errTooManyOpenFiles;
@@ -164,21 +166,78 @@ bool readWholeFile(const QString& path, QByteArray& out) {
     return ok();
 }
 
-bool mapWholeFile(const QString& path, QByteArray& out, std::shared_ptr<const void>& keep) {
+namespace {
+
+// Larger contents go to memory mapped for them in huge-page steps, filled in at once: fresh
+// memory faulted in page by page costs far more than the read itself.
+constexpr qint64 kOwnMappingFrom = 64 * 1024;
+constexpr size_t kHugePage = size_t(2) << 20;
+
+// Anonymous memory of at least size bytes, aligned to a huge page so the system can back it
+// with huge pages, its pages present; nullptr when it cannot be had.
+std::shared_ptr<char> filledMemory(size_t size) {
+    const size_t length = (size + kHugePage - 1) & ~(kHugePage - 1);
+    void* p = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start) ::munmap(p, aligned - start);
+    if (start + kHugePage > aligned) ::munmap(reinterpret_cast<void*>(aligned + length), start + kHugePage - aligned);
+    auto* memory = reinterpret_cast<char*>(aligned);
+    // Advice only: without huge pages or populating the memory works all the same.
+    ::madvise(memory, length, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    ::madvise(memory, length, MADV_POPULATE_WRITE);
+#endif
+    return std::shared_ptr<char>(memory, [length](char* m) { ::munmap(m, length); });
+}
+
+// Up to size bytes from the start of an open file into memory; how many were there, or -1.
+qint64 readAt(int fd, char* to, qint64 size) {
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, to + done, size_t(size - done), off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;  // cut meanwhile: a short file
+        done += n;
+    }
+    return done;
+}
+
+}  // namespace
+
+bool readOpenFile(int fd, qint64 size, QByteArray& out, std::shared_ptr<const void>& keep) {
+    keep.reset();
+    out.clear();
+    if (size <= 0) return ok();
+    if (size >= kOwnMappingFrom && size_t(size) <= std::numeric_limits<size_t>::max() - 2 * kHugePage) {
+        if (std::shared_ptr<char> memory = filledMemory(size_t(size))) {
+            const qint64 n = readAt(fd, memory.get(), size);
+            if (n < 0) return fail(errReadFault);
+            out = QByteArray::fromRawData(memory.get(), qsizetype(n));
+            keep = std::move(memory);
+            return ok();
+        }
+    }
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    const qint64 n = readAt(fd, bytes.data(), size);
+    if (n < 0) return fail(errReadFault);
+    bytes.truncate(qsizetype(n));
+    out = std::move(bytes);
+    return ok();
+}
+
+bool readWholeFileBounded(const QString& path, QByteArray& out, std::shared_ptr<const void>& keep) {
     keep.reset();
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return readWholeFile(path, out);
     struct stat st{};
-    void* map = MAP_FAILED;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    const bool read = sized && readOpenFile(fd, st.st_size, out, keep);
     ::close(fd);
-    if (map == MAP_FAILED) return readWholeFile(path, out);
-    const size_t size = size_t(st.st_size);
-    keep = std::shared_ptr<const void>(map, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
-    out = QByteArray::fromRawData(static_cast<const char*>(map), qsizetype(size));
-    return ok();
+    return sized ? read : readWholeFile(path, out);
 }
 
 namespace {

@@ -50,6 +50,7 @@ enum Error {
     errDirNotEmpty = 145,
     errAlreadyExists = 183,
     errFilenameTooLong = 206,
+    errFileTooLarge = 223,
     errTimeout = 1460,
     errCantResolveFilename = 1921,
 };
@@ -77,10 +78,15 @@ bool canWriteIn(const QString& dir);
 QString resolveCase(const QString& path);
 
 bool readWholeFile(const QString& path, QByteArray& out);
-// The same through a read-only private map of the file: out views the mapped bytes (no copy)
-// and keep holds the mapping; out is valid while keep lives. Falls back to readWholeFile
-// where a file cannot be mapped (empty, a pipe).
-bool mapWholeFile(const QString& path, QByteArray& out, std::shared_ptr<const void>& keep);
+// The same in one bounded read, no more than the size the file has when it is opened, into
+// memory of the process's own: out views that memory (no copy) and keep holds it; out is valid
+// while keep lives. A file cut meanwhile (another program writing it anew in place) gives the
+// bytes still there, a short result, never a fault. Files of no size (pipes, /proc) are read
+// as readWholeFile reads them.
+bool readWholeFileBounded(const QString& path, QByteArray& out, std::shared_ptr<const void>& keep);
+// The read of readWholeFileBounded on an open file whose size was taken at its opening: at
+// most size bytes from its start, fewer where it is shorter by now.
+bool readOpenFile(int fd, qint64 size, QByteArray& out, std::shared_ptr<const void>& keep);
 // Writes through a temporary file in the same folder (unnamed until it is complete where the
 // file system allows) and a rename over the old file, which keeps its mode; a link is
 // written through to its file. A save killed between naming the temporary file and the

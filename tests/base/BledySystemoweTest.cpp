@@ -57,7 +57,7 @@ TEST(BledySystemoweNames, EveryCodeTheLayersProduceHasAName) {
                          qmvfs::errInvalidParameter, qmvfs::errBrokenPipe,       qmvfs::errDiskFull,
                          qmvfs::errCallNotImplemented, qmvfs::errInvalidName,    qmvfs::errDirNotEmpty,
                          qmvfs::errAlreadyExists,  qmvfs::errFilenameTooLong,    qmvfs::errTimeout,
-                         qmvfs::errCantResolveFilename};
+                         qmvfs::errCantResolveFilename, qmvfs::errFileTooLarge};
     for (int c : codes) EXPECT_FALSE(WindowsErrorName(c).isEmpty()) << c;
     for (int e = 1; e < 134; ++e)
         EXPECT_FALSE(WindowsErrorName(qmvfs::errnoToWindows(e)).isEmpty()) << "errno " << e;
@@ -66,6 +66,6 @@ TEST(BledySystemoweNames, EveryCodeTheLayersProduceHasAName) {
         const char* name;
     } cases[] = {{5, "ERROR_ACCESS_DENIED"},  {32, "ERROR_SHARING_VIOLATION"}, {80, "ERROR_FILE_EXISTS"},
                  {112, "ERROR_DISK_FULL"},    {183, "ERROR_ALREADY_EXISTS"},   {-8, "LZERROR_UNKNOWNALG"},
-                 {-5, "LZERROR_GLOBALLOC"}};
+                 {-5, "LZERROR_GLOBALLOC"}, {223, "ERROR_FILE_TOO_LARGE"}};
     for (const Case& c : cases) EXPECT_EQ(WindowsErrorName(c.code), c.name);
 }

@@ -414,6 +414,17 @@ TEST_F(Startup, WholeProgramRunsItsStartupAndShutdown) {
               (QStringList{"splash", "fonts", "installer", "fonts end", "splash end", "end"}));
 }
 
+// A write past the file size limit (ulimit -f) is refused as a file too large; the program
+// lives on.
+TEST_F(Startup, AWritePastTheFileSizeLimitIsRefusedNotFatal) {
+    int rc = -1;
+    const QStringList out = runHelper({QStringLiteral("limit")}, &rc);
+    EXPECT_TRUE(out.contains(QStringLiteral("refused 223"))) << out.join(u'|').toStdString();
+    EXPECT_EQ(out.value(out.size() - 1), QStringLiteral("end"));
+    EXPECT_EQ(rc, 0);
+    EXPECT_FALSE(QFileInfo::exists(env->dataDir() + QStringLiteral("duzy.dat")));
+}
+
 TEST_F(Startup, NoExceptionCrossesTheEventLoop) {
     int rc = -1;
     const QStringList out = runHelper({QStringLiteral("events")}, &rc);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <unistd.h>
+
 #include "base/Cp1250.h"
 #include "common/QmvObjectsFixture.h"
 
@@ -327,8 +330,8 @@ TEST_F(QmvStreamTest, DamagedDataGivesOrdinaryErrorsOnly) {
     SUCCEED();
 }
 
-// A file is read in place; what the stream hands out or is changed in lives on its own, and
-// the file is never written through the stream's memory.
+// What the stream hands out or is changed in lives on its own, and the file is never written
+// through the stream's memory.
 TEST_F(QmvStreamTest, AFileReadInPlaceIsNeverChangedAndOutlivesNothing) {
     const QByteArray content = QByteArray("\x05\x00", 2) + "abcde" + QByteArray(5000, 'x');
     const QString path = writeFile(env->dataDir() + "strumien.dat", content);
@@ -364,4 +367,19 @@ TEST_F(QmvStreamTest, AFileReadInPlaceIsNeverChangedAndOutlivesNothing) {
     EXPECT_EQ(s.Size(), 0);
     EXPECT_THROW(s.LoadFromFile(env->dataDir() + "brak.dat"), EInOutError);
     EXPECT_EQ(readFile(path), content);
+}
+
+// What the stream read stays its own when the file is cut afterwards (another program
+// writing it anew).
+TEST_F(QmvStreamTest, AFileCutAfterItWasReadLeavesTheStreamWhole) {
+    const QByteArray tail(64 * 1024, 'x');
+    const QByteArray content = QByteArray("\x05\x00", 2) + "abcde" + tail;
+    const QString path = writeFile(env->dataDir() + "strumien.dat", content);
+    tQmvStream s;
+    s.LoadFromFile(path);
+    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 0), 0);
+    EXPECT_EQ(s.ReadStr(), "abcde");
+    QByteArray rest(tail.size(), '\0');
+    EXPECT_EQ(s.Read(rest.data(), rest.size()), tail.size());
+    EXPECT_EQ(rest, tail);
 }

@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/QmvTestEnv.h"
 #include "platform/QmvFileLayer.h"
@@ -82,6 +85,70 @@ TEST_F(QmvFileLayerTest, WholeFileWriteKeepsTheModeAndFollowsLinks) {
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(readFile(f), QByteArray("through"));
     EXPECT_EQ(QDir(env->dataDir()).entryList(QDir::Files | QDir::System), (QStringList{"a.dat", "link.dat"}));
+}
+
+// A file is read as it stands when it is opened, into memory of its own: cut between the
+// opening and the read (another program writing it anew) it gives the bytes still there, grown
+// no more than it had; a cut after the read leaves what was read as it was. Small and large
+// files (these go to memory mapped for them).
+TEST_F(QmvFileLayerTest, AFileCutWhileItIsReadGivesAShortResult) {
+    const QString f = env->dataDir() + "lista.dat";
+    const QByteArray native = QFile::encodeName(f);
+    for (const qsizetype size : {qsizetype(3 * 4096 + 100), qsizetype(3 * 1024 * 1024 + 100)}) {
+        const QByteArray content = QByteArray(size - 100, 'a') + QByteArray(100, 'b');
+        struct Case {
+            const char* what;
+            qint64 sizeThen;
+            QByteArray read;
+        } cases[] = {
+            {"cut inside a page", size / 2 + 3, content.left(size / 2 + 3)},
+            {"cut to nothing", 0, QByteArray()},
+            {"grown", size + 3000, content},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << size << " bytes");
+            writeFile(f, content);
+            const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            struct stat st;
+            ASSERT_EQ(::fstat(fd, &st), 0);
+            ASSERT_EQ(::truncate(native.constData(), c.sizeThen), 0);
+            QByteArray out("old");
+            std::shared_ptr<const void> keep;
+            EXPECT_TRUE(qmvfs::readOpenFile(fd, st.st_size, out, keep));
+            ::close(fd);
+            EXPECT_EQ(out, c.read);
+        }
+
+        writeFile(f, content);
+        QByteArray out;
+        std::shared_ptr<const void> keep;
+        ASSERT_TRUE(qmvfs::readWholeFileBounded(f, out, keep));
+        ASSERT_EQ(::truncate(native.constData(), 0), 0);
+        EXPECT_EQ(out, content);
+    }
+    // An empty file, a folder, a missing file.
+    QByteArray out("old");
+    std::shared_ptr<const void> keep;
+    EXPECT_TRUE(qmvfs::readWholeFileBounded(f, out, keep));
+    EXPECT_EQ(out, QByteArray());
+    EXPECT_FALSE(qmvfs::readWholeFileBounded(env->dataDir(), out, keep));
+    EXPECT_EQ(qmvfs::lastError(), qmvfs::errAccessDenied);
+    EXPECT_FALSE(qmvfs::readWholeFileBounded(env->dataDir() + "brak.dat", out, keep));
+    EXPECT_EQ(qmvfs::lastError(), qmvfs::errFileNotFound);
+}
+
+// What a write failed for keeps its cause: a full disk or quota, a file over the size limit.
+TEST(QmvFileLayerErrors, WriteFailuresKeepTheirCause) {
+    struct Case {
+        int err, code;
+    } cases[] = {
+        {ENOSPC, qmvfs::errDiskFull},
+        {EDQUOT, qmvfs::errDiskFull},
+        {EFBIG, qmvfs::errFileTooLarge},
+        {EACCES, qmvfs::errAccessDenied},
+    };
+    for (const Case& c : cases) EXPECT_EQ(qmvfs::errnoToWindows(c.err), c.code) << c.err;
 }
 
 TEST_F(QmvFileLayerTest, CopyKeepsTheModificationTime) {

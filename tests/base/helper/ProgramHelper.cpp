@@ -8,17 +8,23 @@
 //       not within 10 s) and prints "survived" when it ended normally.
 //   qmv_program_helper main [arguments...]
 //       runs QmvMain with units that print their names; the main window ends the loop at once.
+//   qmv_program_helper limit
+//       runs QmvMain with a unit that writes 64 KiB to "duzy.dat" in the data folder under a
+//       file size limit (ulimit -f) of 16 KiB; prints "refused" and the file layer's error
+//       code, or "written".
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <functional>
 #include <iostream>
 #include <string>
+#include <sys/resource.h>
 
 #include "base/DsystemStartup.h"
 #include "base/QmvApplication.h"
 #include "base/QmvError.h"
 #include "base/QmvWarning.h"
+#include "platform/QmvFileLayer.h"
 #include "platform/QmvInstanceMarker.h"
 
 namespace {
@@ -104,6 +110,34 @@ int mainMode(int argc, char** argv) {
     return rc;
 }
 
+int limitMode(int argc, char** argv) {
+    PrintingWarnings warnings;
+    SetWarningService(&warnings);
+    TQmvProgram p;
+    p.title = QStringLiteral("Program próbny");
+    p.dataUnits.push_back({QStringLiteral("limit"), {}, [] {
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit low = old;
+        low.rlim_cur = 16 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &low);
+        const bool written = qmvfs::writeWholeFile(qEnvironmentVariable("QMV_DATA_DIR") + QStringLiteral("/duzy.dat"),
+                                                   QByteArray(64 * 1024, 'x'));
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        if (written)
+            say("written");
+        else
+            say(qPrintable(QStringLiteral("refused %1").arg(qmvfs::lastError())));
+    }, {}});
+    p.mainWindow = [] {
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        return new QWidget;
+    };
+    const int rc = QmvMain(argc, argv, p);
+    say("end");
+    return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +146,7 @@ int main(int argc, char** argv) {
     if (mode == "lock" && argc == 3) return lockMode(argv[2]);
     if (mode == "events") return eventsMode(argc, argv);
     if (mode == "main") return mainMode(argc, argv);
-    std::fprintf(stderr, "usage: %s lock <path> | events | main [arguments]\n", argv[0]);
+    if (mode == "limit") return limitMode(argc, argv);
+    std::fprintf(stderr, "usage: %s lock <path> | events | main [arguments] | limit\n", argv[0]);
     return 100;
 }

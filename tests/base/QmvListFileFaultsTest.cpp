@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+
+#include "common/QmvObjectsFixture.h"
+#include "platform/QmvFileLayer.h"
+
+namespace {
+
+const QString kDamaged = QStringLiteral("Plik istnieje, ale nie mogę go otworzyć! Tworzę awaryjną kopię zapasową.");
+
+// The bytes of a generic list with n empty items.
+QByteArray listBytes(int n) {
+    tQmvGenericLIst l;
+    for (int i = 0; i < n; ++i) l.Add(new tQmvGenericItem);
+    tQmvStream s;
+    l.Store(s);
+    return s.Bytes();
+}
+
+// A lowered file size limit with SIGXFSZ ignored (so a write past it fails with EFBIG), both
+// put back at the end of the scope.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit low = m_old;
+        low.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &low);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldSignal)(int) = SIG_DFL;
+};
+
+}  // namespace
+
+class QmvListFileFaultsTest : public QmvObjectsTest {};
+
+// Another program cutting a list file and writing it anew in place, over and over, while it
+// is read: each read gives the whole list or the damaged-file message, never a signal.
+TEST_F(QmvListFileFaultsTest, AFileRewrittenInPlaceWhileReadIsWholeOrDamaged) {
+    constexpr int kItems = 1000, kReads = 200;
+    const QByteArray bytes = listBytes(kItems);
+    const QString path = writeFile(env->dataDir() + QStringLiteral("Dane Terminarza.dat"), bytes);
+    const QByteArray native = QFile::encodeName(path);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 1000000 && !stop; ++i) {
+            const int fd = ::open(native.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            if (fd < 0) continue;
+            for (qsizetype at = 0; at < bytes.size(); at += 16384) {
+                const size_t n = size_t(std::min<qsizetype>(16384, bytes.size() - at));
+                if (::write(fd, bytes.constData() + at, n) != ssize_t(n)) break;
+            }
+            ::close(fd);
+        }
+    });
+    int whole = 0, damaged = 0;
+    for (int i = 0; i < kReads; ++i) {
+        tQmvGenericLIst l(QmvBlank);
+        if (l.LoadFromFile(path, false)) {
+            EXPECT_EQ(l.Count(), kItems);
+            ++whole;
+        } else {
+            EXPECT_FALSE(LastListError.isEmpty());
+            EXPECT_LT(l.Count(), kItems);
+            ++damaged;
+        }
+    }
+    stop = true;
+    writer.join();
+    EXPECT_EQ(whole + damaged, kReads);
+    // A damaged read is told (the same damaged state once).
+    EXPECT_EQ(damaged > 0, warnings.count() > 0);
+    for (const WarningRequest& w : warnings.shown) EXPECT_EQ(w.header, kDamaged);
+    // Read once more at rest: whole.
+    tQmvGenericLIst l(QmvBlank);
+    EXPECT_TRUE(l.LoadFromFile(path, false));
+    EXPECT_EQ(l.Count(), kItems);
+}
+
+// A save refused for the size of the file (ulimit -f) says so; the old file stays as it was.
+TEST_F(QmvListFileFaultsTest, ASaveOverTheFileSizeLimitSaysTheFileIsTooLarge) {
+    const QByteArray old = listBytes(2);
+    const QString path = writeFile(env->dataDir() + QStringLiteral("lista.dat"), old);
+    tQmvGenericLIst l;
+    for (int i = 0; i < 100; ++i) l.Add(new tQmvGenericItem);
+    bool saved = true;
+    {
+        const FileSizeLimit limit(8192);
+        saved = l.SaveToFile(path, false);
+    }
+    EXPECT_FALSE(saved);
+    const QString text = QStringLiteral("Nie mogę zapisać pliku %1: plik jest za duży.").arg(path);
+    EXPECT_EQ(LastListError, text);
+    ASSERT_GE(warnings.count(), 1);
+    const QString shown = warnings.shown[0].header + u'\n' + warnings.shown[0].body;
+    EXPECT_TRUE(shown.contains(text)) << shown.toStdString();
+    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(QDir(env->dataDir()).entryList({QStringLiteral("lista.dat.qmvtmp-*")}, QDir::Files), QStringList());
+    // Within the limit again, the same save goes through.
+    EXPECT_TRUE(l.SaveToFile(path, false));
+    EXPECT_EQ(readFile(path), listBytes(100));
+}
+
+// Why a write failed, from the system's error to the text the user reads.
+TEST_F(QmvListFileFaultsTest, WriteFailureTextsNameTheCause) {
+    const QString path = writeFile(env->dataDir() + QStringLiteral("lista.dat"), "x");
+    struct Case {
+        int err;
+        const char* text;
+    } cases[] = {
+        {ENOSPC, "Nie mogę zapisać pliku %1: brak miejsca na dysku."},
+        {EDQUOT, "Nie mogę zapisać pliku %1: brak miejsca na dysku."},
+        {EFBIG, "Nie mogę zapisać pliku %1: plik jest za duży."},
+        {EACCES, "Nie mogę zapisać pliku %1: brak dostępu."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        EXPECT_EQ(writeFailureText(path, qmvfs::errnoToWindows(c.err)), QString::fromUtf8(c.text).arg(path));
+    }
+}
