@@ -281,6 +281,8 @@ void removeLeftovers(const QString& path) {
     }
 }
 
+}  // namespace
+
 bool writeAll(int fd, const QByteArray& bytes) {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -294,8 +296,6 @@ bool writeAll(int fd, const QByteArray& bytes) {
     }
     return true;
 }
-
-}  // namespace
 
 bool writeWholeFile(const QString& path, const QByteArray& bytes) {
     if (!guardTarget(path)) return false;

@@ -93,6 +93,9 @@ bool readOpenFile(int fd, qint64 size, QByteArray& out, std::shared_ptr<const vo
 // rename leaves NAME.qmvtmp-xxxxxx: the next save of that file removes such files once
 // they are a minute old (younger ones may be another program's save under way).
 bool writeWholeFile(const QString& path, const QByteArray& bytes);
+// Writes all of bytes to an open file (a write that moves nothing is ENOSPC); false with errno
+// set on a failure.
+bool writeAll(int fd, const QByteArray& bytes);
 // Copies a file (through a temporary file); the copy keeps the source's modification time.
 bool copyFile(const QString& from, const QString& to, bool overwrite = true);
 bool renameFile(const QString& from, const QString& to, bool replace = false);

@@ -26,20 +26,6 @@ bool done() {
     return true;
 }
 
-bool writeAllTo(int fd, const QByteArray& bytes) {
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        written += n;
-    }
-    return true;
-}
-
 // A complete 0600 file of bytes under a fresh name beside path; the name, or "" (errno set).
 QByteArray writeTemp(const QString& path, const QByteArray& bytes) {
     static const char chars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -53,7 +39,7 @@ QByteArray writeTemp(const QString& path, const QByteArray& bytes) {
             return {};
         }
         int err = 0;
-        if (::fchmod(fd, 0600) != 0 || !writeAllTo(fd, bytes)) err = errno ? errno : EIO;
+        if (::fchmod(fd, 0600) != 0 || !writeAll(fd, bytes)) err = errno ? errno : EIO;
         if (!err && ::fsync(fd) != 0 && errno != EINVAL) err = errno;
         if (::close(fd) != 0 && !err) err = errno;
         if (err) {
