@@ -862,10 +862,15 @@ QString tQmvList::keepUnsaved(const QString& fileName, const QByteArray& bytes) 
     return kept;
 }
 
+void BeginSavesAtClose() { g_closing = true; }
+
 void SaveRefusedListsAtClose() {
     // The copies of this session are the next session's to offer.
     struct Handover {
-        ~Handover() { g_keptUnsaved.clear(); }
+        ~Handover() {
+            g_keptUnsaved.clear();
+            g_closing = false;
+        }
     } handover;
     if (g_refusedLists.empty()) return;
     g_closing = true;

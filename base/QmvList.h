@@ -181,6 +181,9 @@ public:
 // 0600 and made only under names that are free.
 QString EmergencyFolder();
 
+// The program is closing: from here on a refused save is not told at once but left to
+// SaveRefusedListsAtClose (a main window's last saves call it first).
+void BeginSavesAtClose();
 // At close: the lists whose save was refused are saved once more; those still refused are
 // kept aside (when not kept yet) and told in one message naming each file and its copy.
 // Such a copy is offered back when its file is read in a later session.

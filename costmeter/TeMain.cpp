@@ -20,6 +20,7 @@
 
 #include "base/QmvApplication.h"
 #include "base/QmvApp.h"
+#include "base/QmvList.h"
 #include "base/QmvWarning.h"
 #include "controls/HouseColours.h"
 #include "controls/QmvClickableLabel.h"
@@ -666,6 +667,8 @@ void TeMain::zakoncz() {
     if (m_zamkniete) return;
     m_zamkniete = true;
     ZapiszPolozenieOkna(normalGeometry(), isMaximized());
+    // A file the last saves cannot write is told once, with its copy, as the program ends.
+    BeginSavesAtClose();
     try {
         m_c->FormDestroy();
     } catch (...) {

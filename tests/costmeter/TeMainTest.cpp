@@ -22,6 +22,7 @@
 #include "controls/QmvPanel.h"
 #include "costmeter/TeMain.h"
 #include "costmeter/chart/SChart.h"
+#include "platform/QmvFileLayer.h"
 #include "platform/RasLinux.h"
 
 using namespace kosztomierz;
@@ -265,4 +266,33 @@ TEST_F(TeMainTest, TheBackupOptionsCommandOpensWhatTheProgramSets) {
     ASSERT_TRUE(a->isEnabled());
     a->trigger();
     EXPECT_EQ(otwarte, 1);
+}
+
+// Closing with a data folder that refuses writes: the window's last saves say nothing of
+// their own; the one message at the end names each file and its private copy.
+TEST_F(TeMainTest, ClosingInAReadOnlyDataFolderIsToldOnceWithTheCopies) {
+    otworz(SkryptDomPraca);
+    ZapiszWszystko();
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+    struct Back {
+        QString dir;
+        ~Back() { qmvfs::setAttributes(dir, qmvfs::faNormal); }
+    } back{env->dataDir()};
+    dodajTaryfe(QStringLiteral("Nowa"));
+    const QByteArray taryfyPrzed = readFile(SciezkaTaryf);
+    warnings.clear();
+    okno->close();
+    for (const WarningRequest& r : warnings.shown)
+        EXPECT_FALSE(r.header.startsWith(QStringLiteral("Nie mogę zapisać"))) << r.header.toStdString();
+    const int przed = warnings.count();
+    SaveRefusedListsAtClose();
+    ASSERT_EQ(warnings.count(), przed + 1);
+    const WarningRequest& m = warnings.shown.back();
+    EXPECT_EQ(m.header, QStringLiteral("Zamykam program, ale nie wszystkie dane udało się zapisać w ich plikach."));
+    const QStringList kopie = QDir(EmergencyFolder()).entryList({QStringLiteral("Taryfy Internetowe.dat.akz.*")});
+    ASSERT_EQ(kopie.size(), 1);
+    EXPECT_TRUE(m.body.contains(QStringLiteral("plik: ") + SciezkaTaryf + QStringLiteral("\r\nkopia: ") +
+                                EmergencyFolder() + kopie[0]))
+        << m.body.toStdString();
+    EXPECT_EQ(readFile(SciezkaTaryf), taryfyPrzed);
 }
