@@ -6,13 +6,11 @@
 #include <cstring>
 
 #include "platform/PlatformLog.h"
+#include "platform/QmvPaths.h"
 
 namespace qmvmodule {
 
-QString ProgramFolder() {
-    // Not QCoreApplication::applicationDirPath(): it needs the application object.
-    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
-}
+QString ProgramFolder() { return qmvpaths::executableDir(); }
 
 QFunctionPointer LoadModuleEntry(const QString& name, const char* expectedTag, const char* entry,
                                  const QString& folder) {

@@ -21,12 +21,12 @@ QString home() {
 QMutex g_currentLock;
 QString g_current;
 
-QString exeDir() {
+}  // namespace
+
+QString executableDir() {
     if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
     return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
 }
-
-}  // namespace
 
 QString withSlash(const QString& dir) {
     if (dir.isEmpty() || dir.endsWith(u'/')) return dir;
@@ -50,7 +50,7 @@ QString xdgConfigHome() {
 
 QString programDir() {
     const QString o = env("QMV_PROGRAM_DIR");
-    return withSlash(o.isEmpty() ? exeDir() : o);
+    return withSlash(o.isEmpty() ? executableDir() : o);
 }
 
 QString makerDir() { return withSlash(xdgDataHome() + QStringLiteral("/QMV")); }

@@ -10,6 +10,9 @@
 namespace qmvpaths {
 
 QString programDir();
+// The running executable's own folder (links resolved; no override), before or after the
+// application object exists.
+QString executableDir();
 QString dataDir();
 QString makerDir();
 // Whether QMV_DATA_DIR names the data folder (it then wins over everything).
