@@ -112,6 +112,16 @@ void forgetRefused(const tQmvList* list) {
     std::erase_if(g_refusedLists, [list](const RefusedList& r) { return r.list == list; });
 }
 
+// The record of a kept copy goes: the copy is not offered any more.
+void forgetKeptCopy(const QString& key) {
+    DeleteRegValue(HKCU, QmvRegKey + u'\\' + kKeptCopiesSection, key);
+}
+
+// The file holds the list again: the copy this session kept of it is no longer its newest data.
+void dropSessionCopy(const QString& key) {
+    if (g_keptUnsaved.remove(key)) forgetKeptCopy(key);
+}
+
 QString absolutePath(const QString& file) { return QFileInfo(file).absoluteFilePath(); }
 
 // ".akz.yyyymmdd.hhnnss" of this instant.
@@ -226,7 +236,7 @@ QString takeKeptCopy(const QString& path) {
     if (g_keptUnsaved.contains(key)) return path;  // kept in this session: the list holds it
     const QString copy = ReadSettingString(kKeptCopiesSection, key, QString());
     if (copy.isEmpty()) return path;
-    const auto forget = [&] { WriteSettingString(kKeptCopiesSection, key, QString()); };
+    const auto forget = [&] { forgetKeptCopy(key); };
     const bool exists = fileExists(path);
     if (!fileExists(copy) || (exists && GetFileDate(copy) <= GetFileDate(path))) {
         qCInfo(lcBase) << "The kept copy" << copy << "of" << path << "is gone or older than the file";
@@ -235,10 +245,7 @@ QString takeKeptCopy(const QString& path) {
     }
     const QString name = QFileInfo(path).fileName();
     const QString folder = QFileInfo(path).absolutePath();
-    int y, mo, d, h, mi, sec, ms;
-    DecodeDateTime(Now(), y, mo, d, h, mi, sec, ms);
-    const QString old = folder + QStringLiteral("/Kopia ") + twoDigits(y % 100) + twoDigits(mo) + twoDigits(d) + u'-' +
-                        twoDigits(h) + twoDigits(mi) + twoDigits(sec) + u' ' + name;
+    const QString old = folder + FormatDateTime("'/Kopia 'yymmdd-hhnnss' '", Now()) + name;
     QString body = QStringLiteral("plik: ") + path +
                    (exists ? QStringLiteral(" (zapisany ") + fileTimeText(path) + u')'
                            : QStringLiteral(" (nie istnieje)")) +
@@ -690,8 +697,7 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
         if (fileExists(fileName) && qmvfs::readWholeFile(fileName, onDisk) && onDisk == bytes) {
             qCInfo(lcBase) << "Not saving" << fileName << "in a read-only folder: it holds the list already";
             forgetRefused(this);
-            if (g_keptUnsaved.remove(absolutePath(fileName)))
-                WriteSettingString(kKeptCopiesSection, absolutePath(fileName), QString());
+            dropSessionCopy(absolutePath(fileName));
             FileName = fileName;
             FileSize = FileSizeByName(fileName);
             FileDate = GetFileDate(fileName);
@@ -817,9 +823,7 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
         if (sameFile(m_unreadFile, fileName)) m_unreadFile.clear();
         g_toldWriteFailures.remove(absolutePath(fileName));
         g_toldUnwritten.remove(absolutePath(fileName));
-        // The copy kept aside is no longer the newest data of the file.
-        if (g_keptUnsaved.remove(absolutePath(fileName)))
-            WriteSettingString(kKeptCopiesSection, absolutePath(fileName), QString());
+        dropSessionCopy(absolutePath(fileName));
         forgetRefused(this);
     } catch (const std::exception& e) {
         LastListError = writeFailed ? writeFailureText(fileName, qmvfs::lastError()) : exceptionText(e);
@@ -857,8 +861,11 @@ QString tQmvList::keepUnsaved(const QString& fileName, const QByteArray& bytes) 
         g_keptUnsaved.remove(key);
         return QString();
     }
-    g_keptUnsaved.insert(key, kept);
-    WriteSettingString(kKeptCopiesSection, key, kept);
+    // A new copy is recorded for the next session; later saves rewrite the same copy.
+    if (!g_keptUnsaved.contains(key)) {
+        g_keptUnsaved.insert(key, kept);
+        WriteSettingString(kKeptCopiesSection, key, kept);
+    }
     return kept;
 }
 
