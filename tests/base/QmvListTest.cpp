@@ -874,10 +874,7 @@ TEST_F(QmvListTest, ReadOnlyFolderIsToldOncePerFileAndSession) {
     const QString c = writeFile(dataFile(QStringLiteral("c.dat")), listFile(1));
     ASSERT_TRUE(qmvfs::setAttributes(b, qmvfs::faReadOnly));
     ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
-    struct Back {
-        QString dir;
-        ~Back() { qmvfs::setAttributes(dir, qmvfs::faNormal); }
-    } back{env->dataDir()};
+    const WritableAgain back{env->dataDir()};
     auto la = genericList(2);
     auto lb = genericList(3);
     auto lc = genericList(1);
@@ -931,10 +928,7 @@ TEST_F(QmvListTest, ReadOnlyFolderIsToldOncePerFileAndSession) {
 // has nothing to keep.
 TEST_F(QmvListTest, ReadOnlyFolderIsToldOnceForSavesInARow) {
     ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
-    struct Back {
-        QString dir;
-        ~Back() { qmvfs::setAttributes(dir, qmvfs::faNormal); }
-    } back{env->dataDir()};
+    const WritableAgain back{env->dataDir()};
     auto lb = genericList(1);
     auto la = genericList(2);
     auto empty = genericList(0);
@@ -1007,12 +1001,6 @@ TEST_F(QmvListTest, StringListAsTheClassLibraryHasIt) {
 // ---------------------------------------------------------------- copies kept aside
 
 namespace {
-
-// Puts the data folder back to writable when a test ends.
-struct WritableAgain {
-    QString dir;
-    ~WritableAgain() { qmvfs::setAttributes(dir, qmvfs::faNormal); }
-};
 
 int modeOf(const QString& path) {
     struct stat st;

@@ -1,5 +1,7 @@
 #include "common/QmvTestEnv.h"
 
+#include "platform/QmvFileLayer.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -37,6 +39,8 @@ TempHome::~TempHome() {
             qputenv(name.constData(), value);
     }
 }
+
+WritableAgain::~WritableAgain() { qmvfs::setAttributes(dir, qmvfs::faNormal); }
 
 void QmvTest::SetUp() {
     env = std::make_unique<TempHome>();

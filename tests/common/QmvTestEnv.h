@@ -52,6 +52,12 @@ private:
 };
 
 // Where a test writes pictures and other output to look at.
+// A folder a test made read-only gets its owner's write bit back when this ends.
+struct WritableAgain {
+    QString dir;
+    ~WritableAgain();
+};
+
 QString TestOutputDir();
 // The widget as drawn now, saved under TestOutputDir() as `name`.
 QImage SavePicture(QWidget& w, const QString& name);

@@ -124,10 +124,7 @@ TEST_F(KosztomierzTest, HangUpInAReadOnlyDataFolderKeepsTheReportAndTellsItOnce)
     uruchom(SkryptDomPraca);
     ZapiszWszystko();
     ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
-    struct Back {
-        QString dir;
-        ~Back() { qmvfs::setAttributes(dir, qmvfs::faNormal); }
-    } back{env->dataDir()};
+    const WritableAgain back{env->dataDir()};
     const QByteArray raportyPrzed = readFile(SciezkaRaportow);
 
     c->bPolaczClick();

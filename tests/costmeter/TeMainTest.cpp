@@ -274,10 +274,7 @@ TEST_F(TeMainTest, ClosingInAReadOnlyDataFolderIsToldOnceWithTheCopies) {
     otworz(SkryptDomPraca);
     ZapiszWszystko();
     ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
-    struct Back {
-        QString dir;
-        ~Back() { qmvfs::setAttributes(dir, qmvfs::faNormal); }
-    } back{env->dataDir()};
+    const WritableAgain back{env->dataDir()};
     dodajTaryfe(QStringLiteral("Nowa"));
     const QByteArray taryfyPrzed = readFile(SciezkaTaryf);
     warnings.clear();

@@ -295,10 +295,7 @@ TEST_F(DaneKosztomierzaTest, ReadOnlyDataFolderIsToldOnceNamingTheFiles) {
     QMap<QString, QByteArray> przed;
     for (const QString& n : QDir(env->dataDir()).entryList(QDir::Files)) przed[n] = readFile(env->dataDir() + n);
     ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
-    struct Back {
-        QString dir;
-        ~Back() { qmvfs::setAttributes(dir, qmvfs::faNormal); }
-    } back{env->dataDir()};
+    const WritableAgain back{env->dataDir()};
     warnings.clear();
     raport(45307.6, 5, 6, 2, 6000);
     auto* d = new TDialupItem;

@@ -230,10 +230,7 @@ TEST_F(QmvFileLayerTest, ReadOnlyFoldersRefuseNewEntriesEvenForRoot) {
     const QString log = writeFile(dir + "log.txt", "a");
     const QString outside = writeFile(env->dataDir() + "b.dat", "b");
     ASSERT_TRUE(qmvfs::setAttributes(dir, qmvfs::faReadOnly));
-    struct Back {
-        QString dir;
-        ~Back() { qmvfs::setAttributes(dir, qmvfs::faNormal); }
-    } back{dir};
+    const WritableAgain back{dir};
     EXPECT_FALSE(qmvfs::canWriteIn(dir));
     EXPECT_TRUE(qmvfs::canWriteIn(env->dataDir()));
     EXPECT_FALSE(qmvfs::canWriteIn(dir + "brak/"));

@@ -464,10 +464,7 @@ TEST_F(TerminarzTest, FilterOnNoListOrAnEmptyOne) {
 // brings the entry back into "Dane Terminarza.dat".
 TEST_F(TerminarzTest, AnEntryKeptAsideAtCloseIsOfferedAtTheNextStart) {
     const QString path = env->dataDir() + QStringLiteral("Dane Terminarza.dat");
-    struct Writable {
-        QString dir;
-        ~Writable() { qmvfs::setAttributes(dir, qmvfs::faNormal); }
-    } writable{env->dataDir()};
+    const WritableAgain writable{env->dataDir()};
     const auto sessionInReadOnlyFolder = [&](const QString& co) {
         ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
         InicjujTerminarz();
