@@ -2,11 +2,14 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -24,7 +27,12 @@
 #include "platform/QmvPaths.h"
 #include "platform/QmvPrivateFiles.h"
 #include "base/QmvRegistry.h"
+#include "base/SaveLedger.h"
 #include "base/SysFormat.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString LastListError;
 
@@ -55,11 +63,11 @@ bool fileExists(const QString& path) {
     return fi.exists() && !fi.isDir();
 }
 
+QString absolutePath(const QString& file) { return QFileInfo(file).absoluteFilePath(); }
+
 bool sameFile(const QString& a, const QString& b) {
     return !a.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
-
-QString twoDigits(int v) { return QString::number(v).rightJustified(2, u'0'); }
 
 bool sameFolderPath(const QString& a, const QString& b) {
     return !a.isEmpty() && !b.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
@@ -67,70 +75,6 @@ bool sameFolderPath(const QString& a, const QString& b) {
 
 // The log of the shrink guard, in the data folder.
 const QString kShrinkLog = QStringLiteral("exce.txt");
-
-// Files whose failing write was told in this session; damaged files (path, size, time) told
-// in this session, with their emergency copies.
-QSet<QString> g_toldWriteFailures;
-QHash<QString, QString> g_toldDamagedFiles;
-
-// Lists a read-only folder refused: the folders (in the order met) with the files waiting to
-// be told and where each one's data was kept; the files already named in this session; the
-// session's emergency file of each refused file.
-struct UnwrittenFile {
-    QString file;
-    QString kept;
-    bool empty = false;  // an empty list: nothing to keep
-};
-int g_saveBatches = 0;
-QList<QPair<QString, QList<UnwrittenFile>>> g_unwritten;
-QSet<QString> g_toldUnwritten;
-QHash<QString, QString> g_keptUnsaved;
-
-// The copies kept of lists their folder refused, by the list file's absolute path, in the
-// settings store: offered back when that file is read again in a later session.
-const QString kKeptCopiesSection = QStringLiteral("Kopie awaryjne");
-
-// Lists whose last save was refused, with their files: tried again at close.
-struct RefusedList {
-    tQmvList* list;
-    QString file;
-};
-std::vector<RefusedList> g_refusedLists;
-// While the saves at close run, a refusal is told by the closing message alone.
-bool g_closing = false;
-
-void noteRefused(tQmvList* list, const QString& file) {
-    for (RefusedList& r : g_refusedLists)
-        if (r.list == list) {
-            r.file = file;
-            return;
-        }
-    g_refusedLists.push_back({list, file});
-}
-
-void forgetRefused(const tQmvList* list) {
-    std::erase_if(g_refusedLists, [list](const RefusedList& r) { return r.list == list; });
-}
-
-// The record of a kept copy goes: the copy is not offered any more.
-void forgetKeptCopy(const QString& key) {
-    DeleteRegValue(HKCU, QmvRegKey + u'\\' + kKeptCopiesSection, key);
-}
-
-// The file holds the list again: the copy this session kept of it is no longer its newest data.
-void dropSessionCopy(const QString& key) {
-    if (g_keptUnsaved.remove(key)) forgetKeptCopy(key);
-}
-
-QString absolutePath(const QString& file) { return QFileInfo(file).absoluteFilePath(); }
-
-// ".akz.yyyymmdd.hhnnss" of this instant.
-QString emergencySuffix() {
-    int y, mo, d, h, mi, s, ms;
-    DecodeDateTime(Now(), y, mo, d, h, mi, s, ms);
-    return QStringLiteral(".akz.") + QString::number(y).rightJustified(4, u'0') + twoDigits(mo) + twoDigits(d) + u'.' +
-           twoDigits(h) + twoDigits(mi) + twoDigits(s);
-}
 
 // An existing file in folder whose name passes the filter and whose bytes are these ("" when
 // none is).
@@ -142,44 +86,6 @@ QString copyWithBytes(const QString& folder, const QString& filter, const QByteA
         if (qmvfs::readWholeFile(fi.absoluteFilePath(), other) && other == bytes) return fi.absoluteFilePath();
     }
     return QString();
-}
-
-// One message per read-only folder for the files waiting to be told.
-void tellUnwritten() {
-    const auto pending = std::exchange(g_unwritten, {});
-    for (const auto& [folder, files] : pending) {
-        QStringList names, kept, lost;
-        QString keptFolder;
-        for (const UnwrittenFile& f : files) {
-            g_toldUnwritten.insert(absolutePath(f.file));
-            names << QFileInfo(f.file).fileName();
-            if (f.empty) continue;
-            if (f.kept.isEmpty()) {
-                lost << QFileInfo(f.file).fileName();
-            } else {
-                kept << QFileInfo(f.kept).fileName();
-                keptFolder = QFileInfo(f.kept).absolutePath();
-            }
-        }
-        QString body = QStringLiteral("Pliki, których nie zapisałem: ") + names.join(QStringLiteral(", ")) + u'.' + CRLF +
-                       QStringLiteral("Ich dane zostają w programie: zapiszę je w tym folderze, gdy tylko pozwoli on "
-                                      "na zapis (przy kolejnym zapisie lub przy zamykaniu programu).");
-        if (!kept.isEmpty())
-            body += CRLF + QStringLiteral("Do tego czasu ich kopie są w folderze %1: ").arg(keptFolder) +
-                    kept.join(QStringLiteral(", ")) + u'.';
-        if (!lost.isEmpty())
-            body += CRLF + QStringLiteral("Nie mogłem zapisać ich kopii nigdzie indziej (%1): są tylko w pamięci "
-                                          "programu, nie zamykaj go, zanim folder nie pozwoli na zapis.")
-                               .arg(lost.join(QStringLiteral(", ")));
-        body += CRLF + QStringLiteral("Do końca pracy programu nie powtórzę tego komunikatu dla tych plików.");
-        try {
-            ShowInformationParts(
-                QStringLiteral("Nie mogę zapisać danych: folder %1 jest tylko do odczytu.").arg(folder), body);
-        } catch (...) {
-            qCWarning(lcBase) << "Telling the files of the read-only folder" << folder
-                              << "failed:" << ExceptionMessage(std::current_exception());
-        }
-    }
 }
 
 // The final message of a failed save.
@@ -218,79 +124,14 @@ namespace {
 // "rrrr-mm-dd gg:mm:ss" of a file's modification time.
 QString fileTimeText(const QString& path) { return FormatDateTime("yyyy-mm-dd hh:nn:ss", GetFileDate(path)); }
 
-// Whether a copy of path kept in an earlier session waits to be offered.
+// Whether a copy of path kept aside by a program no longer running waits to be offered.
 bool keptCopyWaiting(const QString& path) {
-    const QString key = absolutePath(path);
-    if (g_keptUnsaved.contains(key)) return false;
-    const QString copy = ReadSettingString(kKeptCopiesSection, key, QString());
-    return !copy.isEmpty() && fileExists(copy);
-}
-
-// The copy of path kept in an earlier session because its folder refused a save, when it is
-// newer than path (or path is missing): offered once. Tak puts the copy's data in path (its old
-// content kept as "Kopia yymmdd-hhnnss NAME" beside it) and gives the file to read: path, or the
-// copy itself when path cannot be written now. Nie leaves both files. Either way the copy is
-// not offered again. Without such a copy: path.
-QString takeKeptCopy(const QString& path) {
-    const QString key = absolutePath(path);
-    if (g_keptUnsaved.contains(key)) return path;  // kept in this session: the list holds it
-    const QString copy = ReadSettingString(kKeptCopiesSection, key, QString());
-    if (copy.isEmpty()) return path;
-    const auto forget = [&] { forgetKeptCopy(key); };
-    const bool exists = fileExists(path);
-    if (!fileExists(copy) || (exists && GetFileDate(copy) <= GetFileDate(path))) {
-        qCInfo(lcBase) << "The kept copy" << copy << "of" << path << "is gone or older than the file";
-        forget();
-        return path;
-    }
-    const QString name = QFileInfo(path).fileName();
-    const QString folder = QFileInfo(path).absolutePath();
-    const QString old = folder + FormatDateTime("'/Kopia 'yymmdd-hhnnss' '", Now()) + name;
-    QString body = QStringLiteral("plik: ") + path +
-                   (exists ? QStringLiteral(" (zapisany ") + fileTimeText(path) + u')'
-                           : QStringLiteral(" (nie istnieje)")) +
-                   CRLF + QStringLiteral("kopia: ") + copy + QStringLiteral(" (zapisana ") + fileTimeText(copy) +
-                   u')' + CRLF;
-    body += exists ? QStringLiteral("Jeśli odpowiesz Tak, plik dostanie dane z kopii, a jego obecna zawartość "
-                                    "zostanie zachowana w pliku ") + old + u'.'
-                   : QStringLiteral("Jeśli odpowiesz Tak, plik dostanie dane z kopii.");
-    body += CRLF + QStringLiteral("Jeśli odpowiesz Nie, oba pliki zostaną bez zmian i nie zapytam o tę kopię więcej.");
-    const bool take = ShowWarningPartsDestructive(
-        QStringLiteral("Ostatnich zmian w pliku %1 nie udało się w nim zapisać: są w kopii awaryjnej, nowszej "
-                       "niż plik. Czy przywrócić dane z tej kopii?")
-            .arg(name),
-        body);
-    forget();
-    if (!take) {
-        qCInfo(lcBase) << "The kept copy" << copy << "of" << path << "was declined";
-        return path;
-    }
-    QByteArray bytes;
-    if (!qmvfs::readWholeFile(copy, bytes)) {
-        ShowInformationParts(QStringLiteral("Nie mogę odczytać kopii %1.").arg(copy),
-                             QStringLiteral("Plik %1 zostaje bez zmian.").arg(path));
-        return path;
-    }
-    if (!qmvfs::canWriteIn(folder)) {
-        // Read from the copy; the list's next save keeps it aside again until the folder allows.
-        qCInfo(lcBase) << "Reading" << copy << "for" << path << "in a folder that refuses writes";
-        return copy;
-    }
-    if (exists) {
-        if (!qmvfs::copyFile(path, old, false)) {
-            ShowInformationParts(QStringLiteral("Nie mogę zachować pliku %1 w kopii %2.").arg(path, old),
-                                 QStringLiteral("Plik zostaje bez zmian; dane z kopii %1 odczytam bez zapisywania "
-                                                "ich w nim.")
-                                     .arg(copy));
-            return copy;
-        }
-    }
-    if (!qmvfs::writeWholeFile(path, bytes)) {
-        ShowInformationParts(writeFailureText(path, qmvfs::lastError()),
-                             QStringLiteral("Dane z kopii %1 odczytam bez zapisywania ich w pliku.").arg(copy));
-        return copy;
-    }
-    return path;
+    SaveLedger& ledger = SaveLedger::instance();
+    if (!ledger.sessionCopy(path).isEmpty()) return false;
+    const QList<SaveLedger::Record> records = ledger.records(path);
+    return std::any_of(records.begin(), records.end(), [](const SaveLedger::Record& r) {
+        return SaveLedger::offerable(r) && fileExists(r.copy);
+    });
 }
 
 }  // namespace
@@ -298,7 +139,7 @@ QString takeKeptCopy(const QString& path) {
 // ---------------------------------------------------------------- the list of pointers
 
 tQmvList::~tQmvList() {
-    forgetRefused(this);
+    SaveLedger::instance().forgetList(this);
     try {
         FreeAll();
     } catch (...) {
@@ -510,21 +351,175 @@ void tQmvList::OpenFromFile(TDataFileKind kind, QString& fileName) {
     }
 }
 
+namespace {
+
+// The largest kept copy that is read for an offer: far above any list file.
+constexpr qint64 kMaxKeptCopySize = qint64(256) << 20;
+
+}  // namespace
+
+bool tQmvList::readKeptCopy(const QString& copy, QByteArray& bytes, QString& why) const {
+    if (!qmvfs::isPrivateFolder(QFileInfo(copy).absolutePath())) {
+        why = QStringLiteral("its folder is not private to the user");
+        return false;
+    }
+    // Never through a link, and a FIFO does not hold the open.
+    const int fd = ::open(QFile::encodeName(copy).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = errno == ELOOP ? QStringLiteral("it is a link") : QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* f) {
+        ::close(*f);
+        delete f;
+    });
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = QStringLiteral("it is not a regular file");
+        return false;
+    }
+    if (st.st_uid != ::getuid()) {
+        why = QStringLiteral("it belongs to another user");
+        return false;
+    }
+    if (st.st_size > kMaxKeptCopySize) {
+        why = QStringLiteral("it is too large for a list file (%1 B)").arg(qint64(st.st_size));
+        return false;
+    }
+    QByteArray view;
+    std::shared_ptr<const void> keep;
+    if (!qmvfs::readOpenFile(fd, st.st_size, view, keep)) {
+        why = QStringLiteral("it cannot be read");
+        return false;
+    }
+    bytes = QByteArray(view.constData(), view.size());
+    // Whole list data of this list's class, to its last byte.
+    try {
+        std::unique_ptr<QmvPersistent> blank(ClassType().makeBlank ? ClassType().makeBlank() : nullptr);
+        auto* probe = dynamic_cast<tQmvList*>(blank.get());
+        if (!probe) {
+            why = QStringLiteral("no list of its kind can be made");
+            return false;
+        }
+        tQmvStream stream(bytes);
+        probe->Load(stream);
+        if (probe->m_loadCutItem || stream.Remaining() > 0) {
+            why = QStringLiteral("it does not hold whole list data");
+            return false;
+        }
+    } catch (const std::exception& e) {
+        why = QStringLiteral("it does not hold list data: ") + exceptionText(e);
+        return false;
+    }
+    return true;
+}
+
+bool tQmvList::takeKeptCopy(const QString& path, QByteArray& bytes) {
+    SaveLedger& ledger = SaveLedger::instance();
+    if (!ledger.sessionCopy(path).isEmpty()) return false;  // kept in this session: the list holds it
+    for (const SaveLedger::Record& rec : ledger.records(path)) {
+        if (!SaveLedger::offerable(rec)) {
+            qCInfo(lcBase) << "The copy" << rec.copy << "of" << path << "is kept by a program still running";
+            continue;
+        }
+        QString why;
+        if (!readKeptCopy(rec.copy, bytes, why)) {
+            qCWarning(lcBase) << "The kept copy" << rec.copy << "of" << path << "is not offered:" << why;
+            ledger.dropRecord(rec.copy);
+            continue;
+        }
+        QByteArray onDisk;
+        if (fileExists(path) && qmvfs::readWholeFile(path, onDisk) && onDisk == bytes) {
+            qCInfo(lcBase) << "The file" << path << "holds the kept copy" << rec.copy << "already";
+            ledger.dropRecord(rec.copy);
+            continue;
+        }
+        return offerKeptCopy(path, rec.copy, bytes);
+    }
+    return false;
+}
+
+bool tQmvList::offerKeptCopy(const QString& path, const QString& copy, const QByteArray& bytes) {
+    SaveLedger& ledger = SaveLedger::instance();
+    const QString name = QFileInfo(path).fileName();
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString old = folder + FormatDateTime("'/Kopia 'yymmdd-hhnnss' '", Now()) + name;
+    const bool exists = fileExists(path);
+    const bool newer = !exists || GetFileDate(copy) > GetFileDate(path);
+    const bool writable = qmvfs::canWriteIn(folder);
+    QString body = QStringLiteral("plik: ") + path +
+                   (exists ? QStringLiteral(" (zapisany ") + fileTimeText(path) + u')'
+                           : QStringLiteral(" (nie istnieje)")) +
+                   CRLF + QStringLiteral("kopia: ") + copy + QStringLiteral(" (zapisana ") + fileTimeText(copy) +
+                   u')' + CRLF;
+    if (!writable)
+        body += QStringLiteral("Folder %1 nie pozwala teraz na zapis. Jeśli odpowiesz Tak, program będzie pracował "
+                               "na danych z kopii i zapisze je w pliku, gdy tylko folder na to pozwoli; do tego "
+                               "czasu kopia zostaje i zaproponuję ją znowu przy następnym uruchomieniu.")
+                    .arg(folder);
+    else if (exists)
+        body += QStringLiteral("Jeśli odpowiesz Tak, plik dostanie dane z kopii, a jego obecna zawartość zostanie "
+                               "zachowana w pliku ") + old + u'.';
+    else
+        body += QStringLiteral("Jeśli odpowiesz Tak, plik dostanie dane z kopii.");
+    body += CRLF + QStringLiteral("Jeśli odpowiesz Nie, oba pliki zostaną bez zmian i nie zapytam o tę kopię więcej.");
+    const QString header =
+        newer ? QStringLiteral("Ostatnich zmian w pliku %1 nie udało się w nim zapisać: są w kopii awaryjnej, nowszej "
+                               "niż plik. Czy przywrócić dane z tej kopii?")
+              : QStringLiteral("Ostatnich zmian w pliku %1 nie udało się w nim zapisać: są w kopii awaryjnej. Czy "
+                               "przywrócić dane z tej kopii?");
+    if (!ShowWarningPartsDestructive(header.arg(name), body)) {
+        qCInfo(lcBase) << "The kept copy" << copy << "of" << path << "was declined";
+        ledger.dropRecord(copy);
+        return false;
+    }
+    // Until the file holds the copy's data, the list read from it is refused like any other,
+    // and the copy stays recorded.
+    const auto keepRefused = [&] {
+        ledger.adopt(path, copy);
+        ledger.noteRefused(this, path);
+        return true;
+    };
+    const QString later = QStringLiteral("Dane z kopii %1 odczytam bez zapisywania ich w pliku; zapiszę je w nim przy "
+                                         "kolejnym zapisie lub przy zamykaniu programu, a do tego czasu kopia "
+                                         "zostaje.")
+                              .arg(copy);
+    if (!writable) {
+        qCInfo(lcBase) << "Reading" << copy << "for" << path << "in a folder that refuses writes";
+        return keepRefused();
+    }
+    if (exists && !qmvfs::copyFile(path, old, false)) {
+        ShowInformationParts(QStringLiteral("Nie mogę zachować pliku %1 w kopii %2.").arg(path, old),
+                             QStringLiteral("Plik zostaje bez zmian. ") + later);
+        return keepRefused();
+    }
+    if (!qmvfs::writeWholeFile(path, bytes)) {
+        ShowInformationParts(writeFailureText(path, qmvfs::lastError()), later);
+        return keepRefused();
+    }
+    // The file holds the copy's data: the record goes, then the copy.
+    ledger.dropRecord(copy);
+    if (!qmvfs::removeFile(copy)) qCWarning(lcBase) << "Removing the copy" << copy << "taken into" << path << "failed";
+    return false;
+}
+
 bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
     if (onlyIfEmpty && Count() > 0) return true;
     LastListError.clear();
     const QString path = qmvfs::resolveCase(fileName);
-    const QString source = takeKeptCopy(path);
-    if (!fileExists(source)) return false;
-    tQmvStream stream;
+    QByteArray kept;
+    const bool fromCopy = takeKeptCopy(path, kept);
+    if (!fromCopy && !fileExists(path)) return false;
+    tQmvStream stream(kept);
     try {
-        stream.LoadFromFile(source);
+        if (!fromCopy) stream.LoadFromFile(path);
     } catch (const std::exception& e) {
         LastListError = exceptionText(e);
         m_unreadFile = path;
         m_unreadDeclared = -1;
         m_unreadRead = 0;
         m_unreadCopy.clear();
+        m_unreadBytes.clear();
         qCWarning(lcBase) << "Reading the list file" << path << "failed:" << LastListError;
         return false;
     }
@@ -550,6 +545,7 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
         m_unreadFile = path;
         m_unreadDeclared = m_loadDeclared;
         m_unreadRead = Count() - before;
+        m_unreadBytes = itemBytes();
         reportDamagedFile(path);
         return false;
     }
@@ -565,8 +561,7 @@ void tQmvList::reportDamagedFile(const QString& path) {
     // The same damaged file (a reload, a second list) is told and copied once.
     const QString state = QFileInfo(path).absoluteFilePath() + u'|' + QString::number(FileSizeByName(path)) + u'|' +
                           QString::number(GetFileDate(path), 'g', 17);
-    if (g_toldDamagedFiles.contains(state)) {
-        m_unreadCopy = g_toldDamagedFiles.value(state);
+    if (SaveLedger::instance().damagedTold(state, &m_unreadCopy)) {
         qCWarning(lcBase) << "The damaged list file" << path << "was read again:" << LastListError;
         return;
     }
@@ -578,7 +573,7 @@ void tQmvList::reportDamagedFile(const QString& path) {
                                                    QStringLiteral(".akz"), bytes);
     const bool copied = !copy.isEmpty() || AwaryjnaKopiaZapasowa(path, &copy);
     m_unreadCopy = copied ? copy : QString();
-    g_toldDamagedFiles.insert(state, m_unreadCopy);
+    SaveLedger::instance().markDamagedTold(state, m_unreadCopy);
     QString body = QStringLiteral("plik: ") + path + CRLF + QStringLiteral("błąd: ") + LastListError + CRLF;
     if (m_unreadDeclared > 0)
         body += QStringLiteral("odczytałem w całości %1 z %2 pozycji zapisanych w pliku")
@@ -615,7 +610,7 @@ bool tQmvList::confirmOverDamagedFile(const QString& fileName) {
 }
 
 bool tQmvList::SaveEmergencyCopy(const QString& fileName) {
-    const QString name = fileName + emergencySuffix();
+    const QString name = fileName + EmergencySuffix();
     tQmvStream stream;
     try {
         Store(stream);
@@ -658,9 +653,42 @@ void tQmvList::NoteUserDelete(QmvPersistent* item) {
     }
 }
 
+QByteArray tQmvList::itemBytes() const {
+    // The items alone: a list's own Store may change the list (a summary of the day).
+    try {
+        tQmvStream stream;
+        stream.WriteInt32(Count());
+        for (QmvPersistent* p : m_items) stream.Put(p);
+        return stream.Bytes();
+    } catch (const std::exception& e) {
+        qCWarning(lcBase) << "Writing the items of" << FileName << "to memory failed:" << exceptionText(e);
+        return QByteArray();
+    }
+}
+
+bool tQmvList::HoldsUnsavedData() const {
+    return SaveLedger::instance().isRefused(this) || m_declined || !m_unreadFile.isEmpty();
+}
+
+void tQmvList::refuseSave(const QString& fileName, const QByteArray& bytes, SaveLedger::Cause cause) {
+    SaveLedger& ledger = SaveLedger::instance();
+    m_writeFailureTold = true;
+    const bool empty = Count() == 0;
+    const QString kept = empty ? QString() : ledger.keep(fileName, bytes);
+    ledger.noteRefused(this, fileName);
+    ledger.queueUnwritten(fileName, kept, empty, cause);
+}
+
+void tQmvList::declineSave(const QString& fileName) {
+    m_saveDeclined = true;
+    m_declined = true;
+    SaveEmergencyCopy(fileName);
+}
+
 bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
     m_writeFailureTold = false;
     m_saveDeclined = false;
+    SaveLedger& ledger = SaveLedger::instance();
     QString fileName = qmvfs::resolveCase(fileNameIn);
     const auto folderOf = [](const QString& f) { return QFileInfo(f).absolutePath(); };
     const auto folderMissing = [&] { return !fileExists(fileName) && !QFileInfo(folderOf(fileName)).isDir(); };
@@ -679,49 +707,42 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
                         QStringLiteral("Czy mam spróbować zapisać plik w bieżącym katalogu programu?")))
             fileName = qmvpaths::programDir() + QFileInfo(fileName).fileName();
     }
+    QByteArray bytes;
+    try {
+        tQmvStream stream;
+        Store(stream);
+        bytes = stream.Bytes();
+    } catch (const std::exception& e) {
+        LastListError = exceptionText(e);
+        ShowWarning(saveFailureText());
+        return false;
+    }
+    const auto holds = [&] {
+        FileName = fileName;
+        FileSize = FileSizeByName(fileName);
+        FileDate = GetFileDate(fileName);
+        ledger.forgetList(this);
+        ledger.fileHolds(fileName);
+    };
     // A folder that refuses writes: nothing is asked or changed. A file that holds this list
     // already needs nothing; for another the list is kept aside and the folder told.
     if (QFileInfo(folderOf(fileName)).isDir() && !qmvfs::canWriteIn(folderOf(fileName))) {
         LastListError = writeFailureText(fileName, qmvfs::errAccessDenied);
-        QByteArray bytes;
-        try {
-            tQmvStream stream;
-            Store(stream);
-            bytes = stream.Bytes();
-        } catch (const std::exception& e) {
-            LastListError = exceptionText(e);
-            ShowWarning(saveFailureText());
-            return false;
-        }
         QByteArray onDisk;
         if (fileExists(fileName) && qmvfs::readWholeFile(fileName, onDisk) && onDisk == bytes) {
             qCInfo(lcBase) << "Not saving" << fileName << "in a read-only folder: it holds the list already";
-            forgetRefused(this);
-            dropSessionCopy(absolutePath(fileName));
-            FileName = fileName;
-            FileSize = FileSizeByName(fileName);
-            FileDate = GetFileDate(fileName);
+            holds();
             return true;
         }
-        m_writeFailureTold = true;
-        const bool empty = Count() == 0;
-        const QString kept = empty ? QString() : keepUnsaved(fileName, bytes);
-        const QString key = absolutePath(fileName);
-        noteRefused(this, fileName);
-        if (g_closing) return false;
-        if (g_toldUnwritten.contains(key)) {
-            qCWarning(lcBase) << "Saving" << fileName << "failed again:" << LastListError << "kept in" << kept;
-            return false;
-        }
-        const QString folder = QFileInfo(fileName).absolutePath();
-        auto it = std::find_if(g_unwritten.begin(), g_unwritten.end(), [&](const auto& f) { return f.first == folder; });
-        if (it == g_unwritten.end()) it = g_unwritten.insert(g_unwritten.end(), {folder, {}});
-        auto same = std::find_if(it->second.begin(), it->second.end(),
-                                 [&](const UnwrittenFile& f) { return absolutePath(f.file) == key; });
-        if (same == it->second.end()) it->second.append({fileName, kept, empty});
-        else *same = {fileName, kept, empty};
-        if (g_saveBatches == 0) tellUnwritten();
+        refuseSave(fileName, bytes, SaveLedger::Cause::ReadOnlyFolder);
         return false;
+    }
+    // A file that could not be read whole, and a list unchanged since that read: nothing of the
+    // list is missing from the file, so nothing is asked or written.
+    const bool overDamaged = fileExists(fileName) && sameFile(m_unreadFile, fileName);
+    if (overDamaged && !m_unreadBytes.isEmpty() && itemBytes() == m_unreadBytes) {
+        qCInfo(lcBase) << "Not saving" << fileName << "over the damaged file: the list is as it was read";
+        return true;
     }
     // Another program wrote the file since it was read or written here.
     bool overwriteAgreed = false;
@@ -735,18 +756,16 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
                            "Zapiszę tylko awaryjną kopię zapasową pod unikalną nazwą.") +
                 CRLF + CRLF + QStringLiteral("plik: ") + fileName);
         if (!save) {
-            m_saveDeclined = true;
-            SaveEmergencyCopy(fileName);
+            declineSave(fileName);
             return false;
         }
         overwriteAgreed = true;
     }
     // A file that could not be read whole is replaced only with the user's consent; its copies
-    // stay as they are.
-    const bool overDamaged = fileExists(fileName) && sameFile(m_unreadFile, fileName);
+    // stay as they are. Refused, the list is also kept privately and offered at the next start.
     if (overDamaged && !confirmOverDamagedFile(fileName)) {
-        m_saveDeclined = true;
-        SaveEmergencyCopy(fileName);
+        declineSave(fileName);
+        ledger.keep(fileName, bytes);
         return false;
     }
     // The small rotating copy of the old file.
@@ -757,16 +776,15 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
 
     bool result = false;
     bool writeFailed = false;
+    int writeError = 0;
     const int attributes = qmvfs::getAttributes(fileName);
     try {
         const CursorGuard cursor(crSAVE);
-        tQmvStream stream;
-        Store(stream);
         // Much less than the file holds: logged and asked before anything is written (not
         // again after a question above), unless the user's own deletes explain it.
         if (fileExists(fileName) && !overDamaged && !overwriteAgreed) {
             const qint64 oldSize = FileSizeByName(fileName);
-            const qint64 newSize = stream.Size();
+            const qint64 newSize = bytes.size();
             const TDateTime oldDate = GetFileDate(fileName);
             const bool shrinks = 2 * newSize < oldSize;
             // The file as last read or written here, no more items lost than the user deleted,
@@ -776,13 +794,14 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
                                         Count() + m_userDeleted >= m_syncedCount &&
                                         2 * (newSize + m_userDeletedBytes) >= oldSize;
             const bool refusedBefore = shrinks && sameFile(m_refusedFile, fileName) && oldSize == m_refusedSize &&
-                                       oldDate == m_refusedDate && stream.Bytes() == m_refusedData;
+                                       oldDate == m_refusedDate && bytes == m_refusedData;
             if (deletesExplain) {
                 qCInfo(lcBase) << "Saving" << fileName << "smaller after" << m_userDeleted << "deletes by the user";
             } else if (refusedBefore) {
                 // The user refused this very data over this very file: the answer stands.
                 qCInfo(lcBase) << "Not saving" << fileName << "again: the user refused this smaller data";
                 m_saveDeclined = true;
+                m_declined = true;
                 return false;
             } else if (shrinks) {
                 const QString text =
@@ -801,10 +820,11 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
                     // The user's choice, not a failure: the file stays, and is said to stay.
                     LastListError = QStringLiteral("!Nie zapisuję nowego pliku!");
                     m_saveDeclined = true;
+                    m_declined = true;
                     m_refusedFile = absolutePath(fileName);
                     m_refusedSize = oldSize;
                     m_refusedDate = oldDate;
-                    m_refusedData = stream.Bytes();
+                    m_refusedData = bytes;
                     ShowInformation(
                         QStringLiteral("Plik %1 został bez zmian: nie zapisałem w nim danych programu.").arg(fileName));
                     return false;
@@ -813,25 +833,26 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
         }
         MakeFileWritable(fileName);
         writeFailed = true;
-        stream.SaveToFile(fileName);
+        tQmvStream(bytes).SaveToFile(fileName);
         writeFailed = false;
         result = true;
-        FileName = fileName;
-        FileSize = FileSizeByName(fileName);
-        FileDate = GetFileDate(fileName);
+        holds();
         noteSynced();
         if (sameFile(m_unreadFile, fileName)) m_unreadFile.clear();
-        g_toldWriteFailures.remove(absolutePath(fileName));
-        g_toldUnwritten.remove(absolutePath(fileName));
-        dropSessionCopy(absolutePath(fileName));
-        forgetRefused(this);
     } catch (const std::exception& e) {
-        LastListError = writeFailed ? writeFailureText(fileName, qmvfs::lastError()) : exceptionText(e);
+        writeError = qmvfs::lastError();
+        LastListError = writeFailed ? writeFailureText(fileName, writeError) : exceptionText(e);
     }
     if (result) return true;
     // A file made writable for this save gets its read-only attribute back.
     if (attributes >= 0 && (attributes & qmvfs::faReadOnly) && !qmvfs::isReadOnly(fileName))
         qmvfs::setAttributes(fileName, qmvfs::faReadOnly);
+    // No room, or a file over the size limit: kept aside and told as a read-only folder is.
+    if (writeFailed && (writeError == qmvfs::errDiskFull || writeError == qmvfs::errFileTooLarge)) {
+        refuseSave(fileName, bytes,
+                   writeError == qmvfs::errDiskFull ? SaveLedger::Cause::DiskFull : SaveLedger::Cause::FileTooLarge);
+        return false;
+    }
     if (writeFailed)
         tellWriteFailure(fileName);
     else
@@ -839,126 +860,27 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
     return false;
 }
 
-QString tQmvList::keepUnsaved(const QString& fileName, const QByteArray& bytes) {
-    const QString key = absolutePath(fileName);
-    QString kept = g_keptUnsaved.value(key);
-    bool written = false;
-    if (!kept.isEmpty()) {
-        written = qmvfs::replacePrivateFile(kept, bytes);
-    } else {
-        const QString folder = EmergencyFolder();
-        if (folder.isEmpty()) return QString();
-        // A name taken already (a second list of that name this second) gets a number.
-        const QString base = folder + QFileInfo(fileName).fileName() + emergencySuffix();
-        for (int n = 0; n < 100 && !written; ++n) {
-            kept = n == 0 ? base : base + u'.' + QString::number(n);
-            written = qmvfs::createPrivateFile(kept, bytes);
-            if (!written && qmvfs::lastError() != qmvfs::errAlreadyExists) break;
-        }
-    }
-    if (!written) {
-        qCWarning(lcBase) << "Keeping the unsaved list of" << fileName << "in" << kept << "failed";
-        g_keptUnsaved.remove(key);
-        return QString();
-    }
-    // A new copy is recorded for the next session; later saves rewrite the same copy.
-    if (!g_keptUnsaved.contains(key)) {
-        g_keptUnsaved.insert(key, kept);
-        WriteSettingString(kKeptCopiesSection, key, kept);
-    }
-    return kept;
-}
+void BeginSavesAtClose() { SaveLedger::instance().beginClose(); }
 
-void BeginSavesAtClose() { g_closing = true; }
+void SaveRefusedListsAtClose() { SaveLedger::instance().close(); }
 
-void SaveRefusedListsAtClose() {
-    // The copies of this session are the next session's to offer.
-    struct Handover {
-        ~Handover() {
-            g_keptUnsaved.clear();
-            g_closing = false;
-        }
-    } handover;
-    if (g_refusedLists.empty()) return;
-    g_closing = true;
-    for (const RefusedList& r : std::vector<RefusedList>(g_refusedLists)) {
-        try {
-            r.list->SaveToFile(r.file, true);
-        } catch (...) {
-            qCWarning(lcBase) << "Saving" << r.file << "at close failed:" << ExceptionMessage(std::current_exception());
-        }
-    }
-    g_closing = false;
-    std::vector<RefusedList> still = std::exchange(g_refusedLists, {});
-    QStringList lines;
-    bool kept = false;
-    for (const RefusedList& r : still) {
-        if (r.list->Count() == 0) continue;  // nothing of it to lose
-        QString copy = g_keptUnsaved.value(absolutePath(r.file));
-        if (copy.isEmpty()) {
-            try {
-                tQmvStream stream;
-                r.list->Store(stream);
-                copy = r.list->keepUnsaved(r.file, stream.Bytes());
-            } catch (...) {
-                qCWarning(lcBase) << "Keeping" << r.file << "aside at close failed:"
-                                  << ExceptionMessage(std::current_exception());
-            }
-        }
-        kept = kept || !copy.isEmpty();
-        lines << QStringLiteral("plik: ") + r.file + CRLF +
-                     (copy.isEmpty() ? QStringLiteral("jego danych nie udało się zapisać nigdzie: zostaną utracone.")
-                                     : QStringLiteral("kopia: ") + copy);
-    }
-    if (lines.isEmpty()) return;
-    QString body = lines.join(CRLF);
-    if (kept)
-        body += CRLF + QStringLiteral("Przy następnym uruchomieniu programu zaproponuję przywrócenie danych z tych "
-                                      "kopii, gdy tylko odczytam ich pliki.");
-    try {
-        ShowInformationParts(QStringLiteral("Zamykam program, ale nie wszystkie dane udało się zapisać w ich plikach."),
-                             body);
-    } catch (...) {
-        qCWarning(lcBase) << "Telling the lists unsaved at close failed:" << ExceptionMessage(std::current_exception());
-    }
-}
+ListSaveBatch::ListSaveBatch() { SaveLedger::instance().beginBatch(); }
 
-ListSaveBatch::ListSaveBatch() { ++g_saveBatches; }
-
-ListSaveBatch::~ListSaveBatch() {
-    if (--g_saveBatches == 0) tellUnwritten();
-}
-
-QString EmergencyFolder() {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty()) state = QDir::homePath() + QStringLiteral("/.local/state");
-    const QString own = QDir::cleanPath(state + QStringLiteral("/QMV"));
-    if (qmvfs::makePrivateFolder(own)) return qmvpaths::withSlash(own);
-    // No state folder: one private folder of this session in the temporary folder.
-    static QString session;
-    if (session.isEmpty() || !qmvfs::isPrivateFolder(session))
-        session = qmvfs::makeTempPrivateFolder(QDir::tempPath(), QStringLiteral("QMV-"));
-    if (session.isEmpty()) {
-        qCWarning(lcBase) << "No private folder for emergency copies:" << own << "and" << QDir::tempPath()
-                          << "refused";
-        return QString();
-    }
-    return qmvpaths::withSlash(session);
-}
+ListSaveBatch::~ListSaveBatch() { SaveLedger::instance().endBatch(); }
 
 void tQmvList::tellWriteFailure(const QString& fileName) {
     m_writeFailureTold = true;
-    noteRefused(this, fileName);
-    const QString key = QFileInfo(fileName).absoluteFilePath();
-    if (g_closing) {
+    SaveLedger& ledger = SaveLedger::instance();
+    ledger.noteRefused(this, fileName);
+    if (ledger.closing()) {
         qCWarning(lcBase) << "Saving" << fileName << "at close failed:" << LastListError;
         return;
     }
-    if (g_toldWriteFailures.contains(key)) {
+    if (ledger.writeFailureTold(fileName)) {
         qCWarning(lcBase) << "Saving" << fileName << "failed again:" << LastListError;
         return;
     }
-    g_toldWriteFailures.insert(key);
+    ledger.markWriteFailureTold(fileName);
     ShowWarning(saveFailureText() + CRLF +
                 QStringLiteral("Dane zostają w programie. Do końca jego pracy nie powtórzę tego komunikatu dla "
                                "tego pliku."));

@@ -15,6 +15,7 @@
 #include "base/DataFileKinds.h"
 #include "base/QmvError.h"
 #include "base/QmvStream.h"
+#include "base/SaveLedger.h"
 #include "base/SysDate.h"
 
 // Index outside a list, or an operation a list does not allow.
@@ -84,8 +85,12 @@ class tQmvList : public QmvPersistent {
     // Takes out the empty entries, frees every item and empties the list.
     virtual void FreeAll();
 
-    // A copy of the file that an earlier session kept aside because the folder refused a save,
-    // newer than the file, is offered first (once; Tak takes its data into the file).
+    // A copy of the file that an earlier session kept aside because the folder refused a save
+    // (or the user declined a save over a damaged file) is offered first, when it is the user's
+    // own private file holding whole list data other than the file's and no running program
+    // keeps it. Tak takes its data into the file; where the file cannot take them now, the list
+    // is read from the copy and is a refused list until its file holds it. Its record goes once
+    // the file holds its data, or on Nie.
     // A file that ends inside an item, or cannot be parsed, is damaged: the items read whole
     // stay, the user is told the file, what was read and where its emergency copy is (once
     // for the same damaged file), and the list will not be saved over that file without the
@@ -103,6 +108,10 @@ class tQmvList : public QmvPersistent {
     // another program's write, the shrink guard): the user chose it, callers add no message of
     // their own.
     bool SaveDeclined() const { return m_saveDeclined; }
+    // Whether the list may hold data its file does not: a save refused or declined since the
+    // last read or write, or a file that could not be read whole and was not saved over. A
+    // re-read of the file would lose them.
+    bool HoldsUnsavedData() const;
     // The user confirmed taking item out of this list; call it before the item is taken out.
     // Until the next read or write, a save over the same unchanged file asks nothing about the
     // shrink these deletes explain (the items lost are no more than the ones deleted, and the
@@ -125,10 +134,21 @@ private:
     void reportDamagedFile(const QString& path);
     bool confirmOverDamagedFile(const QString& fileName);
     void tellWriteFailure(const QString& fileName);
-    // A save refused by a folder that is read-only: the list's bytes go to the session's
-    // emergency file of fileName (its path, "" when none was needed or none could be written).
-    QString keepUnsaved(const QString& fileName, const QByteArray& bytes);
-    friend void SaveRefusedListsAtClose();
+    // A save the folder refused (read-only, full, the size limit): the list's bytes go to the
+    // session's private copy of fileName, and the refusal is told with the others of its cause.
+    void refuseSave(const QString& fileName, const QByteArray& bytes, SaveLedger::Cause cause);
+    // The user said No to a save: the emergency copy beside the file.
+    void declineSave(const QString& fileName);
+    // The count and the items in the stream form, "" when they cannot be written.
+    QByteArray itemBytes() const;
+    // The kept copies of path: the first one offerable is offered; true when the list is to be
+    // read from its bytes (then in bytes).
+    bool takeKeptCopy(const QString& path, QByteArray& bytes);
+    bool offerKeptCopy(const QString& path, const QString& copy, const QByteArray& bytes);
+    // A kept copy read for an offer: a regular file of this user (never through a link) in a
+    // private folder, no larger than a list file can be, holding whole list data of this
+    // list's class. False with the reason otherwise.
+    bool readKeptCopy(const QString& copy, QByteArray& bytes, QString& why) const;
 
     std::vector<QmvPersistent*> m_items;
     bool m_owns = true;
@@ -142,7 +162,11 @@ private:
     int m_unreadDeclared = -1;
     int m_unreadRead = 0;
     QString m_unreadCopy;
+    // The list's items right after that load: unchanged, they are not saved over the file.
+    QByteArray m_unreadBytes;
     bool m_writeFailureTold = false;
+    // A save was declined since the last read or write.
+    bool m_declined = false;
     bool m_saveDeclined = false;
     // Since the last read or write of FileName: how many items it had (-1: none yet), and the
     // items the user deleted since (how many, and their bytes).
@@ -160,6 +184,7 @@ private:
         m_userDeleted = 0;
         m_userDeletedBytes = 0;
         m_refusedFile.clear();
+        m_declined = false;
     }
 };
 
@@ -174,12 +199,6 @@ public:
     ListSaveBatch(const ListSaveBatch&) = delete;
     ListSaveBatch& operator=(const ListSaveBatch&) = delete;
 };
-
-// The private folder, with a trailing "/", that keeps the lists a read-only data folder
-// refuses: $XDG_STATE_HOME/QMV (made 0700 when missing), else a private folder of this
-// session made in the temporary folder; "" when neither can be had. Copies in it are mode
-// 0600 and made only under names that are free.
-QString EmergencyFolder();
 
 // The program is closing: from here on a refused save is not told at once but left to
 // SaveRefusedListsAtClose (a main window's last saves call it first).

@@ -11,6 +11,49 @@
 
 namespace qmvinstance {
 
+namespace {
+
+QString bootId() {
+    QFile f(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromLatin1(f.readAll().trimmed());
+}
+
+// The start time of a process (field 22 of its stat), in clock ticks since the boot.
+QString startTime(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    const QByteArray stat = f.readAll();
+    // The name in parentheses may hold spaces and parentheses: the fields follow the last ')'.
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0) return QString();
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    // fields[0] is field 3 (the state).
+    return fields.size() > 19 ? QString::fromLatin1(fields[19]) : QString();
+}
+
+}  // namespace
+
+QString processToken(qint64 pid) {
+    const QString boot = bootId();
+    const QString start = startTime(pid);
+    if (boot.isEmpty() || start.isEmpty()) return QString();
+    return boot + u':' + QString::number(pid) + u':' + start;
+}
+
+QString ownProcessToken() {
+    static const QString own = processToken(::getpid());
+    return own;
+}
+
+bool processAlive(const QString& token) {
+    const QStringList parts = token.split(u':');
+    if (parts.size() != 3) return false;
+    bool ok = false;
+    const qint64 pid = parts[1].toLongLong(&ok);
+    return ok && pid > 0 && processToken(pid) == token;
+}
+
 QString markerFolder() {
     QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (runtime.isEmpty()) runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

@@ -16,6 +16,15 @@ QString markerFolder();
 // The marker file of a program path ("" without a folder).
 QString markerPath(const QString& programPath);
 
+// What names one running process for as long as it runs: the boot, the process id and the
+// process's start time, so a process id used again later, or after a reboot, names no other.
+// "" when it cannot be read (no such process).
+QString processToken(qint64 pid);
+// This process's token.
+QString ownProcessToken();
+// Whether the process a token names still runs (false for "" and for a token not well formed).
+bool processAlive(const QString& token);
+
 class InstanceMarker {
 public:
     enum State {

@@ -4,6 +4,7 @@
 #include "base/QmvList.h"
 #include "documents/Qmv_dm.h"
 #include "scheduler/Terminarz_dm.h"
+#include "scheduler/ZapamietakLog.h"
 
 namespace zapamietak {
 
@@ -91,7 +92,11 @@ void TTerminarz::ZapiszZmiane(TTerminarzItem* wpis) {
 }
 
 void TTerminarz::WczytajPonownie(const std::function<void(QmvPersistent*)>& przejmij) {
-    if (ListaTerminarza) {
+    // A list holding what its file does not (a save refused or declined, a file not read
+    // whole) stays as it is: the next save, or the close, tries its file again.
+    if (ListaTerminarza && ListaTerminarza->HoldsUnsavedData()) {
+        qCInfo(lcZapamietak) << "Not reading" << PlikTerminarza << "again: the entries hold what it does not";
+    } else if (ListaTerminarza) {
         const std::vector<QmvPersistent*> stare = ListaTerminarza->Entries();
         ListaTerminarza->Clear();
         for (QmvPersistent* p : stare) przejmij(p);

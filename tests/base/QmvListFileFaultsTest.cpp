@@ -97,28 +97,48 @@ TEST_F(QmvListFileFaultsTest, AFileRewrittenInPlaceWhileReadIsWholeOrDamaged) {
     EXPECT_EQ(l.Count(), kItems);
 }
 
-// A save refused for the size of the file (ulimit -f) says so; the old file stays as it was.
-TEST_F(QmvListFileFaultsTest, ASaveOverTheFileSizeLimitSaysTheFileIsTooLarge) {
+// Saves refused for the size of the file (ulimit -f) are told once for the files of one save,
+// naming the cause, as a read-only folder is; the old files stay as they were, and the lists are
+// tried again at the next save.
+TEST_F(QmvListFileFaultsTest, SavesOverTheFileSizeLimitAreToldOnceNamingTheCause) {
     const QByteArray old = listBytes(2);
     const QString path = writeFile(env->dataDir() + QStringLiteral("lista.dat"), old);
-    tQmvGenericLIst l;
+    const QString other = writeFile(env->dataDir() + QStringLiteral("druga.dat"), old);
+    tQmvGenericLIst l, m;
     for (int i = 0; i < 100; ++i) l.Add(new tQmvGenericItem);
-    bool saved = true;
+    for (int i = 0; i < 90; ++i) m.Add(new tQmvGenericItem);
+    bool saved = true, savedOther = true;
     {
         const FileSizeLimit limit(8192);
+        const ListSaveBatch batch;
         saved = l.SaveToFile(path, false);
+        savedOther = m.SaveToFile(other, false);
+        EXPECT_EQ(LastListError, QStringLiteral("Nie mogę zapisać pliku %1: plik jest za duży.").arg(other));
     }
     EXPECT_FALSE(saved);
-    const QString text = QStringLiteral("Nie mogę zapisać pliku %1: plik jest za duży.").arg(path);
-    EXPECT_EQ(LastListError, text);
-    ASSERT_GE(warnings.count(), 1);
-    const QString shown = warnings.shown[0].header + u'\n' + warnings.shown[0].body;
-    EXPECT_TRUE(shown.contains(text)) << shown.toStdString();
+    EXPECT_FALSE(savedOther);
+    EXPECT_TRUE(l.WriteFailureTold());
+    EXPECT_TRUE(l.HoldsUnsavedData());
+    ASSERT_EQ(warnings.count(), 1);
+    const QString folder = env->dataDir().chopped(1);
+    EXPECT_EQ(warnings.shown[0].header,
+              QStringLiteral("Nie mogę zapisać danych w folderze %1: plik jest za duży.").arg(folder));
+    EXPECT_TRUE(warnings.shown[0].information);
+    // The limit holds for every file of the process: the copies could not be kept either.
+    EXPECT_EQ(warnings.shown[0].body,
+              QStringLiteral("Pliki, których nie zapisałem: lista.dat, druga.dat.\r\n"
+                             "Ich dane zostają w programie: zapiszę je w tym folderze, gdy tylko system pozwoli na "
+                             "zapis pliku tej wielkości (przy kolejnym zapisie lub przy zamykaniu programu).\r\n"
+                             "Nie mogłem zapisać ich kopii nigdzie indziej (lista.dat, druga.dat): są tylko w pamięci "
+                             "programu, nie zamykaj go, zanim nie uda się ich zapisać.\r\n"
+                             "Do końca pracy programu nie powtórzę tego komunikatu dla tych plików."));
     EXPECT_EQ(readFile(path), old);
-    EXPECT_EQ(QDir(env->dataDir()).entryList({QStringLiteral("lista.dat.qmvtmp-*")}, QDir::Files), QStringList());
+    EXPECT_EQ(readFile(other), old);
+    EXPECT_EQ(QDir(env->dataDir()).entryList({QStringLiteral("*.qmvtmp-*")}, QDir::Files), QStringList());
     // Within the limit again, the same save goes through.
     EXPECT_TRUE(l.SaveToFile(path, false));
     EXPECT_EQ(readFile(path), listBytes(100));
+    EXPECT_FALSE(l.HoldsUnsavedData());
 }
 
 // Why a write failed, from the system's error to the text the user reads.

@@ -310,8 +310,17 @@ TEST_F(QmvListTest, DamagedFileIsReportedAndNeverSilentlyShortened) {
                       .arg(c.itemsInFile)
                       .arg(copy));
 
-        // Saving over it asks a destructive question naming the file and what is lost; left
-        // alone it is a no: the file stays, the list goes to an emergency copy of its own.
+        // Unchanged since that read, the list is not saved over it: nothing is asked or written.
+        warnings.clear();
+        EXPECT_TRUE(l.SaveToFile(path, false));
+        EXPECT_FALSE(l.SaveDeclined());
+        EXPECT_EQ(warnings.count(), 0);
+        EXPECT_EQ(readFile(path), c.bytes);
+        EXPECT_EQ(QDir(env->dataDir()).entryList({c.name + QStringLiteral(".akz.*")}), QStringList());
+
+        // Changed, saving over it asks a destructive question naming the file and what is lost;
+        // left alone it is a no: the file stays, the list goes to an emergency copy of its own.
+        l.Add(new tQmvGenericItem);
         warnings.clear();
         warnings.answerTimeout();
         EXPECT_FALSE(l.SaveToFile(path, false));
@@ -330,14 +339,14 @@ TEST_F(QmvListTest, DamagedFileIsReportedAndNeverSilentlyShortened) {
                               .arg(c.itemsKept)
                               .arg(c.itemsInFile)
                               .arg(copy));
-        EXPECT_EQ(readFile(path + ".akz.20011231.120000"), listFile(c.itemsKept, 0));
+        EXPECT_EQ(readFile(path + ".akz.20011231.120000"), listFile(c.itemsKept + 1, 0));
         EXPECT_TRUE(warnings.shown[1].header.startsWith(QStringLiteral("Zapisałem awaryjną kopię zapasową.")));
         // With the user's consent it is written, without the shrink question on top.
         warnings.clear();
         warnings.answerYes();
         EXPECT_TRUE(l.SaveToFile(path, false));
         EXPECT_EQ(warnings.count(), 1);
-        EXPECT_EQ(readFile(path), listFile(c.itemsKept, 0));
+        EXPECT_EQ(readFile(path), listFile(c.itemsKept + 1, 0));
         // Read whole from now on: saved without a question.
         warnings.clear();
         EXPECT_TRUE(l.SaveToFile(path, false));
@@ -357,7 +366,8 @@ TEST_F(QmvListTest, SameDamagedFileIsToldOnce) {
     }
     EXPECT_EQ(warnings.count(), 1);
     EXPECT_EQ(QDir(env->dataDir()).entryList({QStringLiteral("_akz_*")}).size(), 1);
-    // Still not saved over without a question.
+    // Changed, still not saved over without a question.
+    l.Add(new tQmvGenericItem);
     warnings.answerNo();
     EXPECT_FALSE(l.SaveToFile(path, false));
     EXPECT_TRUE(warnings.shown[1].destructive);
@@ -406,6 +416,7 @@ TEST_F(QmvListTest, StillDamagedFileGetsANewCopyOnlyWhenItsBytesChanged) {
     EXPECT_EQ(copiesOfFile().size(), 1);
 
     // "Nie" at every save: the list's data is copied once while it stays the same.
+    second.Add(new tQmvGenericItem);
     warnings.clear();
     for (int i = 0; i < 3; ++i) {
         clock.advanceMs(2000);
@@ -442,6 +453,7 @@ TEST_F(QmvListTest, DamagedFileNeverReachesTheWeeksCopy) {
     tQmvGenericLIst l(QmvBlank);
     EXPECT_FALSE(l.LoadFromFile(path, false));
     ASSERT_EQ(l.Count(), 2);
+    l.Add(new tQmvGenericItem);
     warnings.clear();
     warnings.answerNo();
     EXPECT_FALSE(l.SaveToFile(path, true));
@@ -450,7 +462,7 @@ TEST_F(QmvListTest, DamagedFileNeverReachesTheWeeksCopy) {
     clock.advanceMs(1000);
     warnings.answerYes();
     EXPECT_TRUE(l.SaveToFile(path, true));
-    EXPECT_EQ(readFile(path), listFile(2, 0));
+    EXPECT_EQ(readFile(path), listFile(3, 0));
     EXPECT_EQ(readFile(weeksCopy), listFile(3));
 }
 
@@ -1008,7 +1020,7 @@ int modeOf(const QString& path) {
 }
 
 QString keptCopyOf(const QString& file) {
-    return ReadSettingString(QStringLiteral("Kopie awaryjne"), QFileInfo(file).absoluteFilePath(), QString());
+    return SaveLedger::instance().records(file).value(0).copy;
 }
 
 void setFileTime(const QString& path, const QDateTime& when) {
@@ -1153,6 +1165,7 @@ TEST_F(QmvListTest, AListRefusedUntilCloseIsOfferedBackAtTheNextRead) {
         warnings.clear();
         clock.advanceMs(3600 * 1000);
         take ? warnings.answerYes() : warnings.answerNo();
+        const QString keptTime = FormatDateTime("yyyy-mm-dd hh:nn:ss", GetFileDate(kept));
         tQmvGenericLIst again;
         EXPECT_TRUE(again.LoadFromFile(path, false));
         ASSERT_EQ(warnings.count(), 1);
@@ -1167,13 +1180,15 @@ TEST_F(QmvListTest, AListRefusedUntilCloseIsOfferedBackAtTheNextRead) {
                                          "zostanie zachowana w pliku %5.\r\n"
                                          "Jeśli odpowiesz Nie, oba pliki zostaną bez zmian i nie zapytam o tę kopię "
                                          "więcej.")
-                              .arg(path, fileTime, kept, FormatDateTime("yyyy-mm-dd hh:nn:ss", GetFileDate(kept)),
-                                   old));
+                              .arg(path, fileTime, kept, keptTime, old));
         EXPECT_EQ(again.Count(), take ? 3 : 1);
         EXPECT_EQ(readFile(path), take ? listFile(3) : listFile(1));
         EXPECT_EQ(QFileInfo::exists(old), take);
         if (take) EXPECT_EQ(readFile(old), listFile(1));
-        EXPECT_EQ(readFile(kept), listFile(3));
+        // Taken into its file, the copy goes; declined, it stays as it was.
+        EXPECT_EQ(QFileInfo::exists(kept), !take);
+        if (!take) EXPECT_EQ(readFile(kept), listFile(3));
+        EXPECT_EQ(keptCopyOf(path), QString());
         // Not offered again.
         tQmvGenericLIst third;
         EXPECT_TRUE(third.LoadFromFile(path, false));

@@ -253,6 +253,7 @@ TEST_F(WarningDialog, EnterOnTheDamagedFileQuestionKeepsTheFile) {
     const QString path = writeFile(env->dataDir() + QStringLiteral("Taryfy Internetowe.dat"), file.left(600));
     tQmvGenericLIst l(QmvBlank);
     EXPECT_FALSE(l.LoadFromFile(path, false));  // told with the OK of the message dialog
+    l.Add(new tQmvGenericItem);                  // changed since: a save would replace the file
 
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         SCOPED_TRACE(key);
@@ -334,6 +335,7 @@ TEST_F(WarningDialog, MessagesAboutDamagedFilesAndReadOnlyFolders) {
     EXPECT_FALSE(l.LoadFromFile(path, false));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("odczytałem w całości 2 z 4 pozycji")));
+    l.Add(new tQmvGenericItem);
 
     script = [&](TeQmvWarningDialog& d) {
         if (d.bOK->Caption() == QStringLiteral("&Tak")) {

@@ -228,16 +228,26 @@ TEST_F(DaneKosztomierzaTest, DamagedFileCostsOnlyItsOwnList) {
     ASSERT_EQ(ListaDialup->Count(), 1);
     EXPECT_EQ(Ustawienia()->GorkaPolaczenia(), 20);
 
-    // Saving never puts less over the damaged file unless the user agrees; the others are saved.
-    // The user's "Nie" is not followed by a failure of the save.
+    // The reports unchanged since that read: saving everything (as the exit does) asks nothing
+    // of them and writes no emergency copy; the others are saved.
     ListaDialup->ItemAs<TDialupItem>(0)->SetTenRachImpulsow(3);
+    const auto kopieListy = [&] { return QDir(env->dataDir()).entryList({QStringLiteral("Raporty*.akz.*")}); };
     warnings.clear();
     warnings.defaultAnswer = mrCancel;
+    for (int i = 0; i < 2; ++i) ZapiszWszystko();
+    EXPECT_EQ(readFile(plik("Raporty Kosztomierza.dat")), uszkodzony);
+    EXPECT_EQ(bledyZapisu(), QStringList());
+    EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+    EXPECT_EQ(kopieListy(), QStringList());
+    // A new report: saving never puts less over the damaged file unless the user agrees. The
+    // user's "Nie" is not followed by a failure of the save.
+    raport(45307.6, 5, 6, 2, 6000);
     ZapiszWszystko();
     EXPECT_EQ(readFile(plik("Raporty Kosztomierza.dat")), uszkodzony);
     EXPECT_EQ(bledyZapisu(), QStringList());
     ASSERT_GE(warnings.count(), 1);
     EXPECT_TRUE(warnings.shown[0].destructive);
+    EXPECT_EQ(kopieListy().size(), 1);
     ZamknijDaneKosztomierza();
     warnings.clear();
     InicjujDaneKosztomierza();
@@ -325,10 +335,13 @@ TEST_F(DaneKosztomierzaTest, ReadOnlyDataFolderIsToldOnceNamingTheFiles) {
     EXPECT_EQ(po, przed);
     for (const QString& n : przed.keys()) EXPECT_FALSE(qmvfs::isReadOnly(env->dataDir() + n));
 
+    // Writable again: the file takes the data, and its copy goes.
+    const QByteArray trzymane = readFile(kopiaRaportow);
     ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faNormal));
     ZapiszWszystko();
     EXPECT_EQ(warnings.count(), 1);
-    EXPECT_EQ(readFile(SciezkaRaportow), readFile(kopiaRaportow));
+    EXPECT_EQ(readFile(SciezkaRaportow), trzymane);
+    EXPECT_FALSE(QFileInfo::exists(kopiaRaportow));
 }
 
 // A truncated tariff file: the tariffs read whole stay, the file and its emergency copy are
@@ -376,7 +389,15 @@ TEST_F(DaneKosztomierzaTest, TruncatedTariffFileIsToldAndKept) {
                       .arg(p.wCalosci)
                       .arg(env->dataDir() + kopie[0]));
 
-        // Saved (at a hang-up, at the end): asked; left alone it is a no.
+        // Saved (at a hang-up, at the end) unchanged: nothing asked, nothing written.
+        warnings.clear();
+        ZapiszWszystko();
+        EXPECT_EQ(warnings.count(), 0);
+        EXPECT_EQ(readFile(SciezkaTaryf), uciety);
+        // Changed, then saved: asked; left alone it is a no.
+        auto* nowa = new TTaryfaInternetowa;
+        WzorcowaTaryfa(*nowa, QStringLiteral("Trzecia"));
+        ListaTaryf->Add(nowa);
         warnings.clear();
         warnings.defaultAnswer = -1;
         ZapiszWszystko();
