@@ -679,10 +679,13 @@ void tQmvList::refuseSave(const QString& fileName, const QByteArray& bytes, Save
     ledger.queueUnwritten(fileName, kept, empty, cause);
 }
 
-void tQmvList::declineSave(const QString& fileName) {
+void tQmvList::declineSave(const QString& fileName, const QByteArray& bytes) {
     m_saveDeclined = true;
     m_declined = true;
     SaveEmergencyCopy(fileName);
+    // Over a file read only in part, what the user made since is also kept privately, to be
+    // offered at the next start.
+    if (sameFile(m_unreadFile, fileName)) SaveLedger::instance().keep(fileName, bytes);
 }
 
 bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
@@ -756,16 +759,15 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
                            "Zapiszę tylko awaryjną kopię zapasową pod unikalną nazwą.") +
                 CRLF + CRLF + QStringLiteral("plik: ") + fileName);
         if (!save) {
-            declineSave(fileName);
+            declineSave(fileName, bytes);
             return false;
         }
         overwriteAgreed = true;
     }
     // A file that could not be read whole is replaced only with the user's consent; its copies
-    // stay as they are. Refused, the list is also kept privately and offered at the next start.
+    // stay as they are.
     if (overDamaged && !confirmOverDamagedFile(fileName)) {
-        declineSave(fileName);
-        ledger.keep(fileName, bytes);
+        declineSave(fileName, bytes);
         return false;
     }
     // The small rotating copy of the old file.

@@ -137,8 +137,8 @@ private:
     // A save the folder refused (read-only, full, the size limit): the list's bytes go to the
     // session's private copy of fileName, and the refusal is told with the others of its cause.
     void refuseSave(const QString& fileName, const QByteArray& bytes, SaveLedger::Cause cause);
-    // The user said No to a save: the emergency copy beside the file.
-    void declineSave(const QString& fileName);
+    // The user said No to a save of bytes: the emergency copy beside the file.
+    void declineSave(const QString& fileName, const QByteArray& bytes);
     // The count and the items in the stream form, "" when they cannot be written.
     QByteArray itemBytes() const;
     // The kept copies of path: the first one offerable is offered; true when the list is to be

@@ -13,6 +13,7 @@
 #include "common/LogCapture.h"
 #include "common/QmvObjectsFixture.h"
 #include "platform/QmvFileLayer.h"
+#include "platform/QmvInstanceMarker.h"
 #include "platform/QmvPrivateFiles.h"
 
 #include <sys/stat.h>
@@ -1215,4 +1216,197 @@ TEST_F(QmvListTest, AListRefusedEarlierIsSavedAtCloseOnceTheFolderAllows) {
     tQmvGenericLIst again;
     EXPECT_TRUE(again.LoadFromFile(path, false));
     EXPECT_EQ(warnings.count(), 0);
+}
+
+namespace {
+
+const QString kRecords = QStringLiteral("Software\\QMV\\Kopie awaryjne");
+
+// A record of a kept copy, as a program (owner: its process token, "" for none) leaves it.
+void recordCopy(const QString& file, const QString& copy, const QString& owner = {}) {
+    WriteRegString(HKCU, kRecords, QFileInfo(copy).absoluteFilePath(),
+                   QFileInfo(file).absoluteFilePath() + (owner.isEmpty() ? QString() : u'\t' + owner));
+}
+
+// The record's value of a copy ("" when there is none).
+QString recordOf(const QString& copy) { return ReadRegValue(HKCU, kRecords, copy, QString()); }
+
+// A copy in the private folder, as a program keeps it.
+QString privateCopy(const QString& name, const QByteArray& bytes) {
+    const QString copy = EmergencyFolder() + name;
+    EXPECT_TRUE(qmvfs::createPrivateFile(copy, bytes));
+    return copy;
+}
+
+}  // namespace
+
+// A copy the folder refused stays offered until its file holds it: Tak while the folder still
+// refuses writes reads the list from the copy (the offer says so), a close without changes
+// names it again, and the start with the folder writable takes it into the file.
+TEST_F(QmvListTest, AKeptCopyStaysOfferedUntilItsFileHoldsIt) {
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), listFile(1));
+    const QString folder = env->dataDir().chopped(1);
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+    WritableAgain data{env->dataDir()};
+    QString kept;
+    {
+        auto list = genericList(3);
+        EXPECT_FALSE(list->SaveToFile(path, true));
+        kept = keptCopyOf(path);
+        ASSERT_FALSE(kept.isEmpty());
+        SaveRefusedListsAtClose();
+    }
+    // The next start, the folder still read-only: Tak.
+    warnings.clear();
+    clock.advanceMs(60000);
+    warnings.answerYes();
+    {
+        tQmvGenericLIst list;
+        EXPECT_TRUE(list.LoadFromFile(path, false));
+        ASSERT_EQ(warnings.count(), 1);
+        EXPECT_TRUE(warnings.shown[0].body.contains(
+            QStringLiteral("Folder %1 nie pozwala teraz na zapis. Jeśli odpowiesz Tak, program będzie pracował na "
+                           "danych z kopii i zapisze je w pliku, gdy tylko folder na to pozwoli; do tego czasu kopia "
+                           "zostaje i zaproponuję ją znowu przy następnym uruchomieniu.")
+                .arg(folder)))
+            << warnings.shown[0].body.toStdString();
+        EXPECT_EQ(list.Count(), 3);
+        EXPECT_TRUE(list.HoldsUnsavedData());
+        EXPECT_EQ(readFile(path), listFile(1));
+        EXPECT_EQ(keptCopyOf(path), kept);
+        // Read again in this session, nothing more is asked.
+        tQmvGenericLIst second;
+        EXPECT_TRUE(second.LoadFromFile(path, false));
+        EXPECT_EQ(warnings.count(), 1);
+        // A close without changes: the copy is named again.
+        warnings.clear();
+        SaveRefusedListsAtClose();
+        ASSERT_EQ(warnings.count(), 1);
+        EXPECT_TRUE(warnings.shown[0].body.contains(QStringLiteral("kopia: ") + kept));
+    }
+    EXPECT_EQ(recordOf(kept), path);
+    EXPECT_EQ(readFile(kept), listFile(3));
+    // The folder writable again: Tak puts the data in the file; the record and the copy go.
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faNormal));
+    warnings.clear();
+    clock.advanceMs(60000);
+    warnings.answerYes();
+    tQmvGenericLIst list;
+    EXPECT_TRUE(list.LoadFromFile(path, false));
+    EXPECT_EQ(warnings.count(), 1);
+    EXPECT_EQ(readFile(path), listFile(3));
+    EXPECT_EQ(recordOf(kept), QString());
+    EXPECT_FALSE(QFileInfo::exists(kept));
+    EXPECT_FALSE(list.HoldsUnsavedData());
+}
+
+// Whatever step of the take-back a kill ends, the copy's data are either in the file or still
+// offered: the record goes only after the file holds them. A record whose file holds its data
+// already goes without a question.
+TEST_F(QmvListTest, ATakeBackCutShortNeverLosesTheOffer) {
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), listFile(1));
+    const QString copy = privateCopy(QStringLiteral("lista.dat.akz.20011231.110000"), listFile(3));
+    // Cut before the file was written: offered again.
+    recordCopy(path, copy, QStringLiteral("x:999999999:1"));
+    warnings.answerNo();
+    tQmvGenericLIst declined;
+    EXPECT_TRUE(declined.LoadFromFile(path, false));
+    EXPECT_EQ(warnings.count(), 1);
+    // Cut after the file was written, before its record went: the file holds the data.
+    writeFile(path, listFile(3));
+    recordCopy(path, copy);
+    warnings.clear();
+    tQmvGenericLIst l;
+    EXPECT_TRUE(l.LoadFromFile(path, false));
+    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_EQ(l.Count(), 3);
+    EXPECT_EQ(recordOf(copy), QString());
+}
+
+// One program never takes the copy another running program keeps; a copy whose program ended
+// (a kill) is offered. The close hands each copy it keeps over to the next start.
+TEST_F(QmvListTest, AKeptCopyOfARunningProgramIsNotOffered) {
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), listFile(1));
+    const QString theirs = privateCopy(QStringLiteral("lista.dat.akz.20011231.100000"), listFile(2));
+    const QString running = qmvinstance::processToken(::getppid());
+    ASSERT_TRUE(qmvinstance::processAlive(running));
+    recordCopy(path, theirs, running);
+    tQmvGenericLIst l;
+    EXPECT_TRUE(l.LoadFromFile(path, false));
+    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_EQ(recordOf(theirs), path + u'\t' + running);
+
+    // Ended: offered; Nie drops only its record.
+    const QString ended = QStringLiteral("%1:999999999:1").arg(running.section(u':', 0, 0));
+    EXPECT_FALSE(qmvinstance::processAlive(ended));
+    recordCopy(path, theirs, ended);
+    warnings.answerNo();
+    tQmvGenericLIst again;
+    EXPECT_TRUE(again.LoadFromFile(path, false));
+    EXPECT_EQ(warnings.count(), 1);
+    EXPECT_EQ(recordOf(theirs), QString());
+    EXPECT_TRUE(QFileInfo::exists(theirs));
+
+    // This program's own copy is recorded as its own while it runs, and for the next start at
+    // its close.
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+    WritableAgain data{env->dataDir()};
+    auto list = genericList(3);
+    EXPECT_FALSE(list->SaveToFile(path, true));
+    const QString own = keptCopyOf(path);
+    EXPECT_EQ(recordOf(own), path + u'\t' + qmvinstance::ownProcessToken());
+    SaveRefusedListsAtClose();
+    EXPECT_EQ(recordOf(own), path);
+}
+
+// A record is offered only for a regular file of the user (never through a link), in a folder
+// private to the user, of a size a list can have, holding whole list data: anything else is
+// not offered, its record goes, and nothing is written into the file.
+TEST_F(QmvListTest, AKeptCopyIsOfferedOnlyWhenItIsTheUsersOwnListFile) {
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), listFile(1));
+    const QString priv = EmergencyFolder();
+    const QString victim = privateCopy(QStringLiteral("cudza.prywatna"), listFile(4));
+    const QString open = env->root() + QStringLiteral("/otwarty/");
+    QDir().mkpath(open);
+    ::chmod(QFile::encodeName(open).constData(), 0755);
+    struct Case {
+        const char* what;
+        QString copy;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"a link to a private file", priv + QStringLiteral("link.akz.1"),
+         [&](const QString& c) { ASSERT_TRUE(QFile::link(victim, c)); }},
+        {"another user's file", priv + QStringLiteral("obcy.akz.1"),
+         [&](const QString& c) {
+             writeFile(c, listFile(2));
+             ASSERT_EQ(::chown(QFile::encodeName(c).constData(), 65534, 65534), 0);
+         }},
+        {"a FIFO", priv + QStringLiteral("fifo.akz.1"),
+         [&](const QString& c) { ASSERT_EQ(::mkfifo(QFile::encodeName(c).constData(), 0600), 0); }},
+        {"a file of 1 GiB", priv + QStringLiteral("duzy.akz.1"),
+         [&](const QString& c) {
+             QFile f(c);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(f.resize(qint64(1) << 30));
+         }},
+        {"zeros past the list", priv + QStringLiteral("zera.akz.1"),
+         [&](const QString& c) { writeFile(c, QByteArray(1 << 20, '\0')); }},
+        {"no list data", priv + QStringLiteral("smieci.akz.1"),
+         [&](const QString& c) { writeFile(c, listFile(3).left(400)); }},
+        {"a folder others can enter", open + QStringLiteral("lista.akz.1"),
+         [&](const QString& c) { writeFile(c, listFile(2)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(c.copy);
+        recordCopy(path, c.copy);
+        warnings.clear();
+        tQmvGenericLIst l;
+        EXPECT_TRUE(l.LoadFromFile(path, false));
+        EXPECT_EQ(warnings.count(), 0);
+        EXPECT_EQ(l.Count(), 1);
+        EXPECT_EQ(readFile(path), listFile(1));
+        EXPECT_EQ(recordOf(c.copy), QString());
+    }
+    EXPECT_EQ(readFile(victim), listFile(4));
 }

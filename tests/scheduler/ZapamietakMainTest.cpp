@@ -24,6 +24,7 @@
 #include "base/DsystemStartup.h"
 #include "base/SysFormat.h"
 #include "base/QmvRegistry.h"
+#include "platform/QmvFileLayer.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlList.h"
@@ -356,6 +357,66 @@ TEST_F(ZapamietakMainTest, ActivationReadsTheFileAgainButWaitsForAnOpenEditor) {
     tQmvGenericLIst fromFile;
     ASSERT_TRUE(fromFile.LoadFromFile(Terminarz().PlikTerminarza, false));
     EXPECT_EQ(fromFile.ItemAs<TTerminarzItem>(0)->Co(), QStringLiteral("Po edycji"));
+}
+
+// An entry its file could not take (a folder that refuses writes, or "Nie" to saving over a
+// file read only in part) stays in the planner when it becomes active again, which reads the
+// file anew otherwise; the close keeps it aside, and the next start offers it back.
+TEST_F(ZapamietakMainTest, ActivationKeepsAnEntryItsFileCouldNotTake) {
+    const QString path = Terminarz().PlikTerminarza;
+    const WritableAgain writable{env->dataDir()};
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "a damaged file, Nie" : "a read-only folder");
+        QFile::remove(path);
+        Terminarz().ListaTerminarza = std::make_unique<tQmvGenericLIst>();
+        entry(rwZadanie, kDzien + 0.5, QStringLiteral("Przed"));
+        entry(rwZadanie, kDzien + 0.6, QStringLiteral("Drugi"));
+        save();
+        if (damaged) {
+            QFile f(path);
+            ASSERT_TRUE(f.resize(f.size() - 40));
+        }
+        warnings.clear();
+        open();
+        ASSERT_EQ(warnings.count(), damaged ? 1 : 0);
+        if (!damaged) ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+        warnings.answerNo();  // the question over the damaged file
+        auto wpis = std::make_unique<TTerminarzItem>(rwZadanie);
+        wpis->SetDataCzas(kDzien + 0.7);
+        wpis->SetCo(QStringLiteral("Nowy"));
+        Terminarz().DodajWpis(std::move(wpis));
+        EXPECT_TRUE(Terminarz().ListaTerminarza->HoldsUnsavedData());
+
+        // Back to the planner, and once more: the entry stays, and is shown.
+        for (int i = 0; i < 2; ++i) {
+            w->AplikacjaAktywna();
+            EXPECT_NE(find(QStringLiteral("Nowy")), nullptr);
+        }
+        EXPECT_TRUE(lines().join(u'|').contains(QStringLiteral("Nowy")));
+
+        // The close keeps it aside; the next start, the folder writable, offers it: Tak.
+        warnings.clear();
+        SaveRefusedListsAtClose();
+        EXPECT_EQ(warnings.count(), damaged ? 0 : 1);
+        w.reset();
+        ZwolnijTerminarz();
+        ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faNormal));
+        warnings.clear();
+        warnings.answerYes();
+        InicjujTerminarz();
+        ASSERT_GE(warnings.count(), 1);
+        EXPECT_TRUE(warnings.shown[0].header.startsWith(
+            QStringLiteral("Ostatnich zmian w pliku Dane Terminarza.dat nie udało się w nim zapisać")));
+        EXPECT_NE(find(QStringLiteral("Nowy")), nullptr);
+        EXPECT_NE(find(QStringLiteral("Przed")), nullptr);
+        EXPECT_EQ(warnings.count(), 1) << warnings.texts().join(u'|').toStdString();
+        EXPECT_FALSE(Terminarz().ListaTerminarza->HoldsUnsavedData());
+        tQmvGenericLIst fromFile;
+        ASSERT_TRUE(fromFile.LoadFromFile(path, false));
+        EXPECT_EQ(fromFile.Count(), damaged ? 2 : 3);
+        Terminarz().PlikTerminarza = path;
+        clock.advanceMs(60000);
+    }
 }
 
 TEST_F(ZapamietakMainTest, ActivationDuringTheDeleteQuestionKeepsTheDelete) {
