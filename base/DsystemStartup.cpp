@@ -10,7 +10,6 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QWidget>
-#include <csignal>
 #include <memory>
 #include <optional>
 
@@ -31,6 +30,7 @@
 #include "platform/LocalZone.h"
 #include "platform/QmvInstanceMarker.h"
 #include "platform/QmvShell.h"
+#include "platform/QmvSignals.h"
 #include "platform/QmvUrlOpener.h"
 
 namespace {
@@ -335,9 +335,9 @@ void TQmvStartup::finish() {
 int QmvMain(int& argc, char** argv, TQmvProgram& program) {
     // The one write of TZ, while no thread runs yet.
     qmvtz::FixLocalZone();
-    // A write past the file size limit (ulimit -f) fails with EFBIG and is told as a file too
-    // large, instead of the signal ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // A write past the file size limit fails with EFBIG instead of ending the program; the
+    // children still start with the signal's default.
+    InstallProgramSignals();
     TQmvApplication app(argc, argv);
     // What the routines that only format or describe log on every failure stays out of the log
     // unless QT_LOGGING_RULES asks for it.

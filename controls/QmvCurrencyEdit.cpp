@@ -166,6 +166,9 @@ void TCurrencyEdit::focusOutEvent(QFocusEvent* e) {
 }
 
 bool TCurrencyEdit::TakeValue() {
+    // What leaving the edit refused is told by its own message: whatever waits for the value
+    // stops there.
+    if (m_refusalPending) return false;
     // A value set by the program and not typed over is left as it is.
     const QString why = m_value == m_accepted ? QString() : Refusal(m_value);
     if (why.isEmpty()) {
@@ -179,8 +182,15 @@ bool TCurrencyEdit::TakeValue() {
 
 void TCurrencyEdit::refuse(const QString& why) {
     // Told once the focus has settled, then the edit takes the focus back to be mended.
+    m_refusalPending = true;
     QPointer<TCurrencyEdit> self(this);
     QTimer::singleShot(0, this, [self, why] {
+        struct Told {
+            QPointer<TCurrencyEdit> edit;
+            ~Told() {
+                if (edit) edit->m_refusalPending = false;
+            }
+        } told{self};
         ShowWarning(QLatin1Char('!') + why);
         if (!self || !self->isVisible()) return;
         self->setFocus(Qt::OtherFocusReason);

@@ -52,7 +52,8 @@ public:
     // Why a value cannot be taken ("" when it can).
     QString Refusal(int64_t units) const;
     // Ends the typing as leaving the edit does, with the reason told at once: false when the
-    // typed value could not be taken (the edit then holds the value it had before).
+    // typed value could not be taken (the edit then holds the value it had before), and
+    // while the refusal of a value typed before leaving the edit is still to be told or open.
     bool TakeValue();
 
     // The text shown without the focus, and the one to type over.
@@ -84,4 +85,5 @@ private:
     bool m_timeOfDay = false;
     bool m_duration = false;
     bool m_notNegative = false;
+    bool m_refusalPending = false;  // refused on leaving the edit, not yet told and closed
 };

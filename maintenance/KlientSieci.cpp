@@ -6,7 +6,9 @@
 #include <QUrl>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <utility>
 
 #include "maintenance/KonserwacjaLog.h"
 
@@ -40,7 +42,27 @@ struct TStanHttp {
     TWynikSieci* wynik = nullptr;
     bool bladZapisu = false;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    // (milliseconds since the start, body bytes by then), oldest first: what the rate floor
+    // measures against.
+    std::deque<std::pair<int64_t, int64_t>> probki{{0, 0}};
 };
+
+// Whether the transfer went slower than its floor over the last stretch: measured from the
+// newest sample at least a stretch old, so over a stretch at least that long.
+bool ZaWolno(TStanHttp& s, int64_t otrzymano) {
+    const TMinimalnaPredkosc& p = s.zadanie->predkosc;
+    if (p.bajtowNaSekunde <= 0 || p.oknoMs <= 0) return false;
+    const int64_t teraz =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - s.start).count();
+    // A sample every tenth of the stretch (at most every 100 ms) keeps the list short.
+    if (teraz - s.probki.back().first >= std::min<int64_t>(100, p.oknoMs / 10 + 1)) s.probki.emplace_back(teraz, otrzymano);
+    while (s.probki.size() > 1 && s.probki[1].first <= teraz - p.oknoMs) s.probki.pop_front();
+    const auto [od, bylo] = s.probki.front();
+    if (teraz - od < p.oknoMs) return false;
+    // Fewer than bajtowNaSekunde × (teraz − od) / 1000 bytes, without overflow for any stretch.
+    const long double potrzeba = (long double)p.bajtowNaSekunde * (long double)(teraz - od) / 1000.0L;
+    return (long double)(otrzymano - bylo) < potrzeba;
+}
 
 size_t ZapiszCialo(char* dane, size_t, size_t n, void* p) {
     auto* s = static_cast<TStanHttp*>(p);
@@ -82,17 +104,96 @@ int Postep(void* p, curl_off_t dlugosc, curl_off_t otrzymano, curl_off_t, curl_o
         s->wynik->przerwane = true;
         return 1;
     }
-    // The deadline follows the announced size, else the cap.
-    const int64_t rozmiar = dlugosc > 0 ? int64_t(dlugosc) : s->zadanie->limit;
-    const int64_t termin = s->zadanie->termin.TerminMs(rozmiar);
-    const auto uplynelo =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - s->start).count();
-    if (uplynelo > termin) {
-        s->wynik->poTerminie = true;
-        s->wynik->terminMs = termin;
+    // A size above the cap is not waited for.
+    if (s->zadanie->limit > 0 && int64_t(dlugosc) > s->zadanie->limit) {
+        s->wynik->zaDuzy = true;
+        return 1;
+    }
+    if (ZaWolno(*s, int64_t(otrzymano))) {
+        s->wynik->zaWolno = true;
         return 1;
     }
     return 0;
+}
+
+// The user's words for why a transfer of url failed (TWynikSieci::przyczyna).
+QString PrzyczynaBleduHttp(const TWynikSieci& w, const QString& url) {
+    if (w.ok()) return {};
+    QString host = QUrl(url).host();
+    if (host.isEmpty()) host = url;
+    if (w.kod == 0) {
+        QString t = QStringLiteral("Serwer %1 odpowiedział błędem %2").arg(host).arg(w.status);
+        if (w.status == 404 || w.status == 410)
+            t += QStringLiteral(": nie ma na nim takiego pliku");
+        else if (w.status == 401 || w.status == 403)
+            t += QStringLiteral(": odmowa dostępu");
+        else if (w.status == 407)
+            t += QStringLiteral(": serwer proxy wymaga poprawnej nazwy użytkownika i hasła");
+        else if (w.status >= 500 && w.status < 600)
+            t += QStringLiteral(": błąd po stronie serwera");
+        else if (w.status < 200)
+            t = QStringLiteral("Serwer %1 nie dokończył odpowiedzi").arg(host);
+        t += QLatin1Char('.');
+        const QString linia = (QString::number(w.status) + QLatin1Char(' ') + w.powod).trimmed();
+        return w.status ? t + QStringLiteral(" (HTTP ") + linia + QLatin1Char(')') : t;
+    }
+    QString t;
+    switch (CURLcode(w.kod)) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        t = QStringLiteral("Nie można odnaleźć serwera %1: brak połączenia z Internetem albo błędna nazwa serwera.")
+                .arg(host);
+        break;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        t = QStringLiteral("Nie można odnaleźć serwera proxy: brak połączenia z siecią albo błędna nazwa serwera proxy.");
+        break;
+    case CURLE_COULDNT_CONNECT:
+        t = QStringLiteral("Nie można połączyć się z serwerem %1: odmówił połączenia albo jest nieosiągalny "
+                           "(brak połączenia z Internetem?).")
+                .arg(host);
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        t = QStringLiteral("Serwer %1 nie odpowiada.").arg(host);
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        t = QStringLiteral("Serwer %1 nie potwierdził swojej tożsamości: jego certyfikat jest nieważny "
+                           "albo niezaufany.")
+                .arg(host);
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+        t = QStringLiteral("Nie udało się nawiązać bezpiecznego połączenia z serwerem %1.").arg(host);
+        break;
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+        t = QStringLiteral("Połączenie z serwerem %1 zostało przerwane.").arg(host);
+        break;
+    case CURLE_TOO_MANY_REDIRECTS:
+        t = QStringLiteral("Serwer %1 przekierowuje zapytanie zbyt wiele razy.").arg(host);
+        break;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        t = QStringLiteral("Adres %1 jest nieprawidłowy.").arg(url);
+        break;
+    case CURLE_WRITE_ERROR:
+        t = QStringLiteral("Nie udało się zapisać pobieranych danych.");
+        break;
+    case CURLE_OUT_OF_MEMORY:
+        t = QStringLiteral("Zabrakło pamięci.");
+        break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        t = QStringLiteral("Pobieranie przerwano.");
+        break;
+    default:
+        t = QStringLiteral("Błąd połączenia z serwerem %1.").arg(host);
+        break;
+    }
+    return w.blad.isEmpty() ? t : t + QStringLiteral(" (") + w.blad + QLatin1Char(')');
 }
 
 TWynikSieci WykonajHttp(const TZadanieHttp& z, QIODevice* cel, bool head) {
@@ -172,11 +273,15 @@ TWynikSieci WykonajHttp(const TZadanieHttp& z, QIODevice* cel, bool head) {
     wynik.niepelny = kod == CURLE_PARTIAL_FILE;
     if (kod == CURLE_WRITE_ERROR && wynik.zatrzymanyNaglowek) wynik.kod = 0;
     if (wynik.kod != 0) {
-        wynik.blad = wynik.poTerminie ? QStringLiteral("not done within %1 ms").arg(wynik.terminMs)
-                     : c.bledy[0]     ? QString::fromUtf8(c.bledy)
-                                      : QString::fromUtf8(curl_easy_strerror(kod));
+        wynik.blad = wynik.zaWolno ? QStringLiteral("slower than %1 B/s over %2 ms")
+                                         .arg(z.predkosc.bajtowNaSekunde)
+                                         .arg(z.predkosc.oknoMs)
+                     : wynik.zaDuzy ? QStringLiteral("more than %1 bytes").arg(z.limit)
+                     : c.bledy[0]   ? QString::fromUtf8(c.bledy)
+                                    : QString::fromUtf8(curl_easy_strerror(kod));
         qCInfo(lcKonserwacja) << "HTTP" << (head ? "HEAD" : "GET") << z.url << "ended:" << wynik.blad;
     }
+    wynik.przyczyna = PrzyczynaBleduHttp(wynik, z.url);
     return wynik;
 }
 

@@ -29,28 +29,27 @@ struct TWynikSieci {
     QString blad;          // libcurl's text for the result
     int64_t dlugosc = -1;  // the announced content length, -1 when none
     int64_t otrzymano = 0; // bytes of the body received
+    // Why an HTTP transfer failed, in Polish words for the user (a name that does not
+    // resolve, a refused connection, an untrusted certificate, the server's status...), with
+    // libcurl's text or the status line after it; empty when it ended well. The floor and
+    // the cap are the caller's to tell (zaWolno, zaDuzy).
+    QString przyczyna;
     bool przerwane = false;  // stopped by the caller's question
-    bool zaDuzy = false;     // more bytes than the cap
+    bool zaDuzy = false;     // more bytes than the cap, announced or received
     bool niepelny = false;   // the peer closed before the announced length
     bool zatrzymanyNaglowek = false;  // the header callback asked to stop (HEAD)
     bool bezTls = false;     // a login was to be sent and the server offered no STARTTLS
-    bool poTerminie = false; // ended at its deadline (TTerminPobierania)
-    int64_t terminMs = 0;    // that deadline
+    bool zaWolno = false;    // ended for going slower than its floor (TMinimalnaPredkosc)
     // The transfer ended and the server said 2xx.
     bool ok() const { return kod == 0 && status >= 200 && status < 300; }
 };
 
-// The overall deadline of a transfer: its announced size (else its cap) at the given rate,
-// never less than the floor. A slow modem's rate by default.
-struct TTerminPobierania {
+// The floor of a transfer's rate: one that brings fewer bytes than bajtowNaSekunde on average
+// over a stretch of oknoMs (connecting and headers included) ends, whatever size it announced.
+// A slow modem's rate by default; 0 in either field: no floor.
+struct TMinimalnaPredkosc {
     int64_t bajtowNaSekunde = 1000;
-    int64_t minimumMs = 60000;
-    // The deadline for a body of that many bytes.
-    int64_t TerminMs(int64_t bajty) const {
-        const int64_t rate = bajtowNaSekunde > 0 ? bajtowNaSekunde : 1;
-        const int64_t ms = bajty > INT64_MAX / 1000 ? INT64_MAX / rate : bajty * 1000 / rate;
-        return std::max(ms, minimumMs);
-    }
+    int64_t oknoMs = 60000;
 };
 
 struct TZadanieHttp {
@@ -59,10 +58,10 @@ struct TZadanieHttp {
     QString nadawca;  // the From header; none when empty
     QString accept = QStringLiteral("image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*");
     TProxy proxy;
-    int64_t limit = 0;  // the most body bytes accepted; 0: no cap
+    int64_t limit = 0;  // the most body bytes accepted (a larger announced size ends it at once); 0: no cap
     int limitPolaczeniaSekundy = 30;
     int limitBezczynnosciSekundy = 60;  // a transfer that moves nothing for that long ends
-    TTerminPobierania termin;           // a transfer still running at its deadline ends
+    TMinimalnaPredkosc predkosc;        // a transfer slower than that ends
     std::function<bool()> przerwij;     // true ends the transfer
     std::function<void(int64_t otrzymano, int64_t dlugosc)> postep;
     // Each header line as it arrives (without its line break); false ends the transfer.

@@ -30,6 +30,8 @@ TWynikSieci bezModulu() {
     TWynikSieci w;
     w.kod = kNieRozpoczeto;
     w.blad = QStringLiteral("nie można wczytać modułu sieci (libqmvsiec)");
+    w.przyczyna = QStringLiteral("Program nie może wczytać swojego modułu sieci (libqmvsiec): zainstaluj program "
+                                 "ponownie.");
     return w;
 }
 

@@ -10,7 +10,7 @@
 
 // The version tag of the module (platform/QmvModule.h): raise the number when the table or
 // the types it passes change.
-#define QMV_WERSJA_MODULU_SIECI "qmvsiec 2"
+#define QMV_WERSJA_MODULU_SIECI "qmvsiec 3"
 
 namespace konserwacja {
 

@@ -62,12 +62,24 @@ const QString TekstMniejszy = QStringLiteral(
     "Pobrano plik mniejszy niż oczekiwano. Zapewne coś po drodze uszkodziło plik. Powtórz jeszcze raz procedurę "
     "aktualizacji o innej porze albo zamów aktualizację na CD-ROM.");
 
-// The reason of a transfer ended at its deadline, for the file (or address) co.
-QString PowodTerminu(const QString& co, const TWynikSieci& w) {
-    QString t = QStringLiteral("Pobieranie pliku ") + co + QStringLiteral(" przerwano po ") +
-                QString::number((w.terminMs + 999) / 1000) + QStringLiteral(" s: serwer przesyła dane zbyt wolno");
-    if (w.dlugosc > 0) t += Format(" (zapowiedziany rozmiar: %.0n B)", {double(w.dlugosc)});
-    return t + QLatin1Char('.');
+// Why a failed transfer of co (a file's path or an address) failed, in Polish words: its
+// rate under the floor, a size above the cap, else the network's or the server's reason.
+QString Przyczyna(const QString& co, const TZadanieHttp& z, const TWynikSieci& w) {
+    if (w.zaWolno)
+        return QStringLiteral("Pobieranie pliku ") + co + QStringLiteral(" przerwano: serwer przesyła dane zbyt wolno") +
+               Format(" (mniej niż %.0n B/s przez %d s).",
+                      {double(z.predkosc.bajtowNaSekunde), (z.predkosc.oknoMs + 999) / 1000});
+    if (w.zaDuzy && w.dlugosc > z.limit)
+        return Format("Plik %s jest za duży: serwer zapowiada %.0n B, a dopuszczalne jest najwyżej %.0n B.",
+                      {co, double(w.dlugosc), double(z.limit)});
+    if (w.zaDuzy)
+        return Format("Plik %s jest za duży: serwer przesyła więcej niż dopuszczalne %.0n B.", {co, double(z.limit)});
+    return w.przyczyna;
+}
+
+// The technical line of the log for a failed transfer.
+QString BladDoRaportu(const TWynikSieci& w) {
+    return w.kod ? w.blad : QString::number(w.status) + QLatin1Char(' ') + w.powod;
 }
 
 QString RejestrAktualizacji() { return QmvRegKey + QLatin1Char('\\') + SekcjaAutoRejestracji; }
@@ -263,18 +275,21 @@ TZadanieHttp TAktualizacja::zadanie(const QString& url, const QString& agent) co
     z.proxy = Proxy;
     z.pompa = Pompa;
     z.przerwij = [this] { return m_zamykanie; };
-    z.termin = Termin;
+    z.predkosc = Predkosc;
     return z;
 }
 
-QByteArray TAktualizacja::pobierzPodpis(const QString& url, QString& blad, TWynikSieci& w) {
+QByteArray TAktualizacja::pobierzPodpis(const QString& url, QString& blad, QString& przyczyna) {
     QBuffer bufor;
     bufor.open(QIODevice::WriteOnly);
     TZadanieHttp z = zadanie(url + RozszerzeniePodpisu, AgentPlikow);
     z.limit = LimitPodpisu;
-    w = PobierzHttp(z, bufor);
+    const TWynikSieci w = PobierzHttp(z, bufor);
     if (!w.ok()) {
-        blad = w.kod ? w.blad : QString::number(w.status) + QLatin1Char(' ') + w.powod;
+        blad = BladDoRaportu(w);
+        // A transfer that did not end is the network's fault, told as such; an answer
+        // without the signature leaves the data unsigned.
+        if (w.kod != 0) przyczyna = Przyczyna(z.url, z, w);
         return QByteArray();
     }
     return bufor.data();
@@ -290,19 +305,17 @@ std::vector<TAktualizacja::TPozycjaListy> TAktualizacja::PobierzIndeks(TIndeksAk
     const TWynikSieci w = PobierzHttp(z, bufor);
     if (m_zamykanie) return {};
     if (!w.ok()) {
-        log(QStringLiteral("ERROR: ") + (w.kod ? w.blad : QString::number(w.status) + QLatin1Char(' ') + w.powod));
-        if (w.poTerminie) throw EqmvException(TekstBrakDanych + CRLF + PowodTerminu(url, w));
-        throw EqmvException(w.zaDuzy ? TekstZleDane : TekstBrakDanych);
+        log(QStringLiteral("ERROR: ") + BladDoRaportu(w));
+        throw EqmvException(TekstBrakDanych + CRLF + Przyczyna(url, z, w));
     }
     const QByteArray bajty = bufor.data();
     if (bajty.isEmpty()) throw EqmvException(TekstZleDane);
-    QString blad;
-    TWynikSieci wp;
-    const QByteArray plikPodpisu = pobierzPodpis(url, blad, wp);
+    QString blad, przyczyna;
+    const QByteArray plikPodpisu = pobierzPodpis(url, blad, przyczyna);
     if (m_zamykanie) return {};
-    if (wp.poTerminie) {
+    if (!przyczyna.isEmpty()) {
         log(QStringLiteral("ERROR: ") + url + RozszerzeniePodpisu + QStringLiteral(": ") + blad);
-        throw EqmvException(TekstBrakDanych + CRLF + PowodTerminu(url + RozszerzeniePodpisu, wp));
+        throw EqmvException(TekstBrakDanych + CRLF + przyczyna);
     }
     const std::optional<TPodpisIndeksu> podpis = CzytajPodpisIndeksu(plikPodpisu);
     if (!podpis || !SprawdzPodpis(TrescPodpisuIndeksu(podpis->numer, QCryptographicHash::hash(bajty, QCryptographicHash::Sha256)),
@@ -392,19 +405,16 @@ bool TAktualizacja::PobierzPlik(const QString& nazwa, const QString& sciezka) {
     tymczasowy.flush();
     const int64_t rozmiar = tymczasowy.size();
     if (OnPostep) OnPostep(rozmiar, rozmiar);
-    if (w.poTerminie) {
+    if (w.zaWolno || w.zaDuzy) {
         log(QStringLiteral("ERROR: ") + url + QStringLiteral(": ") + w.blad);
-        return niepowodzenie(TekstBrakDanych + CRLF + PowodTerminu(cel, w));
+        return niepowodzenie(TekstBrakDanych + CRLF + Przyczyna(cel, z, w));
     }
     if (w.niepelny || (w.kod == 0 && w.ok() && w.dlugosc >= 0 && rozmiar < w.dlugosc))
         return niepowodzenie(TekstMniejszy);
-    if (w.kod != 0) {
-        log(QStringLiteral("ERROR: ") + url + QStringLiteral(": ") + w.blad);
-        return niepowodzenie(w.zaDuzy ? TekstZleDane : QString::number(w.kod) + QStringLiteral(": ") + TekstBrakDanych);
-    }
     if (!w.ok()) {
-        log(QStringLiteral("ERROR: ") + url + QStringLiteral(": ") + QString::number(w.status) + QLatin1Char(' ') + w.powod);
-        return niepowodzenie(QString::number(w.status) + QStringLiteral(": ") + TekstBrakDanych);
+        log(QStringLiteral("ERROR: ") + url + QStringLiteral(": ") + BladDoRaportu(w));
+        return niepowodzenie(QString::number(w.kod ? long(w.kod) : w.status) + QStringLiteral(": ") + TekstBrakDanych +
+                             CRLF + Przyczyna(cel, z, w));
     }
     if (rozmiar == 0) return niepowodzenie(TekstZleDane);
 
@@ -413,16 +423,15 @@ bool TAktualizacja::PobierzPlik(const QString& nazwa, const QString& sciezka) {
     const QByteArray poczatek = tymczasowy.peek(4);
     QCryptographicHash skrot(QCryptographicHash::Sha256);
     if (!skrot.addData(&tymczasowy)) return niepowodzenie(QStringLiteral("Nie udało się zapisać pliku ") + cel);
-    QString blad;
-    TWynikSieci wp;
-    const QByteArray plikPodpisu = pobierzPodpis(url, blad, wp);
+    QString blad, przyczyna;
+    const QByteArray plikPodpisu = pobierzPodpis(url, blad, przyczyna);
     if (m_zamykanie) {
         Tag = TagZamkniety;
         return false;
     }
-    if (wp.poTerminie) {
+    if (!przyczyna.isEmpty()) {
         log(QStringLiteral("ERROR: ") + url + RozszerzeniePodpisu + QStringLiteral(": ") + blad);
-        return niepowodzenie(TekstBrakDanych + CRLF + PowodTerminu(url + RozszerzeniePodpisu, wp));
+        return niepowodzenie(TekstBrakDanych + CRLF + przyczyna);
     }
     const QByteArray tresc = TrescPodpisuPliku(numer, nazwa, sciezka, skrot.result());
     bool podpisany = false;

@@ -123,8 +123,8 @@ public:
     std::function<void(const QString& url, const QString& cel)> OnPlik;
     std::function<void(int64_t otrzymano, int64_t dlugosc)> OnPostep;
     std::function<void()> Pompa;
-    // The deadline of every transfer.
-    TTerminPobierania Termin;
+    // The slowest any transfer may go.
+    TMinimalnaPredkosc Predkosc;
 
     // Mark of the running download: 0 at the start, the bytes received while it runs, then
     // one of the end marks.
@@ -158,7 +158,9 @@ public:
 
 private:
     TZadanieHttp zadanie(const QString& url, const QString& agent) const;
-    QByteArray pobierzPodpis(const QString& url, QString& blad, TWynikSieci& wynik);
+    // The signature file of url; on failure blad gets the log's text and, when the transfer
+    // itself failed, przyczyna the user's.
+    QByteArray pobierzPodpis(const QString& url, QString& blad, QString& przyczyna);
     void log(const QString& linia) const;
     bool m_zamykanie = false;
     uint64_t m_numerIndeksu = 0;  // of the index accepted by this run

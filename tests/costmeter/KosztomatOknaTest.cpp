@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <deque>
+#include <utility>
 
 #include "KosztomierzFixture.h"
 #include "common/ScenariuszOkien.h"
@@ -306,6 +308,58 @@ TEST_F(OknaKosztomierzaTest, PhoneBillRefusesValuesBelowZeroAndTimesThatAreNone)
     EXPECT_TRUE(s.wszystkie());
     EXPECT_EQ(dom->TenRachImpulsow(), 41);
     EXPECT_EQ(dom->StaryRachCzas(), 0);
+}
+
+// A value refused as the focus leaves its edit for "Zastosuj" stops the apply before the
+// question, whether the click comes at once or while the refusal is open (the shortcut's
+// delayed click): one message, nothing written. Mended, the question's "Tak" writes it.
+TEST_F(OknaKosztomierzaTest, PhoneBillRefusedValueThenApplyAsksNothing) {
+    dodajTaryfe(QStringLiteral("tp sa Internet"));
+    TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("tp sa Internet"));
+    dom->SetTenRachImpulsow(41);
+    Scenariusz s;
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeRachunek>(d);
+        TCurrencyEdit* e = f.ceTenRachImpulsow;
+        auto skupienie = [](QWidget* w, QEvent::Type t) {
+            QFocusEvent z(t, Qt::MouseFocusReason);
+            QApplication::sendEvent(w, &z);
+        };
+        auto wpiszIWyjdz = [&](const QString& tekst) {
+            skupienie(e, QEvent::FocusIn);
+            e->clear();
+            wpisz(e, tekst);
+            skupienie(e, QEvent::FocusOut);  // the click on the button takes the focus
+        };
+        for (const bool podczasOdmowy : {false, true}) {
+            SCOPED_TRACE(podczasOdmowy);
+            warnings.clear();
+            warnings.mostOpen = 0;
+            bool klikniete = false;
+            warnings.whileOpen = [&](const WarningRequest&) {
+                if (podczasOdmowy && !std::exchange(klikniete, true)) f.bZastosuj->click();
+            };
+            wpiszIWyjdz(QStringLiteral("-3"));
+            if (!podczasOdmowy) f.bZastosuj->click();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!Wpisz wartość nie mniejszą od zera.")});
+            EXPECT_EQ(warnings.mostOpen, 1);
+            EXPECT_EQ(dom->TenRachImpulsow(), 41);
+            EXPECT_EQ(e->AsInteger(), 41);
+        }
+        warnings.whileOpen = nullptr;
+        warnings.clear();
+        wpiszIWyjdz(QStringLiteral("50"));
+        warnings.answerYes();
+        f.bZastosuj->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(warnings.texts(), QStringList{PytanieOZastosowanieRachunku()});
+        EXPECT_EQ(dom->TenRachImpulsow(), 50);
+        return int(mrCancel);
+    });
+    EXPECT_FALSE(PokazRachunek(dom, sim));
+    EXPECT_TRUE(s.wszystkie());
+    EXPECT_EQ(dom->TenRachImpulsow(), 50);
 }
 
 TEST_F(OknaKosztomierzaTest, ReportsWindowGroupsDeletesAndKeepsItsChoices) {

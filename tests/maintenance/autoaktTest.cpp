@@ -16,7 +16,11 @@
 #include <QJsonObject>
 #include <QCryptographicHash>
 #include <QStandardPaths>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -41,6 +45,8 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 const QString Zle = QStringLiteral("Nie udało się pobrać prawidłowych danych!");
+const QString Brak404 =
+    QStringLiteral("Serwer 127.0.0.1 odpowiedział błędem 404: nie ma na nim takiego pliku. (HTTP 404 Not Found)");
 
 struct TZadanieZapisane {
     QString metoda, cel;
@@ -74,7 +80,7 @@ protected:
     static QByteArray sha256(const QByteArray& b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha256); }
     // Where a server path lies on the server: its mode folder ("wolny/"...) is none.
     QString naDysku(const QString& sciezka) const {
-        for (const char* tryb : {"krotki/", "wolny/", "kapie/", "bezhead/"})
+        for (const char* tryb : {"krotki/", "wolny/", "kapie/", "ogromny/", "strumien/", "bezhead/"})
             if (sciezka.startsWith(tryb)) return m_root + sciezka.mid(int(strlen(tryb)));
         return m_root + sciezka;
     }
@@ -292,7 +298,7 @@ TEST_F(AktualizacjaTest, FailedDownloadsLeaveTheOldFileAlone) {
     struct Case {
         QString nazwa, sciezka, tekst;
     } cases[] = {
-        {"a.dat", "pliki/nie-ma.dat", "404: Nie udało się pobrać danych!"},
+        {"a.dat", "pliki/nie-ma.dat", "404: Nie udało się pobrać danych!" + CRLF + Brak404},
         {"b.dat", "krotki/pliki/krotki.dat",
          "Pobrano plik mniejszy niż oczekiwano. Zapewne coś po drodze uszkodziło plik. Powtórz jeszcze raz procedurę "
          "aktualizacji o innej porze albo zamów aktualizację na CD-ROM."},
@@ -322,14 +328,16 @@ TEST_F(AktualizacjaTest, FailedDownloadsLeaveTheOldFileAlone) {
 TEST_F(AktualizacjaTest, BadIndexesNeverReplaceTheKeptOne) {
     writeFile(dane("a.qmv"), "stary indeks");
     TAktualizacja a("Zapamietak");
-    EXPECT_EQ(RaisedText([&] { pobierzIndeks(a); }), "Nie udało się pobrać danych!");  // 404
+    EXPECT_EQ(RaisedText([&] { pobierzIndeks(a); }), "Nie udało się pobrać danych!" + CRLF + Brak404);
     writeFile(m_root + "a.qmv", cp1250::encode(IndeksPelny));
     writeFile(m_root + "a.qmv.sig", podpisIndeksu("inny", 1));
     EXPECT_EQ(RaisedText([&] { pobierzIndeks(a); }), Zle);
     EXPECT_EQ(readFile(dane("a.qmv")), "stary indeks");
-    // More than an index may hold.
+    // More than an index may hold: refused as soon as the size is announced.
     indeks("[Informacja]\r\nInformacja=" + QString(int(LimitIndeksu), 'x') + "\r\n");
-    EXPECT_EQ(RaisedText([&] { pobierzIndeks(a); }), Zle);
+    EXPECT_EQ(RaisedText([&] { pobierzIndeks(a); }),
+              "Nie udało się pobrać danych!" + CRLF + "Plik " + baza() +
+                  "a.qmv jest za duży: serwer zapowiada 1 048 603 B, a dopuszczalne jest najwyżej 1 048 576 B.");
     EXPECT_EQ(readFile(dane("a.qmv")), "stary indeks");
     indeks("[Informacja]\r\nInformacja=x\r\n[Kosztomierz]\r\na=1;b;c\r\n");
     EXPECT_EQ(RaisedText([&] { pobierzIndeks(a); }), "Nie ma żadnych plików do zaktualizowania!");
@@ -522,8 +530,74 @@ TEST_F(AktualizacjaTest, AFailingIndexReturnsToTheFirstPage) {
     w.show();
     w.Frame()->Next()->click();
     ASSERT_TRUE(WaitUntil([&] { return warnings.count() > 0; }, 20000));
-    EXPECT_EQ(warnings.lastText(), "Nie udało się pobrać danych!" + CRLF + "Spróbuj jeszcze raz za jakiś czas lub ściągnij "
+    EXPECT_EQ(warnings.lastText(), "Nie udało się pobrać danych!" + CRLF + Brak404 + CRLF +
+                                   "Spróbuj jeszcze raz za jakiś czas lub ściągnij "
                                    "nasze programy wprost z " + PunktyKoncowe().AdresWWWProducenta);
+    EXPECT_EQ(w.Frame()->PageIndex(), 0);
+}
+
+// A port of 127.0.0.1 nobody listens on: as offline as a test can be.
+static int WolnyPort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    const bool ok = s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0;
+    if (s >= 0) ::close(s);
+    return ok ? ntohs(a.sin_port) : 0;
+}
+
+// A failed transfer is told with its cause in Polish words, the technical text after it:
+// nothing answers (offline), a certificate nobody vouches for, the server's status. The old
+// file stays; the wizard shows the cause too.
+TEST_F(AktualizacjaTest, AFailedTransferSaysWhy) {
+    const int port = WolnyPort();
+    ASSERT_GT(port, 0);
+    const QString offline = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+    ASSERT_TRUE(CertyfikatTestowy(env->root()));
+    TSerwerPython https("serwer_http.py", {m_root, m_log, env->root() + "/cert.pem", env->root() + "/key.pem"});
+    ASSERT_GT(https.port(), 0) << https.bledy().constData();
+    const QString bezPolaczenia = "Nie można połączyć się z serwerem 127.0.0.1: odmówił połączenia albo jest "
+                                  "nieosiągalny (brak połączenia z Internetem?). (";
+    const struct {
+        QString baza, kod, przyczyna;
+    } tabela[] = {
+        {offline, "7", bezPolaczenia},
+        {QStringLiteral("https://127.0.0.1:%1/").arg(https.port()), "60",
+         "Serwer 127.0.0.1 nie potwierdził swojej tożsamości: jego certyfikat jest nieważny albo niezaufany. ("},
+        {baza() + "brak/", "404", Brak404},
+    };
+    przyjmijIndeks();
+    naSerwerze("b.dat", "b.dat", "nowe");
+    writeFile(dane("b.dat"), "stary");
+    for (const auto& c : tabela) {
+        SCOPED_TRACE(c.baza.toStdString());
+        TAktualizacja a("Zapamietak");
+        a.Baza = c.baza;
+        const QString tekst = RaisedText([&] { pobierzIndeks(a); });
+        EXPECT_TRUE(tekst.startsWith("Nie udało się pobrać danych!" + CRLF + c.przyczyna)) << tekst.toStdString();
+        warnings.clear();
+        EXPECT_FALSE(a.PobierzPlik("b.dat", "b.dat"));
+        EXPECT_TRUE(warnings.lastText().startsWith(c.kod + ": Nie udało się pobrać danych!" + CRLF + c.przyczyna))
+            << warnings.lastText().toStdString();
+        EXPECT_EQ(readFile(dane("b.dat")), "stary");
+    }
+
+    TPunktyKoncowe p = PunktyKoncowe();
+    p.AdresSerweraAktualizacji = offline;
+    m_punkty.reset();
+    m_punkty = std::make_unique<TZmianaPunktowKoncowych>(p);
+    warnings.clear();
+    TeAutoAktualizacja w("Zapamietak");
+    w.show();
+    w.Frame()->Next()->click();
+    ASSERT_TRUE(WaitUntil([&] { return warnings.count() > 0; }, 20000));
+    EXPECT_TRUE(warnings.lastText().startsWith("Nie udało się pobrać danych!" + CRLF + bezPolaczenia))
+        << warnings.lastText().toStdString();
+    EXPECT_TRUE(warnings.lastText().endsWith(CRLF + "Spróbuj jeszcze raz za jakiś czas lub ściągnij nasze programy "
+                                                    "wprost z " + PunktyKoncowe().AdresWWWProducenta));
     EXPECT_EQ(w.Frame()->PageIndex(), 0);
 }
 
@@ -661,7 +735,10 @@ TEST_F(AktualizacjaTest, TheDefaultAddressIsHttpsAndThePeerIsVerified) {
     // A certificate nobody vouches for: nothing is taken.
     TAktualizacja a("Zapamietak");
     a.Baza = adres;
-    EXPECT_EQ(RaisedText([&] { pobierzIndeks(a); }), "Nie udało się pobrać danych!");
+    EXPECT_TRUE(RaisedText([&] { pobierzIndeks(a); })
+                    .startsWith("Nie udało się pobrać danych!" + CRLF +
+                                "Serwer 127.0.0.1 nie potwierdził swojej tożsamości: jego certyfikat jest nieważny "
+                                "albo niezaufany. ("));
     EXPECT_FALSE(QFile::exists(dane("a.qmv")));
     // The same server with its certificate trusted answers.
     QBuffer bufor;
@@ -795,33 +872,43 @@ TEST_F(AktualizacjaTest, AFreshDataFolderTakesNoIndexOlderThanTheProgram) {
     EXPECT_EQ(a.OstatniNumerIndeksu(), 2026121705u);
 }
 
-// A server that drips 2 bytes a second of the 100,000 it announced: the transfer ends at its
-// deadline (set short here) with the reason, the old file as it was.
-TEST_F(AktualizacjaTest, ADownloadThatDripsEndsAtItsDeadline) {
-    // By default such a file gets 100 s (a slow modem's rate), no more.
-    EXPECT_EQ(TTerminPobierania{}.TerminMs(100000), 100000);
-    EXPECT_EQ(TTerminPobierania{}.TerminMs(1000), 60000);
-    const TTerminPobierania krotki{1000000, 1000};  // 0.1 s for 100,000 bytes, at least 1 s
-    const QString powod = " przerwano po 1 s: serwer przesyła dane zbyt wolno (zapowiedziany rozmiar: 100 000 B).";
-
+// Servers that drip 2 bytes a second for 10 s, announcing 100,000 bytes, 2^40 (far above any
+// cap) or no length at all: each transfer ends long before, with the reason, the old files as
+// they were. The floor's stretch is a second here.
+TEST_F(AktualizacjaTest, ACrawlingTransferEndsWhateverItAnnounces) {
+    const TMinimalnaPredkosc sekunda{1000, 1000};
+    const QString zaWolno = " przerwano: serwer przesyła dane zbyt wolno (mniej niż 1 000 B/s przez 1 s).";
+    const QString zaDuzy = " jest za duży: serwer zapowiada 1 099 511 627 776 B, a dopuszczalne jest najwyżej ";
+    const struct {
+        QString tryb;
+        QString przed, po, poIndeksu;  // the reason: przed + the file or address + po
+    } tabela[] = {
+        {"kapie/", "Pobieranie pliku ", zaWolno, zaWolno},
+        {"strumien/", "Pobieranie pliku ", zaWolno, zaWolno},
+        {"ogromny/", "Plik ", zaDuzy + "268 435 456 B.", zaDuzy + "1 048 576 B."},
+    };
     przyjmijIndeks();
-    naSerwerze("kapie.dat", "kapie/kapie.dat", "nowe dane");
-    writeFile(dane("kapie.dat"), "stary");
-    TAktualizacja a("Zapamietak");
-    a.Termin = krotki;
-    EXPECT_FALSE(a.PobierzPlik("kapie.dat", "kapie/kapie.dat"));
-    EXPECT_EQ(a.Tag, TAktualizacja::TagBlad);
-    EXPECT_EQ(warnings.texts(), QStringList{"Nie udało się pobrać danych!" + CRLF + "Pobieranie pliku " + dane("kapie.dat") + powod});
-    EXPECT_EQ(readFile(dane("kapie.dat")), "stary");
-    EXPECT_FALSE(QFile::exists(dane("Kopia kapie.dat")));
-    EXPECT_EQ(QDir(KatalogDanych()).entryList({".pobieranie-*"}, QDir::Files | QDir::Hidden).size(), 0);
-
-    // The index too.
     const QByteArray zachowany = readFile(dane("a.qmv"));
-    TAktualizacja b("Zapamietak");
-    b.Baza = baza() + "kapie/";
-    b.Termin = krotki;
-    EXPECT_EQ(RaisedText([&] { pobierzIndeks(b); }),
-              "Nie udało się pobrać danych!" + CRLF + "Pobieranie pliku " + b.Baza + "a.qmv" + powod);
-    EXPECT_EQ(readFile(dane("a.qmv")), zachowany);
+    for (const auto& c : tabela) {
+        SCOPED_TRACE(c.tryb.toStdString());
+        warnings.clear();
+        naSerwerze("kapie.dat", c.tryb + "kapie.dat", "nowe dane");
+        writeFile(dane("kapie.dat"), "stary");
+        TAktualizacja a("Zapamietak");
+        a.Predkosc = sekunda;
+        EXPECT_FALSE(a.PobierzPlik("kapie.dat", c.tryb + "kapie.dat"));
+        EXPECT_EQ(a.Tag, TAktualizacja::TagBlad);
+        EXPECT_EQ(warnings.texts(), QStringList{"Nie udało się pobrać danych!" + CRLF + c.przed + dane("kapie.dat") + c.po});
+        EXPECT_EQ(readFile(dane("kapie.dat")), "stary");
+        EXPECT_FALSE(QFile::exists(dane("Kopia kapie.dat")));
+        EXPECT_EQ(QDir(KatalogDanych()).entryList({".pobieranie-*"}, QDir::Files | QDir::Hidden).size(), 0);
+
+        // The index too.
+        TAktualizacja b("Zapamietak");
+        b.Baza = baza() + c.tryb;
+        b.Predkosc = sekunda;
+        EXPECT_EQ(RaisedText([&] { pobierzIndeks(b); }),
+                  "Nie udało się pobrać danych!" + CRLF + c.przed + b.Baza + "a.qmv" + c.poIndeksu);
+        EXPECT_EQ(readFile(dane("a.qmv")), zachowany);
+    }
 }

@@ -5,6 +5,8 @@
 #   /krotki/  announce more bytes than they send, then close;
 #   /wolny/   trickle one byte at a time until the client goes away;
 #   /kapie/   announce 100,000 bytes, drip 2 a second for 10 s, then close;
+#   /ogromny/ the same, announcing 2^40 bytes;
+#   /strumien/ the same in chunks, announcing no length;
 #   /bezhead/ answer HEAD with 500.
 # With CERT and KEY it speaks https.
 #   serwer_http.py ROOT LOG [CERT KEY]
@@ -31,7 +33,7 @@ class Handler(BaseHTTPRequestHandler):
         path = urlsplit(self.path).path if self.path.startswith("http://") else self.path
         path = unquote(path)
         mode = ""
-        for m in ("/krotki/", "/wolny/", "/kapie/", "/bezhead/"):
+        for m in ("/krotki/", "/wolny/", "/kapie/", "/ogromny/", "/strumien/", "/bezhead/"):
             if path.startswith(m):
                 mode, path = m.strip("/"), "/" + path[len(m):]
         return mode, os.path.join(root, path.lstrip("/"))
@@ -60,7 +62,12 @@ class Handler(BaseHTTPRequestHandler):
             length = 10 ** 6
         if mode == "kapie":
             length = 100000
-        self.send_header("Content-Length", str(length))
+        if mode == "ogromny":
+            length = 2 ** 40
+        if mode == "strumien":
+            self.send_header("Transfer-Encoding", "chunked")
+        else:
+            self.send_header("Content-Length", str(length))
         self.end_headers()
         if not body:
             return
@@ -73,10 +80,10 @@ class Handler(BaseHTTPRequestHandler):
             except OSError:
                 pass
             return
-        if mode == "kapie":
+        if mode in ("kapie", "ogromny", "strumien"):
             try:
                 for _ in range(20):
-                    self.wfile.write(b"x")
+                    self.wfile.write(b"1\r\nx\r\n" if mode == "strumien" else b"x")
                     self.wfile.flush()
                     time.sleep(0.5)
             except OSError:

@@ -4,10 +4,19 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
+#include <functional>
 
 #include "common/QmvTestEnv.h"
+#include "platform/QmvSignals.h"
 #include "platform/RasLinux.h"
 
 namespace {
@@ -501,3 +510,80 @@ TEST(RasNames, SafeEntryNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether a signal is ignored in the status lines of a process.
+bool Ignored(const QByteArray& status, int sig) {
+    for (const QByteArray& line : status.split('\n'))
+        if (line.startsWith("SigIgn:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (sig - 1)) & 1;
+    ADD_FAILURE() << "no SigIgn line in: " << status.constData();
+    return true;
+}
+
+// SIGXFSZ ignored by whoever started the program, then the program's own dispositions;
+// restored afterwards.
+class ProgramSignalsTest : public RasLinuxTest {
+protected:
+    void SetUp() override {
+        RasLinuxTest::SetUp();
+        sigaction(SIGXFSZ, nullptr, &m_old);
+        std::signal(SIGXFSZ, SIG_IGN);
+        InstallProgramSignals();
+    }
+    void TearDown() override {
+        sigaction(SIGXFSZ, &m_old, nullptr);
+        RasLinuxTest::TearDown();
+    }
+    struct sigaction m_old {};
+};
+
+}  // namespace
+
+// Every child begins with SIGXFSZ at its default, whichever road starts it: pppd as a
+// process the watcher follows, the system dialer and the connection editor detached, and
+// what Qt starts for the desktop (its address opener starts xdg-open detached). The program
+// itself still lives through a write past the file size limit: the write fails with EFBIG
+// (tried in a child process of the test: the limit is the whole process's).
+TEST_F(ProgramSignalsTest, ChildrenGetTheDefaultAndTheProgramOutlivesTheFileSizeLimit) {
+    peer("dom", "/dev/ttyS0\n");
+    const QString report = env->root() + "/status.txt";
+    const QString child = writeFile(env->root() + "/child",
+                                    QStringLiteral("#!/bin/sh\nexec cat /proc/self/status > '%1'\n").arg(report).toUtf8());
+    QFile::setPermissions(child, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    options.pppd = child;
+    options.systemDialer = {child};
+    options.entryCreator = {child};
+    auto b = backend();
+    uint64_t h = 0;
+    const std::pair<const char*, std::function<bool()>> roads[] = {
+        {"pppd", [&] { return b->dial(QStringLiteral("dom"), h, {}) == 0; }},
+        {"system dialer", [&] { return b->startSystemDialer(QStringLiteral("dom")); }},
+        {"connection editor", [&] { return b->createEntry(nullptr) == 0; }},
+        {"desktop opener", [&] { return QProcess::startDetached(child, {}); }},
+    };
+    for (const auto& [road, start] : roads) {
+        SCOPED_TRACE(road);
+        QFile::remove(report);
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(WaitUntil([&] { return readFile(report).contains("SigIgn:"); }));
+        EXPECT_FALSE(Ignored(readFile(report), SIGXFSZ));
+    }
+
+    const QByteArray path = QFile::encodeName(env->root() + "/big");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const rlimit limit{1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const int fd = open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        static const char bytes[1500] = {};
+        const bool first = write(fd, bytes, sizeof bytes) == 1000;
+        const bool refused = write(fd, bytes, 10) < 0 && errno == EFBIG;
+        _exit(first && refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
