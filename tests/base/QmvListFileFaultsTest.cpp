@@ -7,11 +7,13 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
 #include "common/QmvObjectsFixture.h"
+#include "base/SaveLedger.h"
 #include "platform/QmvFileLayer.h"
 
 namespace {
@@ -50,9 +52,83 @@ private:
     void (*m_oldSignal)(int) = SIG_DFL;
 };
 
+// A small file system of its own (tmpfs) at folder, unmounted at the end of the scope; not
+// mounted where the process may not mount.
+class SmallDisk {
+public:
+    SmallDisk(const QString& folder, const char* size) : m_folder(QFile::encodeName(folder)) {
+        QDir().mkpath(folder);
+        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, (QByteArray("size=") + size).constData()) == 0;
+    }
+    ~SmallDisk() {
+        if (m_mounted) ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return m_mounted; }
+    // Takes the free space that is left.
+    void fill() const {
+        QFile f(QFile::decodeName(m_folder) + QStringLiteral("/wypelnienie"));
+        if (!f.open(QIODevice::WriteOnly)) return;
+        const QByteArray block(4096, 'x');
+        while (f.write(block) == block.size() && f.flush()) {
+        }
+    }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
+
 }  // namespace
 
 class QmvListFileFaultsTest : public QmvObjectsTest {};
+
+// A full disk refuses the saves of one batch: told once, naming the cause, with the private
+// copies that keep the lists meanwhile (outside that disk); the old files stay as they were.
+TEST_F(QmvListFileFaultsTest, AFullDiskIsToldOnceAndTheListsAreKeptAside) {
+    const QString folder = env->root() + QStringLiteral("/pelny");
+    const SmallDisk disk(folder, "64k");
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QByteArray old = listBytes(1);
+    const QString a = writeFile(folder + QStringLiteral("/a.dat"), old);
+    const QString b = writeFile(folder + QStringLiteral("/b.dat"), old);
+    disk.fill();
+    tQmvGenericLIst la, lb;
+    for (int i = 0; i < 100; ++i) la.Add(new tQmvGenericItem);
+    for (int i = 0; i < 60; ++i) lb.Add(new tQmvGenericItem);
+    {
+        const ListSaveBatch batch;
+        EXPECT_FALSE(la.SaveToFile(a, true));
+        EXPECT_FALSE(lb.SaveToFile(b, true));
+    }
+    ASSERT_EQ(warnings.count(), 1) << warnings.texts().join(u'|').toStdString();
+    EXPECT_EQ(warnings.shown[0].header,
+              QStringLiteral("Nie mogę zapisać danych w folderze %1: brak miejsca na dysku.").arg(folder));
+    const QString kept = EmergencyFolder();
+    EXPECT_EQ(warnings.shown[0].body,
+              QStringLiteral("Pliki, których nie zapisałem: a.dat, b.dat.\r\n"
+                             "Ich dane zostają w programie: zapiszę je w tym folderze, gdy tylko zwolni się miejsce "
+                             "na dysku (przy kolejnym zapisie lub przy zamykaniu programu).\r\n"
+                             "Do tego czasu ich kopie są w folderze %1: a.dat.akz.20011231.120000, "
+                             "b.dat.akz.20011231.120000.\r\n"
+                             "Do końca pracy programu nie powtórzę tego komunikatu dla tych plików.")
+                  .arg(kept.chopped(1)));
+    EXPECT_TRUE(readFile(kept + QStringLiteral("a.dat.akz.20011231.120000")) == listBytes(100));
+    EXPECT_TRUE(readFile(a) == old);
+    EXPECT_TRUE(readFile(b) == old);
+    // Saved again meanwhile: nothing more is told.
+    warnings.clear();
+    EXPECT_FALSE(la.SaveToFile(a, true));
+    EXPECT_EQ(warnings.count(), 0);
+    // Room again: the close saves them and the copies go.
+    QFile::remove(folder + QStringLiteral("/wypelnienie"));
+    SaveRefusedListsAtClose();
+    EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+    EXPECT_TRUE(readFile(a) == listBytes(100));
+    EXPECT_TRUE(readFile(b) == listBytes(60));
+    EXPECT_FALSE(QFileInfo::exists(kept + QStringLiteral("a.dat.akz.20011231.120000")));
+}
 
 // Another program cutting a list file and writing it anew in place, over and over, while it
 // is read: each read gives the whole list or the damaged-file message, never a signal.
