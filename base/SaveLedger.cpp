@@ -35,41 +35,27 @@ SaveLedger::Record parseRecord(const QString& copy, const QString& value) {
                    : SaveLedger::Record{copy, value.left(tab), value.mid(tab + 1)};
 }
 
-// What a message says of a cause: its header, and when the data will be saved.
-QString unwrittenHeader(SaveLedger::Cause cause, const QString& folder) {
-    switch (cause) {
-        case SaveLedger::Cause::DiskFull:
-            return QStringLiteral("Nie mogę zapisać danych w folderze %1: brak miejsca na dysku.").arg(folder);
-        case SaveLedger::Cause::FileTooLarge:
-            return QStringLiteral("Nie mogę zapisać danych w folderze %1: plik jest za duży.").arg(folder);
-        case SaveLedger::Cause::ReadOnlyFolder:
-            break;
-    }
-    return QStringLiteral("Nie mogę zapisać danych: folder %1 jest tylko do odczytu.").arg(folder);
-}
+// What a message says of a cause: its header (%1 the folder), when the data will be saved,
+// and until when the program must stay open where no copy could be kept.
+struct CauseTexts {
+    const char16_t* header;
+    const char16_t* when;
+    const char16_t* until;
+};
 
-QString unwrittenWhen(SaveLedger::Cause cause) {
+CauseTexts causeTexts(SaveLedger::Cause cause) {
     switch (cause) {
         case SaveLedger::Cause::DiskFull:
-            return QStringLiteral("gdy tylko zwolni się miejsce na dysku");
+            return {u"Nie mogę zapisać danych w folderze %1: brak miejsca na dysku.",
+                    u"gdy tylko zwolni się miejsce na dysku", u"zanim nie zwolnisz miejsca na dysku."};
         case SaveLedger::Cause::FileTooLarge:
-            return QStringLiteral("gdy tylko system pozwoli na zapis pliku tej wielkości");
+            return {u"Nie mogę zapisać danych w folderze %1: plik jest za duży.",
+                    u"gdy tylko system pozwoli na zapis pliku tej wielkości", u"zanim nie uda się ich zapisać."};
         case SaveLedger::Cause::ReadOnlyFolder:
             break;
     }
-    return QStringLiteral("gdy tylko pozwoli on na zapis");
-}
-
-QString unwrittenUntil(SaveLedger::Cause cause) {
-    switch (cause) {
-        case SaveLedger::Cause::DiskFull:
-            return QStringLiteral("zanim nie zwolnisz miejsca na dysku.");
-        case SaveLedger::Cause::FileTooLarge:
-            return QStringLiteral("zanim nie uda się ich zapisać.");
-        case SaveLedger::Cause::ReadOnlyFolder:
-            break;
-    }
-    return QStringLiteral("zanim folder nie pozwoli na zapis.");
+    return {u"Nie mogę zapisać danych: folder %1 jest tylko do odczytu.", u"gdy tylko pozwoli on na zapis",
+            u"zanim folder nie pozwoli na zapis."};
 }
 
 QString twoDigits(int v) { return QString::number(v).rightJustified(2, u'0'); }
@@ -230,6 +216,7 @@ void SaveLedger::endBatch() {
 void SaveLedger::tellUnwritten() {
     const auto pending = std::exchange(m_unwritten, {});
     for (const Unwritten& u : pending) {
+        const CauseTexts texts = causeTexts(u.cause);
         QStringList names, kept, lost;
         QString keptFolder;
         for (const UnwrittenFile& f : u.files) {
@@ -246,17 +233,17 @@ void SaveLedger::tellUnwritten() {
         QString body = QStringLiteral("Pliki, których nie zapisałem: ") + names.join(QStringLiteral(", ")) + u'.' + CRLF +
                        QStringLiteral("Ich dane zostają w programie: zapiszę je w tym folderze, %1 (przy kolejnym "
                                       "zapisie lub przy zamykaniu programu).")
-                           .arg(unwrittenWhen(u.cause));
+                           .arg(QString::fromUtf16(texts.when));
         if (!kept.isEmpty())
             body += CRLF + QStringLiteral("Do tego czasu ich kopie są w folderze %1: ").arg(keptFolder) +
                     kept.join(QStringLiteral(", ")) + u'.';
         if (!lost.isEmpty())
             body += CRLF + QStringLiteral("Nie mogłem zapisać ich kopii nigdzie indziej (%1): są tylko w pamięci "
                                           "programu, nie zamykaj go, %2")
-                               .arg(lost.join(QStringLiteral(", ")), unwrittenUntil(u.cause));
+                               .arg(lost.join(QStringLiteral(", ")), QString::fromUtf16(texts.until));
         body += CRLF + QStringLiteral("Do końca pracy programu nie powtórzę tego komunikatu dla tych plików.");
         try {
-            ShowInformationParts(unwrittenHeader(u.cause, u.folder), body);
+            ShowInformationParts(QString::fromUtf16(texts.header).arg(u.folder), body);
         } catch (...) {
             qCWarning(lcBase) << "Telling the files" << names << "refused by" << u.folder
                               << "failed:" << ExceptionMessage(std::current_exception());
