@@ -667,7 +667,9 @@ QByteArray tQmvList::itemBytes() const {
 }
 
 bool tQmvList::HoldsUnsavedData() const {
-    return SaveLedger::instance().isRefused(this) || m_declined || !m_unreadFile.isEmpty();
+    if (SaveLedger::instance().isRefused(this) || m_declined) return true;
+    // Read from a damaged file and changed since.
+    return !m_unreadFile.isEmpty() && (m_unreadBytes.isEmpty() || itemBytes() != m_unreadBytes);
 }
 
 void tQmvList::refuseSave(const QString& fileName, const QByteArray& bytes, SaveLedger::Cause cause) {

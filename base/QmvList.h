@@ -109,7 +109,7 @@ class tQmvList : public QmvPersistent {
     // their own.
     bool SaveDeclined() const { return m_saveDeclined; }
     // Whether the list may hold data its file does not: a save refused or declined since the
-    // last read or write, or a file that could not be read whole and was not saved over. A
+    // last read or write, or a change since a file that could not be read whole was read. A
     // re-read of the file would lose them.
     bool HoldsUnsavedData() const;
     // The user confirmed taking item out of this list; call it before the item is taken out.

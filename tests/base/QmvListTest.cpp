@@ -367,8 +367,11 @@ TEST_F(QmvListTest, SameDamagedFileIsToldOnce) {
     }
     EXPECT_EQ(warnings.count(), 1);
     EXPECT_EQ(QDir(env->dataDir()).entryList({QStringLiteral("_akz_*")}).size(), 1);
+    // Unchanged, the list holds nothing its file lacks: it may be read again.
+    EXPECT_FALSE(l.HoldsUnsavedData());
     // Changed, still not saved over without a question.
     l.Add(new tQmvGenericItem);
+    EXPECT_TRUE(l.HoldsUnsavedData());
     warnings.answerNo();
     EXPECT_FALSE(l.SaveToFile(path, false));
     EXPECT_TRUE(warnings.shown[1].destructive);
