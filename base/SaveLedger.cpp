@@ -331,10 +331,14 @@ void SaveLedger::handOver() {
 
 // ---------------------------------------------------------------- the private folder
 
-QString EmergencyFolder() {
+QString EmergencyFolderPath() {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (state.isEmpty()) state = QDir::homePath() + QStringLiteral("/.local/state");
-    const QString own = QDir::cleanPath(state + QStringLiteral("/QMV"));
+    return QDir::cleanPath(state + QStringLiteral("/QMV"));
+}
+
+QString EmergencyFolder() {
+    const QString own = EmergencyFolderPath();
     if (qmvfs::makePrivateFolder(own)) return qmvpaths::withSlash(own);
     // No state folder: one private folder of this session in the temporary folder.
     static QString session;

@@ -110,5 +110,8 @@ private:
 // the temporary folder; "" when neither can be had. Copies in it are mode 0600 and made only
 // under names that are free.
 QString EmergencyFolder();
+// The state folder EmergencyFolder() uses, $XDG_STATE_HOME/QMV (no trailing "/"), without
+// making it.
+QString EmergencyFolderPath();
 // ".akz.yyyymmdd.hhnnss" of this instant: the end of an emergency copy's name.
 QString EmergencySuffix();

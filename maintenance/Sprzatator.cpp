@@ -1,8 +1,11 @@
 #include "maintenance/Sprzatator.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/DataFileKinds.h"
 #include "base/DsystemDates.h"
@@ -14,16 +17,20 @@
 #include "base/QmvFiles.h"
 #include "base/QmvList.h"
 #include "base/QmvRegistry.h"
+#include "base/SaveLedger.h"
 #include "controls/FileFind.h"
 #include "maintenance/Instalator.h"
 #include "maintenance/KonserwacjaLog.h"
 #include "platform/QmvFileLayer.h"
 #include "platform/QmvPaths.h"
+#include "platform/QmvPrivateFiles.h"
 #include "platform/QmvShellLink.h"
 
 namespace konserwacja {
 
 namespace {
+
+const QString kKopieAwaryjne = QmvRegKey + QStringLiteral("\\Kopie awaryjne");
 
 QString html(const QString& text) { return TekstZewnetrznyNaHtml(text); }
 
@@ -408,6 +415,32 @@ void TSprzatator::UsunPusteFoldery(const QStringList& foldery, const QStringList
         if (folder.isEmpty() || !QFileInfo(folder).isDir()) continue;
         if (QDir().rmdir(QDir::cleanPath(folder))) qCInfo(lcKonserwacja) << "uninstaller removed the empty folder" << folder;
     }
+}
+
+TSprzatator::TWynikUsuwania TSprzatator::UsunKopieAwaryjne() {
+    TWynikUsuwania w;
+    const QString folder = EmergencyFolderPath();
+    // Only the private folder itself: a link in its place or a folder others can write stays.
+    if (qmvfs::isPrivateFolder(folder)) {
+        for (const QString& name : qmvfs::listFolder(folder, QStringLiteral("*"), qmvfs::listFiles)) {
+            if (!name.contains(QStringLiteral(".akz."))) continue;
+            const QString path = folder + u'/' + name;
+            struct stat st;
+            if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+                st.st_uid != ::geteuid())
+                continue;
+            if (!qmvfs::removeFile(path)) {
+                qCWarning(lcKonserwacja) << "uninstaller could not delete" << path << qmvfs::lastError();
+                continue;
+            }
+            qCInfo(lcKonserwacja) << "uninstaller removed the emergency copy" << path;
+            ++w.pliki;
+            w.bajty += st.st_size;
+        }
+        if (QDir().rmdir(folder)) qCInfo(lcKonserwacja) << "uninstaller removed the empty folder" << folder;
+    }
+    if (DeleteRegKey(HKCU, kKopieAwaryjne)) qCInfo(lcKonserwacja) << "uninstaller removed the records of" << kKopieAwaryjne;
+    return w;
 }
 
 }  // namespace konserwacja

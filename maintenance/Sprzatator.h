@@ -108,6 +108,11 @@ public:
     // The empty backups' folder ("Kopie zapasowe") of each folder goes; then each of
     // `dane` (the data folders) that is empty by then. A folder that holds anything stays.
     static void UsunPusteFoldery(const QStringList& foldery, const QStringList& dane);
+    // What an uninstall of everything takes of the lists a data folder refused: the copies
+    // (regular files of ours named "*.akz.*", never through a link) in the private folder of
+    // EmergencyFolderPath(), then that folder when it is empty, and the copies' records
+    // ("Kopie awaryjne"). Anything else in the folder stays, and so does the folder.
+    static TWynikUsuwania UsunKopieAwaryjne();
 };
 
 }  // namespace konserwacja

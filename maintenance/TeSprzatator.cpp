@@ -217,7 +217,13 @@ void TeSprzatator_MainForm::finish() {
                                 QStringLiteral("Pliki usunięte być może wylądują w Koszu i będą możliwe ") +
                                 QStringLiteral("do odzyskania, a być może już nie...")))
         return;
-    const TSprzatator::TWynikUsuwania w = m_model->Usun(checked);
+    TSprzatator::TWynikUsuwania w = m_model->Usun(checked);
+    if (Wybor() == wywalWszystko) {
+        // The copies of lists a data folder refused go too, with their records.
+        const TSprzatator::TWynikUsuwania kopie = TSprzatator::UsunKopieAwaryjne();
+        w.pliki += kopie.pliki;
+        w.bajty += kopie.bajty;
+    }
     QString raport = TSprzatator::LiniaUsunietych(w);
     if (cbUsunMyself->Checked()) {
         // The program's folder goes with the uninstaller only when nothing else is left in it.

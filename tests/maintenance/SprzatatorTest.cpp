@@ -3,10 +3,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "KonserwacjaTestEnv.h"
 #include "base/DsystemDates.h"
 #include "base/QmvRegistry.h"
+#include "base/SaveLedger.h"
 #include "maintenance/Instalator.h"
 #include "maintenance/Sprzatator.h"
 #include "maintenance/AppErase.h"
@@ -247,10 +249,12 @@ protected:
         RemovePendingFolders();
         SprzatatorTest::TearDown();
     }
-    void odinstalujWszystko() {
+    void odinstalujWszystko() { odinstaluj(wywalWszystko); }
+    void odinstaluj(TWyborSprzatania wybor) {
         TeSprzatator_MainForm form;
         form.show();
-        form.rbWywalWszystko->setChecked(true);
+        (wybor == wywalWszystko ? form.rbWywalWszystko : wybor == wywalNiektore ? form.rbWywalNiektore : form.rbWywalZbedne)
+            ->setChecked(true);
         for (int krok = 0; krok < 10 && form.isVisible(); ++krok) form.Frame()->Next()->click();
         EXPECT_FALSE(form.isVisible());
     }
@@ -294,3 +298,62 @@ TEST_F(OdinstalowanieTest, AFolderThatHoldsAnythingAndEntriesNotItsOwnStay) {
     EXPECT_EQ(ReadRegValue(HKLM, KluczDeinstalacji + QStringLiteral("\\Inny"), QStringLiteral("DisplayName"), QString()),
               QStringLiteral("inny"));
 }
+
+// The private copies of lists a data folder refused, and their records, go only with an
+// uninstall of everything; what else lies in their folder stays, a link named as a copy too.
+struct KopieAwaryjneCase {
+    const char* name;
+    TWyborSprzatania wybor;
+    bool obce;       // an unrelated file and a link named as a copy lie beside the copies
+    bool usuniete;   // the copies and their records go
+    int pliki;       // the report's count of removed files
+};
+
+void PrintTo(const KopieAwaryjneCase& c, std::ostream* os) { *os << c.name; }
+
+class KopieAwaryjneTest : public OdinstalowanieTest, public ::testing::WithParamInterface<KopieAwaryjneCase> {};
+
+TEST_P(KopieAwaryjneTest, GoOnlyWithAnUninstallOfEverything) {
+    const KopieAwaryjneCase& c = GetParam();
+    const QString rekordy = QmvRegKey + QStringLiteral("\\Kopie awaryjne");
+    const QString folder = EmergencyFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QStringList kopie{writeFile(folder + QStringLiteral("Dane Terminarza.dat.akz.20261217.101010"), "terminarz"),
+                            writeFile(folder + QStringLiteral("Faktury.dat.akz.20261217.101011"), "faktury")};
+    WriteRegString(HKCU, rekordy, kopie[0], data + QStringLiteral("Dane Terminarza.dat"));
+    WriteRegString(HKCU, rekordy, kopie[1], data + QStringLiteral("Faktury.dat"));
+    WriteRegString(HKCU, QmvRegKey, QStringLiteral("Inna wartość"), QStringLiteral("zostaje"));
+    const QString obcy = folder + QStringLiteral("notatka.txt");
+    const QString link = folder + QStringLiteral("Towary.dat.akz.20261217.101012");
+    const QString cel = writeFile(env->home() + QStringLiteral("/cel.dat"), "cudze dane");
+    if (c.obce) {
+        writeFile(obcy, "cudza notatka");
+        ASSERT_TRUE(QFile::link(cel, link));
+    }
+
+    odinstaluj(c.wybor);
+
+    for (const QString& kopia : kopie) EXPECT_EQ(QFileInfo::exists(kopia), !c.usuniete) << kopia.toStdString();
+    QStringList wartosci;
+    EXPECT_EQ(GetRegValueNames(HKCU, rekordy, wartosci), !c.usuniete);
+    EXPECT_EQ(wartosci.size(), c.usuniete ? 0 : 2);
+    EXPECT_EQ(ReadRegValue(HKCU, QmvRegKey, QStringLiteral("Inna wartość"), QString()), QStringLiteral("zostaje"));
+    EXPECT_EQ(QFileInfo(folder).isDir(), c.obce || !c.usuniete) << "the folder goes only when nothing else is in it";
+    if (c.obce) {
+        EXPECT_EQ(readFile(obcy), "cudza notatka");
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+    EXPECT_EQ(readFile(cel), "cudze dane");
+    const QStringList teksty = warnings.texts();
+    const QString raport = QStringLiteral("Usunąłem łącznie ") + LiczbaPlikow(c.pliki) + u',';
+    EXPECT_TRUE(std::any_of(teksty.begin(), teksty.end(), [&](const QString& t) { return t.contains(raport); }))
+        << teksty.join(u'|').toStdString();
+}
+
+// With everything: the 8 files of the summary and the 2 copies.
+INSTANTIATE_TEST_SUITE_P(Wybory, KopieAwaryjneTest,
+                         ::testing::Values(KopieAwaryjneCase{"WszystkoObokObcych", wywalWszystko, true, true, 10},
+                                           KopieAwaryjneCase{"WszystkoSame", wywalWszystko, false, true, 10},
+                                           KopieAwaryjneCase{"Niektore", wywalNiektore, true, false, 0},
+                                           KopieAwaryjneCase{"Zbedne", wywalZbedne, true, false, 2}),
+                         [](const ::testing::TestParamInfo<KopieAwaryjneCase>& i) { return std::string(i.param.name); });
