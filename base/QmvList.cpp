@@ -864,9 +864,64 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
     return false;
 }
 
-void BeginSavesAtClose() { SaveLedger::instance().beginClose(); }
+void BeginSavesAtClose() { SaveLedger::instance().setClosing(true); }
 
-void SaveRefusedListsAtClose() { SaveLedger::instance().close(); }
+void SaveRefusedListsAtClose() {
+    SaveLedger& ledger = SaveLedger::instance();
+    // Whatever happens here, every copy still kept is the next start's to offer.
+    struct Handover {
+        SaveLedger& ledger;
+        ~Handover() {
+            ledger.handOver();
+            ledger.setClosing(false);
+        }
+    } handover{ledger};
+    if (ledger.refusedLists().empty()) return;
+    ledger.setClosing(true);
+    for (const SaveLedger::RefusedList& r : std::vector(ledger.refusedLists())) {
+        try {
+            r.list->SaveToFile(r.file, true);
+        } catch (...) {
+            qCWarning(lcBase) << "Saving" << r.file << "at close failed:" << ExceptionMessage(std::current_exception());
+        }
+    }
+    ledger.setClosing(false);
+    const std::vector<SaveLedger::RefusedList> still = ledger.refusedLists();
+    QStringList lines;
+    bool kept = false;
+    for (const SaveLedger::RefusedList& r : still) {
+        ledger.forgetList(r.list);
+        if (r.list->Count() == 0) continue;  // nothing of it to lose
+        QString copy = ledger.sessionCopy(r.file);
+        if (copy.isEmpty()) {
+            try {
+                tQmvStream stream;
+                r.list->Store(stream);
+                copy = ledger.keep(r.file, stream.Bytes());
+            } catch (...) {
+                qCWarning(lcBase) << "Keeping" << r.file << "aside at close failed:"
+                                  << ExceptionMessage(std::current_exception());
+            }
+        }
+        kept = kept || !copy.isEmpty();
+        lines << QStringLiteral("plik: ") + r.file + CRLF +
+                     (copy.isEmpty() ? QStringLiteral("jego danych nie udało się zapisać nigdzie: zostaną utracone.")
+                                     : QStringLiteral("kopia: ") + copy);
+    }
+    if (lines.isEmpty()) return;
+    // The records first: they hold whatever happens while the message is open.
+    ledger.handOver();
+    QString body = lines.join(CRLF);
+    if (kept)
+        body += CRLF + QStringLiteral("Przy następnym uruchomieniu programu zaproponuję przywrócenie danych z tych "
+                                      "kopii, gdy tylko odczytam ich pliki.");
+    try {
+        ShowInformationParts(QStringLiteral("Zamykam program, ale nie wszystkie dane udało się zapisać w ich plikach."),
+                             body);
+    } catch (...) {
+        qCWarning(lcBase) << "Telling the lists unsaved at close failed:" << ExceptionMessage(std::current_exception());
+    }
+}
 
 ListSaveBatch::ListSaveBatch() { SaveLedger::instance().beginBatch(); }
 

@@ -10,9 +10,7 @@
 #include "base/QmvApp.h"
 #include "base/QmvApplication.h"
 #include "base/QmvClock.h"
-#include "base/QmvList.h"
 #include "base/QmvRegistry.h"
-#include "base/QmvStream.h"
 #include "base/QmvWarning.h"
 #include "base/SysFormat.h"
 #include "platform/QmvFileLayer.h"
@@ -268,65 +266,10 @@ void SaveLedger::markDamagedTold(const QString& state, const QString& copy) { m_
 
 // ---------------------------------------------------------------- the close
 
-void SaveLedger::close() {
-    struct Handover {
-        SaveLedger& l;
-        ~Handover() {
-            l.handOver();
-            l.m_copies.clear();
-            l.m_closing = false;
-        }
-    } handover{*this};
-    if (m_refused.empty()) return;
-    m_closing = true;
-    for (const RefusedList& r : std::vector<RefusedList>(m_refused)) {
-        try {
-            r.list->SaveToFile(r.file, true);
-        } catch (...) {
-            qCWarning(lcBase) << "Saving" << r.file << "at close failed:" << ExceptionMessage(std::current_exception());
-        }
-    }
-    m_closing = false;
-    std::vector<RefusedList> still = std::exchange(m_refused, {});
-    QStringList lines;
-    bool kept = false;
-    for (const RefusedList& r : still) {
-        if (r.list->Count() == 0) continue;  // nothing of it to lose
-        QString copy = sessionCopy(r.file);
-        if (copy.isEmpty()) {
-            try {
-                tQmvStream stream;
-                r.list->Store(stream);
-                copy = keep(r.file, stream.Bytes());
-            } catch (...) {
-                qCWarning(lcBase) << "Keeping" << r.file << "aside at close failed:"
-                                  << ExceptionMessage(std::current_exception());
-            }
-        }
-        kept = kept || !copy.isEmpty();
-        lines << QStringLiteral("plik: ") + r.file + CRLF +
-                     (copy.isEmpty() ? QStringLiteral("jego danych nie udało się zapisać nigdzie: zostaną utracone.")
-                                     : QStringLiteral("kopia: ") + copy);
-    }
-    if (lines.isEmpty()) return;
-    // The records first: they hold whatever happens while the message is open.
-    handOver();
-    QString body = lines.join(CRLF);
-    if (kept)
-        body += CRLF + QStringLiteral("Przy następnym uruchomieniu programu zaproponuję przywrócenie danych z tych "
-                                      "kopii, gdy tylko odczytam ich pliki.");
-    try {
-        ShowInformationParts(QStringLiteral("Zamykam program, ale nie wszystkie dane udało się zapisać w ich plikach."),
-                             body);
-    } catch (...) {
-        qCWarning(lcBase) << "Telling the lists unsaved at close failed:" << ExceptionMessage(std::current_exception());
-    }
-}
-
 void SaveLedger::handOver() {
-    // Every copy still kept is the next start's to offer: recorded without this process.
     for (auto it = m_copies.cbegin(); it != m_copies.cend(); ++it)
         if (QFileInfo(it.value()).isFile()) record(it.key(), it.value(), false);
+    m_copies.clear();
 }
 
 // ---------------------------------------------------------------- the private folder

@@ -1,7 +1,8 @@
 #pragma once
 // What a data folder could not take, kept in one place until its file holds it: the lists
 // whose save was refused, the private copies that hold their data meanwhile, the records that
-// offer those copies to a later session, and what is still to be told to the user.
+// offer those copies to a later session, and what is still to be told to the user. The lists
+// act on it (a refused save, a kept copy offered, the saves at close); it only keeps account.
 //
 // A record lives in the settings store under "Software\QMV\Kopie awaryjne": its name is the
 // copy's absolute path, its value the list file's absolute path, followed by a tab and the
@@ -70,16 +71,18 @@ public:
 
     // --- the close
     bool closing() const { return m_closing; }
-    void beginClose() { m_closing = true; }
-    // Saves the refused lists once more, tells those still refused in one message, records
-    // every copy still kept for the next start, and ends the session's copies.
-    void close();
-
-private:
+    void setClosing(bool closing) { m_closing = closing; }
+    // The refused lists with their files, in the order they were refused.
     struct RefusedList {
         tQmvList* list;
         QString file;
     };
+    const std::vector<RefusedList>& refusedLists() const { return m_refused; }
+    // Records every copy still kept for the next start, without this process, and ends the
+    // session's copies.
+    void handOver();
+
+private:
     struct UnwrittenFile {
         QString file;
         QString kept;
@@ -91,7 +94,6 @@ private:
         QList<UnwrittenFile> files;
     };
     void tellUnwritten();
-    void handOver();
     void record(const QString& file, const QString& copy, bool owned);
 
     std::vector<RefusedList> m_refused;
