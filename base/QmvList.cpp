@@ -2,14 +2,11 @@
 
 #include <QCollator>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <new>
 #include <utility>
 
@@ -29,10 +26,6 @@
 #include "base/QmvRegistry.h"
 #include "base/SaveLedger.h"
 #include "base/SysFormat.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 QString LastListError;
 
@@ -359,40 +352,7 @@ constexpr qint64 kMaxKeptCopySize = qint64(256) << 20;
 }  // namespace
 
 bool tQmvList::readKeptCopy(const QString& copy, QByteArray& bytes, QString& why) const {
-    if (!qmvfs::isPrivateFolder(QFileInfo(copy).absolutePath())) {
-        why = QStringLiteral("its folder is not private to the user");
-        return false;
-    }
-    // Never through a link, and a FIFO does not hold the open.
-    const int fd = ::open(QFile::encodeName(copy).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        why = errno == ELOOP ? QStringLiteral("it is a link") : QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    const std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* f) {
-        ::close(*f);
-        delete f;
-    });
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = QStringLiteral("it is not a regular file");
-        return false;
-    }
-    if (st.st_uid != ::getuid()) {
-        why = QStringLiteral("it belongs to another user");
-        return false;
-    }
-    if (st.st_size > kMaxKeptCopySize) {
-        why = QStringLiteral("it is too large for a list file (%1 B)").arg(qint64(st.st_size));
-        return false;
-    }
-    QByteArray view;
-    std::shared_ptr<const void> keep;
-    if (!qmvfs::readOpenFile(fd, st.st_size, view, keep)) {
-        why = QStringLiteral("it cannot be read");
-        return false;
-    }
-    bytes = QByteArray(view.constData(), view.size());
+    if (!qmvfs::readPrivateFile(copy, kMaxKeptCopySize, bytes, why)) return false;
     // Whole list data of this list's class, to its last byte.
     try {
         std::unique_ptr<QmvPersistent> blank(ClassType().makeBlank ? ClassType().makeBlank() : nullptr);

@@ -1,11 +1,8 @@
 #include "maintenance/Sprzatator.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "base/DataFileKinds.h"
 #include "base/DsystemDates.h"
@@ -425,17 +422,15 @@ TSprzatator::TWynikUsuwania TSprzatator::UsunKopieAwaryjne() {
         for (const QString& name : qmvfs::listFolder(folder, QStringLiteral("*"), qmvfs::listFiles)) {
             if (!name.contains(QStringLiteral(".akz."))) continue;
             const QString path = folder + u'/' + name;
-            struct stat st;
-            if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-                st.st_uid != ::geteuid())
-                continue;
+            if (!qmvfs::isOwnRegularFile(path)) continue;
+            const qint64 size = QFileInfo(path).size();
             if (!qmvfs::removeFile(path)) {
                 qCWarning(lcKonserwacja) << "uninstaller could not delete" << path << qmvfs::lastError();
                 continue;
             }
             qCInfo(lcKonserwacja) << "uninstaller removed the emergency copy" << path;
             ++w.pliki;
-            w.bajty += st.st_size;
+            w.bajty += size;
         }
         if (QDir().rmdir(folder)) qCInfo(lcKonserwacja) << "uninstaller removed the empty folder" << folder;
     }

@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,6 +110,38 @@ bool createPrivateFile(const QString& path, const QByteArray& bytes) {
         return failWith(err);
     }
     return done();
+}
+
+bool isOwnRegularFile(const QString& path) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+bool readPrivateFile(const QString& path, qint64 maxSize, QByteArray& bytes, QString& why) {
+    if (!isPrivateFolder(QFileInfo(path).absolutePath())) {
+        why = QStringLiteral("its folder is not private to the user");
+        return false;
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = errno == ELOOP ? QStringLiteral("it is a link") : QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat st;
+    QByteArray view;
+    std::shared_ptr<const void> keep;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        why = QStringLiteral("it is not a regular file");
+    else if (st.st_uid != ::geteuid())
+        why = QStringLiteral("it belongs to another user");
+    else if (st.st_size > maxSize)
+        why = QStringLiteral("it is too large (%1 B)").arg(qint64(st.st_size));
+    else if (!readOpenFile(fd, st.st_size, view, keep))
+        why = QStringLiteral("it cannot be read");
+    ::close(fd);
+    if (!why.isEmpty()) return false;
+    bytes = QByteArray(view.constData(), view.size());
+    return true;
 }
 
 bool replacePrivateFile(const QString& path, const QByteArray& bytes) {

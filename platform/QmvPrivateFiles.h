@@ -26,4 +26,11 @@ bool createPrivateFile(const QString& path, const QByteArray& bytes);
 // link, not a regular file or not ours.
 bool replacePrivateFile(const QString& path, const QByteArray& bytes);
 
+// Whether path itself (not what a link there names) is a regular file of this user.
+bool isOwnRegularFile(const QString& path);
+// Reads the file path only if it is a regular file of this user (opened without following a
+// link, a FIFO never waited on) of at most maxSize bytes, in a private folder. False with the
+// reason in why otherwise.
+bool readPrivateFile(const QString& path, qint64 maxSize, QByteArray& bytes, QString& why);
+
 }  // namespace qmvfs
