@@ -394,6 +394,7 @@ bool tQmvList::takeKeptCopy(const QString& path, QByteArray& bytes) {
             ledger.dropRecord(rec.copy);
             continue;
         }
+        if (ledger.unanswered(rec.copy)) continue;
         return offerKeptCopy(path, rec.copy, bytes);
     }
     return false;
@@ -429,6 +430,12 @@ bool tQmvList::offerKeptCopy(const QString& path, const QString& copy, const QBy
               : QStringLiteral("Ostatnich zmian w pliku %1 nie udało się w nim zapisać: są w kopii awaryjnej. Czy "
                                "przywrócić dane z tej kopii?");
     if (!ShowWarningPartsDestructive(header.arg(name), body)) {
+        // Left unanswered, it is asked again at the next start; only Nie ends the offer.
+        if (WarningTimedOut) {
+            qCInfo(lcBase) << "The offer of the kept copy" << copy << "of" << path << "was left unanswered";
+            ledger.noteUnanswered(copy);
+            return false;
+        }
         qCInfo(lcBase) << "The kept copy" << copy << "of" << path << "was declined";
         ledger.dropRecord(copy);
         return false;

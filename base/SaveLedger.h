@@ -53,6 +53,9 @@ public:
     // Whether rec may be offered by this process: no running process keeps it.
     static bool offerable(const Record& rec);
     void dropRecord(const QString& copy);
+    // An offer of copy left unanswered: not made again in this session.
+    void noteUnanswered(const QString& copy) { m_unanswered.insert(copy); }
+    bool unanswered(const QString& copy) const { return m_unanswered.contains(copy); }
 
     // --- telling
     // A refused save waiting to be told with the others of its folder and cause (at once when
@@ -102,6 +105,7 @@ private:
     QSet<QString> m_toldUnwritten;
     QSet<QString> m_toldWriteFailures;
     QHash<QString, QString> m_toldDamaged;
+    QSet<QString> m_unanswered;
     int m_batches = 0;
     bool m_closing = false;
 };

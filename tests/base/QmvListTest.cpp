@@ -1304,17 +1304,24 @@ TEST_F(QmvListTest, AKeptCopyStaysOfferedUntilItsFileHoldsIt) {
 }
 
 // Whatever step of the take-back a kill ends, the copy's data are either in the file or still
-// offered: the record goes only after the file holds them. A record whose file holds its data
+// offered: the record goes only after the file holds them. An offer left unanswered is made
+// again at the next start (not again in this session). A record whose file holds its data
 // already goes without a question.
 TEST_F(QmvListTest, ATakeBackCutShortNeverLosesTheOffer) {
     const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), listFile(1));
     const QString copy = privateCopy(QStringLiteral("lista.dat.akz.20011231.110000"), listFile(3));
     // Cut before the file was written: offered again.
     recordCopy(path, copy, QStringLiteral("x:999999999:1"));
-    warnings.answerNo();
-    tQmvGenericLIst declined;
-    EXPECT_TRUE(declined.LoadFromFile(path, false));
+    warnings.answerTimeout();
+    tQmvGenericLIst unanswered;
+    EXPECT_TRUE(unanswered.LoadFromFile(path, false));
     EXPECT_EQ(warnings.count(), 1);
+    EXPECT_EQ(unanswered.Count(), 1);
+    EXPECT_EQ(recordOf(copy), path + QStringLiteral("\tx:999999999:1"));
+    tQmvGenericLIst again;
+    EXPECT_TRUE(again.LoadFromFile(path, false));
+    EXPECT_EQ(warnings.count(), 1);
+    EXPECT_EQ(readFile(path), listFile(1));
     // Cut after the file was written, before its record went: the file holds the data.
     writeFile(path, listFile(3));
     recordCopy(path, copy);
