@@ -1188,10 +1188,14 @@ TEST_F(QmvListTest, AListRefusedUntilCloseIsOfferedBackAtTheNextRead) {
         EXPECT_EQ(again.Count(), take ? 3 : 1);
         EXPECT_EQ(readFile(path), take ? listFile(3) : listFile(1));
         EXPECT_EQ(QFileInfo::exists(old), take);
-        if (take) EXPECT_EQ(readFile(old), listFile(1));
+        if (take) {
+            EXPECT_EQ(readFile(old), listFile(1));
+        }
         // Taken into its file, the copy goes; declined, it stays as it was.
         EXPECT_EQ(QFileInfo::exists(kept), !take);
-        if (!take) EXPECT_EQ(readFile(kept), listFile(3));
+        if (!take) {
+            EXPECT_EQ(readFile(kept), listFile(3));
+        }
         EXPECT_EQ(keptCopyOf(path), QString());
         // Not offered again.
         tQmvGenericLIst third;

@@ -379,7 +379,9 @@ TEST_F(ZapamietakMainTest, ActivationKeepsAnEntryItsFileCouldNotTake) {
         warnings.clear();
         open();
         ASSERT_EQ(warnings.count(), damaged ? 1 : 0);
-        if (!damaged) ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+        if (!damaged) {
+            ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+        }
         warnings.answerNo();  // the question over the damaged file
         auto wpis = std::make_unique<TTerminarzItem>(rwZadanie);
         wpis->SetDataCzas(kDzien + 0.7);
