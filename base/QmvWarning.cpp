@@ -16,7 +16,8 @@ public:
     int showDialog(const WarningRequest& r) override {
         std::fprintf(stderr, "[%s] %s\n%s\n", qPrintable(r.caption), qPrintable(r.header),
                      qPrintable(r.body));
-        return mrOK;
+        // Nobody is there to click "Tak" or "Nie".
+        return r.explicitAnswer ? mrCancel : mrOK;
     }
     bool showMessageList(const QString& caption, const QString& titleHtml,
                          const QString& lines) override {
@@ -96,6 +97,22 @@ bool ShowWarningDestructive(const QString& msg) {
 
 bool ShowWarningPartsDestructive(const QString& header, const QString& body) {
     return ShowWarningDialog(ApplicationTitle(), header, body, 122, false, QString(), true) == mrOK;
+}
+
+TExplicitAnswer ShowWarningPartsExplicit(const QString& header, const QString& body) {
+    WarningTimedOut = false;
+    DontShowKey = QStringLiteral("-");
+    WarningRequest r;
+    r.caption = ApplicationTitle();
+    r.header = header;
+    r.body = body;
+    r.destructive = true;
+    r.explicitAnswer = true;
+    switch (CurrentWarningService()->showDialog(r)) {
+        case mrOK: return TExplicitAnswer::Yes;
+        case mrNo: return TExplicitAnswer::No;
+        default: return TExplicitAnswer::None;
+    }
 }
 
 void ShowInformation(const QString& msg) {

@@ -20,20 +20,25 @@ struct WarningRequest {
     bool destructive = false;
     // A message that only informs: OK alone, whatever its parts.
     bool information = false;
+    // A question whose "Nie" throws something away (marked destructive too): only a click on
+    // "Tak" (mrOK) or on "Nie" (mrNo) answers it; Enter does nothing, and Esc, the close
+    // button, the countdown and a loss of focus leave it unanswered (mrCancel).
+    bool explicitAnswer = false;
 };
 
 class IWarningService {
 public:
     virtual ~IWarningService() = default;
-    // Shows the message; returns mrOK or mrCancel. Sets WarningTimedOut when a countdown
-    // closed it.
+    // Shows the message; returns mrOK or mrCancel (mrNo too for a question that needs an
+    // explicit answer). Sets WarningTimedOut when a countdown closed it.
     virtual int showDialog(const WarningRequest& request) = 0;
     // The list dialog: a title and one line per text line; true on OK.
     virtual bool showMessageList(const QString& caption, const QString& titleHtml,
                                  const QString& lines) = 0;
 };
 
-// Installs a service (nullptr: the built-in one, which writes to stderr and confirms).
+// Installs a service (nullptr: the built-in one, which writes to stderr and confirms, but
+// leaves a question that needs an explicit answer unanswered).
 // Returns the previous one.
 IWarningService* SetWarningService(IWarningService* service);
 IWarningService* CurrentWarningService();
@@ -58,6 +63,12 @@ bool ShowWarningOnce(const QString& msg, const QString& key, bool useDontShowAga
 // data: true only when the user confirmed it (the countdown and a loss of focus give false).
 bool ShowWarningDestructive(const QString& msg);
 bool ShowWarningPartsDestructive(const QString& header, const QString& body);
+// How a question that needs an explicit answer ended.
+enum class TExplicitAnswer { Yes, No, None };
+// A question whose "Nie" throws something away: only a click on "Nie" (or its Alt+N) answers No;
+// Enter, Esc, the title bar's close button, the countdown and the dialog losing focus leave it
+// unanswered (None). "Tak" must be clicked too. Buttons "Tak" and "Nie".
+TExplicitAnswer ShowWarningPartsExplicit(const QString& header, const QString& body);
 // A message that only informs (OK alone, even with a body); the countdown closes it as OK.
 void ShowInformation(const QString& msg);
 void ShowInformationParts(const QString& header, const QString& body);

@@ -9,13 +9,16 @@
 #include "base/QmvFiles.h"
 
 TWarningDialogModel::TWarningDialogModel(const WarningRequest& r)
-    : Caption(r.caption), DontShowVisible(r.useDontShowAgain), Destructive(r.destructive) {
+    : Caption(r.caption),
+      DontShowVisible(r.useDontShowAgain),
+      Destructive(r.destructive || r.explicitAnswer),
+      Explicit(r.explicitAnswer) {
     QString header = r.header;
     StopVisible = r.caption.contains(u'!') || header.contains(u'!');
     while (header.size() >= 2 && header.startsWith(u'!')) header.remove(0, 1);
     const QString h = TekstNaHtml(header), b = TekstNaHtml(r.body);
     LabelText = b.isEmpty() ? h : QStringLiteral("<b>") + h + QStringLiteral("</b><br>   ") + b;
-    const bool question = header.contains(u'?');
+    const bool question = Explicit || header.contains(u'?');
     if (question) {
         OkCaption = QStringLiteral("&Tak");
         CancelCaption = QStringLiteral("&Nie");
@@ -26,8 +29,10 @@ TWarningDialogModel::TWarningDialogModel(const WarningRequest& r)
     // The countdown ends as the default button would, or as its other one for a destructive
     // question.
     const QString przycisk = Destructive ? CancelCaption : OkCaption;
-    GaugeHint = QStringLiteral("Ten wskaźnik pokazuje, za kiedy okienko zamknie się samo tak, jakbyś nacisnął przycisk ") +
-                QString(przycisk).remove(u'&') + u'.';
+    GaugeHint = Explicit ? WarningGaugeUnansweredHint
+                         : QStringLiteral("Ten wskaźnik pokazuje, za kiedy okienko zamknie się samo tak, jakbyś "
+                                          "nacisnął przycisk ") +
+                               QString(przycisk).remove(u'&') + u'.';
     Ticks = r.seconds < 0 ? r.seconds : r.seconds * (1000 / TimerInterval);
 }
 

@@ -14,6 +14,9 @@ inline const QString LostMessagesLog = QStringLiteral("!Stracone komunikaty.log"
 inline const QString WarningPressOkText = QStringLiteral("Naciśnij OK lub Anuluj, aby zakończyć.");
 inline const QString WarningPressYesText = QStringLiteral("Naciśnij Tak lub Nie, aby zakończyć.");
 inline const QString WarningCountdownFormat = QStringLiteral("okienko zniknie za %1 sek.\r\n(możesz zamknąć je sam)");
+// The gauge's hint for a question that needs an explicit answer.
+inline const QString WarningGaugeUnansweredHint =
+    QStringLiteral("Ten wskaźnik pokazuje, za kiedy okienko zamknie się samo bez odpowiedzi.");
 
 class TWarningDialogModel {
 public:
@@ -31,7 +34,9 @@ public:
     bool DontShowVisible = false;
     // The countdown's length in timer ticks; negative for none.
     int Ticks = 0;
+    // A question needing an explicit answer is destructive too; it has no default button.
     bool Destructive = false;
+    bool Explicit = false;
 
     // The countdown as it stands.
     int Tag = 0;

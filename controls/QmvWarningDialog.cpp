@@ -104,12 +104,21 @@ TeQmvWarningDialog::TeQmvWarningDialog(const WarningRequest& request, QWidget* p
     bottom->addWidget(bAnuluj);
     frame->addWidget(pBottom);
 
-    // A destructive question: Enter, like Esc and the countdown, answers "Nie".
-    defaultButton()->SetDefault(true);
-    otherButton()->SetDefault(false);
-    QFont bold = defaultButton()->font();
-    bold.setBold(true);
-    defaultButton()->setFont(bold);
+    // A destructive question: Enter, like Esc and the countdown, answers "Nie". A question
+    // that needs an explicit answer: Enter does nothing, Esc closes it unanswered, and only
+    // "Nie" itself answers No.
+    bOK->SetDefault(false);
+    bAnuluj->SetDefault(false);
+    if (TqmvColorButton* b = defaultButton()) {
+        b->SetDefault(true);
+        QFont bold = b->font();
+        bold.setBold(true);
+        b->setFont(bold);
+    }
+    if (m_model.Explicit) {
+        bAnuluj->SetCancel(false);
+        bAnuluj->SetModalResult(mrNo);
+    }
     iStop->setVisible(m_model.StopVisible);
     bAnuluj->setVisible(m_model.CancelVisible);
     cbDontShowAgain->setVisible(m_model.DontShowVisible);
@@ -148,7 +157,9 @@ void TeQmvWarningDialog::showEvent(QShowEvent* e) {
     FillBackground(this, colour);
     fitToText();
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-    defaultButton()->setFocus();
+    // Without a default button the focus stays off both, so that no key answers.
+    if (TqmvColorButton* b = defaultButton()) b->setFocus();
+    else setFocus();
     m_model.Show(MonotonicMs());
     apply();
 }
@@ -242,6 +253,7 @@ int TQmvWarningDialogService::showDialog(const WarningRequest& r) {
     dialog.activateWindow();
     const int result = ExecModal(dialog);
     WarningTimedOut = dialog.Model().TimedOut;
+    if (r.explicitAnswer && result == mrNo) return mrNo;
     return result == mrOK ? mrOK : mrCancel;
 }
 

@@ -55,11 +55,13 @@ protected:
     void showEvent(QShowEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
 
-    // The button Enter presses: "Nie" for a destructive question, else OK.
-    TqmvColorButton* defaultButton() const { return m_model.Destructive ? bAnuluj : bOK; }
+    // The button Enter presses: "Nie" for a destructive question, else OK; none for a
+    // question that needs an explicit answer.
+    TqmvColorButton* defaultButton() const {
+        return m_model.Explicit ? nullptr : m_model.Destructive ? bAnuluj : bOK;
+    }
 
 private:
-    TqmvColorButton* otherButton() const { return m_model.Destructive ? bOK : bAnuluj; }
     void apply();
     void fitToText();
     void focusMoved(QWindow* now);

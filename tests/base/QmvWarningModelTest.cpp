@@ -187,3 +187,48 @@ TEST_F(WarningModel, ALogThatCannotBeWrittenDoesNotStopTheClose) {
     EXPECT_EQ(m.Result, mrOK);
     EXPECT_TRUE(m.TimedOut);
 }
+
+// How each kind of question ends when nobody answers it, and what its gauge promises: a
+// question that needs an explicit answer has Tak and Nie whatever its header, and ends
+// unanswered (Cancel), never as one of its buttons.
+TEST_F(WarningModel, AQuestionNeedingAnExplicitAnswerEndsUnanswered) {
+    const QString hint = QStringLiteral("Ten wskaźnik pokazuje, za kiedy okienko zamknie się samo tak, jakbyś nacisnął "
+                                        "przycisk %1.");
+    struct Case {
+        const char* header;
+        bool destructive, explicitAnswer;
+        const char *ok, *cancel;
+        int result;
+        QString gaugeHint;
+    } cases[] = {
+        {"Zapisać zmiany?", false, false, "&Tak", "&Nie", mrOK, hint.arg("Tak")},
+        {"Czy usunąć ten wpis?", true, false, "&Tak", "&Nie", mrCancel, hint.arg("Nie")},
+        {"Czy przywrócić dane z tej kopii?", false, true, "&Tak", "&Nie", mrCancel,
+         QStringLiteral("Ten wskaźnik pokazuje, za kiedy okienko zamknie się samo bez odpowiedzi.")},
+        {"Kopia awaryjna pliku a.dat", true, true, "&Tak", "&Nie", mrCancel,
+         QStringLiteral("Ten wskaźnik pokazuje, za kiedy okienko zamknie się samo bez odpowiedzi.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        WarningRequest r = request("P", QString::fromUtf8(c.header), "treść");
+        r.destructive = c.destructive;
+        r.explicitAnswer = c.explicitAnswer;
+        TWarningDialogModel countdown(r);
+        EXPECT_EQ(countdown.Explicit, c.explicitAnswer);
+        EXPECT_EQ(countdown.OkCaption, QString::fromUtf8(c.ok));
+        EXPECT_EQ(countdown.CancelCaption, QString::fromUtf8(c.cancel));
+        EXPECT_TRUE(countdown.CancelVisible);
+        EXPECT_EQ(countdown.PressText, QStringLiteral("Naciśnij Tak lub Nie, aby zakończyć."));
+        EXPECT_EQ(countdown.GaugeHint, c.gaugeHint);
+        countdown.Show(0);
+        EXPECT_TRUE(countdown.Tick(122200));
+        EXPECT_EQ(countdown.Result, c.result);
+        EXPECT_TRUE(countdown.TimedOut);
+
+        TWarningDialogModel focus(r);
+        focus.Show(0);
+        focus.Deactivated();
+        EXPECT_EQ(focus.Result, c.result);
+        EXPECT_TRUE(focus.TimedOut);
+    }
+}

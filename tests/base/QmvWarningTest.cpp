@@ -41,3 +41,14 @@ TEST_F(QmvWarningTest, RaiseWarningMarksErrors) {
         }
     }
 }
+
+// With no dialog nobody answers: the built-in service confirms a message but leaves a
+// question that needs an explicit answer unanswered.
+TEST_F(QmvWarningTest, TheBuiltInServiceLeavesAnExplicitQuestionUnanswered) {
+    IWarningService* old = SetWarningService(nullptr);
+    EXPECT_EQ(ShowWarningPartsExplicit(QStringLiteral("Czy przywrócić dane z tej kopii?"), QString()),
+              TExplicitAnswer::None);
+    EXPECT_FALSE(WarningTimedOut);
+    EXPECT_TRUE(ShowWarning(QStringLiteral("Zapisać?")));
+    SetWarningService(old);
+}

@@ -367,3 +367,123 @@ TEST_F(WarningDialog, MessagesAboutDamagedFilesAndReadOnlyFolders) {
     SetApplicationTitle(QString());
     FreeTypeRegistry();
 }
+
+// A question that needs an explicit answer: only a click on "Tak" or "Nie" (or their Alt
+// keys) answers it. Enter is no answer, whichever button has the focus; Esc, the close
+// button, the countdown and another window taking the focus leave it unanswered. A
+// destructive question's Enter still answers "Nie".
+TEST_F(WarningDialog, OnlyItsButtonsAnswerAQuestionThatNeedsAnExplicitAnswer) {
+    QWidget other;
+    other.resize(100, 100);
+    const auto key = [](TeQmvWarningDialog& d, QWidget* focus, Qt::Key k,
+                        Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        d.activateWindow();
+        QApplication::processEvents();
+        if (focus) focus->setFocus();
+        // The key goes where the user's would: the widget holding the focus.
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &d;
+        QTest::keyClick(target, k, modifiers);
+    };
+    // An Alt key clicks its button a moment later.
+    const auto untilClosed = [](TeQmvWarningDialog& d) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }));
+    };
+    enum Kind { Explicit, Destructive };
+    enum Answer { Yes, No, None };
+    struct Case {
+        const char* what;
+        Kind kind;
+        std::function<void(TeQmvWarningDialog&)> act;
+        bool staysOpen;
+        Answer answer;
+        bool timedOut;
+    } cases[] = {
+        {"Enter", Explicit, [&](TeQmvWarningDialog& d) { key(d, nullptr, Qt::Key_Enter); }, true, None, false},
+        {"Return", Explicit, [&](TeQmvWarningDialog& d) { key(d, nullptr, Qt::Key_Return); }, true, None, false},
+        {"Return on Nie", Explicit, [&](TeQmvWarningDialog& d) { key(d, d.bAnuluj, Qt::Key_Return); }, true, None,
+         false},
+        {"Enter on Tak", Explicit, [&](TeQmvWarningDialog& d) { key(d, d.bOK, Qt::Key_Enter); }, true, None, false},
+        {"Space", Explicit, [&](TeQmvWarningDialog& d) { key(d, nullptr, Qt::Key_Space); }, true, None, false},
+        {"Esc", Explicit, [&](TeQmvWarningDialog& d) { key(d, nullptr, Qt::Key_Escape); }, false, None, false},
+        {"Esc on Nie", Explicit, [&](TeQmvWarningDialog& d) { key(d, d.bAnuluj, Qt::Key_Escape); }, false, None,
+         false},
+        {"close button", Explicit, [](TeQmvWarningDialog& d) { d.close(); }, false, None, false},
+        {"countdown", Explicit,
+         [&](TeQmvWarningDialog& d) {
+             clock.advanceMs(122200);
+             d.Timer1Timer();
+         },
+         false, None, true},
+        {"another window", Explicit,
+         [&](TeQmvWarningDialog& d) {
+             d.activateWindow();
+             QApplication::processEvents();
+             other.show();
+             emit qApp->focusWindowChanged(other.windowHandle());
+             other.hide();
+         },
+         false, None, true},
+        {"click on Tak", Explicit, [](TeQmvWarningDialog& d) { d.bOK->click(); }, false, Yes, false},
+        {"click on Nie", Explicit, [](TeQmvWarningDialog& d) { d.bAnuluj->click(); }, false, No, false},
+        {"Alt+T", Explicit,
+         [&](TeQmvWarningDialog& d) {
+             key(d, nullptr, Qt::Key_T, Qt::AltModifier);
+             untilClosed(d);
+         },
+         false, Yes, false},
+        {"Alt+N", Explicit,
+         [&](TeQmvWarningDialog& d) {
+             key(d, nullptr, Qt::Key_N, Qt::AltModifier);
+             untilClosed(d);
+         },
+         false, No, false},
+        {"Enter", Destructive, [&](TeQmvWarningDialog& d) { key(d, nullptr, Qt::Key_Enter); }, false, No, false},
+        {"Return", Destructive, [&](TeQmvWarningDialog& d) { key(d, nullptr, Qt::Key_Return); }, false, No, false},
+        {"click on Tak", Destructive, [](TeQmvWarningDialog& d) { d.bOK->click(); }, false, Yes, false},
+    };
+    bool pictured = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind == Explicit ? "explicit: " : "destructive: ") + c.what);
+        script = [&](TeQmvWarningDialog& d) {
+            EXPECT_EQ(d.bOK->Caption(), QStringLiteral("&Tak"));
+            EXPECT_EQ(d.bAnuluj->Caption(), QStringLiteral("&Nie"));
+            EXPECT_TRUE(d.bAnuluj->isVisible());
+            if (c.kind == Explicit) {
+                // No default button, none drawn as one, and the focus on neither.
+                EXPECT_FALSE(d.bOK->isDefault());
+                EXPECT_FALSE(d.bAnuluj->isDefault());
+                EXPECT_FALSE(d.bOK->font().bold());
+                EXPECT_FALSE(d.bAnuluj->font().bold());
+                EXPECT_FALSE(d.bOK->hasFocus());
+                EXPECT_FALSE(d.bAnuluj->hasFocus());
+                if (!pictured) {
+                    pictured = true;
+                    clock.advanceMs(61000);
+                    d.Timer1Timer();
+                    EXPECT_EQ(d.Gauge1->toolTip(), QStringLiteral("Ten wskaźnik pokazuje, za kiedy okienko zamknie "
+                                                                  "się samo bez odpowiedzi."));
+                    SavePicture(d, "warning-explicit-answer.png");
+                    QTest::mouseClick(d.lbCzas, Qt::LeftButton);
+                    EXPECT_EQ(d.lbCzas->text(), QStringLiteral("Naciśnij Tak lub Nie, aby zakończyć."));
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    SavePicture(d, "warning-explicit-answer-stopped.png");
+                }
+            }
+            c.act(d);
+            EXPECT_EQ(d.isVisible(), c.staysOpen);
+        };
+        const QString header = QStringLiteral("Ostatnich zmian w pliku a.dat nie udało się w nim zapisać: są w kopii "
+                                              "awaryjnej. Czy przywrócić dane z tej kopii?");
+        const QString body = QStringLiteral("Jeśli odpowiesz Nie, kopia zostanie usunięta.");
+        Answer got;
+        if (c.kind == Explicit) {
+            const TExplicitAnswer a = ShowWarningPartsExplicit(header, body);
+            got = a == TExplicitAnswer::Yes ? Yes : a == TExplicitAnswer::No ? No : None;
+        } else {
+            got = ShowWarningPartsDestructive(header, body) ? Yes : No;
+        }
+        EXPECT_EQ(got, c.answer);
+        EXPECT_EQ(WarningTimedOut, c.timedOut);
+    }
+    EXPECT_EQ(runs, int(std::size(cases)));
+}
