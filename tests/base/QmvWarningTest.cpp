@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/QmvError.h"
 #include "base/QmvWarning.h"
 #include "common/QmvTestEnv.h"
@@ -40,6 +42,48 @@ TEST_F(QmvWarningTest, RaiseWarningMarksErrors) {
             EXPECT_EQ(e.message(), QString::fromUtf16(t.out));
         }
     }
+}
+
+// A question that needs an explicit answer: the stand-in's answers as the dialog gives them,
+// and only "Nie" itself is a No.
+TEST_F(QmvWarningTest, AnExplicitQuestionIsAnsweredOnlyByItsButtons) {
+    struct Case {
+        const char* what;
+        std::function<void(ScriptedWarnings&)> answer;
+        TExplicitAnswer expected;
+        bool timedOut;
+    } cases[] = {
+        {"Tak", [](ScriptedWarnings& w) { w.answerYes(); }, TExplicitAnswer::Yes, false},
+        {"Nie", [](ScriptedWarnings& w) { w.answerNo(); }, TExplicitAnswer::No, false},
+        {"Esc", [](ScriptedWarnings& w) { w.answerEscape(); }, TExplicitAnswer::None, false},
+        {"countdown", [](ScriptedWarnings& w) { w.answerTimeout(); }, TExplicitAnswer::None, true},
+        {"no answer left, default Tak", [](ScriptedWarnings&) {}, TExplicitAnswer::Yes, false},
+        {"no answer left, default Esc", [](ScriptedWarnings& w) { w.defaultAnswer = mrCancel; },
+         TExplicitAnswer::None, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        warnings.clear();
+        warnings.defaultAnswer = mrOK;
+        WarningTimedOut = !c.timedOut;
+        c.answer(warnings);
+        const TExplicitAnswer a =
+            ShowWarningPartsExplicit(QStringLiteral("Czy przywrócić dane z tej kopii?"), QStringLiteral("kopia"));
+        EXPECT_EQ(a, c.expected);
+        EXPECT_EQ(WarningTimedOut, c.timedOut);
+        ASSERT_EQ(warnings.count(), 1);
+        EXPECT_TRUE(warnings.shown[0].explicitAnswer);
+        EXPECT_TRUE(warnings.shown[0].destructive);
+        EXPECT_EQ(warnings.shown[0].header, QStringLiteral("Czy przywrócić dane z tej kopii?"));
+        EXPECT_EQ(warnings.shown[0].body, QStringLiteral("kopia"));
+    }
+    // The other questions answer as before: "Nie" and Esc are both Cancel.
+    warnings.clear();
+    warnings.answerNo();
+    warnings.answerEscape();
+    EXPECT_EQ(ShowWarningDialog("t", "Zapisać?", "", 122, false, ""), mrCancel);
+    EXPECT_EQ(ShowWarningDialog("t", "Zapisać?", "", 122, false, ""), mrCancel);
+    EXPECT_FALSE(warnings.shown[0].explicitAnswer);
 }
 
 // With no dialog nobody answers: the built-in service confirms a message but leaves a

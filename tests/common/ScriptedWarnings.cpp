@@ -17,10 +17,11 @@ int ScriptedWarnings::showDialog(const WarningRequest& request) {
         a = answers.front();
         answers.pop_front();
     }
-    if (a == -1) {
+    if (a == kTimeout) {
         WarningTimedOut = true;
-        return request.destructive ? mrCancel : mrOK;
+        return request.destructive || request.explicitAnswer ? mrCancel : mrOK;
     }
+    if (a == kClickNo) return request.explicitAnswer ? mrNo : mrCancel;
     return a;
 }
 

@@ -16,10 +16,14 @@ public:
     // The next answers, in order; when they run out, defaultAnswer.
     void answer(int modalResult) { answers.push_back(modalResult); }
     void answerYes() { answer(mrOK); }
-    void answerNo() { answer(mrCancel); }
+    // A click on "Nie" (or "Anuluj"): mrCancel, or mrNo for a question that needs an explicit
+    // answer.
+    void answerNo() { answer(kClickNo); }
+    // Closed by Esc or the title bar's close button: mrCancel, not timed out.
+    void answerEscape() { answer(mrCancel); }
     // The next message closes by its countdown (WarningTimedOut; mrOK, or mrCancel for a
-    // destructive question, as the dialog does).
-    void answerTimeout() { answer(-1); }
+    // destructive question or one that needs an explicit answer, as the dialog does).
+    void answerTimeout() { answer(kTimeout); }
 
     // Header and body joined by CR LF, as ShowWarning would have been given them.
     QStringList texts() const;
@@ -28,6 +32,8 @@ public:
     void clear() { shown.clear(); answers.clear(); }
 
     std::vector<WarningRequest> shown;
+    static constexpr int kTimeout = -1;
+    static constexpr int kClickNo = -2;
     std::deque<int> answers;
     int defaultAnswer = mrOK;
     // Runs while a message is "open", before it is answered (the time a user takes to read
