@@ -6,6 +6,8 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +75,75 @@ QString markerPath(const QString& programPath) {
     if (folder.isEmpty()) return QString();
     const QByteArray hash = QCryptographicHash::hash(programPath.toUtf8(), QCryptographicHash::Sha256).toHex();
     return folder + u'/' + QString::fromLatin1(hash.left(40)) + QStringLiteral(".lock");
+}
+
+namespace {
+
+QString namedLockPath(const QString& name) {
+    const QString folder = markerFolder();
+    if (folder.isEmpty()) return QString();
+    const QByteArray hash = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return folder + QStringLiteral("/n-") + QString::fromLatin1(hash.left(40)) + QStringLiteral(".lock");
+}
+
+// Takes the lock of path: the descriptor, -1 when another holds it, -2 when none can be had.
+int lockPath(const QString& path) {
+    if (path.isEmpty()) return -2;
+    const QByteArray p = QFile::encodeName(path);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return -2;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            ::close(fd);
+            return err == EWOULDBLOCK ? -1 : -2;
+        }
+        // A holder that released meanwhile removed the file this descriptor opened: the lock
+        // is only good on the file the name has now.
+        struct stat held, named;
+        if (::fstat(fd, &held) == 0 && ::stat(p.constData(), &named) == 0 && held.st_ino == named.st_ino &&
+            held.st_dev == named.st_dev)
+            return fd;
+        ::close(fd);
+    }
+    return -2;
+}
+
+}  // namespace
+
+NamedLock::NamedLock(const QString& name) : m_path(namedLockPath(name)) {}
+
+NamedLock::~NamedLock() { release(); }
+
+NamedLock::State NamedLock::take() {
+    if (held()) return Held;
+    const int fd = lockPath(m_path);
+    if (fd >= 0) {
+        m_fd = fd;
+        return Held;
+    }
+    return fd == -1 ? HeldElsewhere : Unavailable;
+}
+
+void NamedLock::release() {
+    if (m_fd < 0) return;
+    ::unlink(QFile::encodeName(m_path).constData());
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+void NamedLock::abandon() {
+    if (m_fd < 0) return;
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+NamedLock::State NamedLock::probe(const QString& name) {
+    NamedLock lock(name);
+    const State state = lock.take();
+    // Taken only to look: the file stays for its next holder, nobody waits on it.
+    lock.abandon();
+    return state;
 }
 
 InstanceMarker::InstanceMarker(const QString& programPath) : m_path(markerPath(programPath)) {}

@@ -25,6 +25,36 @@ QString ownProcessToken();
 // Whether the process a token names still runs (false for "" and for a token not well formed).
 bool processAlive(const QString& token);
 
+// A lock named by a text (a kept copy's path): an flock on a file in the markers' folder,
+// held by an open descriptor, so the kernel gives it back when its holder ends, killed or
+// not, in whatever process namespace it ran. Two descriptors of one process are two holders.
+class NamedLock {
+public:
+    enum State {
+        Held,           // this object holds it
+        HeldElsewhere,  // another open lock holds it
+        Unavailable,    // no lock can be had (no safe folder, the file cannot be made)
+    };
+    explicit NamedLock(const QString& name);
+    ~NamedLock();
+    NamedLock(const NamedLock&) = delete;
+    NamedLock& operator=(const NamedLock&) = delete;
+
+    State take();
+    // Gives it up: its file goes first, then the descriptor (nothing when not held).
+    void release();
+    // Gives it up as a killed holder would: the descriptor closes, the file stays.
+    void abandon();
+    bool held() const { return m_fd >= 0; }
+    // Whether another holder has the name now, without keeping it: HeldElsewhere when one
+    // does, Held when nobody does, Unavailable when that cannot be told.
+    static State probe(const QString& name);
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
 class InstanceMarker {
 public:
     enum State {

@@ -117,29 +117,40 @@ bool isOwnRegularFile(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
 }
 
-bool readPrivateFile(const QString& path, qint64 maxSize, QByteArray& bytes, QString& why) {
-    if (!isPrivateFolder(QFileInfo(path).absolutePath())) {
-        why = QStringLiteral("its folder is not private to the user");
-        return false;
-    }
+bool readPrivateFile(const QString& path, qint64 maxSize, QByteArray& bytes, QString& why, ReadRefusal* refusal) {
+    ReadRefusal kind = ReadRefusal::None;
+    const auto refuse = [&](ReadRefusal k, const QString& reason) {
+        kind = k;
+        why = reason;
+    };
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        why = errno == ELOOP ? QStringLiteral("it is a link") : QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
+    const int openError = errno;
     struct stat st;
     QByteArray view;
     std::shared_ptr<const void> keep;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        why = QStringLiteral("it is not a regular file");
-    else if (st.st_uid != ::geteuid())
-        why = QStringLiteral("it belongs to another user");
-    else if (st.st_size > maxSize)
-        why = QStringLiteral("it is too large (%1 B)").arg(qint64(st.st_size));
-    else if (!readOpenFile(fd, st.st_size, view, keep))
-        why = QStringLiteral("it cannot be read");
-    ::close(fd);
-    if (!why.isEmpty()) return false;
+    if (fd < 0) {
+        if (openError == ENOENT || openError == ENOTDIR)
+            refuse(ReadRefusal::Gone, QStringLiteral("it does not exist"));
+        else if (openError == ELOOP)
+            refuse(ReadRefusal::NotOwn, QStringLiteral("it is a link"));
+        else
+            refuse(ReadRefusal::Transient, QString::fromLocal8Bit(std::strerror(openError)));
+    } else if (::fstat(fd, &st) != 0) {
+        refuse(ReadRefusal::Transient, QString::fromLocal8Bit(std::strerror(errno)));
+    } else if (!S_ISREG(st.st_mode)) {
+        refuse(ReadRefusal::NotOwn, QStringLiteral("it is not a regular file"));
+    } else if (st.st_uid != ::geteuid()) {
+        refuse(ReadRefusal::NotOwn, QStringLiteral("it belongs to another user"));
+    } else if (st.st_size > maxSize) {
+        refuse(ReadRefusal::NotOwn, QStringLiteral("it is too large (%1 B)").arg(qint64(st.st_size)));
+    } else if (!isPrivateFolder(QFileInfo(path).absolutePath())) {
+        refuse(ReadRefusal::Transient, QStringLiteral("its folder is not private to the user"));
+    } else if (!readOpenFile(fd, st.st_size, view, keep)) {
+        refuse(ReadRefusal::Transient, QStringLiteral("it cannot be read"));
+    }
+    if (fd >= 0) ::close(fd);
+    if (refusal) *refusal = kind;
+    if (kind != ReadRefusal::None) return false;
     bytes = QByteArray(view.constData(), view.size());
     return true;
 }

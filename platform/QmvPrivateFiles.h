@@ -28,9 +28,17 @@ bool replacePrivateFile(const QString& path, const QByteArray& bytes);
 
 // Whether path itself (not what a link there names) is a regular file of this user.
 bool isOwnRegularFile(const QString& path);
+// Why readPrivateFile read nothing.
+enum class ReadRefusal {
+    None,
+    Gone,       // nothing is there
+    NotOwn,     // a link, not a regular file, another user's, or larger than maxSize
+    Transient,  // its folder is not private now, or opening or reading it failed
+};
 // Reads the file path only if it is a regular file of this user (opened without following a
 // link, a FIFO never waited on) of at most maxSize bytes, in a private folder. False with the
-// reason in why otherwise.
-bool readPrivateFile(const QString& path, qint64 maxSize, QByteArray& bytes, QString& why);
+// reason in why (and its kind in refusal) otherwise.
+bool readPrivateFile(const QString& path, qint64 maxSize, QByteArray& bytes, QString& why,
+                     ReadRefusal* refusal = nullptr);
 
 }  // namespace qmvfs
