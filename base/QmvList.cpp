@@ -122,8 +122,8 @@ bool keptCopyWaiting(const QString& path) {
     SaveLedger& ledger = SaveLedger::instance();
     if (!ledger.sessionCopy(path).isEmpty()) return false;
     const QList<SaveLedger::Record> records = ledger.records(path);
-    return std::any_of(records.begin(), records.end(), [](const SaveLedger::Record& r) {
-        return SaveLedger::offerable(r) && fileExists(r.copy);
+    return std::any_of(records.begin(), records.end(), [&](const SaveLedger::Record& r) {
+        return fileExists(r.copy) && !ledger.unanswered(r.copy) && !ledger.keptByRunningProgram(r.copy);
     });
 }
 
@@ -351,123 +351,228 @@ constexpr qint64 kMaxKeptCopySize = qint64(256) << 20;
 
 }  // namespace
 
-bool tQmvList::readKeptCopy(const QString& copy, QByteArray& bytes, QString& why) const {
-    if (!qmvfs::readPrivateFile(copy, kMaxKeptCopySize, bytes, why)) return false;
+tQmvList::KeptCopyRead tQmvList::readKeptCopy(const QString& copy, QByteArray& bytes, QString& why) const {
+    qmvfs::ReadRefusal refusal = qmvfs::ReadRefusal::None;
+    if (!qmvfs::readPrivateFile(copy, kMaxKeptCopySize, bytes, why, &refusal))
+        return refusal == qmvfs::ReadRefusal::Transient ? KeptCopyRead::NotNow : KeptCopyRead::NotTheList;
     // Whole list data of this list's class, to its last byte.
     try {
         std::unique_ptr<QmvPersistent> blank(ClassType().makeBlank ? ClassType().makeBlank() : nullptr);
         auto* probe = dynamic_cast<tQmvList*>(blank.get());
         if (!probe) {
             why = QStringLiteral("no list of its kind can be made");
-            return false;
+            return KeptCopyRead::NotNow;
         }
         tQmvStream stream(bytes);
         probe->Load(stream);
         if (probe->m_loadCutItem || stream.Remaining() > 0) {
             why = QStringLiteral("it does not hold whole list data");
-            return false;
+            return KeptCopyRead::NotTheList;
         }
+    } catch (const std::bad_alloc&) {
+        why = QStringLiteral("out of memory");
+        return KeptCopyRead::NotNow;
     } catch (const std::exception& e) {
         why = QStringLiteral("it does not hold list data: ") + exceptionText(e);
-        return false;
+        return KeptCopyRead::NotTheList;
     }
-    return true;
+    return KeptCopyRead::Whole;
 }
+
+namespace {
+
+// "Kopia yymmdd-hhnnss name" beside path, or with " (2)", " (3)"… after the time when that
+// name is taken.
+QString oldFileName(const QString& path, int n) {
+    const QFileInfo fi(path);
+    const QString stamp = FormatDateTime("yymmdd-hhnnss", Now());
+    return fi.absolutePath() + QStringLiteral("/Kopia ") + stamp +
+           (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + u' ' + fi.fileName();
+}
+
+QString freeOldFileName(const QString& path) {
+    for (int n = 1; n < 100; ++n) {
+        const QString name = oldFileName(path, n);
+        if (!QFileInfo(name).exists() && !QFileInfo(name).isSymLink()) return name;
+    }
+    return oldFileName(path, 100);
+}
+
+// Keeps path's bytes in a file of a free name beside it, made only under a name nobody took
+// meanwhile (another program answering Tak the same second); its mode and time as path's.
+bool keepOldFile(const QString& path, QString& old) {
+    QByteArray bytes;
+    if (!qmvfs::readWholeFile(path, bytes)) return false;
+    for (int n = 1; n < 100; ++n) {
+        const QString name = n == 1 && !old.isEmpty() ? old : freeOldFileName(path);
+        if (qmvfs::createPrivateFile(name, bytes)) {
+            QFile::setPermissions(name, QFile::permissions(path));
+            QFile f(name);
+            if (f.open(QIODevice::ReadWrite))
+                f.setFileTime(QFileInfo(path).lastModified(), QFileDevice::FileModificationTime);
+            old = name;
+            return true;
+        }
+        if (qmvfs::lastError() != qmvfs::errAlreadyExists) return false;
+    }
+    return false;
+}
+
+struct KeptOffer {
+    SaveLedger::Record rec;
+    QByteArray bytes;
+};
+
+QString copyLine(const QString& copy) {
+    return copy + QStringLiteral(" (zapisana ") + fileTimeText(copy) + u')';
+}
+
+}  // namespace
 
 bool tQmvList::takeKeptCopy(const QString& path, QByteArray& bytes) {
     SaveLedger& ledger = SaveLedger::instance();
     if (!ledger.sessionCopy(path).isEmpty()) return false;  // kept in this session: the list holds it
+    std::vector<KeptOffer> offers;
     for (const SaveLedger::Record& rec : ledger.records(path)) {
-        if (!SaveLedger::offerable(rec)) {
+        if (!ledger.claim(rec)) {
             qCInfo(lcBase) << "The copy" << rec.copy << "of" << path << "is kept by a program still running";
             continue;
         }
+        QByteArray data;
         QString why;
-        if (!readKeptCopy(rec.copy, bytes, why)) {
-            qCWarning(lcBase) << "The kept copy" << rec.copy << "of" << path << "is not offered:" << why;
-            ledger.dropRecord(rec.copy);
-            continue;
+        switch (readKeptCopy(rec.copy, data, why)) {
+            case KeptCopyRead::NotTheList:
+                // Not the user's list: its record goes, whatever is at that name stays.
+                qCWarning(lcBase) << "The kept copy" << rec.copy << "of" << path << "is dropped:" << why;
+                ledger.drop(rec.copy, false);
+                continue;
+            case KeptCopyRead::NotNow:
+                qCWarning(lcBase) << "The kept copy" << rec.copy << "of" << path << "is not offered now:" << why;
+                ledger.release(rec.copy);
+                if (!qmvfs::makePrivateFolder(QFileInfo(rec.copy).absolutePath()))
+                    qCWarning(lcBase) << "The folder of" << rec.copy << "cannot be made private";
+                continue;
+            case KeptCopyRead::Whole:
+                break;
         }
         QByteArray onDisk;
-        if (fileExists(path) && qmvfs::readWholeFile(path, onDisk) && onDisk == bytes) {
+        if (fileExists(path) && qmvfs::readWholeFile(path, onDisk) && onDisk == data) {
             qCInfo(lcBase) << "The file" << path << "holds the kept copy" << rec.copy << "already";
-            ledger.dropRecord(rec.copy);
+            ledger.drop(rec.copy);
             continue;
         }
-        if (ledger.unanswered(rec.copy)) continue;
-        return offerKeptCopy(path, rec.copy, bytes);
+        if (ledger.unanswered(rec.copy)) {
+            ledger.release(rec.copy);
+            continue;
+        }
+        offers.push_back({rec, data});
     }
-    return false;
-}
+    if (offers.empty()) return false;
 
-bool tQmvList::offerKeptCopy(const QString& path, const QString& copy, const QByteArray& bytes) {
-    SaveLedger& ledger = SaveLedger::instance();
     const QString name = QFileInfo(path).fileName();
     const QString folder = QFileInfo(path).absolutePath();
-    const QString old = folder + FormatDateTime("'/Kopia 'yymmdd-hhnnss' '", Now()) + name;
-    const bool exists = fileExists(path);
-    const bool newer = !exists || GetFileDate(copy) > GetFileDate(path);
-    const bool writable = qmvfs::canWriteIn(folder);
-    QString body = QStringLiteral("plik: ") + path +
-                   (exists ? QStringLiteral(" (zapisany ") + fileTimeText(path) + u')'
-                           : QStringLiteral(" (nie istnieje)")) +
-                   CRLF + QStringLiteral("kopia: ") + copy + QStringLiteral(" (zapisana ") + fileTimeText(copy) +
-                   u')' + CRLF;
-    if (!writable)
-        body += QStringLiteral("Folder %1 nie pozwala teraz na zapis. Jeśli odpowiesz Tak, program będzie pracował "
-                               "na danych z kopii i zapisze je w pliku, gdy tylko folder na to pozwoli; do tego "
-                               "czasu kopia zostaje i zaproponuję ją znowu przy następnym uruchomieniu.")
-                    .arg(folder);
-    else if (exists)
-        body += QStringLiteral("Jeśli odpowiesz Tak, plik dostanie dane z kopii, a jego obecna zawartość zostanie "
-                               "zachowana w pliku ") + old + u'.';
-    else
-        body += QStringLiteral("Jeśli odpowiesz Tak, plik dostanie dane z kopii.");
-    body += CRLF + QStringLiteral("Jeśli odpowiesz Nie, oba pliki zostaną bez zmian i nie zapytam o tę kopię więcej.");
-    const QString header =
-        newer ? QStringLiteral("Ostatnich zmian w pliku %1 nie udało się w nim zapisać: są w kopii awaryjnej, nowszej "
-                               "niż plik. Czy przywrócić dane z tej kopii?")
-              : QStringLiteral("Ostatnich zmian w pliku %1 nie udało się w nim zapisać: są w kopii awaryjnej. Czy "
-                               "przywrócić dane z tej kopii?");
-    if (!ShowWarningPartsDestructive(header.arg(name), body)) {
-        // Left unanswered, it is asked again at the next start; only Nie ends the offer.
-        if (WarningTimedOut) {
-            qCInfo(lcBase) << "The offer of the kept copy" << copy << "of" << path << "was left unanswered";
-            ledger.noteUnanswered(copy);
-            return false;
+    QString takenIntoFile;  // the copy whose data the file got in this read
+    QString readFrom;       // the copy the list is to be read from
+    for (size_t i = 0; i < offers.size(); ++i) {
+        const SaveLedger::Record& rec = offers[i].rec;
+        const bool exists = fileExists(path);
+        const bool writable = qmvfs::canWriteIn(folder);
+        QString old = exists && writable ? freeOldFileName(path) : QString();
+        const QString where = rec.reason == SaveLedger::Reason::Declined
+                                  ? QStringLiteral("Zmiany w pliku %1, których na Twoje życzenie nie zapisałem w nim, "
+                                                   "są w kopii awaryjnej")
+                                  : QStringLiteral("Ostatnich zmian w pliku %1 nie udało się w nim zapisać: są w "
+                                                   "kopii awaryjnej");
+        const QString age = !exists                                ? QString()
+                            : GetFileDate(rec.copy) > GetFileDate(path) ? QStringLiteral(", nowszej niż plik")
+                                                                        : QStringLiteral(", starszej niż plik");
+        const QString header = where.arg(name) + age + QStringLiteral(". Czy przywrócić dane z tej kopii?");
+        QString body = QStringLiteral("plik: ") + path +
+                       (exists ? QStringLiteral(" (zapisany ") + fileTimeText(path) + u')'
+                               : QStringLiteral(" (nie istnieje)")) +
+                       CRLF + QStringLiteral("kopia: ") + copyLine(rec.copy) + CRLF;
+        QStringList others;
+        for (size_t j = i + 1; j < offers.size(); ++j) others << copyLine(offers[j].rec.copy);
+        if (!others.isEmpty())
+            body += QStringLiteral("Ten plik ma też inne kopie, o które zapytam po tej: ") +
+                    others.join(QStringLiteral(", ")) + u'.' + CRLF;
+        if (!writable) {
+            body += QStringLiteral("Folder %1 nie pozwala teraz na zapis. Jeśli odpowiesz Tak, program będzie pracował "
+                                   "na danych z kopii i zapisze je w pliku, gdy tylko folder na to pozwoli; do tego "
+                                   "czasu kopia zostaje i zaproponuję ją znowu przy następnym uruchomieniu.")
+                        .arg(folder);
+            if (!readFrom.isEmpty())
+                body += u' ' + QStringLiteral("Dane z kopii %1, na których program już pracuje, zostaną wtedy tylko w "
+                                              "niej; zaproponuję ją przy następnym uruchomieniu.")
+                                   .arg(readFrom);
+        } else if (exists) {
+            body += QStringLiteral("Jeśli odpowiesz Tak, plik dostanie dane z kopii, a jego obecna zawartość") +
+                    (takenIntoFile.isEmpty() ? QString()
+                                             : QStringLiteral(" (z danymi z kopii %1)").arg(takenIntoFile)) +
+                    QStringLiteral(" zostanie zachowana w pliku ") + old + u'.';
+        } else {
+            body += QStringLiteral("Jeśli odpowiesz Tak, plik dostanie dane z kopii.");
         }
-        qCInfo(lcBase) << "The kept copy" << copy << "of" << path << "was declined";
-        ledger.dropRecord(copy);
-        return false;
+        body += CRLF + QStringLiteral("Jeśli odpowiesz Nie, plik zostanie bez zmian, a ta kopia zostanie usunięta; "
+                                      "nie zapytam o nią więcej.") +
+                CRLF + QStringLiteral("Jeśli zamkniesz to okienko bez odpowiedzi, zapytam o tę kopię przy następnym "
+                                      "uruchomieniu programu.");
+        const TExplicitAnswer answer = ShowWarningPartsExplicit(header, body);
+        if (answer == TExplicitAnswer::None) {
+            // Only Nie ends an offer.
+            qCInfo(lcBase) << "The offer of the kept copy" << rec.copy << "of" << path << "was left unanswered";
+            ledger.noteUnanswered(rec.copy);
+            ledger.release(rec.copy);
+            continue;
+        }
+        if (answer == TExplicitAnswer::No) {
+            qCInfo(lcBase) << "The kept copy" << rec.copy << "of" << path << "was declined";
+            ledger.drop(rec.copy);
+            continue;
+        }
+        // Until the file holds the copy's data, the list read from it is refused like any other,
+        // and the copy stays recorded.
+        const auto readFromCopy = [&] {
+            ledger.adopt(path, rec.copy);
+            ledger.noteRefused(this, path);
+            readFrom = rec.copy;
+            bytes = offers[i].bytes;
+        };
+        const QString later = QStringLiteral("Dane z kopii %1 odczytam bez zapisywania ich w pliku; zapiszę je w nim "
+                                             "przy kolejnym zapisie lub przy zamykaniu programu, a do tego czasu "
+                                             "kopia zostaje.")
+                                  .arg(rec.copy);
+        if (!writable) {
+            qCInfo(lcBase) << "Reading" << rec.copy << "for" << path << "in a folder that refuses writes";
+            readFromCopy();
+            continue;
+        }
+        const QString promised = old;
+        if (exists && !keepOldFile(path, old)) {
+            ShowInformationParts(QStringLiteral("Nie mogę zachować pliku %1 w kopii %2.").arg(path, old),
+                                 QStringLiteral("Plik zostaje bez zmian. ") + later);
+            readFromCopy();
+            continue;
+        }
+        if (exists && old != promised)
+            ShowInformation(QStringLiteral("Obecną zawartość pliku %1 zachowałem w pliku %2.").arg(path, old));
+        if (!qmvfs::writeWholeFile(path, offers[i].bytes)) {
+            ShowInformationParts(writeFailureText(path, qmvfs::lastError()), later);
+            readFromCopy();
+            continue;
+        }
+        // The file holds the copy's data: the record goes, then the copy. A copy read into the
+        // list before gives way to the file.
+        ledger.drop(rec.copy);
+        takenIntoFile = rec.copy;
+        if (!readFrom.isEmpty()) {
+            ledger.leaveForLater(path);
+            ledger.forgetList(this);
+            readFrom.clear();
+        }
     }
-    // Until the file holds the copy's data, the list read from it is refused like any other,
-    // and the copy stays recorded.
-    const auto keepRefused = [&] {
-        ledger.adopt(path, copy);
-        ledger.noteRefused(this, path);
-        return true;
-    };
-    const QString later = QStringLiteral("Dane z kopii %1 odczytam bez zapisywania ich w pliku; zapiszę je w nim przy "
-                                         "kolejnym zapisie lub przy zamykaniu programu, a do tego czasu kopia "
-                                         "zostaje.")
-                              .arg(copy);
-    if (!writable) {
-        qCInfo(lcBase) << "Reading" << copy << "for" << path << "in a folder that refuses writes";
-        return keepRefused();
-    }
-    if (exists && !qmvfs::copyFile(path, old, false)) {
-        ShowInformationParts(QStringLiteral("Nie mogę zachować pliku %1 w kopii %2.").arg(path, old),
-                             QStringLiteral("Plik zostaje bez zmian. ") + later);
-        return keepRefused();
-    }
-    if (!qmvfs::writeWholeFile(path, bytes)) {
-        ShowInformationParts(writeFailureText(path, qmvfs::lastError()), later);
-        return keepRefused();
-    }
-    // The file holds the copy's data: the record goes, then the copy.
-    ledger.dropRecord(copy);
-    if (!qmvfs::removeFile(copy)) qCWarning(lcBase) << "Removing the copy" << copy << "taken into" << path << "failed";
-    return false;
+    if (readFrom.isEmpty()) return false;
+    return true;
 }
 
 bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
@@ -482,11 +587,14 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
         if (!fromCopy) stream.LoadFromFile(path);
     } catch (const std::exception& e) {
         LastListError = exceptionText(e);
+        if (!sameFile(m_unreadFile, path)) m_unreadDeclined = false;
         m_unreadFile = path;
         m_unreadDeclared = -1;
         m_unreadRead = 0;
         m_unreadCopy.clear();
-        m_unreadBytes.clear();
+        // Nothing of the file was read: the list as it is counts as unchanged since, so a later
+        // read of the file is not held back by it.
+        m_unreadBytes = itemBytes();
         qCWarning(lcBase) << "Reading the list file" << path << "failed:" << LastListError;
         return false;
     }
@@ -509,6 +617,7 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
             if (m_owns) delete m_loadCutItem;
         }
         m_loadCutItem = nullptr;
+        if (!sameFile(m_unreadFile, path)) m_unreadDeclined = false;
         m_unreadFile = path;
         m_unreadDeclared = m_loadDeclared;
         m_unreadRead = Count() - before;
@@ -520,7 +629,10 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
     FileSize = FileSizeByName(path);
     FileDate = GetFileDate(path);
     noteSynced();
-    if (sameFile(m_unreadFile, path)) m_unreadFile.clear();
+    if (sameFile(m_unreadFile, path)) {
+        m_unreadFile.clear();
+        m_unreadDeclined = false;
+    }
     return true;
 }
 
@@ -639,7 +751,7 @@ bool tQmvList::HoldsUnsavedData() const {
     return !m_unreadFile.isEmpty() && (m_unreadBytes.isEmpty() || itemBytes() != m_unreadBytes);
 }
 
-void tQmvList::refuseSave(const QString& fileName, const QByteArray& bytes, SaveLedger::Cause cause) {
+void tQmvList::refuseSave(const QString& fileName, const QByteArray& bytes, SaveRefusal cause) {
     SaveLedger& ledger = SaveLedger::instance();
     m_writeFailureTold = true;
     const bool empty = Count() == 0;
@@ -651,10 +763,27 @@ void tQmvList::refuseSave(const QString& fileName, const QByteArray& bytes, Save
 void tQmvList::declineSave(const QString& fileName, const QByteArray& bytes) {
     m_saveDeclined = true;
     m_declined = true;
-    SaveEmergencyCopy(fileName);
-    // Over a file read only in part, what the user made since is also kept privately, to be
-    // offered at the next start.
-    if (sameFile(m_unreadFile, fileName)) SaveLedger::instance().keep(fileName, bytes);
+    if (!sameFile(m_unreadFile, fileName)) {
+        SaveEmergencyCopy(fileName);
+        return;
+    }
+    // Over a file read only in part, what the user made since is kept privately, to be offered
+    // at the next start; the answer holds for the later saves of this session.
+    SaveLedger& ledger = SaveLedger::instance();
+    const bool first = !m_unreadDeclined;
+    m_unreadDeclined = true;
+    const QString copy = ledger.keep(fileName, bytes, SaveLedger::Reason::Declined);
+    if (copy.isEmpty()) {
+        // No private copy: the emergency copy beside the file, with its own message.
+        if (first || !ledger.sessionCopy(fileName).isEmpty()) SaveEmergencyCopy(fileName);
+        return;
+    }
+    if (!first) return;
+    ShowInformationParts(
+        QStringLiteral("Plik %1 został bez zmian: nie zapisałem w nim danych programu.").arg(fileName),
+        QStringLiteral("Dane z programu zapisałem w kopii awaryjnej %1.").arg(copy) + CRLF +
+            QStringLiteral("Do końca pracy programu nie zapytam więcej o zapis w tym pliku: zmiany będę zapisywał w tej "
+                           "kopii. Przy następnym uruchomieniu programu zaproponuję przywrócenie danych z niej."));
 }
 
 bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
@@ -706,7 +835,7 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
             holds();
             return true;
         }
-        refuseSave(fileName, bytes, SaveLedger::Cause::ReadOnlyFolder);
+        refuseSave(fileName, bytes, SaveRefusal::ReadOnlyFolder);
         return false;
     }
     // A file that could not be read whole, and a list unchanged since that read: nothing of the
@@ -715,6 +844,11 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
     if (overDamaged && !m_unreadBytes.isEmpty() && itemBytes() == m_unreadBytes) {
         qCInfo(lcBase) << "Not saving" << fileName << "over the damaged file: the list is as it was read";
         return true;
+    }
+    // The user declined saving over this damaged file before: the answer holds.
+    if (overDamaged && m_unreadDeclined) {
+        declineSave(fileName, bytes);
+        return false;
     }
     // Another program wrote the file since it was read or written here.
     bool overwriteAgreed = false;
@@ -809,7 +943,10 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
         result = true;
         holds();
         noteSynced();
-        if (sameFile(m_unreadFile, fileName)) m_unreadFile.clear();
+        if (sameFile(m_unreadFile, fileName)) {
+            m_unreadFile.clear();
+            m_unreadDeclined = false;
+        }
     } catch (const std::exception& e) {
         writeError = qmvfs::lastError();
         LastListError = writeFailed ? writeFailureText(fileName, writeError) : exceptionText(e);
@@ -821,7 +958,7 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
     // No room, or a file over the size limit: kept aside and told as a read-only folder is.
     if (writeFailed && (writeError == qmvfs::errDiskFull || writeError == qmvfs::errFileTooLarge)) {
         refuseSave(fileName, bytes,
-                   writeError == qmvfs::errDiskFull ? SaveLedger::Cause::DiskFull : SaveLedger::Cause::FileTooLarge);
+                   writeError == qmvfs::errDiskFull ? SaveRefusal::DiskFull : SaveRefusal::FileTooLarge);
         return false;
     }
     if (writeFailed)
@@ -859,21 +996,32 @@ void SaveRefusedListsAtClose() {
     for (const SaveLedger::RefusedList& r : still) {
         ledger.forgetList(r.list);
         if (r.list->Count() == 0) continue;  // nothing of it to lose
-        QString copy = ledger.sessionCopy(r.file);
-        if (copy.isEmpty()) {
-            try {
-                tQmvStream stream;
-                r.list->Store(stream);
-                copy = ledger.keep(r.file, stream.Bytes());
-            } catch (...) {
-                qCWarning(lcBase) << "Keeping" << r.file << "aside at close failed:"
-                                  << ExceptionMessage(std::current_exception());
-            }
+        // The copy gets the list as it is now, whatever refused its last save.
+        try {
+            tQmvStream stream;
+            r.list->Store(stream);
+            ledger.keep(r.file, stream.Bytes());
+        } catch (...) {
+            qCWarning(lcBase) << "Keeping" << r.file << "aside at close failed:"
+                              << ExceptionMessage(std::current_exception());
         }
-        kept = kept || !copy.isEmpty();
-        lines << QStringLiteral("plik: ") + r.file + CRLF +
-                     (copy.isEmpty() ? QStringLiteral("jego danych nie udało się zapisać nigdzie: zostaną utracone.")
-                                     : QStringLiteral("kopia: ") + copy);
+        const QString copy = ledger.sessionCopy(r.file);
+        const bool recorded = ledger.sessionCopyRecorded(r.file);
+        QString line = QStringLiteral("plik: ") + r.file + CRLF;
+        if (copy.isEmpty()) {
+            line += QStringLiteral("jego danych nie udało się zapisać nigdzie: zostaną utracone.");
+        } else if (!ledger.sessionCopyCurrent(r.file)) {
+            line += QStringLiteral("jego najnowszych zmian nie udało się zapisać nigdzie: zostaną utracone. Kopia %1 ma "
+                                   "dane zapisane %2, bez nich.")
+                        .arg(copy, FormatDateTime("yyyy-mm-dd hh:nn:ss", ledger.sessionCopyTime(r.file)));
+        } else {
+            line += QStringLiteral("kopia: ") + copy;
+        }
+        if (!copy.isEmpty() && !recorded)
+            line += CRLF + QStringLiteral("Tej kopii nie zaproponuję sam, bo nie mogłem zapisać jej w ustawieniach "
+                                          "programu: aby przywrócić z niej dane, skopiuj ją w miejsce pliku.");
+        kept = kept || (!copy.isEmpty() && recorded);
+        lines << line;
     }
     if (lines.isEmpty()) return;
     // The records first: they hold whatever happens while the message is open.

@@ -15,8 +15,9 @@
 #include "base/DataFileKinds.h"
 #include "base/QmvError.h"
 #include "base/QmvStream.h"
-#include "base/SaveLedger.h"
 #include "base/SysDate.h"
+
+enum class SaveRefusal : unsigned char;
 
 // Index outside a list, or an operation a list does not allow.
 QMV_DECLARE_ERROR(EListError, QmvError);
@@ -136,19 +137,21 @@ private:
     void tellWriteFailure(const QString& fileName);
     // A save the folder refused (read-only, full, the size limit): the list's bytes go to the
     // session's private copy of fileName, and the refusal is told with the others of its cause.
-    void refuseSave(const QString& fileName, const QByteArray& bytes, SaveLedger::Cause cause);
-    // The user said No to a save of bytes: the emergency copy beside the file.
+    void refuseSave(const QString& fileName, const QByteArray& bytes, SaveRefusal cause);
+    // The user said No to a save of bytes: the emergency copy beside the file; over a file
+    // read only in part, the private copy offered at the next start instead.
     void declineSave(const QString& fileName, const QByteArray& bytes);
     // The count and the items in the stream form, "" when they cannot be written.
     QByteArray itemBytes() const;
-    // The kept copies of path: the first one offerable is offered; true when the list is to be
-    // read from its bytes (then in bytes).
+    // The kept copies of path that no running program keeps are claimed and offered one after
+    // another; true when the list is to be read from the bytes of one taken (then in bytes).
     bool takeKeptCopy(const QString& path, QByteArray& bytes);
-    bool offerKeptCopy(const QString& path, const QString& copy, const QByteArray& bytes);
     // A kept copy read for an offer: a regular file of this user (never through a link) in a
     // private folder, no larger than a list file can be, holding whole list data of this
-    // list's class. False with the reason otherwise.
-    bool readKeptCopy(const QString& copy, QByteArray& bytes, QString& why) const;
+    // list's class (Whole). NotTheList when it is gone or is none of that; NotNow when it
+    // cannot be read now. The reason in why.
+    enum class KeptCopyRead : unsigned char { Whole, NotTheList, NotNow };
+    KeptCopyRead readKeptCopy(const QString& copy, QByteArray& bytes, QString& why) const;
 
     std::vector<QmvPersistent*> m_items;
     bool m_owns = true;
@@ -164,6 +167,8 @@ private:
     QString m_unreadCopy;
     // The list's items right after that load: unchanged, they are not saved over the file.
     QByteArray m_unreadBytes;
+    // The user declined saving over that file: later saves keep the list privately unasked.
+    bool m_unreadDeclined = false;
     bool m_writeFailureTold = false;
     // A save was declined since the last read or write.
     bool m_declined = false;

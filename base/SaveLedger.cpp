@@ -10,6 +10,7 @@
 #include "base/QmvApp.h"
 #include "base/QmvApplication.h"
 #include "base/QmvClock.h"
+#include "base/QmvFiles.h"
 #include "base/QmvRegistry.h"
 #include "base/QmvWarning.h"
 #include "base/SysFormat.h"
@@ -26,12 +27,66 @@ QString absolutePath(const QString& file) { return QFileInfo(file).absoluteFileP
 
 bool isCopyName(const QString& path) { return QFileInfo(path).fileName().contains(QStringLiteral(".akz.")); }
 
-// "file" or "file<TAB>owner".
-SaveLedger::Record parseRecord(const QString& copy, const QString& value) {
-    const qsizetype tab = value.lastIndexOf(u'\t');
-    return tab < 0 ? SaveLedger::Record{copy, value, QString()}
-                   : SaveLedger::Record{copy, value.left(tab), value.mid(tab + 1)};
+// A process token: boot:pid:start time.
+bool isToken(const QString& s) {
+    const QStringList parts = s.split(u':');
+    if (parts.size() != 3 || parts[0].isEmpty()) return false;
+    bool pid = false, start = false;
+    parts[1].toLongLong(&pid);
+    parts[2].toLongLong(&start);
+    return pid && start;
 }
+
+QChar reasonLetter(SaveLedger::Reason reason) { return reason == SaveLedger::Reason::Declined ? u'D' : u'R'; }
+
+// "file<TAB>owner<TAB>R|D", or the older "file<TAB>owner" and "file". The fields are taken
+// from the right, so a file whose path holds a tab reads back whole.
+SaveLedger::Record parseRecord(const QString& copy, const QString& value) {
+    const qsizetype last = value.lastIndexOf(u'\t');
+    if (last > 0) {
+        const QString tail = value.mid(last + 1);
+        if (tail == QStringLiteral("R") || tail == QStringLiteral("D")) {
+            const qsizetype prev = value.lastIndexOf(u'\t', last - 1);
+            const QString owner = prev >= 0 ? value.mid(prev + 1, last - prev - 1) : QString();
+            if (prev >= 0 && (owner.isEmpty() || isToken(owner)))
+                return {copy, value.left(prev), owner,
+                        tail == QStringLiteral("D") ? SaveLedger::Reason::Declined : SaveLedger::Reason::Refused};
+        }
+        if (isToken(tail)) return {copy, value.left(last), tail, SaveLedger::Reason::Refused};
+    }
+    return {copy, value, QString(), SaveLedger::Reason::Refused};
+}
+
+QList<SaveLedger::Record> readRecords() {
+    QStringList names;
+    QList<SaveLedger::Record> found;
+    if (!GetRegValueNames(HKCU, kRecordsKey, names)) return found;
+    for (const QString& name : names) {
+        const QString value = ReadRegValue(HKCU, kRecordsKey, name, QString());
+        SaveLedger::Record rec = parseRecord(name, value);
+        // The oldest form: the file as the name, the copy as the value.
+        if (rec.owner.isEmpty() && isCopyName(value) && !isCopyName(name)) rec = {value, name, QString()};
+        found << rec;
+    }
+    std::stable_sort(found.begin(), found.end(), [](const SaveLedger::Record& a, const SaveLedger::Record& b) {
+        return QFileInfo(a.copy).lastModified() > QFileInfo(b.copy).lastModified();
+    });
+    return found;
+}
+
+void deleteRecord(const QString& copy) {
+    QStringList names;
+    if (!GetRegValueNames(HKCU, kRecordsKey, names)) return;
+    for (const QString& name : names) {
+        if (name == copy) {
+            if (!DeleteRegValue(HKCU, kRecordsKey, name)) qCWarning(lcBase) << "Deleting the record of" << copy << "failed";
+        } else if (!isCopyName(name) && ReadRegValue(HKCU, kRecordsKey, name, QString()) == copy) {
+            DeleteRegValue(HKCU, kRecordsKey, name);  // the oldest form
+        }
+    }
+}
+
+SaveLedger* g_current = nullptr;
 
 // What a message says of a cause: its header (%1 the folder), when the data will be saved,
 // and until when the program must stay open where no copy could be kept.
@@ -67,10 +122,17 @@ QString EmergencySuffix() {
            twoDigits(h) + twoDigits(mi) + twoDigits(s);
 }
 
+SaveLedger::SaveLedger(const QString& token) : m_token(token.isEmpty() ? qmvinstance::ownProcessToken() : token) {}
+
+SaveLedger::~SaveLedger() { abandon(); }
+
 SaveLedger& SaveLedger::instance() {
+    if (g_current) return *g_current;
     static SaveLedger ledger;
     return ledger;
 }
+
+SaveLedger* SaveLedger::setInstance(SaveLedger* ledger) { return std::exchange(g_current, ledger); }
 
 // ---------------------------------------------------------------- refused lists
 
@@ -93,94 +155,199 @@ void SaveLedger::forgetList(const tQmvList* list) {
 
 // ---------------------------------------------------------------- the session's copies
 
-QString SaveLedger::keep(const QString& file, const QByteArray& bytes) {
-    const QString key = absolutePath(file);
-    QString kept = m_copies.value(key);
-    bool written = false;
-    if (!kept.isEmpty()) {
-        written = qmvfs::replacePrivateFile(kept, bytes);
-    } else {
-        const QString folder = EmergencyFolder();
-        if (folder.isEmpty()) return QString();
-        // A name taken already (a second list of that name this second) gets a number.
-        const QString base = folder + QFileInfo(file).fileName() + EmergencySuffix();
-        for (int n = 0; n < 100 && !written; ++n) {
-            kept = n == 0 ? base : base + u'.' + QString::number(n);
-            written = qmvfs::createPrivateFile(kept, bytes);
-            if (!written && qmvfs::lastError() != qmvfs::errAlreadyExists) break;
-        }
-        if (written) {
-            m_copies.insert(key, kept);
-            record(key, kept, true);
-        }
-    }
-    if (!written) {
-        qCWarning(lcBase) << "Keeping the unsaved list of" << file << "in" << kept << "failed";
-        return QString();
-    }
-    return kept;
+bool SaveLedger::record(const QString& file, const QString& copy, Reason reason, bool owned) {
+    const QString value = file + u'\t' + (owned ? m_token : QString()) + u'\t' + reasonLetter(reason);
+    if (WriteRegString(HKCU, kRecordsKey, copy, value)) return true;
+    qCWarning(lcBase) << "Recording the copy" << copy << "of" << file << "in the settings store failed";
+    return false;
 }
 
-QString SaveLedger::sessionCopy(const QString& file) const { return m_copies.value(absolutePath(file)); }
+bool SaveLedger::makeCopy(const QString& file, const QByteArray& bytes, Reason reason, Kept& made) {
+    // The state folder, then (its disk full or refusing) the temporary folder.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QString folder = attempt == 0 ? EmergencyFolder() : EmergencyTempFolder();
+        if (folder.isEmpty() || (attempt == 1 && folder == EmergencyFolder())) continue;
+        const QString base = folder + QFileInfo(file).fileName() + EmergencySuffix();
+        // A name taken already (a second list of that name this second) gets a number.
+        for (int n = 0; n < 100; ++n) {
+            const QString name = n == 0 ? base : base + u'.' + QString::number(n);
+            if (QFileInfo(name).exists() || QFileInfo(name).isSymLink()) continue;
+            auto lock = std::make_shared<qmvinstance::NamedLock>(name);
+            if (lock->take() == qmvinstance::NamedLock::HeldElsewhere) continue;
+            // The record before the copy: a kill between them leaves no copy unrecorded.
+            const bool recorded = record(file, name, reason, true);
+            if (qmvfs::createPrivateFile(name, bytes)) {
+                made = {name, true, Now(), reason, recorded, lock->held() ? lock : nullptr};
+                return true;
+            }
+            const int error = qmvfs::lastError();
+            if (recorded) deleteRecord(name);
+            lock->release();
+            if (error != qmvfs::errAlreadyExists) break;
+        }
+        qCWarning(lcBase) << "Keeping the unsaved list of" << file << "in" << folder << "failed";
+    }
+    return false;
+}
 
-void SaveLedger::adopt(const QString& file, const QString& copy) {
+QString SaveLedger::keep(const QString& file, const QByteArray& bytes, Reason reason) {
     const QString key = absolutePath(file);
-    m_copies.insert(key, copy);
-    record(key, copy, true);
+    const auto it = m_copies.find(key);
+    if (it != m_copies.end()) {
+        if (qmvfs::replacePrivateFile(it->copy, bytes)) {
+            it->current = true;
+            it->written = Now();
+            if (it->reason != reason || !it->recorded) {
+                it->reason = reason;
+                it->recorded = record(key, it->copy, reason, true);
+            }
+            m_toldOnlyInMemory.remove(key);
+            return it->copy;
+        }
+        qCWarning(lcBase) << "Rewriting the copy" << it->copy << "of" << file << "failed; making a fresh one";
+    }
+    Kept made;
+    if (makeCopy(key, bytes, reason, made)) {
+        // The older copy goes once the fresh one holds the newer data.
+        if (it != m_copies.end()) {
+            const Kept older = *it;
+            m_copies.erase(it);
+            deleteRecord(older.copy);
+            if (qmvfs::isOwnRegularFile(older.copy) && !qmvfs::removeFile(older.copy))
+                qCWarning(lcBase) << "Removing the older copy" << older.copy << "failed";
+            if (older.lock) older.lock->release();
+        }
+        m_copies.insert(key, made);
+        m_toldOnlyInMemory.remove(key);
+        return made.copy;
+    }
+    if (it != m_copies.end()) {
+        it->current = false;
+        tellOnlyInMemory(file, &*it);
+    }
+    return QString();
+}
+
+QString SaveLedger::sessionCopy(const QString& file) const {
+    const auto it = m_copies.constFind(absolutePath(file));
+    return it == m_copies.constEnd() ? QString() : it->copy;
+}
+
+bool SaveLedger::sessionCopyCurrent(const QString& file) const {
+    const auto it = m_copies.constFind(absolutePath(file));
+    return it != m_copies.constEnd() && it->current;
+}
+
+TDateTime SaveLedger::sessionCopyTime(const QString& file) const {
+    const auto it = m_copies.constFind(absolutePath(file));
+    return it == m_copies.constEnd() ? 0 : it->written;
+}
+
+bool SaveLedger::sessionCopyRecorded(const QString& file) const {
+    const auto it = m_copies.constFind(absolutePath(file));
+    return it != m_copies.constEnd() && it->recorded;
 }
 
 void SaveLedger::fileHolds(const QString& file) {
     const QString key = absolutePath(file);
     m_toldWriteFailures.remove(key);
     m_toldUnwritten.remove(key);
-    const QString copy = m_copies.take(key);
-    if (copy.isEmpty()) return;
-    dropRecord(copy);
-    if (QFileInfo(copy).isFile() && !qmvfs::removeFile(copy))
-        qCWarning(lcBase) << "Removing the copy" << copy << "that" << file << "holds now failed";
+    m_toldOnlyInMemory.remove(key);
+    const auto it = m_copies.find(key);
+    if (it == m_copies.end()) return;
+    const Kept kept = *it;
+    m_copies.erase(it);
+    deleteRecord(kept.copy);
+    if (QFileInfo(kept.copy).isFile() && !qmvfs::removeFile(kept.copy))
+        qCWarning(lcBase) << "Removing the copy" << kept.copy << "that" << file << "holds now failed";
+    if (kept.lock) kept.lock->release();
 }
 
-// ---------------------------------------------------------------- records
-
-void SaveLedger::record(const QString& file, const QString& copy, bool owned) {
-    QString value = file;
-    if (owned) {
-        const QString own = qmvinstance::ownProcessToken();
-        if (!own.isEmpty()) value += u'\t' + own;
-    }
-    WriteRegString(HKCU, kRecordsKey, copy, value);
-}
+// ---------------------------------------------------------------- records and offers
 
 QList<SaveLedger::Record> SaveLedger::records(const QString& file) const {
     const QString key = absolutePath(file);
-    QStringList names;
-    QList<Record> found;
-    if (!GetRegValueNames(HKCU, kRecordsKey, names)) return found;
-    for (const QString& name : names) {
-        const QString value = ReadRegValue(HKCU, kRecordsKey, name, QString());
-        Record rec = parseRecord(name, value);
-        // The old form: the file as the name, the copy as the value.
-        if (rec.owner.isEmpty() && isCopyName(value) && !isCopyName(name)) rec = {value, name, QString()};
-        if (rec.file == key) found << rec;
-    }
-    std::stable_sort(found.begin(), found.end(), [](const Record& a, const Record& b) {
-        return QFileInfo(a.copy).lastModified() > QFileInfo(b.copy).lastModified();
-    });
+    QList<Record> found = readRecords();
+    found.removeIf([&](const Record& r) { return r.file != key; });
     return found;
 }
 
-bool SaveLedger::offerable(const Record& rec) {
-    return rec.owner.isEmpty() || !qmvinstance::processAlive(rec.owner);
+QList<SaveLedger::Record> SaveLedger::allRecords() const { return readRecords(); }
+
+bool SaveLedger::claim(const Record& rec) {
+    if (m_claims.contains(rec.copy)) return true;
+    for (const Kept& k : std::as_const(m_copies))
+        if (k.copy == rec.copy) return false;  // this session's own: its list holds it
+    // A process that still runs keeps it (also one that could take no lock).
+    if (!rec.owner.isEmpty() && rec.owner != m_token && qmvinstance::processAlive(rec.owner)) return false;
+    auto lock = std::make_shared<qmvinstance::NamedLock>(rec.copy);
+    switch (lock->take()) {
+        case qmvinstance::NamedLock::Held:
+            m_claims.insert(rec.copy, lock);
+            return true;
+        case qmvinstance::NamedLock::HeldElsewhere:
+            return false;
+        case qmvinstance::NamedLock::Unavailable:
+            break;
+    }
+    // No lock can be had here: the recorded process alone tells.
+    qCWarning(lcBase) << "No lock for the kept copy" << rec.copy << "; offered by its record alone";
+    m_claims.insert(rec.copy, nullptr);
+    return true;
 }
 
-void SaveLedger::dropRecord(const QString& copy) {
-    QStringList names;
-    if (!GetRegValueNames(HKCU, kRecordsKey, names)) return;
-    for (const QString& name : names) {
-        if (name == copy) {
-            DeleteRegValue(HKCU, kRecordsKey, name);
-        } else if (!isCopyName(name) && ReadRegValue(HKCU, kRecordsKey, name, QString()) == copy) {
-            DeleteRegValue(HKCU, kRecordsKey, name);  // the old form
+void SaveLedger::release(const QString& copy) {
+    const auto lock = m_claims.take(copy);
+    if (lock) lock->release();
+}
+
+void SaveLedger::adopt(const QString& file, const QString& copy) {
+    const QString key = absolutePath(file);
+    // Another copy read into this list before stays recorded, for the next start to offer.
+    leaveForLater(key);
+    Reason reason = Reason::Refused;
+    for (const Record& r : records(key))
+        if (r.copy == copy) reason = r.reason;
+    Kept kept{copy, true, GetFileDate(copy), reason, false, m_claims.take(copy)};
+    kept.recorded = record(key, copy, reason, true);
+    m_copies.insert(key, kept);
+}
+
+void SaveLedger::leaveForLater(const QString& file) {
+    const auto it = m_copies.find(absolutePath(file));
+    if (it == m_copies.end()) return;
+    record(it.key(), it->copy, it->reason, false);
+    if (it->lock) it->lock->release();
+    m_copies.erase(it);
+}
+
+bool SaveLedger::keptByRunningProgram(const QString& copy) const {
+    if (m_claims.contains(copy)) return true;
+    for (const Kept& k : m_copies)
+        if (k.copy == copy) return true;
+    for (const Record& r : readRecords())
+        if (r.copy == copy && !r.owner.isEmpty() && r.owner != m_token && qmvinstance::processAlive(r.owner))
+            return true;
+    return qmvinstance::NamedLock::probe(copy) == qmvinstance::NamedLock::HeldElsewhere;
+}
+
+void SaveLedger::drop(const QString& copy, bool removeCopy) {
+    bool ours = m_claims.contains(copy);
+    for (const Kept& k : std::as_const(m_copies)) ours = ours || k.copy == copy;
+    if (!ours && keptByRunningProgram(copy)) {
+        qCWarning(lcBase) << "Not dropping the copy" << copy << ": a running program keeps it";
+        return;
+    }
+    deleteRecord(copy);
+    if (removeCopy && qmvfs::isOwnRegularFile(copy) && !qmvfs::removeFile(copy))
+        qCWarning(lcBase) << "Removing the kept copy" << copy << "failed";
+    release(copy);
+    for (auto it = m_copies.begin(); it != m_copies.end();) {
+        if (it->copy == copy) {
+            if (it->lock) it->lock->release();
+            it = m_copies.erase(it);
+        } else {
+            ++it;
         }
     }
 }
@@ -249,6 +416,28 @@ void SaveLedger::tellUnwritten() {
     }
 }
 
+void SaveLedger::tellOnlyInMemory(const QString& file, const Kept* older) {
+    const QString key = absolutePath(file);
+    if (m_closing || m_toldOnlyInMemory.contains(key)) return;
+    m_toldOnlyInMemory.insert(key);
+    QString body;
+    if (older)
+        body = QStringLiteral("Kopia %1 ma dane zapisane %2, bez tych zmian.")
+                   .arg(older->copy, FormatDateTime("yyyy-mm-dd hh:nn:ss", older->written)) +
+               CRLF;
+    body += QStringLiteral("Nie zamykaj programu, zanim nie uda się ich zapisać: spróbuję przy kolejnym zapisie i "
+                           "przy zamykaniu programu.");
+    try {
+        ShowInformationParts(QStringLiteral("Najnowszych zmian w pliku %1 nie mogę zapisać ani w nim, ani w kopii "
+                                            "awaryjnej: są tylko w pamięci programu.")
+                                 .arg(file),
+                             body);
+    } catch (...) {
+        qCWarning(lcBase) << "Telling that" << file << "is only in memory failed:"
+                          << ExceptionMessage(std::current_exception());
+    }
+}
+
 bool SaveLedger::writeFailureTold(const QString& file) const {
     return m_toldWriteFailures.contains(absolutePath(file));
 }
@@ -267,9 +456,24 @@ void SaveLedger::markDamagedTold(const QString& state, const QString& copy) { m_
 // ---------------------------------------------------------------- the close
 
 void SaveLedger::handOver() {
-    for (auto it = m_copies.cbegin(); it != m_copies.cend(); ++it)
-        if (QFileInfo(it.value()).isFile()) record(it.key(), it.value(), false);
+    for (auto it = m_copies.begin(); it != m_copies.end(); ++it) {
+        if (QFileInfo(it->copy).isFile()) record(it.key(), it->copy, it->reason, false);
+        if (it->lock) it->lock->release();
+    }
     m_copies.clear();
+    for (const auto& lock : std::as_const(m_claims))
+        if (lock) lock->release();
+    m_claims.clear();
+}
+
+void SaveLedger::abandon() {
+    for (const Kept& k : std::as_const(m_copies))
+        if (k.lock) k.lock->abandon();
+    for (const auto& lock : std::as_const(m_claims))
+        if (lock) lock->abandon();
+    m_copies.clear();
+    m_claims.clear();
+    m_refused.clear();
 }
 
 // ---------------------------------------------------------------- the private folder
@@ -280,17 +484,21 @@ QString EmergencyFolderPath() {
     return QDir::cleanPath(state + QStringLiteral("/QMV"));
 }
 
+QString EmergencyTempFolder() {
+    static QString session;
+    if (session.isEmpty() || !qmvfs::isPrivateFolder(session) ||
+        QFileInfo(session).absolutePath() != QDir(QDir::tempPath()).absolutePath())
+        session = qmvfs::makeTempPrivateFolder(QDir::tempPath(), QStringLiteral("QMV-"));
+    if (session.isEmpty()) {
+        qCWarning(lcBase) << "No private folder for emergency copies in" << QDir::tempPath();
+        return QString();
+    }
+    return qmvpaths::withSlash(session);
+}
+
 QString EmergencyFolder() {
     const QString own = EmergencyFolderPath();
     if (qmvfs::makePrivateFolder(own)) return qmvpaths::withSlash(own);
     // No state folder: one private folder of this session in the temporary folder.
-    static QString session;
-    if (session.isEmpty() || !qmvfs::isPrivateFolder(session))
-        session = qmvfs::makeTempPrivateFolder(QDir::tempPath(), QStringLiteral("QMV-"));
-    if (session.isEmpty()) {
-        qCWarning(lcBase) << "No private folder for emergency copies:" << own << "and" << QDir::tempPath()
-                          << "refused";
-        return QString();
-    }
-    return qmvpaths::withSlash(session);
+    return EmergencyTempFolder();
 }

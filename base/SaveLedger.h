@@ -1,36 +1,67 @@
 #pragma once
 // What a data folder could not take, kept in one place until its file holds it: the lists
 // whose save was refused, the private copies that hold their data meanwhile, the records that
-// offer those copies to a later session, and what is still to be told to the user. The lists
-// act on it (a refused save, a kept copy offered, the saves at close); it only keeps account.
+// offer those copies to a later session, and what is still to be told to the user. The ledger
+// owns a copy's whole life: it makes and rewrites it, records it, claims a recorded copy
+// before it is offered, takes it into its file or drops it, and tells who keeps it. The lists
+// ask it (a refused save, a kept copy offered, the saves at close); so does the uninstaller.
 //
 // A record lives in the settings store under "Software\QMV\Kopie awaryjne": its name is the
-// copy's absolute path, its value the list file's absolute path, followed by a tab and the
-// token of the process that keeps the copy (qmvinstance::processToken) while that process
-// runs. A copy whose process still runs is that process's own: no other one offers it. At
-// close each copy still kept is recorded without a process, for the next start to offer.
+// copy's absolute path, its value the list file's absolute path, a tab, the token of the
+// process that keeps the copy (qmvinstance::processToken; empty once it handed the copy
+// over), a tab and why the copy was kept ("R" a save the folder refused, "D" a save the user
+// declined). Older records hold the file alone, or the file, a tab and the token.
+//
+// Who keeps a copy: the program holding its named lock (qmvinstance::NamedLock, the copy's
+// path as the name). A program holds it for its session's copies and for a recorded copy it
+// claimed to offer; the kernel gives it back when the program ends, killed or not. A copy
+// whose lock cannot be taken is nobody else's to offer, and neither is one whose record names
+// a process that still runs.
+//
+// A record is written before its copy, and goes before its copy is removed: a kill between
+// the two leaves a record without a copy, which the next read drops, never a copy that no
+// record offers.
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <memory>
 #include <vector>
 
+#include "base/SysDate.h"
+
 class tQmvList;
+namespace qmvinstance {
+class NamedLock;
+}
+
+// Why a data folder refused a save.
+enum class SaveRefusal : unsigned char { ReadOnlyFolder, DiskFull, FileTooLarge };
 
 class SaveLedger {
 public:
-    // Why a save was refused.
-    enum class Cause { ReadOnlyFolder, DiskFull, FileTooLarge };
+    using Cause = SaveRefusal;
+    // Why a copy was kept: the folder refused the save, or the user declined it.
+    enum class Reason : unsigned char { Refused, Declined };
 
     struct Record {
         QString copy;   // absolute path of the kept copy
         QString file;   // absolute path of the list file it belongs to
         QString owner;  // the token of the process keeping it, "" when none
+        Reason reason = Reason::Refused;
     };
 
-    // The ledger of this process.
+    // A ledger of its own process token (a second ledger stands for a second program in tests).
+    explicit SaveLedger(const QString& token = QString());
+    ~SaveLedger();
+    SaveLedger(const SaveLedger&) = delete;
+    SaveLedger& operator=(const SaveLedger&) = delete;
+
+    // The ledger the lists use: the process's own unless another was set.
     static SaveLedger& instance();
+    // Makes ledger the one the lists use (nullptr: the process's own); the one before.
+    static SaveLedger* setInstance(SaveLedger* ledger);
 
     // --- lists whose last save was refused: tried again at close
     void noteRefused(tQmvList* list, const QString& file);
@@ -38,21 +69,42 @@ public:
     void forgetList(const tQmvList* list);
 
     // --- this session's private copies, one for each list file
-    // Writes bytes to the session's copy of file (made in EmergencyFolder() and recorded the
-    // first time); the copy, or "" when it could not be written.
-    QString keep(const QString& file, const QByteArray& bytes);
+    // Writes bytes to the session's copy of file: the copy it has, else a fresh one (the
+    // private folder made again, then a private folder in the temporary folder). The copy that
+    // holds these very bytes, or "" when none could be written: then the session's older copy
+    // (if any) stays with what it held, and the user is told once that the newest changes are
+    // only in the program's memory.
+    QString keep(const QString& file, const QByteArray& bytes, Reason reason = Reason::Refused);
+    // The session's copy of file ("" when none).
     QString sessionCopy(const QString& file) const;
-    // A copy of an earlier session, read into a list, becomes this session's copy of file.
-    void adopt(const QString& file, const QString& copy);
-    // The file holds its list's data now: the session's copy is removed with its record.
+    // Whether the session's copy of file holds what was last given to keep().
+    bool sessionCopyCurrent(const QString& file) const;
+    // When the session's copy of file was last written.
+    TDateTime sessionCopyTime(const QString& file) const;
+    // Whether the session's copy of file is recorded, so a later start offers it.
+    bool sessionCopyRecorded(const QString& file) const;
+    // The file holds its list's data now: the session's copy goes with its record.
     void fileHolds(const QString& file);
 
-    // --- the records
-    // The records of file, the newest copy first (the old form, keyed by the file, is read too).
+    // --- the records and the offer
+    // The records of file, the newest copy first.
     QList<Record> records(const QString& file) const;
-    // Whether rec may be offered by this process: no running process keeps it.
-    static bool offerable(const Record& rec);
-    void dropRecord(const QString& copy);
+    // Every record in the store.
+    QList<Record> allRecords() const;
+    // Claims a recorded copy for an offer by this program: true when no running program keeps
+    // it (its lock taken, its recorded process not running). Held until released, taken or
+    // dropped.
+    bool claim(const Record& rec);
+    void release(const QString& copy);
+    // A claimed copy read into its list while its file cannot take it: the session's copy of file.
+    void adopt(const QString& file, const QString& copy);
+    // The session's copy of file is left recorded for the next start, no longer this session's.
+    void leaveForLater(const QString& file);
+    // Drops a copy this program holds (claimed or its own), or one that no running program
+    // keeps: the record first, then the copy when it is the user's own regular file.
+    void drop(const QString& copy, bool removeCopy = true);
+    // Whether a running program (this one included) keeps copy.
+    bool keptByRunningProgram(const QString& copy) const;
     // An offer of copy left unanswered: not made again in this session.
     void noteUnanswered(const QString& copy) { m_unanswered.insert(copy); }
     bool unanswered(const QString& copy) const { return m_unanswered.contains(copy); }
@@ -81,10 +133,20 @@ public:
     };
     const std::vector<RefusedList>& refusedLists() const { return m_refused; }
     // Records every copy still kept for the next start, without this process, and ends the
-    // session's copies.
+    // session's copies and claims.
     void handOver();
+    // Ends as a killed program would: the locks go with it, the records stay as they are.
+    void abandon();
 
 private:
+    struct Kept {
+        QString copy;
+        bool current = false;  // holds what was last given to keep()
+        TDateTime written = 0;
+        Reason reason = Reason::Refused;
+        bool recorded = false;  // its record is in the settings store
+        std::shared_ptr<qmvinstance::NamedLock> lock;
+    };
     struct UnwrittenFile {
         QString file;
         QString kept;
@@ -96,14 +158,21 @@ private:
         QList<UnwrittenFile> files;
     };
     void tellUnwritten();
-    void record(const QString& file, const QString& copy, bool owned);
+    void tellOnlyInMemory(const QString& file, const Kept* older);
+    bool record(const QString& file, const QString& copy, Reason reason, bool owned);
+    // Makes a fresh copy of bytes for file in one of the private folders; its lock and record.
+    bool makeCopy(const QString& file, const QByteArray& bytes, Reason reason, Kept& made);
 
+    QString m_token;
     std::vector<RefusedList> m_refused;
-    // The session's copies: list file (absolute) -> copy.
-    QHash<QString, QString> m_copies;
+    // The session's copies: list file (absolute) -> its copy.
+    QHash<QString, Kept> m_copies;
+    // Recorded copies claimed for an offer: copy -> its lock.
+    QHash<QString, std::shared_ptr<qmvinstance::NamedLock>> m_claims;
     QList<Unwritten> m_unwritten;
     QSet<QString> m_toldUnwritten;
     QSet<QString> m_toldWriteFailures;
+    QSet<QString> m_toldOnlyInMemory;
     QHash<QString, QString> m_toldDamaged;
     QSet<QString> m_unanswered;
     int m_batches = 0;
@@ -111,12 +180,14 @@ private:
 };
 
 // The private folder, with a trailing "/", that keeps the lists a data folder refuses:
-// $XDG_STATE_HOME/QMV (made 0700 when missing), else a private folder of this session made in
-// the temporary folder; "" when neither can be had. Copies in it are mode 0600 and made only
-// under names that are free.
+// $XDG_STATE_HOME/QMV (made 0700 when missing), else EmergencyTempFolder(); "" when neither
+// can be had. Copies in it are mode 0600 and made only under names that are free.
 QString EmergencyFolder();
 // The state folder EmergencyFolder() uses, $XDG_STATE_HOME/QMV (no trailing "/"), without
 // making it.
 QString EmergencyFolderPath();
+// A private folder of this session in the temporary folder, with a trailing "/" ("" when none
+// can be made).
+QString EmergencyTempFolder();
 // ".akz.yyyymmdd.hhnnss" of this instant: the end of an emergency copy's name.
 QString EmergencySuffix();

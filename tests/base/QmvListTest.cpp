@@ -9,6 +9,7 @@
 #include "base/QmvCursors.h"
 #include "base/QmvFiles.h"
 #include "base/QmvRegistry.h"
+#include "base/SaveLedger.h"
 #include "base/SysFormat.h"
 #include "common/LogCapture.h"
 #include "common/QmvObjectsFixture.h"
@@ -340,17 +341,37 @@ TEST_F(QmvListTest, DamagedFileIsReportedAndNeverSilentlyShortened) {
                               .arg(c.itemsKept)
                               .arg(c.itemsInFile)
                               .arg(copy));
-        EXPECT_EQ(readFile(path + ".akz.20011231.120000"), listFile(c.itemsKept + 1, 0));
-        EXPECT_TRUE(warnings.shown[1].header.startsWith(QStringLiteral("Zapisałem awaryjną kopię zapasową.")));
-        // With the user's consent it is written, without the shrink question on top.
+        // The list goes to a private copy, offered at the next start, and the message names it.
+        const QString kept = SaveLedger::instance().sessionCopy(path);
+        ASSERT_FALSE(kept.isEmpty());
+        EXPECT_EQ(readFile(kept), listFile(c.itemsKept + 1, 0));
+        EXPECT_FALSE(QFileInfo::exists(path + ".akz.20011231.120000"));
+        EXPECT_EQ(warnings.shown[1].header,
+                  QStringLiteral("Plik %1 został bez zmian: nie zapisałem w nim danych programu.").arg(path));
+        EXPECT_TRUE(warnings.shown[1].body.contains(kept));
+        // The answer holds for this session: a later save asks nothing and updates the copy.
+        l.Add(new tQmvGenericItem);
+        warnings.clear();
+        EXPECT_FALSE(l.SaveToFile(path, false));
+        EXPECT_TRUE(l.SaveDeclined());
+        EXPECT_EQ(warnings.count(), 0);
+        EXPECT_EQ(readFile(path), c.bytes);
+        EXPECT_EQ(SaveLedger::instance().sessionCopy(path), kept);
+        EXPECT_EQ(readFile(kept), listFile(c.itemsKept + 2, 0));
+
+        // Another list read from the file: with the user's consent it is written, without the
+        // shrink question on top.
+        tQmvGenericLIst l2(QmvBlank);
+        EXPECT_FALSE(l2.LoadFromFile(path, false));
+        l2.Add(new tQmvGenericItem);
         warnings.clear();
         warnings.answerYes();
-        EXPECT_TRUE(l.SaveToFile(path, false));
+        EXPECT_TRUE(l2.SaveToFile(path, false));
         EXPECT_EQ(warnings.count(), 1);
         EXPECT_EQ(readFile(path), listFile(c.itemsKept + 1, 0));
         // Read whole from now on: saved without a question.
         warnings.clear();
-        EXPECT_TRUE(l.SaveToFile(path, false));
+        EXPECT_TRUE(l2.SaveToFile(path, false));
         EXPECT_EQ(warnings.count(), 0);
     }
 }
@@ -419,7 +440,8 @@ TEST_F(QmvListTest, StillDamagedFileGetsANewCopyOnlyWhenItsBytesChanged) {
     EXPECT_TRUE(warnings.shown[0].body.contains(QStringLiteral("awaryjna kopia zapasowa: ") + copy));
     EXPECT_EQ(copiesOfFile().size(), 1);
 
-    // "Nie" at every save: the list's data is copied once while it stays the same.
+    // "Nie" once: it holds for every later save of the session, which keeps the list in its one
+    // private copy without a question.
     second.Add(new tQmvGenericItem);
     warnings.clear();
     for (int i = 0; i < 3; ++i) {
@@ -428,13 +450,16 @@ TEST_F(QmvListTest, StillDamagedFileGetsANewCopyOnlyWhenItsBytesChanged) {
         EXPECT_FALSE(second.SaveToFile(path, true));
         EXPECT_TRUE(second.SaveDeclined());
     }
-    EXPECT_EQ(copiesOfList().size(), 1);
-    EXPECT_EQ(warnings.count(), 4);  // three questions, one emergency copy told
+    EXPECT_EQ(warnings.count(), 2);  // one question, the private copy told
+    const QString kept = SaveLedger::instance().sessionCopy(path);
+    ASSERT_FALSE(kept.isEmpty());
     second.Add(new tQmvGenericItem);
     clock.advanceMs(2000);
-    warnings.answerNo();
     EXPECT_FALSE(second.SaveToFile(path, true));
-    EXPECT_EQ(copiesOfList().size(), 2);
+    EXPECT_EQ(warnings.count(), 2);
+    EXPECT_EQ(SaveLedger::instance().sessionCopy(path), kept);
+    EXPECT_EQ(readFile(kept), written([&](tQmvStream& s) { second.Store(s); }));
+    EXPECT_EQ(copiesOfList().size(), 0);
     EXPECT_EQ(readFile(path), listFile(4).left(300));
 
     // Damaged anew: a new copy.
@@ -464,8 +489,11 @@ TEST_F(QmvListTest, DamagedFileNeverReachesTheWeeksCopy) {
     EXPECT_EQ(readFile(path), listFile(4).left(700));
     EXPECT_EQ(readFile(weeksCopy), listFile(3));
     clock.advanceMs(1000);
+    tQmvGenericLIst again(QmvBlank);
+    EXPECT_FALSE(again.LoadFromFile(path, false));
+    again.Add(new tQmvGenericItem);
     warnings.answerYes();
-    EXPECT_TRUE(l.SaveToFile(path, true));
+    EXPECT_TRUE(again.SaveToFile(path, true));
     EXPECT_EQ(readFile(path), listFile(3, 0));
     EXPECT_EQ(readFile(weeksCopy), listFile(3));
 }
@@ -1134,7 +1162,8 @@ TEST_F(QmvListTest, EmergencyCopyBesideTheFileNeverWritesThroughALink) {
 
 // A list still refused at close is told once, naming its copy; at the next read of its file
 // the copy, newer than the file, is offered once: Tak takes its data into the file and keeps
-// the old file as a "Kopia" copy, Nie leaves both. Neither is asked again.
+// the old file as a "Kopia" copy, Nie leaves the file and removes the copy. Neither is asked
+// again.
 TEST_F(QmvListTest, AListRefusedUntilCloseIsOfferedBackAtTheNextRead) {
     for (const bool take : {true, false}) {
         SCOPED_TRACE(take ? "Tak" : "Nie");
@@ -1182,8 +1211,10 @@ TEST_F(QmvListTest, AListRefusedUntilCloseIsOfferedBackAtTheNextRead) {
         EXPECT_EQ(q.body, QStringLiteral("plik: %1 (zapisany %2)\r\nkopia: %3 (zapisana %4)\r\n"
                                          "Jeśli odpowiesz Tak, plik dostanie dane z kopii, a jego obecna zawartość "
                                          "zostanie zachowana w pliku %5.\r\n"
-                                         "Jeśli odpowiesz Nie, oba pliki zostaną bez zmian i nie zapytam o tę kopię "
-                                         "więcej.")
+                                         "Jeśli odpowiesz Nie, plik zostanie bez zmian, a ta kopia zostanie usunięta; "
+                                         "nie zapytam o nią więcej.\r\n"
+                                         "Jeśli zamkniesz to okienko bez odpowiedzi, zapytam o tę kopię przy następnym "
+                                         "uruchomieniu programu.")
                               .arg(path, fileTime, kept, keptTime, old));
         EXPECT_EQ(again.Count(), take ? 3 : 1);
         EXPECT_EQ(readFile(path), take ? listFile(3) : listFile(1));
@@ -1191,11 +1222,8 @@ TEST_F(QmvListTest, AListRefusedUntilCloseIsOfferedBackAtTheNextRead) {
         if (take) {
             EXPECT_EQ(readFile(old), listFile(1));
         }
-        // Taken into its file, the copy goes; declined, it stays as it was.
-        EXPECT_EQ(QFileInfo::exists(kept), !take);
-        if (!take) {
-            EXPECT_EQ(readFile(kept), listFile(3));
-        }
+        // Taken into its file, or declined, the copy goes with its record.
+        EXPECT_FALSE(QFileInfo::exists(kept));
         EXPECT_EQ(keptCopyOf(path), QString());
         // Not offered again.
         tQmvGenericLIst third;
@@ -1237,6 +1265,11 @@ void recordCopy(const QString& file, const QString& copy, const QString& owner =
 
 // The record's value of a copy ("" when there is none).
 QString recordOf(const QString& copy) { return ReadRegValue(HKCU, kRecords, copy, QString()); }
+
+// A record's value as the ledger writes it: the file, the keeping process, why it was kept.
+QString recordValue(const QString& file, const QString& owner = {}, char reason = 'R') {
+    return file + u'\t' + owner + u'\t' + QChar(reason);
+}
 
 // A copy in the private folder, as a program keeps it.
 QString privateCopy(const QString& name, const QByteArray& bytes) {
@@ -1291,7 +1324,7 @@ TEST_F(QmvListTest, AKeptCopyStaysOfferedUntilItsFileHoldsIt) {
         ASSERT_EQ(warnings.count(), 1);
         EXPECT_TRUE(warnings.shown[0].body.contains(QStringLiteral("kopia: ") + kept));
     }
-    EXPECT_EQ(recordOf(kept), path);
+    EXPECT_EQ(recordOf(kept), recordValue(path));
     EXPECT_EQ(readFile(kept), listFile(3));
     // The folder writable again: Tak puts the data in the file; the record and the copy go.
     ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faNormal));
@@ -1350,7 +1383,7 @@ TEST_F(QmvListTest, AKeptCopyOfARunningProgramIsNotOffered) {
     EXPECT_EQ(warnings.count(), 0);
     EXPECT_EQ(recordOf(theirs), path + u'\t' + running);
 
-    // Ended: offered; Nie drops only its record.
+    // Ended: offered; Nie drops its record and the copy.
     const QString ended = QStringLiteral("%1:999999999:1").arg(running.section(u':', 0, 0));
     EXPECT_FALSE(qmvinstance::processAlive(ended));
     recordCopy(path, theirs, ended);
@@ -1359,7 +1392,7 @@ TEST_F(QmvListTest, AKeptCopyOfARunningProgramIsNotOffered) {
     EXPECT_TRUE(again.LoadFromFile(path, false));
     EXPECT_EQ(warnings.count(), 1);
     EXPECT_EQ(recordOf(theirs), QString());
-    EXPECT_TRUE(QFileInfo::exists(theirs));
+    EXPECT_FALSE(QFileInfo::exists(theirs));
 
     // This program's own copy is recorded as its own while it runs, and for the next start at
     // its close.
@@ -1368,14 +1401,15 @@ TEST_F(QmvListTest, AKeptCopyOfARunningProgramIsNotOffered) {
     auto list = genericList(3);
     EXPECT_FALSE(list->SaveToFile(path, true));
     const QString own = keptCopyOf(path);
-    EXPECT_EQ(recordOf(own), path + u'\t' + qmvinstance::ownProcessToken());
+    EXPECT_EQ(recordOf(own), recordValue(path, qmvinstance::ownProcessToken()));
     SaveRefusedListsAtClose();
-    EXPECT_EQ(recordOf(own), path);
+    EXPECT_EQ(recordOf(own), recordValue(path));
 }
 
 // A record is offered only for a regular file of the user (never through a link), in a folder
 // private to the user, of a size a list can have, holding whole list data: anything else is
-// not offered, its record goes, and nothing is written into the file.
+// not offered and nothing is written into the file. Its record goes when the copy is not the
+// user's list; it stays when the copy only cannot be read now.
 TEST_F(QmvListTest, AKeptCopyIsOfferedOnlyWhenItIsTheUsersOwnListFile) {
     const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), listFile(1));
     const QString priv = EmergencyFolder();
@@ -1407,8 +1441,6 @@ TEST_F(QmvListTest, AKeptCopyIsOfferedOnlyWhenItIsTheUsersOwnListFile) {
          [&](const QString& c) { writeFile(c, QByteArray(1 << 20, '\0')); }},
         {"no list data", priv + QStringLiteral("smieci.akz.1"),
          [&](const QString& c) { writeFile(c, listFile(3).left(400)); }},
-        {"a folder others can enter", open + QStringLiteral("lista.akz.1"),
-         [&](const QString& c) { writeFile(c, listFile(2)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1423,4 +1455,24 @@ TEST_F(QmvListTest, AKeptCopyIsOfferedOnlyWhenItIsTheUsersOwnListFile) {
         EXPECT_EQ(recordOf(c.copy), QString());
     }
     EXPECT_EQ(readFile(victim), listFile(4));
+
+    // A copy that cannot be read now is not offered this time, and its record stays: a folder
+    // others can enter is made private again, and the copy is offered at the next read.
+    const QString inOpen = open + QStringLiteral("lista.akz.1");
+    writeFile(inOpen, listFile(2));
+    recordCopy(path, inOpen);
+    warnings.clear();
+    {
+        tQmvGenericLIst l;
+        EXPECT_TRUE(l.LoadFromFile(path, false));
+        EXPECT_EQ(warnings.count(), 0);
+        EXPECT_EQ(l.Count(), 1);
+    }
+    EXPECT_EQ(recordOf(inOpen), QFileInfo(path).absoluteFilePath());
+    EXPECT_EQ(modeOf(open) & 0777, 0700);
+    warnings.answerEscape();
+    tQmvGenericLIst next;
+    EXPECT_TRUE(next.LoadFromFile(path, false));
+    EXPECT_EQ(warnings.count(), 1);
+    EXPECT_EQ(recordOf(inOpen), QFileInfo(path).absoluteFilePath());
 }

@@ -251,12 +251,12 @@ TEST_F(WarningDialog, EnterOnTheDamagedFileQuestionKeepsTheFile) {
     QByteArray file = Hex("04 00 04 00 00 00");
     for (int i = 0; i < 4; ++i) file += Hex("C7 02") + QByteArray(253, '\0');
     const QString path = writeFile(env->dataDir() + QStringLiteral("Taryfy Internetowe.dat"), file.left(600));
-    tQmvGenericLIst l(QmvBlank);
-    EXPECT_FALSE(l.LoadFromFile(path, false));  // told with the OK of the message dialog
-    l.Add(new tQmvGenericItem);                  // changed since: a save would replace the file
-
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         SCOPED_TRACE(key);
+        // A list asks once in its session: a fresh one for each key.
+        tQmvGenericLIst l(QmvBlank);
+        EXPECT_FALSE(l.LoadFromFile(path, false));  // told with the OK of the message dialog
+        l.Add(new tQmvGenericItem);                  // changed since: a save would replace the file
         int questions = 0;
         script = [&](TeQmvWarningDialog& d) {
             if (d.bOK->Caption() != QStringLiteral("&Tak")) {

@@ -12,6 +12,7 @@
 #include "base/DsystemDates.h"
 #include "base/DsystemText.h"
 #include "base/QmvApp.h"
+#include "base/SaveLedger.h"
 #include "base/QmvError.h"
 #include "base/QmvRegistry.h"
 #include "base/SysFormat.h"

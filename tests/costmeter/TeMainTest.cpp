@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "KosztomierzFixture.h"
+#include "base/SaveLedger.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlLabel.h"

@@ -8,6 +8,7 @@
 
 #include "TaryfyFixture.h"
 #include "base/QmvError.h"
+#include "base/SaveLedger.h"
 #include "base/QmvWarning.h"
 #include "costmeter/DialupItems.h"
 #include "costmeter/dm_kosztomat.h"
@@ -245,9 +246,21 @@ TEST_F(DaneKosztomierzaTest, DamagedFileCostsOnlyItsOwnList) {
     ZapiszWszystko();
     EXPECT_EQ(readFile(plik("Raporty Kosztomierza.dat")), uszkodzony);
     EXPECT_EQ(bledyZapisu(), QStringList());
-    ASSERT_GE(warnings.count(), 1);
+    ASSERT_EQ(warnings.count(), 2);
     EXPECT_TRUE(warnings.shown[0].destructive);
-    EXPECT_EQ(kopieListy().size(), 1);
+    // The reports go to a private copy, offered at the next start, which the message names.
+    const QString kopia = SaveLedger::instance().sessionCopy(plik("Raporty Kosztomierza.dat"));
+    ASSERT_FALSE(kopia.isEmpty());
+    EXPECT_TRUE(warnings.shown[1].body.contains(kopia));
+    EXPECT_EQ(kopieListy(), QStringList());
+    // Asked once: the next save (the exit after a hang-up) follows that answer unasked.
+    raport(45307.7, 5, 6, 2, 6000);
+    warnings.clear();
+    ZapiszWszystko();
+    EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+    EXPECT_EQ(readFile(plik("Raporty Kosztomierza.dat")), uszkodzony);
+    EXPECT_EQ(SaveLedger::instance().sessionCopy(plik("Raporty Kosztomierza.dat")), kopia);
+    EXPECT_EQ(bledyZapisu(), QStringList());
     ZamknijDaneKosztomierza();
     warnings.clear();
     InicjujDaneKosztomierza();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "TerminarzFixture.h"
+#include "base/SaveLedger.h"
 #include "base/DataFileKinds.h"
 #include "base/QmvCursors.h"
 #include "base/QmvList.h"
@@ -221,8 +222,12 @@ TEST_F(TerminarzTest, TruncatedEntriesFileIsNeverSavedOverUnasked) {
     EXPECT_TRUE(warnings.shown[0].header.contains(path));
     EXPECT_EQ(readFile(path), cut);
     EXPECT_EQ(readFile(weeksCopy), good);
-    // The note is not lost: it waits in the emergency copy of the list.
-    EXPECT_EQ(QDir(env->dataDir()).entryList({QStringLiteral("Dane Terminarza.dat.akz.*")}).size(), 1);
+    // The note is not lost: it waits in the list's private copy, which the message names.
+    const QString kept = SaveLedger::instance().sessionCopy(path);
+    ASSERT_FALSE(kept.isEmpty());
+    EXPECT_TRUE(readFile(kept).contains(QStringLiteral("Nowy").toLatin1()));
+    ASSERT_EQ(warnings.count(), 2);
+    EXPECT_TRUE(warnings.shown[1].body.contains(kept));
 }
 
 TEST_F(TerminarzTest, ContactsOfThePartyClassLoad) {

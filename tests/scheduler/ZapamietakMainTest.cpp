@@ -408,7 +408,8 @@ TEST_F(ZapamietakMainTest, ActivationKeepsAnEntryItsFileCouldNotTake) {
         InicjujTerminarz();
         ASSERT_GE(warnings.count(), 1);
         EXPECT_TRUE(warnings.shown[0].header.startsWith(
-            QStringLiteral("Ostatnich zmian w pliku Dane Terminarza.dat nie udało się w nim zapisać")));
+            damaged ? QStringLiteral("Zmiany w pliku Dane Terminarza.dat, których na Twoje życzenie nie zapisałem")
+                    : QStringLiteral("Ostatnich zmian w pliku Dane Terminarza.dat nie udało się w nim zapisać")));
         EXPECT_NE(find(QStringLiteral("Nowy")), nullptr);
         EXPECT_NE(find(QStringLiteral("Przed")), nullptr);
         EXPECT_EQ(warnings.count(), 1) << warnings.texts().join(u'|').toStdString();
