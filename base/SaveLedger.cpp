@@ -352,6 +352,50 @@ void SaveLedger::drop(const QString& copy, bool removeCopy) {
     }
 }
 
+// ---------------------------------------------------------------- every kept copy
+
+QList<SaveLedger::KeptCopy> SaveLedger::keptCopies() const {
+    QList<KeptCopy> found;
+    QSet<QString> named;
+    for (const Record& r : readRecords()) {
+        named.insert(r.copy);
+        if (!qmvfs::isOwnRegularFile(r.copy)) continue;
+        found << KeptCopy{r.copy, r.file, QFileInfo(r.copy).size(), keptByRunningProgram(r.copy)};
+    }
+    const QString folder = EmergencyFolderPath();
+    if (qmvfs::isPrivateFolder(folder)) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList({QStringLiteral("*.akz.*")}, QDir::Files | QDir::Hidden | QDir::System,
+                                                 QDir::Name)) {
+            const QString path = dir.absoluteFilePath(name);
+            if (named.contains(path) || !qmvfs::isOwnRegularFile(path)) continue;
+            found << KeptCopy{path, QString(), QFileInfo(path).size(), keptByRunningProgram(path)};
+        }
+    }
+    return found;
+}
+
+bool SaveLedger::removeKeptCopy(const QString& copy) {
+    if (keptByRunningProgram(copy)) return false;
+    deleteRecord(copy);
+    if (!qmvfs::isOwnRegularFile(copy)) return false;
+    if (!qmvfs::removeFile(copy)) {
+        qCWarning(lcBase) << "Removing the kept copy" << copy << "failed";
+        return false;
+    }
+    return true;
+}
+
+void SaveLedger::tidyKeptCopies() {
+    for (const Record& r : readRecords())
+        if (!QFileInfo(r.copy).exists() && !QFileInfo(r.copy).isSymLink() && !keptByRunningProgram(r.copy))
+            deleteRecord(r.copy);
+    QStringList left;
+    if (GetRegValueNames(HKCU, kRecordsKey, left) && left.isEmpty()) DeleteRegKey(HKCU, kRecordsKey);
+    const QString folder = EmergencyFolderPath();
+    if (qmvfs::isPrivateFolder(folder)) QDir().rmdir(folder);
+}
+
 // ---------------------------------------------------------------- telling
 
 void SaveLedger::queueUnwritten(const QString& file, const QString& kept, bool empty, Cause cause) {

@@ -109,6 +109,22 @@ public:
     void noteUnanswered(const QString& copy) { m_unanswered.insert(copy); }
     bool unanswered(const QString& copy) const { return m_unanswered.contains(copy); }
 
+    // --- every kept copy, for the uninstaller
+    struct KeptCopy {
+        QString copy;
+        QString file;  // the list file it belongs to, "" for a copy no record names
+        qint64 size = 0;
+        bool running = false;  // a running program keeps it
+    };
+    // The recorded copies that exist (in the private folder or the temporary folder), then the
+    // user's own copies in the private folder that no record names.
+    QList<KeptCopy> keptCopies() const;
+    // Removes a copy with its record, unless a running program keeps it (false then, and when
+    // it could not be removed).
+    bool removeKeptCopy(const QString& copy);
+    // Removes the records whose copy is gone, and the private folder when it is empty.
+    void tidyKeptCopies();
+
     // --- telling
     // A refused save waiting to be told with the others of its folder and cause (at once when
     // no batch is open; nothing when this file was told already in this session).
