@@ -6,11 +6,10 @@
 #include <QUrl>
 #include <chrono>
 #include <cstring>
-#include <deque>
 #include <memory>
-#include <utility>
 
 #include "maintenance/KonserwacjaLog.h"
+#include "maintenance/PomiarPredkosci.h"
 
 namespace konserwacja {
 
@@ -36,33 +35,19 @@ struct TCurl {
     }
 };
 
+// Milliseconds of the monotonic clock.
+int64_t TerazMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 struct TStanHttp {
     const TZadanieHttp* zadanie = nullptr;
     QIODevice* cel = nullptr;
     TWynikSieci* wynik = nullptr;
     bool bladZapisu = false;
-    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    // (milliseconds since the start, body bytes by then), oldest first: what the rate floor
-    // measures against.
-    std::deque<std::pair<int64_t, int64_t>> probki{{0, 0}};
+    TPomiarPredkosci pomiar{zadanie->predkosc, TerazMs()};
 };
-
-// Whether the transfer went slower than its floor over the last stretch: measured from the
-// newest sample at least a stretch old, so over a stretch at least that long.
-bool ZaWolno(TStanHttp& s, int64_t otrzymano) {
-    const TMinimalnaPredkosc& p = s.zadanie->predkosc;
-    if (p.bajtowNaSekunde <= 0 || p.oknoMs <= 0) return false;
-    const int64_t teraz =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - s.start).count();
-    // A sample every tenth of the stretch (at most every 100 ms) keeps the list short.
-    if (teraz - s.probki.back().first >= std::min<int64_t>(100, p.oknoMs / 10 + 1)) s.probki.emplace_back(teraz, otrzymano);
-    while (s.probki.size() > 1 && s.probki[1].first <= teraz - p.oknoMs) s.probki.pop_front();
-    const auto [od, bylo] = s.probki.front();
-    if (teraz - od < p.oknoMs) return false;
-    // Fewer than bajtowNaSekunde × (teraz − od) / 1000 bytes, without overflow for any stretch.
-    const long double potrzeba = (long double)p.bajtowNaSekunde * (long double)(teraz - od) / 1000.0L;
-    return (long double)(otrzymano - bylo) < potrzeba;
-}
 
 size_t ZapiszCialo(char* dane, size_t, size_t n, void* p) {
     auto* s = static_cast<TStanHttp*>(p);
@@ -98,9 +83,14 @@ size_t CzytajNaglowek(char* dane, size_t, size_t n, void* p) {
 
 int Postep(void* p, curl_off_t dlugosc, curl_off_t otrzymano, curl_off_t, curl_off_t) {
     auto* s = static_cast<TStanHttp*>(p);
+    // The caller's time here (a modal window may hold its pump for minutes) is not the server's.
+    const int64_t oddano = TerazMs();
     if (s->zadanie->postep) s->zadanie->postep(int64_t(otrzymano), int64_t(dlugosc));
     if (s->zadanie->pompa) s->zadanie->pompa();
-    if (s->zadanie->przerwij && s->zadanie->przerwij()) {
+    const bool przerwij = s->zadanie->przerwij && s->zadanie->przerwij();
+    const int64_t teraz = TerazMs();
+    s->pomiar.Wstrzymanie(oddano, teraz);
+    if (przerwij) {
         s->wynik->przerwane = true;
         return 1;
     }
@@ -109,7 +99,7 @@ int Postep(void* p, curl_off_t dlugosc, curl_off_t otrzymano, curl_off_t, curl_o
         s->wynik->zaDuzy = true;
         return 1;
     }
-    if (ZaWolno(*s, int64_t(otrzymano))) {
+    if (s->pomiar.ZaWolno(teraz, int64_t(otrzymano))) {
         s->wynik->zaWolno = true;
         return 1;
     }

@@ -46,7 +46,8 @@ struct TWynikSieci {
 
 // The floor of a transfer's rate: one that brings fewer bytes than bajtowNaSekunde on average
 // over a stretch of oknoMs (connecting and headers included) ends, whatever size it announced.
-// A slow modem's rate by default; 0 in either field: no floor.
+// The time the caller's callbacks take (its pump, a modal window's loop inside it) does not
+// count. A slow modem's rate by default; 0 in either field: no floor.
 struct TMinimalnaPredkosc {
     int64_t bajtowNaSekunde = 1000;
     int64_t oknoMs = 60000;

@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -80,7 +82,7 @@ protected:
     static QByteArray sha256(const QByteArray& b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha256); }
     // Where a server path lies on the server: its mode folder ("wolny/"...) is none.
     QString naDysku(const QString& sciezka) const {
-        for (const char* tryb : {"krotki/", "wolny/", "kapie/", "ogromny/", "strumien/", "bezhead/"})
+        for (const char* tryb : {"krotki/", "wolny/", "kapie/", "ogromny/", "strumien/", "powoli/", "bezhead/"})
             if (sciezka.startsWith(tryb)) return m_root + sciezka.mid(int(strlen(tryb)));
         return m_root + sciezka;
     }
@@ -870,6 +872,56 @@ TEST_F(AktualizacjaTest, AFreshDataFolderTakesNoIndexOlderThanTheProgram) {
     indeks(tekst, 2026121705);
     EXPECT_EQ(pobierzIndeks(a).size(), 1u);
     EXPECT_EQ(a.OstatniNumerIndeksu(), 2026121705u);
+}
+
+// The program's own pause is not the server's: a reminder whose loop holds the pump (and the
+// transfer under it) past the floor's stretch does not end a transfer that keeps above the
+// floor, while one that crawls still ends with the pump running free.
+TEST_F(AktualizacjaTest, AMessageHeldOpenDoesNotMakeATransferTooSlow) {
+    const QByteArray nowe(1000, 'n');
+    const QString przypomnienie = QStringLiteral("Przypomnienie");
+    const struct {
+        QString sciezka;
+        bool wiadomosc;  // a message comes up at the first bytes
+        bool pobrany;
+        QStringList teksty;
+    } tabela[] = {
+        {"powoli/powoli.dat", true, true,
+         {przypomnienie, "Pobrałem plik OK: " + dane("powoli.dat") + ", 1,000 kB" + CRLF +
+                             "Uruchom program ponownie, aby zobaczyć zmiany." + CRLF + CRLF +
+                             "W razie błędu masz na dysku kopię zapasową w pliku " + dane("Kopia powoli.dat")}},
+        {"kapie/powoli.dat", false, false,
+         {"Nie udało się pobrać danych!" + CRLF + "Pobieranie pliku " + dane("powoli.dat") +
+          " przerwano: serwer przesyła dane zbyt wolno (mniej niż 100 B/s przez 1 s)."}},
+    };
+    przyjmijIndeks();
+    // The reminder stays open for twice the stretch, its own loop running meanwhile, as a
+    // modal window's does.
+    warnings.whileOpen = [&](const WarningRequest& r) {
+        if (r.header != przypomnienie) return;
+        QEventLoop petla;
+        QTimer::singleShot(2000, &petla, &QEventLoop::quit);
+        petla.exec();
+    };
+    for (const auto& c : tabela) {
+        SCOPED_TRACE(c.sciezka.toStdString());
+        warnings.clear();
+        naSerwerze("powoli.dat", c.sciezka, nowe);
+        writeFile(dane("powoli.dat"), "stary");
+        TAktualizacja a("Zapamietak");
+        a.Predkosc = {100, 1000};
+        a.Pompa = [] { QCoreApplication::processEvents(); };
+        bool pokazano = !c.wiadomosc;
+        a.OnPostep = [&](int64_t otrzymano, int64_t) {
+            if (otrzymano == 0 || pokazano) return;
+            pokazano = true;
+            QTimer::singleShot(0, [przypomnienie] { ShowInformation(przypomnienie); });
+        };
+        EXPECT_EQ(a.PobierzPlik("powoli.dat", c.sciezka), c.pobrany);
+        EXPECT_EQ(warnings.texts(), c.teksty);
+        const QByteArray jest = readFile(dane("powoli.dat"));
+        EXPECT_TRUE(jest == (c.pobrany ? nowe : QByteArray("stary"))) << jest.left(40).constData();
+    }
 }
 
 // Servers that drip 2 bytes a second for 10 s, announcing 100,000 bytes, 2^40 (far above any

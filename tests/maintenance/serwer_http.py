@@ -7,6 +7,7 @@
 #   /kapie/   announce 100,000 bytes, drip 2 a second for 10 s, then close;
 #   /ogromny/ the same, announcing 2^40 bytes;
 #   /strumien/ the same in chunks, announcing no length;
+#   /powoli/  send the file 10 bytes every 10 ms, its length announced;
 #   /bezhead/ answer HEAD with 500.
 # With CERT and KEY it speaks https.
 #   serwer_http.py ROOT LOG [CERT KEY]
@@ -33,7 +34,7 @@ class Handler(BaseHTTPRequestHandler):
         path = urlsplit(self.path).path if self.path.startswith("http://") else self.path
         path = unquote(path)
         mode = ""
-        for m in ("/krotki/", "/wolny/", "/kapie/", "/ogromny/", "/strumien/", "/bezhead/"):
+        for m in ("/krotki/", "/wolny/", "/kapie/", "/ogromny/", "/strumien/", "/powoli/", "/bezhead/"):
             if path.startswith(m):
                 mode, path = m.strip("/"), "/" + path[len(m):]
         return mode, os.path.join(root, path.lstrip("/"))
@@ -89,6 +90,15 @@ class Handler(BaseHTTPRequestHandler):
             except OSError:
                 pass
             self.close_connection = True
+            return
+        if mode == "powoli":
+            try:
+                for i in range(0, len(data), 10):
+                    self.wfile.write(data[i:i + 10])
+                    self.wfile.flush()
+                    time.sleep(0.01)
+            except OSError:
+                pass
             return
         self.wfile.write(data)
         if mode == "krotki":
