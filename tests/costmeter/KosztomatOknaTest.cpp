@@ -14,10 +14,14 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
+#include <sys/stat.h>
 #include <deque>
+#include <functional>
 #include <utility>
 
 #include "KosztomierzFixture.h"
+#include "common/KolejnoscKlikniecia.h"
 #include "common/ScenariuszOkien.h"
 #include "Klawiatura.h"
 #include "controls/QmvColorButton.h"
@@ -44,6 +48,21 @@ void zdjecie(QWidget& w, const QString& nazwa) {
     QApplication::processEvents();
     QDir().mkpath(TestOutputDir());
     ASSERT_TRUE(w.grab().save(TestOutputDir() + u'/' + nazwa));
+}
+
+// Each file of a folder with its inode and modification time: a file written again, even
+// with the same bytes, shows.
+QMap<QString, QByteArray> stanPlikow(const QString& folder) {
+    QMap<QString, QByteArray> stan;
+    const QDir dir(folder);
+    for (const QString& n : dir.entryList(QDir::Files)) {
+        QFile f(dir.filePath(n));
+        struct stat st {};
+        if (::stat(QFile::encodeName(f.fileName()).constData(), &st) != 0 || !f.open(QIODevice::ReadOnly)) continue;
+        stan[n] = QByteArray::number(qulonglong(st.st_ino)) + ' ' + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) +
+                  '.' + QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + ' ' + f.readAll();
+    }
+    return stan;
 }
 
 class OknaKosztomierzaTest : public KosztomierzTest {
@@ -360,6 +379,77 @@ TEST_F(OknaKosztomierzaTest, PhoneBillRefusedValueThenApplyAsksNothing) {
     EXPECT_FALSE(PokazRachunek(dom, sim));
     EXPECT_TRUE(s.wszystkie());
     EXPECT_EQ(dom->TenRachImpulsow(), 50);
+}
+
+// Each window whose edit refuses a value, with the value typed and the click on its OK or
+// "Zastosuj" coming before the edit is left (Enter, a shortcut), with the mouse (the press
+// leaves the edit) and while the refusal is open: one message, the window stays open, the
+// item and the files as they were.
+TEST_F(OknaKosztomierzaTest, RefusedValueKeepsEachWindowOpenWhicheverComesFirst) {
+    TTaryfaInternetowa* t = dodajTaryfe(QStringLiteral("tp sa Internet"));
+    TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("tp sa Internet"));
+    dom->SetDzienRozliczenia(5);
+    ZapiszWszystko();
+    const auto pliki = stanPlikow(env->dataDir());
+    ASSERT_TRUE(pliki.contains(QStringLiteral("Połączenia Dial-Up.dat"))) << pliki.keys().join(u' ').toStdString();
+    const QString zlyDzien = QStringLiteral("!Wpisz wartość od 1 do 31.");
+    const QString zlaGodzina = QStringLiteral("!Wpisz godzinę od 00:00 do 23:59 jako liczbę, na przykład 830 dla 8:30.");
+    const struct {
+        const char* nazwa;
+        std::function<bool()> pokaz;
+        std::function<std::pair<TCurrencyEdit*, TqmvColorButton*>(QDialog&)> poleIPrzycisk;
+        QString tekst, odmowa;
+        std::function<int64_t()> zapisane;
+    } okna[] = {
+        {"link-parameters", [&] { return PokazParametryLacza(dom, 0, sim); },
+         [](QDialog& d) {
+             auto& f = jako<TeParametryLacza>(d);
+             return std::pair{f.ceDzienRozliczenia, f.bkOK};
+         },
+         QStringLiteral("45"), zlyDzien, [&] { return int64_t(dom->DzienRozliczenia()); }},
+        {"phone-bill", [&] { return PokazRachunek(dom, sim); },
+         [](QDialog& d) {
+             auto& f = jako<TeRachunek>(d);
+             return std::pair{f.ceDzienRozliczenia, f.bZastosuj};
+         },
+         QStringLiteral("45"), zlyDzien, [&] { return int64_t(dom->DzienRozliczenia()); }},
+        {"tariff-editor", [&] { return EdytujTaryfe(t); },
+         [](QDialog& d) {
+             auto& f = jako<TeEdycjaTaryfyInternetowej>(d);
+             return std::pair{f.ceOd[PonPtDzien], f.bOK};
+         },
+         QStringLiteral("2575"), zlaGodzina, [&] { return t->Od(PonPtDzien); }},
+    };
+    for (const auto& o : okna) {
+        SCOPED_TRACE(o.nazwa);
+        const int64_t przed = o.zapisane();
+        Scenariusz s;
+        s.potem([&](QDialog& d) {
+            d.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+            auto [pole, przycisk] = o.poleIPrzycisk(d);
+            const QString pokazane = pole->text();
+            for (Kolejnosc k : WszystkieKolejnosci) {
+                if (k == Kolejnosc::Enter && !przycisk->isDefault()) continue;
+                SCOPED_TRACE(NazwaKolejnosci(k));
+                EXPECT_TRUE(WpiszIKliknij(pole, o.tekst, przycisk, k, warnings));
+                EXPECT_EQ(warnings.texts(), QStringList{o.odmowa});
+                EXPECT_EQ(warnings.mostOpen, 1);
+                EXPECT_TRUE(d.isVisible());
+                EXPECT_EQ(d.result(), 0);
+                EXPECT_TRUE(pole->hasFocus());
+                EXPECT_EQ(o.zapisane(), przed);
+            }
+            przycisk->setFocus();
+            EXPECT_EQ(pole->text(), pokazane);
+            zdjecie(d, QString::fromLatin1(o.nazwa) + QStringLiteral("-refused.png"));
+            return int(mrCancel);
+        });
+        EXPECT_FALSE(o.pokaz());
+        EXPECT_TRUE(s.wszystkie());
+        EXPECT_EQ(o.zapisane(), przed);
+    }
+    EXPECT_EQ(stanPlikow(env->dataDir()), pliki);
 }
 
 TEST_F(OknaKosztomierzaTest, ReportsWindowGroupsDeletesAndKeepsItsChoices) {
