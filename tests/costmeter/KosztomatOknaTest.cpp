@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -31,6 +32,7 @@
 #include "controls/QmvInputBox.h"
 #include "controls/QmvModal.h"
 #include "controls/QmvPanel.h"
+#include "controls/QmvWarningDialog.h"
 #include "costmeter/EdycjaTaryfyInternetowej.h"
 #include "costmeter/TeMain.h"
 #include "costmeter/TeParametryLacza.h"
@@ -639,6 +641,79 @@ protected:
     std::shared_ptr<ras::SimulatedRas> sim;
     std::unique_ptr<TeMain> okno;
 };
+
+// The first start's tariff question opens "Parametry łącza"; the billing day typed as 45
+// and OK clicked at once with the mouse: the refusal opens over the window, which stays
+// open; the day mended, OK stores it. With the real message dialog, seen as a picture.
+TEST_F(DrogaKosztomierzaTest, DayOutOfTheMonthOnTheFirstStartIsRefusedOverTheOpenWindow) {
+    ASSERT_TRUE(sim->parseScript(QStringLiteral("entry Dom phone=0202122 user=jan password=yes\n")));
+    InicjujDaneKosztomierza();
+    dodajTaryfe(QStringLiteral("Moja taryfa"));
+    ZapiszWszystko();
+    TQmvWarningDialogService dialogi;
+    IWarningService* poprzedni = SetWarningService(&dialogi);
+    Scenariusz s;
+    s.potem([&](QDialog& d) {
+        auto& w = jako<TeQmvWarningDialog>(d);
+        EXPECT_TRUE(w.lb->Text().contains(QStringLiteral("nie ma jeszcze ustawionej taryfy")));
+        return int(mrOK);
+    });
+    TeParametryLacza* parametry = nullptr;
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeParametryLacza>(d);
+        parametry = &f;
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.cbTaryfy->setCurrentIndex(0);
+        f.ceDzienRozliczenia->setFocus(Qt::MouseFocusReason);
+        f.ceDzienRozliczenia->selectAll();
+        QTest::keyClicks(f.ceDzienRozliczenia, QStringLiteral("45"));
+        QTest::mouseClick(f.bkOK, Qt::LeftButton);
+        EXPECT_EQ(f.result(), 0);
+        QApplication::processEvents();  // the refusal
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.result(), 0);
+        EXPECT_EQ(f.ceDzienRozliczenia->text(), QStringLiteral("1"));
+        f.ceDzienRozliczenia->setFocus(Qt::MouseFocusReason);
+        f.ceDzienRozliczenia->selectAll();
+        QTest::keyClicks(f.ceDzienRozliczenia, QStringLiteral("12"));
+        QTest::mouseClick(f.bkOK, Qt::LeftButton);
+        return f.result();
+    });
+    s.potem([&](QDialog& d) {
+        auto& w = jako<TeQmvWarningDialog>(d);
+        EXPECT_EQ(w.lb->Text(), QStringLiteral("Wpisz wartość od 1 do 31."));
+        // The message over the window it came from, both as drawn.
+        if (parametry) {
+            EXPECT_TRUE(parametry->isVisible());
+            EXPECT_EQ(parametry->result(), 0);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QImage obraz = parametry->grab().toImage();
+            const QImage komunikat = w.grab().toImage();
+            QPainter p(&obraz);
+            const QRect ramka(QPoint((obraz.width() - komunikat.width()) / 2, (obraz.height() - komunikat.height()) / 2),
+                              komunikat.size());
+            p.drawImage(ramka.topLeft(), komunikat);
+            p.setPen(Qt::black);
+            p.drawRect(ramka.adjusted(-1, -1, 0, 0));
+            p.end();
+            QDir().mkpath(TestOutputDir());
+            EXPECT_TRUE(obraz.save(TestOutputDir() + QStringLiteral("/road-link-parameters-day-refused.png")));
+        }
+        return int(mrOK);
+    });
+    okno = std::make_unique<TeMain>(sim);
+    okno->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(s.wszystkie());
+    EXPECT_EQ(s.otwarte, (QStringList{QStringLiteral("TeQmvWarningDialog"), QStringLiteral("TEPARAMETRYLACZA"),
+                                      QStringLiteral("TeQmvWarningDialog")}));
+    TDialupItem* dom = ZnajdzDialupItem(QStringLiteral("Dom"));
+    ASSERT_NE(dom, nullptr);
+    EXPECT_EQ(dom->Taryfa(), QStringLiteral("Moja taryfa"));
+    EXPECT_EQ(dom->DzienRozliczenia(), 12);
+    SetWarningService(poprzedni);
+}
 
 TEST_F(DrogaKosztomierzaTest, FromAnEmptyDataFolderToTheBill) {
     ASSERT_TRUE(plikiDanych().isEmpty());
