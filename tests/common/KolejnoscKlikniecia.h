@@ -11,7 +11,7 @@
 
 enum class Kolejnosc {
     Enter,          // Enter in the edit: the default button's click, the edit not left
-    Klik,           // a click that leaves the focus in the edit (a shortcut's, a touch)
+    Klik,           // a click that leaves the focus in the edit (a window shortcut, a touch)
     Mysz,           // the mouse: its press takes the focus from the edit, its release clicks
     PodczasOdmowy,  // the edit left first, the click while the refusal it made is open
 };
