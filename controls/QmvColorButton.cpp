@@ -14,6 +14,7 @@
 #include "base/QmvWarning.h"
 #include "controls/MiniHtml.h"
 #include "controls/QmvModal.h"
+#include "controls/TypedValueEdit.h"
 
 namespace {
 
@@ -139,6 +140,8 @@ void TqmvCustomColorButton::SetCancel(bool on) {
 
 void TqmvCustomColorButton::SetModalResult(int result) { m_modalResult = result; }
 
+bool TqmvCustomColorButton::TakesValues() const { return m_takesValues || m_modalResult == mrOK; }
+
 TBitBtnKind TqmvCustomColorButton::Kind() const {
     if (m_kind == bkCustom) return bkCustom;
     const TButtonKindInfo& k = ButtonKindInfo(m_kind);
@@ -255,7 +258,9 @@ void TqmvCustomColorButton::focusOutEvent(QFocusEvent* e) {
 }
 
 void TqmvCustomColorButton::clickedSlot() {
-    Click();
+    // A typed value the window refuses, or whose refusal is still to be told, stops the click
+    // before its handlers and its modal result: only the refusal is told.
+    if (!TakesValues() || TakeTypedValues(this)) Click();
     m_hover = true;
     update();
 }

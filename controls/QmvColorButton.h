@@ -66,6 +66,11 @@ public:
     void SetCancel(bool on);
     int ModalResult() const { return m_modalResult; }
     void SetModalResult(int result);
+    // A button that takes what was typed in its window (one giving mrOK, or one set so, such
+    // as "Zastosuj"): its click first has the window's edits take their typed values, and a
+    // value they refuse stops the click (see TakeTypedValues).
+    bool TakesValues() const;
+    void SetTakesValues(bool on) { m_takesValues = on; }
 
     // bkCustom as soon as Default, Cancel or ModalResult no longer match the kind's table.
     TBitBtnKind Kind() const;
@@ -109,6 +114,7 @@ private:
     bool m_parentColor = false;
     bool m_cancel = false;
     int m_modalResult = 0;
+    bool m_takesValues = false;
     TBitBtnKind m_kind = bkCustom;
     bool m_hover = false;
     QShortcut* m_escape = nullptr;

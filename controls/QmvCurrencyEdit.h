@@ -10,7 +10,9 @@
 #include <QStringList>
 #include <cstdint>
 
-class TCurrencyEdit : public QLineEdit {
+#include "controls/TypedValueEdit.h"
+
+class TCurrencyEdit : public QLineEdit, public ITypedValueEdit {
     Q_OBJECT
 public:
     explicit TCurrencyEdit(QWidget* parent = nullptr);
@@ -54,7 +56,7 @@ public:
     // Ends the typing as leaving the edit does, with the reason told at once: false when the
     // typed value could not be taken (the edit then holds the value it had before), and
     // while the refusal of a value typed before leaving the edit is still to be told or open.
-    bool TakeValue();
+    bool TakeValue() override;
 
     // The text shown without the focus, and the one to type over.
     QString DisplayText() const;

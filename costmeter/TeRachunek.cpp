@@ -129,6 +129,7 @@ TeRachunek::TeRachunek(TDialupItem* Item, std::shared_ptr<ras::IRasBackend> back
     auto* dol = new QHBoxLayout;
     dol->addStretch();
     bZastosuj = Nazwany(new TqmvColorButton(QStringLiteral("&Zastosuj"), tlo), "bZastosuj");
+    bZastosuj->SetTakesValues(true);
     bAnuluj = Nazwany(new TqmvColorButton(bkCancel, tlo), "bAnuluj");
     for (TqmvColorButton* b : {bZastosuj, bAnuluj}) {
         b->SetColor(kHouseGreen);

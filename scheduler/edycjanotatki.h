@@ -16,6 +16,7 @@
 #include "base/DsystemFormat.h"
 #include "base/QmvList.h"
 #include "base/SysDate.h"
+#include "controls/TypedValueEdit.h"
 #include "scheduler/Terminarz_dm.h"
 
 class QCheckBox;
@@ -100,15 +101,16 @@ inline const QString NazwaAplikacjiTelefonu = QStringLiteral("Notesownik Plus - 
 
 // A time as HHMM shown "09:05". A typed time that is none ("25:99", "12:75") is not taken:
 // leaving the edit tells why and the edit goes back to the value it had before the typing.
-class TCzasEdit : public QSpinBox {
+class TCzasEdit : public QSpinBox, public ITypedValueEdit {
     Q_OBJECT
 public:
     explicit TCzasEdit(QWidget* parent = nullptr);
 
     // Why a typed text cannot be taken ("" when it can).
     static QString Odmowa(const QString& text);
-    // Ends the typing with the reason told at once; false when the text was not taken.
-    bool TakeValue();
+    // Ends the typing with the reason told at once; false when the text was not taken, and
+    // while the refusal of a time typed before leaving the box is still to be told or open.
+    bool TakeValue() override;
 
 protected:
     QString textFromValue(int value) const override;
@@ -120,6 +122,7 @@ protected:
 private:
     int m_przed = 0;  // the value before the typing began
     bool m_pisze = false;
+    bool m_odmowaCzeka = false;  // refused on leaving the box, not yet told and closed
 };
 
 // ---- the window ---------------------------------------------------------------------------

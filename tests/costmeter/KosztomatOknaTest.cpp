@@ -12,12 +12,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
+#include <sys/stat.h>
 #include <deque>
+#include <functional>
 #include <utility>
 
 #include "KosztomierzFixture.h"
+#include "common/KolejnoscKlikniecia.h"
 #include "common/ScenariuszOkien.h"
 #include "Klawiatura.h"
 #include "controls/QmvColorButton.h"
@@ -27,6 +32,7 @@
 #include "controls/QmvInputBox.h"
 #include "controls/QmvModal.h"
 #include "controls/QmvPanel.h"
+#include "controls/QmvWarningDialog.h"
 #include "costmeter/EdycjaTaryfyInternetowej.h"
 #include "costmeter/TeMain.h"
 #include "costmeter/TeParametryLacza.h"
@@ -44,6 +50,21 @@ void zdjecie(QWidget& w, const QString& nazwa) {
     QApplication::processEvents();
     QDir().mkpath(TestOutputDir());
     ASSERT_TRUE(w.grab().save(TestOutputDir() + u'/' + nazwa));
+}
+
+// Each file of a folder with its inode and modification time: a file written again, even
+// with the same bytes, shows.
+QMap<QString, QByteArray> stanPlikow(const QString& folder) {
+    QMap<QString, QByteArray> stan;
+    const QDir dir(folder);
+    for (const QString& n : dir.entryList(QDir::Files)) {
+        QFile f(dir.filePath(n));
+        struct stat st {};
+        if (::stat(QFile::encodeName(f.fileName()).constData(), &st) != 0 || !f.open(QIODevice::ReadOnly)) continue;
+        stan[n] = QByteArray::number(qulonglong(st.st_ino)) + ' ' + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) +
+                  '.' + QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + ' ' + f.readAll();
+    }
+    return stan;
 }
 
 class OknaKosztomierzaTest : public KosztomierzTest {
@@ -362,6 +383,77 @@ TEST_F(OknaKosztomierzaTest, PhoneBillRefusedValueThenApplyAsksNothing) {
     EXPECT_EQ(dom->TenRachImpulsow(), 50);
 }
 
+// Each window whose edit refuses a value, with the value typed and the click on its OK or
+// "Zastosuj" coming before the edit is left (Enter, a shortcut), with the mouse (the press
+// leaves the edit) and while the refusal is open: one message, the window stays open, the
+// item and the files as they were.
+TEST_F(OknaKosztomierzaTest, RefusedValueKeepsEachWindowOpenWhicheverComesFirst) {
+    TTaryfaInternetowa* t = dodajTaryfe(QStringLiteral("tp sa Internet"));
+    TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("tp sa Internet"));
+    dom->SetDzienRozliczenia(5);
+    ZapiszWszystko();
+    const auto pliki = stanPlikow(env->dataDir());
+    ASSERT_TRUE(pliki.contains(QStringLiteral("Połączenia Dial-Up.dat"))) << pliki.keys().join(u' ').toStdString();
+    const QString zlyDzien = QStringLiteral("!Wpisz wartość od 1 do 31.");
+    const QString zlaGodzina = QStringLiteral("!Wpisz godzinę od 00:00 do 23:59 jako liczbę, na przykład 830 dla 8:30.");
+    const struct {
+        const char* nazwa;
+        std::function<bool()> pokaz;
+        std::function<std::pair<TCurrencyEdit*, TqmvColorButton*>(QDialog&)> poleIPrzycisk;
+        QString tekst, odmowa;
+        std::function<int64_t()> zapisane;
+    } okna[] = {
+        {"link-parameters", [&] { return PokazParametryLacza(dom, 0, sim); },
+         [](QDialog& d) {
+             auto& f = jako<TeParametryLacza>(d);
+             return std::pair{f.ceDzienRozliczenia, f.bkOK};
+         },
+         QStringLiteral("45"), zlyDzien, [&] { return int64_t(dom->DzienRozliczenia()); }},
+        {"phone-bill", [&] { return PokazRachunek(dom, sim); },
+         [](QDialog& d) {
+             auto& f = jako<TeRachunek>(d);
+             return std::pair{f.ceDzienRozliczenia, f.bZastosuj};
+         },
+         QStringLiteral("45"), zlyDzien, [&] { return int64_t(dom->DzienRozliczenia()); }},
+        {"tariff-editor", [&] { return EdytujTaryfe(t); },
+         [](QDialog& d) {
+             auto& f = jako<TeEdycjaTaryfyInternetowej>(d);
+             return std::pair{f.ceOd[PonPtDzien], f.bOK};
+         },
+         QStringLiteral("2575"), zlaGodzina, [&] { return t->Od(PonPtDzien); }},
+    };
+    for (const auto& o : okna) {
+        SCOPED_TRACE(o.nazwa);
+        const int64_t przed = o.zapisane();
+        Scenariusz s;
+        s.potem([&](QDialog& d) {
+            d.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+            auto [pole, przycisk] = o.poleIPrzycisk(d);
+            const QString pokazane = pole->text();
+            for (Kolejnosc k : WszystkieKolejnosci) {
+                if (k == Kolejnosc::Enter && !przycisk->isDefault()) continue;
+                SCOPED_TRACE(NazwaKolejnosci(k));
+                EXPECT_TRUE(WpiszIKliknij(pole, o.tekst, przycisk, k, warnings));
+                EXPECT_EQ(warnings.texts(), QStringList{o.odmowa});
+                EXPECT_EQ(warnings.mostOpen, 1);
+                EXPECT_TRUE(d.isVisible());
+                EXPECT_EQ(d.result(), 0);
+                EXPECT_TRUE(pole->hasFocus());
+                EXPECT_EQ(o.zapisane(), przed);
+            }
+            przycisk->setFocus();
+            EXPECT_EQ(pole->text(), pokazane);
+            zdjecie(d, QString::fromLatin1(o.nazwa) + QStringLiteral("-refused.png"));
+            return int(mrCancel);
+        });
+        EXPECT_FALSE(o.pokaz());
+        EXPECT_TRUE(s.wszystkie());
+        EXPECT_EQ(o.zapisane(), przed);
+    }
+    EXPECT_EQ(stanPlikow(env->dataDir()), pliki);
+}
+
 TEST_F(OknaKosztomierzaTest, ReportsWindowGroupsDeletesAndKeepsItsChoices) {
     raport(Chwila(2024, 3, 15, 8, 0), 12000);
     raport(Chwila(2024, 3, 14, 20, 0), 6000, QStringLiteral("Praca"));
@@ -549,6 +641,79 @@ protected:
     std::shared_ptr<ras::SimulatedRas> sim;
     std::unique_ptr<TeMain> okno;
 };
+
+// The first start's tariff question opens "Parametry łącza"; the billing day typed as 45
+// and OK clicked at once with the mouse: the refusal opens over the window, which stays
+// open; the day mended, OK stores it. With the real message dialog, seen as a picture.
+TEST_F(DrogaKosztomierzaTest, DayOutOfTheMonthOnTheFirstStartIsRefusedOverTheOpenWindow) {
+    ASSERT_TRUE(sim->parseScript(QStringLiteral("entry Dom phone=0202122 user=jan password=yes\n")));
+    InicjujDaneKosztomierza();
+    dodajTaryfe(QStringLiteral("Moja taryfa"));
+    ZapiszWszystko();
+    TQmvWarningDialogService dialogi;
+    IWarningService* poprzedni = SetWarningService(&dialogi);
+    Scenariusz s;
+    s.potem([&](QDialog& d) {
+        auto& w = jako<TeQmvWarningDialog>(d);
+        EXPECT_TRUE(w.lb->Text().contains(QStringLiteral("nie ma jeszcze ustawionej taryfy")));
+        return int(mrOK);
+    });
+    TeParametryLacza* parametry = nullptr;
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeParametryLacza>(d);
+        parametry = &f;
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.cbTaryfy->setCurrentIndex(0);
+        f.ceDzienRozliczenia->setFocus(Qt::MouseFocusReason);
+        f.ceDzienRozliczenia->selectAll();
+        QTest::keyClicks(f.ceDzienRozliczenia, QStringLiteral("45"));
+        QTest::mouseClick(f.bkOK, Qt::LeftButton);
+        EXPECT_EQ(f.result(), 0);
+        QApplication::processEvents();  // the refusal
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.result(), 0);
+        EXPECT_EQ(f.ceDzienRozliczenia->text(), QStringLiteral("1"));
+        f.ceDzienRozliczenia->setFocus(Qt::MouseFocusReason);
+        f.ceDzienRozliczenia->selectAll();
+        QTest::keyClicks(f.ceDzienRozliczenia, QStringLiteral("12"));
+        QTest::mouseClick(f.bkOK, Qt::LeftButton);
+        return f.result();
+    });
+    s.potem([&](QDialog& d) {
+        auto& w = jako<TeQmvWarningDialog>(d);
+        EXPECT_EQ(w.lb->Text(), QStringLiteral("Wpisz wartość od 1 do 31."));
+        // The message over the window it came from, both as drawn.
+        if (parametry) {
+            EXPECT_TRUE(parametry->isVisible());
+            EXPECT_EQ(parametry->result(), 0);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QImage obraz = parametry->grab().toImage();
+            const QImage komunikat = w.grab().toImage();
+            QPainter p(&obraz);
+            const QRect ramka(QPoint((obraz.width() - komunikat.width()) / 2, (obraz.height() - komunikat.height()) / 2),
+                              komunikat.size());
+            p.drawImage(ramka.topLeft(), komunikat);
+            p.setPen(Qt::black);
+            p.drawRect(ramka.adjusted(-1, -1, 0, 0));
+            p.end();
+            QDir().mkpath(TestOutputDir());
+            EXPECT_TRUE(obraz.save(TestOutputDir() + QStringLiteral("/road-link-parameters-day-refused.png")));
+        }
+        return int(mrOK);
+    });
+    okno = std::make_unique<TeMain>(sim);
+    okno->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(s.wszystkie());
+    EXPECT_EQ(s.otwarte, (QStringList{QStringLiteral("TeQmvWarningDialog"), QStringLiteral("TEPARAMETRYLACZA"),
+                                      QStringLiteral("TeQmvWarningDialog")}));
+    TDialupItem* dom = ZnajdzDialupItem(QStringLiteral("Dom"));
+    ASSERT_NE(dom, nullptr);
+    EXPECT_EQ(dom->Taryfa(), QStringLiteral("Moja taryfa"));
+    EXPECT_EQ(dom->DzienRozliczenia(), 12);
+    SetWarningService(poprzedni);
+}
 
 TEST_F(DrogaKosztomierzaTest, FromAnEmptyDataFolderToTheBill) {
     ASSERT_TRUE(plikiDanych().isEmpty());

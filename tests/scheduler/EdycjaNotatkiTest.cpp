@@ -1,6 +1,7 @@
 // The entry editor and the month calendar, driven offscreen.
 #include <gtest/gtest.h>
 
+#include "common/KolejnoscKlikniecia.h"
 #include "common/QmvTestEnv.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include "base/DsystemDates.h"
 #include "base/QmvError.h"
 #include "controls/QmvClickableLabel.h"
+#include "controls/QmvColorButton.h"
 #include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
@@ -146,6 +148,39 @@ TEST_F(EdycjaNotatkiTest, ATimeThatIsNoneIsRefusedAndTheOldOneKept) {
     };
     ASSERT_TRUE(EdytujWpis(w));
     EXPECT_EQ(FormatDateTime(u"hh:nn", w->DataCzas()), QStringLiteral("23:59"));
+}
+
+// A time or a duration refused, then OK before the box is left (Enter, a shortcut), with the
+// mouse (its press leaves the box) or while the refusal is open: one message, the window
+// open, the entry as it was and no file written.
+TEST_F(EdycjaNotatkiTest, ARefusedTimeKeepsTheWindowOpenWhicheverComesFirst) {
+    auto* w = add(rwZadanie, kDzien + EncodeTime(8, 30, 0, 0));
+    w->SetCzasTrwania(EncodeTime(1, 30, 0, 0));
+    const QString powod = QStringLiteral("!Wpisz czas od 00:00 do 23:59 (minuty od 00 do 59), na przykład 830 dla 8:30.");
+    onEditor = [&](TeNotatka& f) {
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        for (TCzasEdit* pole : {f.ceCzas, f.ceCzasTrwania}) {
+            const int przed = pole->value();
+            for (Kolejnosc k : WszystkieKolejnosci) {
+                SCOPED_TRACE(NazwaKolejnosci(k));
+                EXPECT_TRUE(WpiszIKliknij(pole, QStringLiteral("2575"), f.bOK, k, warnings));
+                EXPECT_EQ(warnings.texts(), QStringList{powod});
+                EXPECT_EQ(warnings.mostOpen, 1);
+                EXPECT_TRUE(f.isVisible());
+                EXPECT_EQ(f.result(), 0);
+                EXPECT_TRUE(pole->hasFocus());
+                EXPECT_EQ(pole->value(), przed);
+            }
+        }
+        f.bOK->setFocus();
+        SavePicture(f, QStringLiteral("notatka-odmowa.png"));
+        return int(mrCancel);
+    };
+    EXPECT_FALSE(EdytujWpis(w));
+    EXPECT_EQ(FormatDateTime(u"hh:nn", w->DataCzas()), QStringLiteral("08:30"));
+    EXPECT_EQ(CzasNaGGMM(w->CzasTrwania()), 130);
+    EXPECT_FALSE(QFile::exists(Terminarz().PlikTerminarza));
 }
 
 TEST_F(EdycjaNotatkiTest, ACancelledNewEntryLeavesTheListAndItsFileAlone) {

@@ -1,0 +1,124 @@
+// A value an edit refuses holds back the buttons that take the window's values, whichever
+// comes first: the click or the edit's focus-out.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QTest>
+
+#include "common/KolejnoscKlikniecia.h"
+#include "common/QmvTestEnv.h"
+#include "controls/QmvColorButton.h"
+#include "controls/QmvCurrencyEdit.h"
+#include "controls/TypedValueEdit.h"
+
+namespace {
+
+void type(QWidget* w, const QString& text) {
+    for (QChar c : text) QTest::keyClick(w, c.toLatin1());
+}
+
+// A day of the month, OK, "Zastosuj" and Anuluj, each click counted.
+struct Okno {
+    Okno() {
+        auto* u = new QHBoxLayout(&d);
+        dzien = new TCurrencyEdit(&d);
+        dzien->SetDisplayFormat(QStringLiteral("0"));
+        dzien->SetDecimalPlaces(0);
+        dzien->SetRange(10000, 310000);
+        dzien->SetAsInteger(5);
+        ok = new TqmvColorButton(bkOK, &d);
+        zastosuj = new TqmvColorButton(QStringLiteral("&Zastosuj"), &d);
+        zastosuj->SetTakesValues(true);
+        anuluj = new TqmvColorButton(bkCancel, &d);
+        for (QWidget* w : {static_cast<QWidget*>(dzien), static_cast<QWidget*>(ok),
+                           static_cast<QWidget*>(zastosuj), static_cast<QWidget*>(anuluj)})
+            u->addWidget(w);
+        for (TqmvColorButton* b : {ok, zastosuj, anuluj})
+            QObject::connect(b, &TqmvCustomColorButton::OnClick, [this, b] { klikniete << b->text(); });
+        QObject::connect(&d, &QDialog::finished, [this](int r) { wynik = r; });
+        d.show();
+        d.activateWindow();
+    }
+    // The day typed while the edit has the focus, the edit not left.
+    void wpiszDzien(const QString& tekst) {
+        dzien->setFocus(Qt::TabFocusReason);
+        dzien->selectAll();
+        type(dzien, tekst);
+    }
+
+    QDialog d;
+    TCurrencyEdit* dzien;
+    TqmvColorButton *ok, *zastosuj, *anuluj;
+    QStringList klikniete;
+    int wynik = -1;
+};
+
+class TypedValueEditTest : public QmvTest {};
+
+}  // namespace
+
+TEST_F(TypedValueEditTest, RefusedValueStopsOkAndApplyWhicheverComesFirst) {
+    const QString odmowa = QStringLiteral("!Wpisz wartość od 1 do 31.");
+    Okno o;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&o.d));
+    for (TqmvColorButton* b : {o.ok, o.zastosuj}) {
+        for (Kolejnosc k : WszystkieKolejnosci) {
+            if (k == Kolejnosc::Enter && !b->isDefault()) continue;
+            SCOPED_TRACE(b->text().toStdString() + ", " + NazwaKolejnosci(k));
+            EXPECT_TRUE(WpiszIKliknij(o.dzien, QStringLiteral("45"), b, k, warnings));
+            EXPECT_EQ(warnings.texts(), QStringList{odmowa});
+            EXPECT_EQ(warnings.mostOpen, 1);
+            EXPECT_EQ(o.klikniete, QStringList());
+            EXPECT_EQ(o.wynik, -1);
+            EXPECT_TRUE(o.d.isVisible());
+            EXPECT_EQ(o.dzien->AsInteger(), 5);
+            EXPECT_TRUE(o.dzien->hasFocus());  // back to be mended
+        }
+    }
+
+    // Anuluj is not held back by a refusal.
+    EXPECT_TRUE(WpiszIKliknij(o.dzien, QStringLiteral("45"), o.anuluj, Kolejnosc::Mysz, warnings));
+    EXPECT_EQ(o.klikniete, QStringList{QStringLiteral("Anuluj")});
+    EXPECT_EQ(o.wynik, int(mrCancel));
+    EXPECT_EQ(o.dzien->AsInteger(), 5);
+    EXPECT_EQ(warnings.texts(), QStringList{odmowa});
+}
+
+TEST_F(TypedValueEditTest, ValueTheEditTakesGoesWithTheClick) {
+    Okno o;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&o.d));
+    int64_t przyZastosuj = 0;
+    QObject::connect(o.zastosuj, &TqmvCustomColorButton::OnClick, [&] { przyZastosuj = o.dzien->AsInteger(); });
+    o.wpiszDzien(QStringLiteral("12"));
+    o.zastosuj->click();
+    EXPECT_EQ(przyZastosuj, 12);
+    o.wpiszDzien(QStringLiteral("31"));
+    QTest::keyClick(o.dzien, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(o.klikniete, (QStringList{QStringLiteral("&Zastosuj"), QStringLiteral("OK")}));
+    EXPECT_EQ(o.wynik, int(mrOK));
+    EXPECT_EQ(o.dzien->AsInteger(), 31);
+    EXPECT_EQ(warnings.count(), 0);
+}
+
+TEST_F(TypedValueEditTest, EditsOfAWindowOverItAreNotAsked) {
+    // A window opened over the one being typed in (a list to choose from) gives its OK: the
+    // value typed below is the business of the buttons below.
+    QDialog spod;
+    auto* e = new TCurrencyEdit(&spod);
+    e->SetRange(10000, 310000);
+    e->SetAsInteger(5);
+    QDialog nad(&spod);
+    auto* ok = new TqmvColorButton(bkOK, &nad);
+    QFocusEvent wejscie(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(e, &wejscie);
+    type(e, QStringLiteral("99"));
+    EXPECT_TRUE(TakeTypedValues(ok));
+    EXPECT_EQ(warnings.count(), 0);
+    EXPECT_FALSE(TakeTypedValues(e));
+    EXPECT_EQ(e->AsInteger(), 5);
+    EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!Wpisz wartość od 1 do 31.")});
+}
