@@ -132,7 +132,7 @@ bool keptCopyWaiting(const QString& path) {
 // ---------------------------------------------------------------- the list of pointers
 
 tQmvList::~tQmvList() {
-    SaveLedger::instance().forgetList(this);
+    SaveLedger::listGone(this);
     try {
         FreeAll();
     } catch (...) {

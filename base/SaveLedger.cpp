@@ -87,6 +87,11 @@ void deleteRecord(const QString& copy) {
 }
 
 SaveLedger* g_current = nullptr;
+// Every ledger alive (the process's own and those tests make).
+std::vector<SaveLedger*>& ledgers() {
+    static std::vector<SaveLedger*> all;
+    return all;
+}
 
 // What a message says of a cause: its header (%1 the folder), when the data will be saved,
 // and until when the program must stay open where no copy could be kept.
@@ -122,9 +127,19 @@ QString EmergencySuffix() {
            twoDigits(h) + twoDigits(mi) + twoDigits(s);
 }
 
-SaveLedger::SaveLedger(const QString& token) : m_token(token.isEmpty() ? qmvinstance::ownProcessToken() : token) {}
+SaveLedger::SaveLedger(const QString& token) : m_token(token.isEmpty() ? qmvinstance::ownProcessToken() : token) {
+    ledgers().push_back(this);
+}
 
-SaveLedger::~SaveLedger() { abandon(); }
+SaveLedger::~SaveLedger() {
+    abandon();
+    std::erase(ledgers(), this);
+    if (g_current == this) g_current = nullptr;
+}
+
+void SaveLedger::listGone(const tQmvList* list) {
+    for (SaveLedger* ledger : ledgers()) ledger->forgetList(list);
+}
 
 SaveLedger& SaveLedger::instance() {
     if (g_current) return *g_current;

@@ -67,6 +67,8 @@ public:
     void noteRefused(tQmvList* list, const QString& file);
     bool isRefused(const tQmvList* list) const;
     void forgetList(const tQmvList* list);
+    // A list freed: every ledger forgets it.
+    static void listGone(const tQmvList* list);
 
     // --- this session's private copies, one for each list file
     // Writes bytes to the session's copy of file: the copy it has, else a fresh one (the
