@@ -468,6 +468,30 @@ QString after(const QString& text, const QString& prefix, const QStringList& sto
 
 }  // namespace
 
+// A copy whose record the settings store refused (here a file size limit it cannot grow
+// under) is named for what it holds, and the close promises no offer of it.
+TEST_F(KeptCopiesTest, ACopyTheStoreCouldNotRecordIsNotPromisedAnOffer) {
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), listFile(0));
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+    WritableAgain data{env->dataDir()};
+    auto list = genericList(1);
+    {
+        const FileSizeLimit limit(400);  // the list fits; the store's pages do not
+        EXPECT_FALSE(list->SaveToFile(path, true));
+        ASSERT_FALSE(program->sessionCopyRecorded(path));
+        warnings.clear();
+        SaveRefusedListsAtClose();
+    }
+    const QString copy = QDir(EmergencyFolderPath()).entryList({QStringLiteral("lista.dat.akz.*")}).value(0);
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_EQ(readFile(EmergencyFolderPath() + u'/' + copy), listFile(1));
+    EXPECT_EQ(program->records(path).size(), 0);
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.shown[0].body.contains(
+        QStringLiteral("Tej kopii nie zaproponuję sam, bo nie mogłem zapisać jej w ustawieniach programu")));
+    EXPECT_FALSE(warnings.shown[0].body.contains(QStringLiteral("zaproponuję przywrócenie")));
+}
+
 // Random sequences of what users and their machines do to one list file: two programs start
 // (answering each offer Tak, Nie, Esc or not at all), add entries, save, close or are killed;
 // meanwhile the data folder turns read-only, a file size limit comes and goes, the private
