@@ -478,14 +478,16 @@ bool tQmvList::takeKeptCopy(const QString& path, QByteArray& bytes) {
         const bool exists = fileExists(path);
         const bool writable = qmvfs::canWriteIn(folder);
         QString old = exists && writable ? freeOldFileName(path) : QString();
-        const QString where = rec.reason == SaveLedger::Reason::Declined
-                                  ? QStringLiteral("Zmiany w pliku %1, których na Twoje życzenie nie zapisałem w nim, "
-                                                   "są w kopii awaryjnej")
-                                  : QStringLiteral("Ostatnich zmian w pliku %1 nie udało się w nim zapisać: są w "
-                                                   "kopii awaryjnej");
-        const QString age = !exists                                ? QString()
-                            : GetFileDate(rec.copy) > GetFileDate(path) ? QStringLiteral(", nowszej niż plik")
-                                                                        : QStringLiteral(", starszej niż plik");
+        const bool older = exists && GetFileDate(rec.copy) <= GetFileDate(path);
+        // A copy older than its file does not hold the last changes: it says it is older.
+        const QString where =
+            rec.reason == SaveLedger::Reason::Declined
+                ? QStringLiteral("Zmiany w pliku %1, których na Twoje życzenie nie zapisałem w nim, są w kopii awaryjnej")
+            : older ? QStringLiteral("Zmiany w pliku %1, których nie udało się w nim zapisać, są w kopii awaryjnej")
+                    : QStringLiteral("Ostatnich zmian w pliku %1 nie udało się w nim zapisać: są w kopii awaryjnej");
+        const QString age = !exists ? QString()
+                            : older ? QStringLiteral(", starszej niż plik")
+                                    : QStringLiteral(", nowszej niż plik");
         const QString header = where.arg(name) + age + QStringLiteral(". Czy przywrócić dane z tej kopii?");
         QString body = QStringLiteral("plik: ") + path +
                        (exists ? QStringLiteral(" (zapisany ") + fileTimeText(path) + u')'

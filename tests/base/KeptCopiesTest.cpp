@@ -149,7 +149,7 @@ TEST_F(KeptCopiesTest, ACopyOlderThanItsFileIsOfferedAsOlder) {
     EXPECT_TRUE(l.LoadFromFile(path, false));
     ASSERT_EQ(warnings.count(), 1);
     EXPECT_EQ(warnings.shown[0].header,
-              QStringLiteral("Ostatnich zmian w pliku lista.dat nie udało się w nim zapisać: są w kopii awaryjnej, "
+              QStringLiteral("Zmiany w pliku lista.dat, których nie udało się w nim zapisać, są w kopii awaryjnej, "
                              "starszej niż plik. Czy przywrócić dane z tej kopii?"));
 }
 
