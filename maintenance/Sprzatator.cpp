@@ -20,14 +20,13 @@
 #include "maintenance/KonserwacjaLog.h"
 #include "platform/QmvFileLayer.h"
 #include "platform/QmvPaths.h"
-#include "platform/QmvPrivateFiles.h"
 #include "platform/QmvShellLink.h"
 
 namespace konserwacja {
 
 namespace {
 
-const QString kKopieAwaryjne = QmvRegKey + QStringLiteral("\\Kopie awaryjne");
+const QString CRLF = QStringLiteral("\r\n");
 
 QString html(const QString& text) { return TekstZewnetrznyNaHtml(text); }
 
@@ -226,6 +225,28 @@ void TSprzatator::SzukajBazDanych() {
     }
 }
 
+void TSprzatator::SzukajKopiiAwaryjnych() {
+    KopieAwaryjne.clear();
+    KopieUzywane.clear();
+    for (const SaveLedger::KeptCopy& k : SaveLedger::instance().keptCopies()) {
+        if (k.running) {
+            KopieUzywane << k.copy;
+            continue;
+        }
+        TPozycjaSprzatania p;
+        p.sciezka = k.copy;
+        p.cel = k.file;
+        p.rozmiar = k.size;
+        p.data = GetFileDate(k.copy);
+        p.zaznaczona = true;
+        p.linia = k.file.isEmpty()
+                      ? Formatuj(u"%s<br>kopia awaryjna, %s", {html(k.copy), RozmiarSlownie(k.size, false)})
+                      : Formatuj(u"%s<br>kopia awaryjna pliku <b>%s</b>, %s",
+                                 {html(k.copy), html(k.file), RozmiarSlownie(k.size, false)});
+        KopieAwaryjne.push_back(std::move(p));
+    }
+}
+
 void TSprzatator::Szukaj(int strona) {
     switch (strona) {
         case stronaProgramy: SzukajProgramow(); break;
@@ -300,10 +321,39 @@ QString TSprzatator::LiniaIle(const TListaSprzatania& lista) {
 
 QStringList TSprzatator::Podsumowanie() const {
     QStringList paths;
-    for (const TListaSprzatania* l : {&Programy, &Skroty, &Bazy, &Kopie})
+    for (const TListaSprzatania* l : {&Programy, &Skroty, &Bazy, &Kopie, &KopieAwaryjne})
         for (const TPozycjaSprzatania& p : *l)
             if (p.zaznaczona) paths << p.sciezka;
     return paths;
+}
+
+QString TSprzatator::LiniaWPodsumowaniu(const QString& sciezka) const {
+    for (const TPozycjaSprzatania& k : KopieAwaryjne)
+        if (k.sciezka == sciezka) return k.linia;
+    return html(sciezka);
+}
+
+QString TSprzatator::OpisKopiiAwaryjnych(const QStringList& sciezki) const {
+    QStringList kopie;
+    for (const TPozycjaSprzatania& k : KopieAwaryjne)
+        if (sciezki.contains(k.sciezka))
+            // The dash holds to its path when the line wraps.
+            kopie << QStringLiteral("-\u00A0") + k.sciezka +
+                         (k.cel.isEmpty() ? QString() : QStringLiteral(" (kopia pliku ") + k.cel + u')');
+    QString opis;
+    if (!kopie.isEmpty())
+        opis = QStringLiteral("Wśród nich są kopie awaryjne z danymi, których nie ma w plikach, do których "
+                              "należą:") +
+               CRLF + kopie.join(CRLF);
+    const QString uzywane = LiniaKopiiUzywanych();
+    if (!uzywane.isEmpty()) opis += (opis.isEmpty() ? QString() : CRLF) + uzywane;
+    return opis;
+}
+
+QString TSprzatator::LiniaKopiiUzywanych() const {
+    if (KopieUzywane.isEmpty()) return QString();
+    return QStringLiteral("Kopie awaryjne, których używa działający program, zostają: ") +
+           KopieUzywane.join(QStringLiteral(", ")) + u'.';
 }
 
 QString TSprzatator::LiniaPodsumowania(const QStringList& sciezki) {
@@ -336,6 +386,20 @@ bool TSprzatator::MoznaUsunac(const QString& sciezka) const {
 TSprzatator::TWynikUsuwania TSprzatator::Usun(const QStringList& sciezki) const {
     TWynikUsuwania w;
     for (const QString& path : sciezki) {
+        const bool kopia = std::any_of(KopieAwaryjne.begin(), KopieAwaryjne.end(),
+                                       [&](const TPozycjaSprzatania& k) { return k.sciezka == path; });
+        if (kopia) {
+            const qint64 size = std::max<qint64>(FileSizeByName(path), 0);
+            if (!SaveLedger::instance().removeKeptCopy(path)) {
+                qCWarning(lcKonserwacja) << "uninstaller left the kept copy" << path
+                                         << "(kept by a running program, or not removable)";
+                continue;
+            }
+            qCInfo(lcKonserwacja) << "uninstaller removed the kept copy" << path;
+            ++w.pliki;
+            w.bajty += size;
+            continue;
+        }
         if (!MoznaUsunac(path)) {
             if (QFileInfo::exists(path)) qCWarning(lcKonserwacja) << "uninstaller left a path outside its folders:" << path;
             continue;
@@ -414,28 +478,6 @@ void TSprzatator::UsunPusteFoldery(const QStringList& foldery, const QStringList
     }
 }
 
-TSprzatator::TWynikUsuwania TSprzatator::UsunKopieAwaryjne() {
-    TWynikUsuwania w;
-    const QString folder = EmergencyFolderPath();
-    // Only the private folder itself: a link in its place or a folder others can write stays.
-    if (qmvfs::isPrivateFolder(folder)) {
-        for (const QString& name : qmvfs::listFolder(folder, QStringLiteral("*"), qmvfs::listFiles)) {
-            if (!name.contains(QStringLiteral(".akz."))) continue;
-            const QString path = folder + u'/' + name;
-            if (!qmvfs::isOwnRegularFile(path)) continue;
-            const qint64 size = QFileInfo(path).size();
-            if (!qmvfs::removeFile(path)) {
-                qCWarning(lcKonserwacja) << "uninstaller could not delete" << path << qmvfs::lastError();
-                continue;
-            }
-            qCInfo(lcKonserwacja) << "uninstaller removed the emergency copy" << path;
-            ++w.pliki;
-            w.bajty += size;
-        }
-        if (QDir().rmdir(folder)) qCInfo(lcKonserwacja) << "uninstaller removed the empty folder" << folder;
-    }
-    if (DeleteRegKey(HKCU, kKopieAwaryjne)) qCInfo(lcKonserwacja) << "uninstaller removed the records of" << kKopieAwaryjne;
-    return w;
-}
+void TSprzatator::PorzadkujKopieAwaryjne() { SaveLedger::instance().tidyKeptCopies(); }
 
 }  // namespace konserwacja

@@ -4,7 +4,8 @@
 // ("Software\QMV\ścieżki"); the selections its buttons make; the summary and the deletion.
 // Only files in the folders of registered paths (and shortcuts in the desktop and menu
 // folders) can be deleted; a folder only when it is empty (the backups' folder and the data
-// folder an uninstall of everything leaves).
+// folder an uninstall of everything leaves). An uninstall of everything also takes the kept
+// copies of lists a data folder refused, as the save ledger lists and removes them.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -23,7 +24,7 @@ struct TPozycjaSprzatania {
     bool znanaNazwa = false;      // a data file under one of the maker's file names
     bool wczytany = true;         // a shortcut that loads
     bool zainstalowany = false;   // a program in a folder the installer installed to
-    QString cel;                  // a shortcut's target
+    QString cel;                  // a shortcut's target; the list file of a kept copy
     bool zaznaczona = false;
 };
 
@@ -47,6 +48,10 @@ public:
     std::function<void(const QString&)> SplashText;
 
     TListaSprzatania Programy, Skroty, Kopie, Bazy;
+    // The kept copies an uninstall of everything takes (each checked, its line naming the file
+    // it belongs to), and those a running program keeps, which stay.
+    TListaSprzatania KopieAwaryjne;
+    QStringList KopieUzywane;
 
     // The registered names: those of the local machine, or the current user's when the
     // local machine has none; a value from the local machine, else the current user.
@@ -61,6 +66,8 @@ public:
     void SzukajSkrotow();
     void SzukajKopii();
     void SzukajBazDanych();
+    // Fills KopieAwaryjne and KopieUzywane from the save ledger.
+    void SzukajKopiiAwaryjnych();
     // Fills the list of a page.
     void Szukaj(int strona);
 
@@ -77,8 +84,16 @@ public:
 
     // "<b>%d</b> plików, <b>%s</b>" of the checked lines whose files exist.
     static QString LiniaIle(const TListaSprzatania& lista);
-    // The checked paths of programs, shortcuts, data files and backup copies, in that order.
+    // The checked paths of programs, shortcuts, data files, backup copies and kept copies, in
+    // that order.
     QStringList Podsumowanie() const;
+    // The line of the summary for a path: a kept copy's own line, else the path.
+    QString LiniaWPodsumowaniu(const QString& sciezka) const;
+    // The kept copies among `sciezki`, each with the file it belongs to, one a line; then
+    // the copies a running program keeps (they stay). "" when there are none of either.
+    QString OpisKopiiAwaryjnych(const QStringList& sciezki) const;
+    // "Kopie awaryjne, których używa działający program, zostają: %s." ("" when none).
+    QString LiniaKopiiUzywanych() const;
     // "<b>Czy na pewno usunąć %d plików, %s</b>"
     static QString LiniaPodsumowania(const QStringList& sciezki);
 
@@ -89,7 +104,8 @@ public:
         int pliki = 0;
         qint64 bajty = 0;
     };
-    // Deletes each path that may be deleted; failures and missing files only lower the count.
+    // Deletes each path that may be deleted, a kept copy through the save ledger (unless a
+    // running program keeps it by then); failures and missing files only lower the count.
     TWynikUsuwania Usun(const QStringList& sciezki) const;
     // "Usunąłem łącznie %d plików, %s."
     static QString LiniaUsunietych(const TWynikUsuwania& w);
@@ -108,11 +124,10 @@ public:
     // The empty backups' folder ("Kopie zapasowe") of each folder goes; then each of
     // `dane` (the data folders) that is empty by then. A folder that holds anything stays.
     static void UsunPusteFoldery(const QStringList& foldery, const QStringList& dane);
-    // What an uninstall of everything takes of the lists a data folder refused: the copies
-    // (regular files of ours named "*.akz.*", never through a link) in the private folder of
-    // EmergencyFolderPath(), then that folder when it is empty, and the copies' records
-    // ("Kopie awaryjne"). Anything else in the folder stays, and so does the folder.
-    static TWynikUsuwania UsunKopieAwaryjne();
+    // What an uninstall of everything leaves of the kept copies once the chosen ones are gone:
+    // the records of copies no longer there, the private folder and the records' key when
+    // empty. The copies that stay keep their records.
+    static void PorzadkujKopieAwaryjne();
 };
 
 }  // namespace konserwacja

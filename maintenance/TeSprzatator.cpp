@@ -126,6 +126,10 @@ TeSprzatator_MainForm::TeSprzatator_MainForm(QWidget* parent)
         l->addWidget(m_counts[kPodsumowanie]);
         lbPodsumowanie = new TqmvHtmlCheckListBox(page);
         l->addWidget(lbPodsumowanie, 1);
+        lbKopieUzywane = new TqmvHtmlLabel(page);
+        lbKopieUzywane->SetAutoSizeHeight(true);
+        lbKopieUzywane->hide();
+        l->addWidget(lbKopieUzywane);
         cbUsunMyself = new TqmvHtmlCheckBox(QStringLiteral("<b>usuń Sprzatatora,</b> bo już nie jest potrzebny"), page);
         l->addWidget(cbUsunMyself);
         connect(lbPodsumowanie, &TqmvHtmlCheckListBox::ClickCheck, this, [this] {
@@ -195,12 +199,22 @@ void TeSprzatator_MainForm::fill(int page) {
 void TeSprzatator_MainForm::podsumowanie() {
     splash(QStringLiteral("Przygotowuję podsumowanie..."));
     lbPodsumowanie->Clear();
+    // The kept copies go only with everything.
+    if (Wybor() == wywalWszystko) {
+        m_model->SzukajKopiiAwaryjnych();
+    } else {
+        m_model->KopieAwaryjne.clear();
+        m_model->KopieUzywane.clear();
+    }
     m_summary = m_model->Podsumowanie();
     for (const QString& path : m_summary) {
-        const int i = lbPodsumowanie->AddItem(TekstZewnetrznyNaHtml(path));
+        const int i = lbPodsumowanie->AddItem(m_model->LiniaWPodsumowaniu(path));
         lbPodsumowanie->SetChecked(i, true);
     }
     m_counts[kPodsumowanie]->SetText(TSprzatator::LiniaPodsumowania(m_summary));
+    const QString uzywane = m_model->LiniaKopiiUzywanych();
+    lbKopieUzywane->SetText(TekstZewnetrznyNaHtml(uzywane));
+    lbKopieUzywane->setVisible(!uzywane.isEmpty());
     cbUsunMyself->SetChecked(Wybor() == wywalWszystko);
 }
 
@@ -213,17 +227,14 @@ void TeSprzatator_MainForm::finish() {
     QStringList checked;
     for (int i = 0; i < lbPodsumowanie->Count(); ++i)
         if (lbPodsumowanie->Checked(i)) checked << m_summary.value(i);
+    const QString kopie = m_model->OpisKopiiAwaryjnych(checked);
     if (!ShowWarningDestructive(HtmlNaTekst(TSprzatator::LiniaPodsumowania(checked)) + CRLF +
+                                (kopie.isEmpty() ? QString() : kopie + CRLF) +
                                 QStringLiteral("Pliki usunięte być może wylądują w Koszu i będą możliwe ") +
                                 QStringLiteral("do odzyskania, a być może już nie...")))
         return;
-    TSprzatator::TWynikUsuwania w = m_model->Usun(checked);
-    if (Wybor() == wywalWszystko) {
-        // The copies of lists a data folder refused go too, with their records.
-        const TSprzatator::TWynikUsuwania kopie = TSprzatator::UsunKopieAwaryjne();
-        w.pliki += kopie.pliki;
-        w.bajty += kopie.bajty;
-    }
+    const TSprzatator::TWynikUsuwania w = m_model->Usun(checked);
+    if (Wybor() == wywalWszystko) TSprzatator::PorzadkujKopieAwaryjne();
     QString raport = TSprzatator::LiniaUsunietych(w);
     if (cbUsunMyself->Checked()) {
         // The program's folder goes with the uninstaller only when nothing else is left in it.

@@ -45,6 +45,8 @@ public:
     TqmvHtmlCheckListBox* lbKopieZapasowe;
     TqmvHtmlCheckListBox* lbBazyDanych;
     TqmvHtmlCheckListBox* lbPodsumowanie;
+    // Below the summary: the kept copies a running program keeps, which stay.
+    TqmvHtmlLabel* lbKopieUzywane;
     TqmvHtmlCheckBox* cbUsunMyself;
     TqmvHtmlCheckListBox* List(int page) const;
     TqmvHtmlLabel* CountLine(int page) const;

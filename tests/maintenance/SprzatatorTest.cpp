@@ -13,7 +13,11 @@
 #include "maintenance/Sprzatator.h"
 #include "maintenance/AppErase.h"
 #include "maintenance/TeSprzatator.h"
+#include "controls/QmvHtmlCheckListBox.h"
+#include "controls/QmvHtmlLabel.h"
+#include "controls/QmvWarningDialog.h"
 #include "controls/QmvWizardFrame.h"
+#include "platform/QmvPrivateFiles.h"
 #include "platform/QmvShellLink.h"
 
 using namespace konserwacja;
@@ -250,12 +254,17 @@ protected:
         SprzatatorTest::TearDown();
     }
     void odinstalujWszystko() { odinstaluj(wywalWszystko); }
-    void odinstaluj(TWyborSprzatania wybor) {
+    // naPodsumowaniu: what the user does on the summary page before its Next.
+    void odinstaluj(TWyborSprzatania wybor, const std::function<void(TeSprzatator_MainForm&)>& naPodsumowaniu = {}) {
         TeSprzatator_MainForm form;
         form.show();
         (wybor == wywalWszystko ? form.rbWywalWszystko : wybor == wywalNiektore ? form.rbWywalNiektore : form.rbWywalZbedne)
             ->setChecked(true);
-        for (int krok = 0; krok < 10 && form.isVisible(); ++krok) form.Frame()->Next()->click();
+        for (int krok = 0; krok < 10 && form.isVisible(); ++krok) {
+            if (naPodsumowaniu && form.Frame()->PageIndex() == TeSprzatator_MainForm::PageNames().size() - 1)
+                naPodsumowaniu(form);
+            form.Frame()->Next()->click();
+        }
         EXPECT_FALSE(form.isVisible());
     }
     static QStringList wartosci(const QString& key) {
@@ -357,3 +366,137 @@ INSTANTIATE_TEST_SUITE_P(Wybory, KopieAwaryjneTest,
                                            KopieAwaryjneCase{"Niektore", wywalNiektore, true, false, 0},
                                            KopieAwaryjneCase{"Zbedne", wywalZbedne, true, false, 2}),
                          [](const ::testing::TestParamInfo<KopieAwaryjneCase>& i) { return std::string(i.param.name); });
+
+// With everything, the summary and the question name every kept copy with the file it belongs
+// to, wherever it lies (the state folder, a private folder in the temporary folder, a copy no
+// record names), and say that a running program's copy stays; the report counts what was asked.
+struct PytanieOKopieCase {
+    const char* name;
+    bool odznaczTaryfy;  // the user unchecks one copy in the summary: it stays with its record
+};
+
+void PrintTo(const PytanieOKopieCase& c, std::ostream* os) { *os << c.name; }
+
+class PytanieOKopieTest : public OdinstalowanieTest, public ::testing::WithParamInterface<PytanieOKopieCase> {};
+
+TEST_P(PytanieOKopieTest, NamesEachCopyAndDoesWhatItAsked) {
+    const PytanieOKopieCase& c = GetParam();
+    const QString rekordy = QmvRegKey + QStringLiteral("\\Kopie awaryjne");
+    const QString stan = EmergencyFolder();
+    ASSERT_FALSE(stan.isEmpty());
+    QDir().mkpath(env->root() + QStringLiteral("/tmp"));
+    const QString tymczasowy = qmvfs::makeTempPrivateFolder(env->root() + QStringLiteral("/tmp"), QStringLiteral("QMV-"));
+    ASSERT_FALSE(tymczasowy.isEmpty());
+    struct Kopia {
+        QString sciezka, plik;  // plik "": no record names it
+        bool wRejestrze;
+    };
+    const Kopia taryfy{stan + QStringLiteral("Taryfy Internetowe.dat.akz.20011231.110000"),
+                       data + QStringLiteral("Taryfy Internetowe.dat"), true};
+    const Kopia faktury{tymczasowy + QStringLiteral("/Faktury.dat.akz.20011231.110001"), data + QStringLiteral("Faktury.dat"),
+                        true};
+    const Kopia sierota{stan + QStringLiteral("Kontrahenci.dat.akz.20011230.090000"), QString(), false};
+    const Kopia uzywana{stan + QStringLiteral("Dane Terminarza.dat.akz.20011231.110002"),
+                        data + QStringLiteral("Dane Terminarza.dat"), true};
+    for (const Kopia* k : {&taryfy, &faktury, &sierota, &uzywana}) {
+        ASSERT_TRUE(qmvfs::createPrivateFile(k->sciezka, QByteArray(1500, 'k'))) << k->sciezka.toStdString();
+        if (k->wRejestrze) WriteRegString(HKCU, rekordy, k->sciezka, k->plik + QStringLiteral("\t\tR"));
+    }
+    // A second program holds one copy (it offers it now).
+    SaveLedger running(QStringLiteral("r:1:1"));
+    ASSERT_TRUE(running.claim({uzywana.sciezka, uzywana.plik, QString(), SaveLedger::Reason::Refused}));
+
+    // What the summary holds apart from the copies: its count and size.
+    TSprzatator bez;
+    for (int page : {stronaProgramy, stronaSkroty, stronaKopie, stronaBazy}) {
+        bez.Szukaj(page);
+        bez.Preselekcja(page, wywalWszystko);
+    }
+    int pliki = 0;
+    qint64 bajty = 0;
+    for (const QString& path : bez.Podsumowanie()) {
+        ++pliki;
+        bajty += QFileInfo(path).size();
+    }
+    ASSERT_EQ(pliki, 8);
+    const QList<const Kopia*> usuwane =
+        c.odznaczTaryfy ? QList<const Kopia*>{&faktury, &sierota} : QList<const Kopia*>{&taryfy, &faktury, &sierota};
+    for (const Kopia* k : usuwane) {
+        ++pliki;
+        bajty += QFileInfo(k->sciezka).size();
+    }
+
+    bool obejrzane = false;
+    warnings.whileOpen = [&](const WarningRequest& r) {
+        if (c.odznaczTaryfy || obejrzane || !r.header.startsWith(QStringLiteral("Czy na pewno usunąć"))) return;
+        obejrzane = true;
+        TeQmvWarningDialog d(r);
+        d.show();
+        SavePicture(d, QStringLiteral("sprzatator-pytanie-o-kopie.png"));
+    };
+    odinstaluj(wywalWszystko, [&](TeSprzatator_MainForm& form) {
+        QStringList linie;
+        for (int i = 0; i < form.lbPodsumowanie->Count(); ++i) linie << form.lbPodsumowanie->ItemText(i);
+        EXPECT_EQ(linie.size(), 8 + 3) << linie.join(u'|').toStdString();
+        EXPECT_TRUE(linie.contains(taryfy.sciezka + QStringLiteral("<br>kopia awaryjna pliku <b>") + taryfy.plik +
+                                   QStringLiteral("</b>, 1,5 kB")))
+            << linie.join(u'|').toStdString();
+        EXPECT_TRUE(linie.contains(faktury.sciezka + QStringLiteral("<br>kopia awaryjna pliku <b>") + faktury.plik +
+                                   QStringLiteral("</b>, 1,5 kB")));
+        EXPECT_TRUE(linie.contains(sierota.sciezka + QStringLiteral("<br>kopia awaryjna, 1,5 kB")));
+        EXPECT_FALSE(linie.join(u'|').contains(uzywana.sciezka));
+        EXPECT_TRUE(form.lbKopieUzywane->isVisible());
+        EXPECT_EQ(form.lbKopieUzywane->Text(),
+                  QStringLiteral("Kopie awaryjne, których używa działający program, zostają: ") + uzywana.sciezka + u'.');
+        if (c.odznaczTaryfy) {
+            for (int i = 0; i < linie.size(); ++i)
+                if (linie[i].startsWith(taryfy.sciezka)) form.lbPodsumowanie->SetChecked(i, false);
+        } else {
+            SavePicture(form, QStringLiteral("sprzatator-podsumowanie-z-kopiami.png"));
+        }
+    });
+
+    const QStringList teksty = warnings.texts();
+    const auto pytanie = std::find_if(teksty.begin(), teksty.end(),
+                                      [](const QString& t) { return t.startsWith(QStringLiteral("Czy na pewno usunąć ")); });
+    const auto raport = std::find_if(teksty.begin(), teksty.end(),
+                                     [](const QString& t) { return t.startsWith(QStringLiteral("Usunąłem łącznie ")); });
+    ASSERT_NE(pytanie, teksty.end()) << teksty.join(u'|').toStdString();
+    ASSERT_NE(raport, teksty.end()) << teksty.join(u'|').toStdString();
+    const QString ile = LiczbaPlikow(pliki) + QStringLiteral(", ") + RozmiarSlownie(bajty, false);
+    EXPECT_TRUE(pytanie->startsWith(QStringLiteral("Czy na pewno usunąć ") + ile + QStringLiteral("\r\n")))
+        << pytanie->toStdString();
+    EXPECT_TRUE(raport->startsWith(QStringLiteral("Usunąłem łącznie ") + ile + u'.')) << raport->toStdString();
+    EXPECT_TRUE(pytanie->contains(QStringLiteral("\r\nWśród nich są kopie awaryjne z danymi, których nie ma w plikach, do "
+                                                 "których należą:\r\n")))
+        << pytanie->toStdString();
+    // A line for each copy: the copy, and the file it belongs to when a record names one.
+    const auto linia = [](const Kopia& k) {
+        return QStringLiteral("\r\n-\u00A0") + k.sciezka +
+               (k.plik.isEmpty() ? QString() : QStringLiteral(" (kopia pliku ") + k.plik + u')') + QStringLiteral("\r\n");
+    };
+    EXPECT_EQ(pytanie->contains(linia(taryfy)), !c.odznaczTaryfy);
+    EXPECT_TRUE(pytanie->contains(linia(faktury)));
+    EXPECT_TRUE(pytanie->contains(linia(sierota)));
+    EXPECT_TRUE(pytanie->contains(QStringLiteral("\r\nKopie awaryjne, których używa działający program, zostają: ") +
+                                  uzywana.sciezka + QStringLiteral(".\r\n")));
+    EXPECT_EQ(pytanie->count(uzywana.sciezka), 1) << "named only as the copy that stays";
+
+    for (const Kopia* k : usuwane) {
+        EXPECT_FALSE(QFileInfo::exists(k->sciezka)) << k->sciezka.toStdString();
+        EXPECT_EQ(ReadRegValue(HKCU, rekordy, k->sciezka, QString()), QString()) << k->sciezka.toStdString();
+    }
+    QStringList zostaly;
+    GetRegValueNames(HKCU, rekordy, zostaly);
+    zostaly.sort();
+    QStringList oczekiwane{uzywana.sciezka};
+    if (c.odznaczTaryfy) oczekiwane << taryfy.sciezka;
+    oczekiwane.sort();
+    EXPECT_EQ(zostaly, oczekiwane);
+    for (const QString& path : oczekiwane) EXPECT_TRUE(readFile(path) == QByteArray(1500, 'k')) << path.toStdString();
+    EXPECT_TRUE(QFileInfo(stan).isDir()) << "the folder holds the copies that stay";
+}
+
+INSTANTIATE_TEST_SUITE_P(Wybory, PytanieOKopieTest,
+                         ::testing::Values(PytanieOKopieCase{"Wszystkie", false}, PytanieOKopieCase{"BezJednej", true}),
+                         [](const ::testing::TestParamInfo<PytanieOKopieCase>& i) { return std::string(i.param.name); });
