@@ -3,8 +3,13 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <memory>
 
+#include "base/BaseLog.h"
+#include "base/QmvApp.h"
+#include "base/QmvApplication.h"
 #include "base/QmvWarning.h"
 #include "platform/RegistryStore.h"
 
@@ -22,6 +27,34 @@ qint32 smallBinary(const QByteArray& b) {
     quint32 v = 0;
     for (qsizetype i = 0; i < b.size(); ++i) v |= quint32(quint8(b[i])) << (8 * i);
     return qint32(v);
+}
+
+// A write the store refused for want of room: told once in the session for each file and cause.
+void tellRefusedWrite(const QString& path, qmvreg::Refusal cause) {
+    static QSet<QString> told;
+    const QString file = QFileInfo(path).absoluteFilePath();
+    const QString key = QString::number(int(cause)) + u'\t' + file;
+    if (told.contains(key)) {
+        qCWarning(lcBase) << "A write to the settings store" << file << "was refused again";
+        return;
+    }
+    told.insert(key);
+    const bool tooLarge = cause == qmvreg::Refusal::FileTooLarge;
+    const QString header = QStringLiteral("Nie mogę zapisać ustawień w pliku %1: %2")
+                               .arg(file, tooLarge ? QStringLiteral("plik jest za duży.")
+                                                   : QStringLiteral("brak miejsca na dysku."));
+    const QString body =
+        QStringLiteral("Zmian w ustawieniach (także odpowiedzi na pytania programu) nie zapamiętam, %1; ustawienia "
+                       "zapisane wcześniej nadal odczytuję.")
+            .arg(tooLarge ? QStringLiteral("dopóki system nie pozwoli na zapis pliku tej wielkości")
+                          : QStringLiteral("dopóki nie zwolnisz miejsca na dysku")) +
+        CRLF + QStringLiteral("Do końca pracy programu nie powtórzę tego komunikatu.");
+    try {
+        ShowInformationParts(header, body);
+    } catch (...) {
+        qCWarning(lcBase) << "Telling the refused write to" << file << "failed:"
+                          << ExceptionMessage(std::current_exception());
+    }
 }
 
 }  // namespace
@@ -42,6 +75,7 @@ RegistryStore& SharedRegistryStore() {
         st.st_mode != o.mode) {
         o.store.reset();  // the old connection goes before the file is opened again
         o.store = std::make_unique<RegistryStore>(path);
+        o.store->setRefusalListener(&tellRefusedWrite);
         o.path = path;
         struct stat teraz {};
         if (::stat(QFile::encodeName(path).constData(), &teraz) == 0) {

@@ -1,6 +1,8 @@
 #pragma once
-// Settings and registry routines over the settings store. None of them raises or shows
-// anything: a read that fails gives its default, a write that fails is skipped.
+// Settings and registry routines over the settings store. None of them raises: a read that
+// fails gives its default, a write that fails is skipped. A write the store refuses for want
+// of room (a file size limit, a full disk) is told once in the session for its file and cause,
+// by every routine that writes through the shared store.
 //
 // The rule every caller must know: a value missing from a key that exists reads as the
 // empty text, not as the default. So ReadSettingBool with default true reads false once its
@@ -28,7 +30,8 @@ inline const QString QmvRegKey = QStringLiteral("Software\\QMV");
 inline const QString QmvPathsRegKey = QStringLiteral("Software\\QMV\\ścieżki");
 
 // The settings store of this process, opened once and kept: opened again when the store's
-// path (QMV_REGISTRY) changes or its file is replaced, removed or becomes read-only.
+// path (QMV_REGISTRY) changes or its file is replaced, removed or becomes read-only. Its
+// refused writes are told (see above).
 qmvreg::RegistryStore& SharedRegistryStore();
 
 // A value as text: a string as it is; an expandable string as "*** ext string ***"; a 32-bit

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "base/QmvApplication.h"
 #include "base/QmvEndpoints.h"
@@ -154,6 +155,11 @@ void TeDm_Splash::SetAboutMode(bool on) {
 }
 
 void TeDm_Splash::Timer1Timer() {
+    // A message shown over the splash is its child: the splash waits for it to be closed.
+    if (!m_about) {
+        const QList<QDialog*> dialogs = findChildren<QDialog*>(Qt::FindDirectChildrenOnly);
+        if (std::any_of(dialogs.begin(), dialogs.end(), [](const QDialog* d) { return d->isVisible(); })) return;
+    }
     if (Timer1Tag <= 0) Timer1->stop();
     --Timer1Tag;
     if (m_about) return;

@@ -16,7 +16,8 @@ class TeDm_Splash : public QDialog {
 public:
     explicit TeDm_Splash(QWidget* parent = nullptr);
 
-    // The 1 s timer: the first tick closes the splash window (not the about box).
+    // The 1 s timer: the first tick closes the splash window (not the about box), or the first
+    // tick after a dialog over it (its child) is closed.
     void Timer1Timer();
     bool AboutMode() const { return m_about; }
     void SetAboutMode(bool on);

@@ -3,11 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
+#include <cerrno>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "platform/PlatformLog.h"
 #include "platform/QmvFileLayer.h"
 #include "platform/QmvPaths.h"
 
@@ -90,6 +95,54 @@ void narrowMode(const QString& path) {
         ::chmod(p.constData(), st.st_mode & 0700);
 }
 
+// Whether the folder of path has at least a megabyte free for this user.
+bool hasRoom(const QString& path) {
+    struct statvfs fs;
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::statvfs(dir.constData(), &fs) == 0 && quint64(fs.f_bavail) * fs.f_frsize >= 1024 * 1024;
+}
+
+bool sizeLimited() {
+    rlimit r{};
+    return ::getrlimit(RLIMIT_FSIZE, &r) == 0 && r.rlim_cur != RLIM_INFINITY;
+}
+
+// The errno of the connection's last failure: its own, else the one kept by the file that
+// failed (the log or the rollback journal, then the database).
+int failureErrno(sqlite3* db) {
+    int err = sqlite3_system_errno(db);
+    if (err != 0) return err;
+    sqlite3_file* journal = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK && journal &&
+        journal->pMethods && journal->pMethods->xFileControl(journal, SQLITE_FCNTL_LAST_ERRNO, &err) == SQLITE_OK &&
+        err != 0)
+        return err;
+    err = 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &err);
+    return err;
+}
+
+// The want of room behind a failure of the connection, if that is what it is.
+Refusal refusalOf(sqlite3* db, const QString& path) {
+    const int rc = sqlite3_extended_errcode(db) & 0xff;
+    if (rc != SQLITE_FULL && rc != SQLITE_IOERR && rc != SQLITE_CANTOPEN) return Refusal::None;
+    const int err = failureErrno(db);
+    if (err == EFBIG) return Refusal::FileTooLarge;
+    if (err == ENOSPC || err == EDQUOT) return Refusal::DiskFull;
+    if (rc != SQLITE_FULL) return Refusal::None;
+    // A short write says no more: the size limit when one is set and the disk has room.
+    return sizeLimited() && hasRoom(path) ? Refusal::FileTooLarge : Refusal::DiskFull;
+}
+
+const char* causeName(Refusal cause) {
+    switch (cause) {
+        case Refusal::FileTooLarge: return "the file size limit";
+        case Refusal::DiskFull: return "a full disk";
+        case Refusal::None: break;
+    }
+    return "an error";
+}
+
 }  // namespace
 
 Root rootFromNumber(int number) {
@@ -105,14 +158,14 @@ QString RegistryStore::defaultPath() {
 QStringList RegistryStore::splitKey(const QString& key) { return key.split(u'\\', Qt::SkipEmptyParts); }
 
 RegistryStore::RegistryStore(const QString& path) : m_path(path) {
-    if (!open() && m_db) {
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-    }
+    if (!open()) close();
 }
 
-RegistryStore::~RegistryStore() {
+RegistryStore::~RegistryStore() { close(); }
+
+void RegistryStore::close() {
     if (m_db) sqlite3_close_v2(m_db);
+    m_db = nullptr;
 }
 
 bool RegistryStore::open() {
@@ -123,17 +176,57 @@ bool RegistryStore::open() {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) narrowMode(m_path + QLatin1String(suffix));
     if (QFileInfo(m_path).absoluteFilePath() == QFileInfo(qmvpaths::xdgConfigHome() + kDefaultName).absoluteFilePath())
         narrowMode(QFileInfo(m_path).absolutePath());
+    if (openUsual()) return true;
+    if (!openReading()) return false;
+    m_readingOnly = true;
+    qCWarning(lcPlatform) << "The settings store" << m_path << "is read without its journal, which cannot be made:"
+                          << causeName(m_openRefusal);
+    return true;
+}
+
+bool RegistryStore::openUsual() {
+    m_refusal = Refusal::None;
     const bool readOnly = qmvfs::isReadOnly(m_path);
     const QByteArray p = m_path.toUtf8();
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
-    if (sqlite3_open_v2(p.constData(), &m_db, flags, nullptr) != SQLITE_OK) return false;
-    sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-    if (readOnly) {
-        Stmt s(m_db, "PRAGMA user_version");
-        return s.step() == SQLITE_ROW;
+    bool ok = sqlite3_open_v2(p.constData(), &m_db, flags, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_extended_result_codes(m_db, 1);
+        sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+        if (readOnly) {
+            Stmt s(m_db, "PRAGMA user_version");
+            ok = s.step() == SQLITE_ROW;
+        } else {
+            ok = ensureSchema();
+        }
     }
-    return ensureSchema();
+    if (ok) return true;
+    noteFailure();
+    // A read-only file refuses every write, whatever room there is.
+    m_openRefusal = readOnly ? Refusal::None : m_refusal;
+    m_refusal = Refusal::None;
+    close();
+    return false;
+}
+
+// A store in WAL mode is read with its shared memory file only read: a new or unusable one
+// makes the connection read the log into memory of its own, so nothing is grown. The shared
+// memory file must exist for that; a missing one is made empty.
+bool RegistryStore::openReading() {
+    const QByteArray shm = QFile::encodeName(m_path + QLatin1String("-shm"));
+    const int fd = ::open(shm.constData(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) ::close(fd);
+    const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(m_path).absoluteFilePath(), "/") +
+                           "?mode=ro&readonly_shm=1";
+    bool ok = sqlite3_open_v2(uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_extended_result_codes(m_db, 1);
+        sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+        Stmt s(m_db, "PRAGMA user_version");
+        ok = s.step() == SQLITE_ROW;
+    }
+    if (!ok) close();
+    return ok;
 }
 
 bool RegistryStore::exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -148,7 +241,7 @@ bool RegistryStore::ensureSchema() {
     if (v < kSchemaVersion) {
         // The journal mode is kept in the file; it can only change outside a transaction.
         exec("PRAGMA journal_mode=WAL");
-        if (!beginWrite()) return false;
+        if (!begin()) return false;
         v = version();
         if (v < kSchemaVersion) {
             const bool made =
@@ -184,7 +277,29 @@ bool RegistryStore::ensureSchema() {
     return true;
 }
 
-bool RegistryStore::beginWrite() { return m_db && exec("BEGIN IMMEDIATE"); }
+bool RegistryStore::beginWrite() {
+    m_refusal = Refusal::None;
+    if (m_readingOnly && !qmvfs::isReadOnly(m_path)) {
+        // The room may be there by now.
+        close();
+        if (openUsual()) {
+            m_readingOnly = false;
+            m_openRefusal = Refusal::None;
+        } else {
+            m_refusal = m_openRefusal;
+            if (!openReading()) qCWarning(lcPlatform) << "The settings store" << m_path << "cannot be read any more";
+            return false;
+        }
+    }
+    return begin();
+}
+
+bool RegistryStore::begin() {
+    if (!m_db) return false;
+    if (exec("BEGIN IMMEDIATE")) return true;
+    noteFailure();
+    return false;
+}
 
 bool RegistryStore::commit() {
     if (exec("COMMIT")) return true;
@@ -193,7 +308,27 @@ bool RegistryStore::commit() {
 }
 
 void RegistryStore::rollback() {
-    if (m_db && !sqlite3_get_autocommit(m_db)) exec("ROLLBACK");
+    if (!m_db) return;
+    noteFailure();
+    if (!sqlite3_get_autocommit(m_db)) exec("ROLLBACK");
+}
+
+void RegistryStore::noteFailure() {
+    if (m_db && m_refusal == Refusal::None) m_refusal = refusalOf(m_db, m_path);
+}
+
+bool RegistryStore::finishWrite(bool done) {
+    if (done) {
+        m_refusal = Refusal::None;
+        return true;
+    }
+    if (m_refusal == Refusal::None || !m_listener) return false;
+    // The listener may show a message, and whatever runs meanwhile may open the store anew.
+    const RefusalListener tell = m_listener;
+    const QString path = m_path;
+    const Refusal cause = m_refusal;
+    tell(path, cause);
+    return false;
 }
 
 qint64 RegistryStore::findKey(int root, const QString& key) {
@@ -233,12 +368,12 @@ qint64 RegistryStore::makeKey(int root, const QString& key) {
 bool RegistryStore::keyExists(int root, const QString& key) { return findKey(root, key) > 0; }
 
 bool RegistryStore::createKey(int root, const QString& key) {
-    if (!beginWrite()) return false;
+    if (!beginWrite()) return finishWrite(false);
     if (makeKey(root, key) <= 0) {
         rollback();
-        return false;
+        return finishWrite(false);
     }
-    return commit();
+    return finishWrite(commit());
 }
 
 Status RegistryStore::readValue(int root, const QString& key, const QString& name, RegValue& out) {
@@ -262,11 +397,11 @@ Status RegistryStore::readValue(int root, const QString& key, const QString& nam
 }
 
 bool RegistryStore::writeValue(int root, const QString& key, const QString& name, const RegValue& value) {
-    if (!beginWrite()) return false;
+    if (!beginWrite()) return finishWrite(false);
     const qint64 id = makeKey(root, key);
     if (id <= 0) {
         rollback();
-        return false;
+        return finishWrite(false);
     }
     // The name keeps the spelling it was first written with.
     Stmt s(m_db,
@@ -281,9 +416,9 @@ bool RegistryStore::writeValue(int root, const QString& key, const QString& name
     }
     if (!s.run()) {
         rollback();
-        return false;
+        return finishWrite(false);
     }
-    return commit();
+    return finishWrite(commit());
 }
 
 bool RegistryStore::writeString(int root, const QString& key, const QString& name, const QString& text) {
@@ -339,11 +474,15 @@ Status RegistryStore::subkeyNames(int root, const QString& key, QStringList& out
 }
 
 bool RegistryStore::deleteKey(int root, const QString& key) {
-    if (splitKey(key).isEmpty() || !beginWrite()) return false;
+    if (splitKey(key).isEmpty()) {
+        m_refusal = Refusal::None;
+        return false;
+    }
+    if (!beginWrite()) return finishWrite(false);
     const qint64 id = findKey(root, key);
     if (id <= 0) {
         rollback();
-        return false;
+        return finishWrite(false);
     }
     Stmt vals(m_db,
               "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id)"
@@ -355,26 +494,26 @@ bool RegistryStore::deleteKey(int root, const QString& key) {
     keys.bind(1, id);
     if (!vals.run() || !keys.run()) {
         rollback();
-        return false;
+        return finishWrite(false);
     }
-    return commit();
+    return finishWrite(commit());
 }
 
 bool RegistryStore::deleteValue(int root, const QString& key, const QString& name) {
-    if (!beginWrite()) return false;
+    if (!beginWrite()) return finishWrite(false);
     const qint64 id = findKey(root, key);
     if (id <= 0) {
         rollback();
-        return false;
+        return finishWrite(false);
     }
     Stmt s(m_db, "DELETE FROM vals WHERE key = ?1 AND fold = ?2");
     s.bind(1, id).bind(2, fold(name));
     if (!s.run()) {
         rollback();
-        return false;
+        return finishWrite(false);
     }
     const bool removed = sqlite3_changes(m_db) > 0;
-    return commit() && removed;
+    return finishWrite(commit()) && removed;
 }
 
 }  // namespace qmvreg

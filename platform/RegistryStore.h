@@ -15,9 +15,15 @@
 //  - Every statement takes its names and data as bound parameters.
 //  - A store that cannot be opened, or a failing statement, gives a failure result; nothing
 //    raises. A file without the owner's write bit is opened read-only, as on Windows.
+//  - A store whose journal cannot be made (a file size limit, a full disk) is still read: it
+//    is opened for reading only, growing no file, and every write first tries to open it for
+//    writing again. A write refused for want of room leaves the settings as they were and is
+//    passed to the refusal listener with its cause.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <utility>
 
 struct sqlite3;
 
@@ -46,6 +52,12 @@ struct RegValue {
 
 enum class Status { Ok, NoKey, NoValue, Failed };
 
+// Why a write was refused for want of room.
+enum class Refusal { None, FileTooLarge, DiskFull };
+
+// Told of every write refused for want of room: the store's file and the cause.
+using RefusalListener = std::function<void(const QString& path, Refusal cause)>;
+
 class RegistryStore {
 public:
     // Opens (creating when needed) the store file; see isOpen().
@@ -59,6 +71,11 @@ public:
 
     bool isOpen() const { return m_db != nullptr; }
     const QString& path() const { return m_path; }
+    // Open for reading only because its journal could not be made.
+    bool readingOnly() const { return m_readingOnly; }
+    // Why the last write failed for want of room; None after a success or any other failure.
+    Refusal lastRefusal() const { return m_refusal; }
+    void setRefusalListener(RefusalListener listener) { m_listener = std::move(listener); }
 
     bool keyExists(int root, const QString& key);
     Status readValue(int root, const QString& key, const QString& name, RegValue& out);
@@ -86,17 +103,33 @@ private:
     // Names a one-column query gives for the key (?1 its id).
     Status names(int root, const QString& key, const char* sql, QStringList& out);
     bool open();
+    // The usual connection (read-write, read-only for a read-only file), then one that
+    // only reads when that fails.
+    bool openUsual();
+    bool openReading();
+    void close();
     bool ensureSchema();
     bool exec(const char* sql);
     // The id of a key, 0 when it is missing, -1 on failure.
     qint64 findKey(int root, const QString& key);
     qint64 makeKey(int root, const QString& key);
+    // The start of every write; a store that only reads tries the usual connection first.
     bool beginWrite();
+    bool begin();
     bool commit();
     void rollback();
+    // Keeps the cause of the failure the connection reports, when it is a want of room.
+    void noteFailure();
+    // The end of every write: tells the listener of a refusal.
+    bool finishWrite(bool done);
 
     QString m_path;
     sqlite3* m_db = nullptr;
+    bool m_readingOnly = false;
+    Refusal m_refusal = Refusal::None;
+    // Why the usual connection could not be had, while reading only.
+    Refusal m_openRefusal = Refusal::None;
+    RefusalListener m_listener;
 };
 
 }  // namespace qmvreg

@@ -25,7 +25,10 @@ if ((${#missing[@]})); then
 fi
 
 if [ ! -f "$build/build.ninja" ]; then
+  echo "== configuring $build"
   read -ra extra <<< "${QMV_CMAKE_ARGS:-}"
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}"
 fi
-cmake --build "$build" -j "${QMV_JOBS:-$(nproc)}" ${QMV_BUILD_TARGET:+--target "$QMV_BUILD_TARGET"}
+jobs=${QMV_JOBS:-$(nproc)}
+echo "== building ${QMV_BUILD_TARGET:-everything} in $build, $jobs jobs at once (QMV_JOBS sets them)"
+cmake --build "$build" -j "$jobs" ${QMV_BUILD_TARGET:+--target "$QMV_BUILD_TARGET"}

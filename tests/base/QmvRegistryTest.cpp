@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <climits>
 
 #include "base/QmvRegistry.h"
@@ -177,4 +180,44 @@ TEST_F(QmvRegistryTest, DontShowAgainAnswersSkipTheMessage) {
     WriteSettingBool(DontShowAgainSection, "innyKlucz", false);
     ShowWarningOnce("Pytanie?", "innyKlucz");
     EXPECT_EQ(warnings.count(), 2);
+}
+
+// A program started under a file size limit of 8 KiB (ulimit -f 8) with a settings store of
+// 28 KiB reads its settings; the writes the store refuses (the start-up's own among them) are
+// told once, naming the store's file and the cause, and the store keeps what it held.
+TEST_F(QmvRegistryTest, StoreUnderAFileSizeLimitIsReadAndARefusedWriteIsToldOnce) {
+    const QString path = env->root() + "/ustawienia.sqlite";
+    {
+        qmvreg::RegistryStore s(path);
+        for (int i = 0; i < 28; ++i) {
+            ASSERT_TRUE(s.writeString(HKCU, QmvRegKey + "\\Inne", "v" + QString::number(i), QString(1000, u'a')));
+        }
+        ASSERT_TRUE(s.writeString(HKCU, QmvRegKey + "\\Pytania", "Pytanie", "Tak"));
+    }
+    ASSERT_GT(QFileInfo(path).size(), 24 * 1024);
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("QMV_REGISTRY", path);
+    p.setProcessEnvironment(e);
+    p.start(QMV_PROGRAM_HELPER, {"settings", QString::number(8 * 1024)});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+    EXPECT_EQ(p.exitCode(), 0);
+    const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(out.contains("read Tak")) << out.join(u'|').toStdString();
+    EXPECT_TRUE(out.contains("written 0 0 0")) << out.join(u'|').toStdString();
+    EXPECT_EQ(out.filter(QRegularExpression("^shown: ")),
+              QStringList({"shown: Nie mogę zapisać ustawień w pliku " + path + ": plik jest za duży."}));
+    EXPECT_EQ(out.value(out.size() - 1), "end");
+
+    qmvreg::RegistryStore s(path);
+    qmvreg::RegValue v;
+    ASSERT_EQ(s.readValue(HKCU, QmvRegKey + "\\Pytania", "Pytanie", v), qmvreg::Status::Ok);
+    EXPECT_EQ(v.text, "Tak");
+    QStringList names;
+    ASSERT_EQ(s.valueNames(HKCU, QmvRegKey + "\\Pytania", names), qmvreg::Status::Ok);
+    EXPECT_EQ(names, QStringList({"Pytanie"}));
+    ASSERT_EQ(s.valueNames(HKCU, QmvRegKey + "\\Inne", names), qmvreg::Status::Ok);
+    EXPECT_EQ(names.size(), 28);
+    EXPECT_FALSE(s.keyExists(HKCU, QmvRegKey + "\\Kopie awaryjne"));
 }

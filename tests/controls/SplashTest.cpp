@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 
 #include "base/DsystemShell.h"
@@ -105,6 +106,29 @@ TEST_F(SplashTest, SplashShowsTheStatusAndClosesOnItsTimer) {
     ASSERT_NE(SplashWindow(), nullptr);
     EXPECT_TRUE(SplashWindow()->isVisible());
     EXPECT_EQ(SplashWindow()->lbCo->text(), QStringLiteral("Odczytuję kursy walut..."));
+}
+
+// A message shown at the start is a child of the splash when the splash is the active window:
+// the splash waits for it to be closed instead of taking it away with itself.
+TEST_F(SplashTest, SplashStaysWhileAMessageOverItIsOpen) {
+    ShowSplash();
+    TeDm_Splash* s = SplashWindow();
+    ASSERT_NE(s, nullptr);
+    QPointer<QDialog> message = new QDialog(s);
+    message->show();
+    s->Timer1Timer();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(message.isNull());
+    EXPECT_EQ(SplashWindow(), s);
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_TRUE(s->Timer1->isActive());
+
+    // The next tick after the message is closed closes the splash.
+    message->hide();
+    s->Timer1Timer();
+    EXPECT_EQ(SplashWindow(), nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(message.isNull());
 }
 
 TEST_F(SplashTest, AboutBoxIsTheSameWindowWithAFrame) {

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <memory>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include "common/QmvTestEnv.h"
@@ -18,6 +20,20 @@ protected:
         RegValue v;
         EXPECT_EQ(s.readValue(root, key, name, v), Status::Ok) << key.toStdString() << " " << name.toStdString();
         return v.text;
+    }
+    // What SQLite's own check says of the file.
+    static QString integrity(const QString& path) {
+        sqlite3* db = nullptr;
+        QString said;
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK)
+                while (sqlite3_step(s) == SQLITE_ROW)
+                    said += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+            sqlite3_finalize(s);
+        }
+        sqlite3_close_v2(db);
+        return said;
     }
 };
 
@@ -279,4 +295,75 @@ TEST_F(RegistryStoreTest, TwoProcessesWritingTheSameKeysLoseNothing) {
     RegValue last;
     ASSERT_EQ(s.readValue(CurrentUser, "Software\\QMV\\Wspólne", "Ostatni", last), Status::Ok);
     EXPECT_EQ(last.number, count - 1);
+}
+
+// A process under a file size limit of 8 KiB (SIGXFSZ caught, as the programs catch it) reads a
+// store three times that size, and a write past the limit is refused as a file too large, told
+// to the listener and leaves the store as it was: a store at rest (its journal cannot be
+// made), one another connection holds with a log past the limit, and one made anew.
+TEST_F(RegistryStoreTest, StoreUnderAFileSizeLimitIsReadAndRefusedWritesAreTold) {
+    const QString key = "Software\\QMV\\Pytania";
+    const int limit = 8 * 1024;
+    struct Case {
+        const char* name;
+        bool filled;  // 28 KiB of values written before
+        bool held;    // another connection holds the store and has written past the limit
+        const char* open;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"at rest", true, false, "open 1 1", "read 0 odpowiedź"},
+        {"held", true, true, "open 1 0", "read 0 odpowiedź trzymana"},
+        {"new", false, false, "open 1 1", "read 3 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = env->root() + "/" + c.name + ".sqlite";
+        if (c.filled) {
+            {
+                RegistryStore s(path);
+                for (int i = 0; i < 28; ++i) {
+                    ASSERT_TRUE(s.writeString(CurrentUser, key, "v" + QString::number(i), QString(1000, u'a')));
+                }
+                ASSERT_TRUE(s.writeString(CurrentUser, key, "Pytanie", "odpowiedź"));
+            }
+            ASSERT_GT(QFileInfo(path).size(), 3 * limit);
+        }
+        std::unique_ptr<RegistryStore> holder;
+        if (c.held) {
+            holder = std::make_unique<RegistryStore>(path);
+            for (int i = 0; i < 4; ++i) {
+                ASSERT_TRUE(holder->writeString(CurrentUser, key, "w" + QString::number(i), QString(1000, u'b')));
+            }
+            ASSERT_TRUE(holder->writeString(CurrentUser, key, "Pytanie", "odpowiedź trzymana"));
+            ASSERT_GT(QFileInfo(path + "-wal").size(), limit);
+        }
+        QProcess p;
+        p.start(QMV_STORE_HELPER, {"limit", QString::number(limit), path, key, "Pytanie", QString::number(2 * limit)});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        const QString tooLarge = QString::number(int(Refusal::FileTooLarge));
+        EXPECT_EQ(lines, QStringList({c.open, c.read, "told " + tooLarge, "write 0 " + tooLarge}));
+
+        holder.reset();
+        EXPECT_EQ(integrity(path), "ok");
+        RegistryStore s(path);
+        ASSERT_TRUE(s.isOpen());
+        ASSERT_FALSE(s.readingOnly());
+        QStringList names;
+        if (c.filled) {
+            EXPECT_EQ(readString(s, CurrentUser, key, "Pytanie"), c.held ? "odpowiedź trzymana" : "odpowiedź");
+            ASSERT_EQ(s.valueNames(CurrentUser, key, names), Status::Ok);
+            EXPECT_EQ(names.size(), c.held ? 33 : 29);
+            for (int i = 0; i < 28; ++i) {
+                EXPECT_EQ(readString(s, CurrentUser, key, "v" + QString::number(i)), QString(1000, u'a'));
+            }
+        } else {
+            EXPECT_EQ(s.valueNames(CurrentUser, key, names), Status::NoKey);
+        }
+        EXPECT_TRUE(s.writeString(CurrentUser, key, "Pytanie", "po"));
+        EXPECT_EQ(s.lastRefusal(), Refusal::None);
+    }
 }

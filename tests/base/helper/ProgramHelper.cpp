@@ -12,6 +12,11 @@
 //       runs QmvMain with a unit that writes 64 KiB to "duzy.dat" in the data folder under a
 //       file size limit (ulimit -f) of 16 KiB; prints "refused" and the file layer's error
 //       code, or "written".
+//   qmv_program_helper settings <bytes>
+//       runs QmvMain under a file size limit of <bytes> (set before it starts, as ulimit -f
+//       does) with a unit that reads the value "Pytanie" of "Software\QMV\Pytania" and writes
+//       two settings and a record of a kept copy; prints "read <value>", "written" and the
+//       result of each write, and every message shown.
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -23,6 +28,7 @@
 #include "base/DsystemStartup.h"
 #include "base/QmvApplication.h"
 #include "base/QmvError.h"
+#include "base/QmvRegistry.h"
 #include "base/QmvWarning.h"
 #include "platform/QmvFileLayer.h"
 #include "platform/QmvInstanceMarker.h"
@@ -138,6 +144,34 @@ int limitMode(int argc, char** argv) {
     return rc;
 }
 
+int settingsMode(int argc, char** argv) {
+    rlimit low{};
+    ::getrlimit(RLIMIT_FSIZE, &low);
+    low.rlim_cur = rlim_t(std::stoll(argv[2]));
+    if (::setrlimit(RLIMIT_FSIZE, &low) != 0) return 100;
+    PrintingWarnings warnings;
+    SetWarningService(&warnings);
+    TQmvProgram p;
+    p.title = QStringLiteral("Program próbny");
+    p.dataUnits.push_back({QStringLiteral("settings"), {}, [] {
+        const QString section = QmvRegKey + QStringLiteral("\\Pytania");
+        const QString read = ReadRegValue(HKCU, section, QStringLiteral("Pytanie"), QStringLiteral("brak"));
+        say(qPrintable(QStringLiteral("read ") + read));
+        const bool first = WriteRegString(HKCU, section, QStringLiteral("Pytanie"), QStringLiteral("Nie"));
+        const bool second = WriteRegInteger(HKCU, section, QStringLiteral("Inne"), 7);
+        const bool record = WriteRegString(HKCU, QmvRegKey + QStringLiteral("\\Kopie awaryjne"),
+                                           QStringLiteral("/tmp/kopia.akz"), QStringLiteral("/tmp/plik.dat"));
+        say(qPrintable(QStringLiteral("written %1 %2 %3").arg(first).arg(second).arg(record)));
+    }, {}});
+    p.mainWindow = [] {
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        return new QWidget;
+    };
+    const int rc = QmvMain(argc, argv, p);
+    say("end");
+    return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,6 +181,7 @@ int main(int argc, char** argv) {
     if (mode == "events") return eventsMode(argc, argv);
     if (mode == "main") return mainMode(argc, argv);
     if (mode == "limit") return limitMode(argc, argv);
-    std::fprintf(stderr, "usage: %s lock <path> | events | main [arguments] | limit\n", argv[0]);
+    if (mode == "settings" && argc == 3) return settingsMode(argc, argv);
+    std::fprintf(stderr, "usage: %s lock <path> | events | main [arguments] | limit | settings <bytes>\n", argv[0]);
     return 100;
 }

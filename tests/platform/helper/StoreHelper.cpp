@@ -3,16 +3,47 @@
 //   qmv_store_helper <store file> <key> <prefix> <count>
 // Also prints its own version block as it reads it from memory and from its own file:
 //   qmv_store_helper version
+// Under a file size limit of <bytes> (SIGXFSZ caught as the programs catch it), opens the
+// store, reads the string <name> of <key> and writes <size> bytes over it, printing
+// "open <open> <reading only>", "read <status> <text>", "write <written> <refusal>" and
+// "told <refusal>" for each refusal the listener hears of:
+//   qmv_store_helper limit <bytes> <store> <key> <name> <size>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
 
 #include <QString>
 
+#include "platform/QmvSignals.h"
 #include "platform/RegistryStore.h"
 #include "platform/VersionBlock.h"
 
+namespace {
+
+int limitMode(char** argv) {
+    InstallProgramSignals();
+    rlimit low{};
+    ::getrlimit(RLIMIT_FSIZE, &low);
+    low.rlim_cur = rlim_t(std::atoll(argv[2]));
+    if (::setrlimit(RLIMIT_FSIZE, &low) != 0) return 100;
+    const QString key = QString::fromUtf8(argv[4]);
+    const QString name = QString::fromUtf8(argv[5]);
+    qmvreg::RegistryStore store(QString::fromLocal8Bit(argv[3]));
+    store.setRefusalListener([](const QString&, qmvreg::Refusal cause) { std::printf("told %d\n", int(cause)); });
+    std::printf("open %d %d\n", store.isOpen(), store.readingOnly());
+    qmvreg::RegValue v;
+    const qmvreg::Status status = store.readValue(qmvreg::CurrentUser, key, name, v);
+    std::printf("read %d %s\n", int(status), qPrintable(v.text));
+    const bool written = store.writeString(qmvreg::CurrentUser, key, name, QString(std::atoi(argv[6]), u'x'));
+    std::printf("write %d %d\n", written, int(store.lastRefusal()));
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 7 && std::strcmp(argv[1], "limit") == 0) return limitMode(argv);
     if (argc == 2 && std::strcmp(argv[1], "version") == 0) {
         qmvver::VersionInfo own, file;
         const bool hasOwn = qmvver::ownVersionBlock(own);
