@@ -14,6 +14,7 @@
 #include "base/QmvRegistry.h"
 #include "base/SaveLedger.h"
 #include "base/SysFormat.h"
+#include "common/FileSizeLimit.h"
 #include "common/QmvObjectsFixture.h"
 #include "platform/QmvFileLayer.h"
 #include "platform/QmvPrivateFiles.h"
@@ -411,28 +412,6 @@ TEST_F(KeptCopiesTest, AFileThatCouldNotBeOpenedIsReadAgain) {
 // ---------------------------------------------------------------- the model
 
 namespace {
-
-// A lowered file size limit with SIGXFSZ ignored, both put back at the end of the scope.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit low = m_old;
-        low.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &low);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldSignal);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldSignal)(int) = SIG_DFL;
-};
 
 // The entries' ids a list's bytes hold (empty when they hold no whole list).
 QSet<int> idsOf(const QByteArray& bytes) {

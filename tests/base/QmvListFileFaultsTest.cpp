@@ -12,6 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "common/FileSizeLimit.h"
 #include "common/QmvObjectsFixture.h"
 #include "base/SaveLedger.h"
 #include "platform/QmvFileLayer.h"
@@ -28,29 +29,6 @@ QByteArray listBytes(int n) {
     l.Store(s);
     return s.Bytes();
 }
-
-// A lowered file size limit with SIGXFSZ ignored (so a write past it fails with EFBIG), both
-// put back at the end of the scope.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit low = m_old;
-        low.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &low);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldSignal);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldSignal)(int) = SIG_DFL;
-};
 
 // A small file system of its own (tmpfs) at folder, unmounted at the end of the scope; not
 // mounted where the process may not mount.
@@ -195,13 +173,17 @@ TEST_F(QmvListFileFaultsTest, SavesOverTheFileSizeLimitAreToldOnceNamingTheCause
     EXPECT_FALSE(savedOther);
     EXPECT_TRUE(l.WriteFailureTold());
     EXPECT_TRUE(l.HoldsUnsavedData());
-    ASSERT_EQ(warnings.count(), 1);
+    // The limit holds for the settings store too: the copies' records are refused, told once
+    // on their own.
+    ASSERT_EQ(warnings.count(), 2);
+    EXPECT_TRUE(warnings.shown[0].header.startsWith(QStringLiteral("Nie mogę zapisać ustawień w pliku ")))
+        << warnings.shown[0].header.toStdString();
     const QString folder = env->dataDir().chopped(1);
-    EXPECT_EQ(warnings.shown[0].header,
+    EXPECT_EQ(warnings.shown[1].header,
               QStringLiteral("Nie mogę zapisać danych w folderze %1: plik jest za duży.").arg(folder));
-    EXPECT_TRUE(warnings.shown[0].information);
+    EXPECT_TRUE(warnings.shown[1].information);
     // The limit holds for every file of the process: the copies could not be kept either.
-    EXPECT_EQ(warnings.shown[0].body,
+    EXPECT_EQ(warnings.shown[1].body,
               QStringLiteral("Pliki, których nie zapisałem: lista.dat, druga.dat.\r\n"
                              "Ich dane zostają w programie: zapiszę je w tym folderze, gdy tylko system pozwoli na "
                              "zapis pliku tej wielkości (przy kolejnym zapisie lub przy zamykaniu programu).\r\n"
