@@ -60,6 +60,17 @@ void say(const char* what) {
     std::fflush(stdout);
 }
 
+// Runs the program with a main window that ends it at once; says "end" after.
+int runToTheEnd(int argc, char** argv, TQmvProgram& p) {
+    p.mainWindow = [] {
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        return new QWidget;
+    };
+    const int rc = QmvMain(argc, argv, p);
+    say("end");
+    return rc;
+}
+
 int lockMode(const char* path) {
     qmvinstance::InstanceMarker marker(QString::fromLocal8Bit(path));
     const auto state = marker.acquire();
@@ -135,13 +146,7 @@ int limitMode(int argc, char** argv) {
         else
             say(qPrintable(QStringLiteral("refused %1").arg(qmvfs::lastError())));
     }, {}});
-    p.mainWindow = [] {
-        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        return new QWidget;
-    };
-    const int rc = QmvMain(argc, argv, p);
-    say("end");
-    return rc;
+    return runToTheEnd(argc, argv, p);
 }
 
 int settingsMode(int argc, char** argv) {
@@ -163,13 +168,7 @@ int settingsMode(int argc, char** argv) {
                                            QStringLiteral("/tmp/kopia.akz"), QStringLiteral("/tmp/plik.dat"));
         say(qPrintable(QStringLiteral("written %1 %2 %3").arg(first).arg(second).arg(record)));
     }, {}});
-    p.mainWindow = [] {
-        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        return new QWidget;
-    };
-    const int rc = QmvMain(argc, argv, p);
-    say("end");
-    return rc;
+    return runToTheEnd(argc, argv, p);
 }
 
 }  // namespace
