@@ -87,10 +87,11 @@ void deleteRecord(const QString& copy) {
 }
 
 SaveLedger* g_current = nullptr;
-// Every ledger alive (the process's own and those tests make).
+// Every ledger alive (the process's own and those tests make). Never freed: lists freed at
+// the program's end still look it up.
 std::vector<SaveLedger*>& ledgers() {
-    static std::vector<SaveLedger*> all;
-    return all;
+    static auto* all = new std::vector<SaveLedger*>;
+    return *all;
 }
 
 // What a message says of a cause: its header (%1 the folder), when the data will be saved,
