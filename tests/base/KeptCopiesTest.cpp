@@ -8,7 +8,11 @@
 #include <csignal>
 #include <cstdio>
 #include <random>
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "base/QmvFiles.h"
 #include "base/QmvRegistry.h"
@@ -390,21 +394,25 @@ TEST_F(KeptCopiesTest, ARecordReadsBackWhateverItsPathsHold) {
 
 // A file that could not be opened at all holds nothing the list lacks: it is read again.
 TEST_F(KeptCopiesTest, AFileThatCouldNotBeOpenedIsReadAgain) {
-    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), listFile(2));
+    const QString path = dataFile(QStringLiteral("lista.dat"));
     tQmvGenericLIst l;
     {
-        // No descriptor left: the open fails.
-        rlimit old{};
-        ::getrlimit(RLIMIT_NOFILE, &old);
-        rlimit none = old;
-        none.rlim_cur = 0;
-        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
-        const bool read = l.LoadFromFile(path, false);
-        ::setrlimit(RLIMIT_NOFILE, &old);
-        EXPECT_FALSE(read);
+        // A socket at the file's name: it exists, and no open of it succeeds.
+        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(s, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        ASSERT_LT(size_t(name.size()), sizeof(addr.sun_path));
+        std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
+        ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+        EXPECT_FALSE(l.LoadFromFile(path, false));
+        ::close(s);
+        ::unlink(name.constData());
     }
     EXPECT_EQ(l.Count(), 0);
     EXPECT_FALSE(l.HoldsUnsavedData());
+    writeFile(path, listFile(2));
     EXPECT_TRUE(l.LoadFromFile(path, false));
     EXPECT_EQ(l.Count(), 2);
 }
