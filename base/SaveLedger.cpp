@@ -442,26 +442,32 @@ void SaveLedger::tellUnwritten() {
     const auto pending = std::exchange(m_unwritten, {});
     for (const Unwritten& u : pending) {
         const CauseTexts texts = causeTexts(u.cause);
-        QStringList names, kept, lost;
-        QString keptFolder;
+        QStringList names, lost;
+        // The copies by the folder they are in (the private folder, or the temporary one).
+        QList<QPair<QString, QStringList>> kept;
         for (const UnwrittenFile& f : u.files) {
             m_toldUnwritten.insert(absolutePath(f.file));
             names << QFileInfo(f.file).fileName();
             if (f.empty) continue;
             if (f.kept.isEmpty()) {
                 lost << QFileInfo(f.file).fileName();
-            } else {
-                kept << QFileInfo(f.kept).fileName();
-                keptFolder = QFileInfo(f.kept).absolutePath();
+                continue;
             }
+            const QString folder = QFileInfo(f.kept).absolutePath();
+            auto in = std::find_if(kept.begin(), kept.end(), [&](const auto& k) { return k.first == folder; });
+            if (in == kept.end()) in = kept.insert(kept.end(), {folder, {}});
+            in->second << QFileInfo(f.kept).fileName();
         }
         QString body = QStringLiteral("Pliki, których nie zapisałem: ") + names.join(QStringLiteral(", ")) + u'.' + CRLF +
                        QStringLiteral("Ich dane zostają w programie: zapiszę je w tym folderze, %1 (przy kolejnym "
                                       "zapisie lub przy zamykaniu programu).")
                            .arg(QString::fromUtf16(texts.when));
-        if (!kept.isEmpty())
-            body += CRLF + QStringLiteral("Do tego czasu ich kopie są w folderze %1: ").arg(keptFolder) +
-                    kept.join(QStringLiteral(", ")) + u'.';
+        if (!kept.isEmpty()) {
+            QStringList where;
+            for (const auto& [folder, copies] : kept)
+                where << QStringLiteral("w folderze %1: ").arg(folder) + copies.join(QStringLiteral(", "));
+            body += CRLF + QStringLiteral("Do tego czasu ich kopie są ") + where.join(QStringLiteral("; ")) + u'.';
+        }
         if (!lost.isEmpty())
             body += CRLF + QStringLiteral("Nie mogłem zapisać ich kopii nigdzie indziej (%1): są tylko w pamięci "
                                           "programu, nie zamykaj go, %2")

@@ -228,6 +228,36 @@ TEST_F(KeptCopiesTest, ACopyThatCanNoLongerBeRewrittenIsMadeAfresh) {
     EXPECT_FALSE(warnings.shown[0].body.contains(QStringLiteral("kopia: ")));
 }
 
+// One save's refusals kept in two folders (the private folder refused half-way) are told with
+// each copy in the folder that holds it.
+TEST_F(KeptCopiesTest, TheRefusalNamesEachCopyInItsOwnFolder) {
+    const QString first = writeFile(dataFile(QStringLiteral("pierwsza.dat")), listFile(0));
+    const QString second = writeFile(dataFile(QStringLiteral("druga.dat")), listFile(0));
+    const QString tmp = env->root() + QStringLiteral("/tmp");
+    QDir().mkpath(tmp);
+    useTemporaryFolder(tmp);
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+    WritableAgain data{env->dataDir()};
+    auto a = genericList(1);
+    auto b = genericList(2);
+    {
+        const ListSaveBatch batch;
+        EXPECT_FALSE(a->SaveToFile(first, true));
+        ASSERT_TRUE(QDir(EmergencyFolderPath()).removeRecursively());
+        writeFile(EmergencyFolderPath(), "not a folder");
+        EXPECT_FALSE(b->SaveToFile(second, true));
+    }
+    const QString inState = program->sessionCopy(first);
+    const QString inTmp = program->sessionCopy(second);
+    ASSERT_TRUE(inTmp.startsWith(tmp + u'/')) << inTmp.toStdString();
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.shown[0].body.contains(
+        QStringLiteral("Do tego czasu ich kopie są w folderze %1: %2; w folderze %3: %4.")
+            .arg(QFileInfo(inState).absolutePath(), QFileInfo(inState).fileName(), QFileInfo(inTmp).absolutePath(),
+                 QFileInfo(inTmp).fileName())))
+        << warnings.shown[0].body.toStdString();
+}
+
 // Reading the same file at once, two programs never both offer one copy: the one that claimed
 // it (or keeps it as its own) holds it until it ends; a killed program's copy is free again.
 TEST_F(KeptCopiesTest, OneCopyIsOfferedByOneProgramAtATime) {
