@@ -535,7 +535,7 @@ bool tQmvList::takeKeptCopy(const QString& path, QByteArray& bytes) {
         // Until the file holds the copy's data, the list read from it is refused like any other,
         // and the copy stays recorded.
         const auto readFromCopy = [&] {
-            ledger.adopt(path, rec.copy);
+            ledger.adopt(rec);
             ledger.noteRefused(this, path);
             readFrom = rec.copy;
             bytes = offers[i].bytes;
@@ -573,8 +573,7 @@ bool tQmvList::takeKeptCopy(const QString& path, QByteArray& bytes) {
             readFrom.clear();
         }
     }
-    if (readFrom.isEmpty()) return false;
-    return true;
+    return !readFrom.isEmpty();
 }
 
 bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {

@@ -228,9 +228,7 @@ QString SaveLedger::keep(const QString& file, const QByteArray& bytes, Reason re
         if (it != m_copies.end()) {
             const Kept older = *it;
             m_copies.erase(it);
-            deleteRecord(older.copy);
-            if (qmvfs::isOwnRegularFile(older.copy) && !qmvfs::removeFile(older.copy))
-                qCWarning(lcBase) << "Removing the older copy" << older.copy << "failed";
+            discard(older.copy, true);
             if (older.lock) older.lock->release();
         }
         m_copies.insert(key, made);
@@ -273,9 +271,7 @@ void SaveLedger::fileHolds(const QString& file) {
     if (it == m_copies.end()) return;
     const Kept kept = *it;
     m_copies.erase(it);
-    deleteRecord(kept.copy);
-    if (QFileInfo(kept.copy).isFile() && !qmvfs::removeFile(kept.copy))
-        qCWarning(lcBase) << "Removing the copy" << kept.copy << "that" << file << "holds now failed";
+    discard(kept.copy, true);
     if (kept.lock) kept.lock->release();
 }
 
@@ -288,13 +284,28 @@ QList<SaveLedger::Record> SaveLedger::records(const QString& file) const {
     return found;
 }
 
-QList<SaveLedger::Record> SaveLedger::allRecords() const { return readRecords(); }
+bool SaveLedger::holds(const QString& copy) const {
+    return m_claims.contains(copy) ||
+           std::any_of(m_copies.cbegin(), m_copies.cend(), [&](const Kept& k) { return k.copy == copy; });
+}
+
+bool SaveLedger::keptElsewhere(const Record& rec) const {
+    // A process that still runs keeps it (also one that could take no lock).
+    if (!rec.owner.isEmpty() && rec.owner != m_token && qmvinstance::processAlive(rec.owner)) return true;
+    return qmvinstance::NamedLock::probe(rec.copy) == qmvinstance::NamedLock::HeldElsewhere;
+}
+
+bool SaveLedger::discard(const QString& copy, bool removeCopy) {
+    deleteRecord(copy);
+    if (!removeCopy || !qmvfs::isOwnRegularFile(copy)) return false;
+    if (qmvfs::removeFile(copy)) return true;
+    qCWarning(lcBase) << "Removing the kept copy" << copy << "failed";
+    return false;
+}
 
 bool SaveLedger::claim(const Record& rec) {
     if (m_claims.contains(rec.copy)) return true;
-    for (const Kept& k : std::as_const(m_copies))
-        if (k.copy == rec.copy) return false;  // this session's own: its list holds it
-    // A process that still runs keeps it (also one that could take no lock).
+    if (holds(rec.copy)) return false;  // this session's own: its list holds it
     if (!rec.owner.isEmpty() && rec.owner != m_token && qmvinstance::processAlive(rec.owner)) return false;
     auto lock = std::make_shared<qmvinstance::NamedLock>(rec.copy);
     switch (lock->take()) {
@@ -317,16 +328,12 @@ void SaveLedger::release(const QString& copy) {
     if (lock) lock->release();
 }
 
-void SaveLedger::adopt(const QString& file, const QString& copy) {
-    const QString key = absolutePath(file);
+void SaveLedger::adopt(const Record& rec) {
     // Another copy read into this list before stays recorded, for the next start to offer.
-    leaveForLater(key);
-    Reason reason = Reason::Refused;
-    for (const Record& r : records(key))
-        if (r.copy == copy) reason = r.reason;
-    Kept kept{copy, true, GetFileDate(copy), reason, false, m_claims.take(copy)};
-    kept.recorded = record(key, copy, reason, true);
-    m_copies.insert(key, kept);
+    leaveForLater(rec.file);
+    Kept kept{rec.copy, true, GetFileDate(rec.copy), rec.reason, false, m_claims.take(rec.copy)};
+    kept.recorded = record(rec.file, rec.copy, rec.reason, true);
+    m_copies.insert(rec.file, kept);
 }
 
 void SaveLedger::leaveForLater(const QString& file) {
@@ -338,25 +345,18 @@ void SaveLedger::leaveForLater(const QString& file) {
 }
 
 bool SaveLedger::keptByRunningProgram(const QString& copy) const {
-    if (m_claims.contains(copy)) return true;
-    for (const Kept& k : m_copies)
-        if (k.copy == copy) return true;
-    for (const Record& r : readRecords())
-        if (r.copy == copy && !r.owner.isEmpty() && r.owner != m_token && qmvinstance::processAlive(r.owner))
-            return true;
-    return qmvinstance::NamedLock::probe(copy) == qmvinstance::NamedLock::HeldElsewhere;
+    if (holds(copy)) return true;
+    const QList<Record> all = readRecords();
+    const auto rec = std::find_if(all.cbegin(), all.cend(), [&](const Record& r) { return r.copy == copy; });
+    return keptElsewhere(rec == all.cend() ? Record{copy, {}, {}} : *rec);
 }
 
 void SaveLedger::drop(const QString& copy, bool removeCopy) {
-    bool ours = m_claims.contains(copy);
-    for (const Kept& k : std::as_const(m_copies)) ours = ours || k.copy == copy;
-    if (!ours && keptByRunningProgram(copy)) {
+    if (!holds(copy) && keptByRunningProgram(copy)) {
         qCWarning(lcBase) << "Not dropping the copy" << copy << ": a running program keeps it";
         return;
     }
-    deleteRecord(copy);
-    if (removeCopy && qmvfs::isOwnRegularFile(copy) && !qmvfs::removeFile(copy))
-        qCWarning(lcBase) << "Removing the kept copy" << copy << "failed";
+    discard(copy, removeCopy);
     release(copy);
     for (auto it = m_copies.begin(); it != m_copies.end();) {
         if (it->copy == copy) {
@@ -376,7 +376,7 @@ QList<SaveLedger::KeptCopy> SaveLedger::keptCopies() const {
     for (const Record& r : readRecords()) {
         named.insert(r.copy);
         if (!qmvfs::isOwnRegularFile(r.copy)) continue;
-        found << KeptCopy{r.copy, r.file, QFileInfo(r.copy).size(), keptByRunningProgram(r.copy)};
+        found << KeptCopy{r.copy, r.file, QFileInfo(r.copy).size(), holds(r.copy) || keptElsewhere(r)};
     }
     const QString folder = EmergencyFolderPath();
     if (qmvfs::isPrivateFolder(folder)) {
@@ -385,7 +385,7 @@ QList<SaveLedger::KeptCopy> SaveLedger::keptCopies() const {
                                                  QDir::Name)) {
             const QString path = dir.absoluteFilePath(name);
             if (named.contains(path) || !qmvfs::isOwnRegularFile(path)) continue;
-            found << KeptCopy{path, QString(), QFileInfo(path).size(), keptByRunningProgram(path)};
+            found << KeptCopy{path, QString(), QFileInfo(path).size(), holds(path) || keptElsewhere({path, {}, {}})};
         }
     }
     return found;
@@ -393,13 +393,7 @@ QList<SaveLedger::KeptCopy> SaveLedger::keptCopies() const {
 
 bool SaveLedger::removeKeptCopy(const QString& copy) {
     if (keptByRunningProgram(copy)) return false;
-    deleteRecord(copy);
-    if (!qmvfs::isOwnRegularFile(copy)) return false;
-    if (!qmvfs::removeFile(copy)) {
-        qCWarning(lcBase) << "Removing the kept copy" << copy << "failed";
-        return false;
-    }
-    return true;
+    return discard(copy, true);
 }
 
 void SaveLedger::tidyKeptCopies() {

@@ -91,15 +91,14 @@ public:
     // --- the records and the offer
     // The records of file, the newest copy first.
     QList<Record> records(const QString& file) const;
-    // Every record in the store.
-    QList<Record> allRecords() const;
     // Claims a recorded copy for an offer by this program: true when no running program keeps
     // it (its lock taken, its recorded process not running). Held until released, taken or
     // dropped.
     bool claim(const Record& rec);
     void release(const QString& copy);
-    // A claimed copy read into its list while its file cannot take it: the session's copy of file.
-    void adopt(const QString& file, const QString& copy);
+    // A claimed copy read into its list while its file cannot take it: the session's copy of
+    // its file.
+    void adopt(const Record& rec);
     // The session's copy of file is left recorded for the next start, no longer this session's.
     void leaveForLater(const QString& file);
     // Drops a copy this program holds (claimed or its own), or one that no running program
@@ -177,6 +176,13 @@ private:
     };
     void tellUnwritten();
     void tellOnlyInMemory(const QString& file, const Kept* older);
+    // Whether this program holds copy: one of its session's, or claimed for an offer.
+    bool holds(const QString& copy) const;
+    // Whether another running program keeps rec's copy.
+    bool keptElsewhere(const Record& rec) const;
+    // The record of copy goes, then copy itself when it is the user's own regular file (and
+    // removeCopy); whether a file was removed.
+    static bool discard(const QString& copy, bool removeCopy);
     bool record(const QString& file, const QString& copy, Reason reason, bool owned);
     // Makes a fresh copy of bytes for file in one of the private folders; its lock and record.
     bool makeCopy(const QString& file, const QByteArray& bytes, Reason reason, Kept& made);
