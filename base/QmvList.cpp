@@ -427,6 +427,68 @@ QString copyLine(const QString& copy) {
     return copy + QStringLiteral(" (zapisana ") + fileTimeText(copy) + u')';
 }
 
+// The question offering a kept copy of a list file: what it is, and what each answer does.
+struct KeptCopyQuestion {
+    QString path;
+    SaveLedger::Record rec;
+    bool exists = false;    // the file exists
+    bool writable = false;  // its folder takes writes now
+    QString old;            // where Tak keeps the file as it is
+    QStringList others;     // the copies asked about after this one
+    QString takenIntoFile;  // a copy whose data the file got in this read
+    QString readFrom;       // a copy the list is read from already
+
+    QString header() const {
+        const bool older = exists && GetFileDate(rec.copy) <= GetFileDate(path);
+        // A copy older than its file does not hold the last changes: it says it is older.
+        const QString where =
+            rec.reason == SaveLedger::Reason::Declined
+                ? QStringLiteral("Zmiany w pliku %1, których na Twoje życzenie nie zapisałem w nim, są w kopii awaryjnej")
+            : older ? QStringLiteral("Zmiany w pliku %1, których nie udało się w nim zapisać, są w kopii awaryjnej")
+                    : QStringLiteral("Ostatnich zmian w pliku %1 nie udało się w nim zapisać: są w kopii awaryjnej");
+        const QString age = !exists ? QString()
+                            : older ? QStringLiteral(", starszej niż plik")
+                                    : QStringLiteral(", nowszej niż plik");
+        return where.arg(QFileInfo(path).fileName()) + age + QStringLiteral(". Czy przywrócić dane z tej kopii?");
+    }
+
+    QString body() const {
+        QString body = QStringLiteral("plik: ") + path +
+                       (exists ? QStringLiteral(" (zapisany ") + fileTimeText(path) + u')'
+                               : QStringLiteral(" (nie istnieje)")) +
+                       CRLF + QStringLiteral("kopia: ") + copyLine(rec.copy) + CRLF;
+        if (!others.isEmpty()) {
+            QStringList lines;
+            for (const QString& other : others) lines << copyLine(other);
+            body += QStringLiteral("Ten plik ma też inne kopie, o które zapytam po tej: ") +
+                    lines.join(QStringLiteral(", ")) + u'.' + CRLF;
+        }
+        if (!writable) {
+            body += QStringLiteral("Folder %1 nie pozwala teraz na zapis. Jeśli odpowiesz Tak, program będzie pracował "
+                                   "na danych z kopii i zapisze je w pliku, gdy tylko folder na to pozwoli; do tego "
+                                   "czasu kopia zostaje i zaproponuję ją znowu przy następnym uruchomieniu.")
+                        .arg(QFileInfo(path).absolutePath());
+            if (!readFrom.isEmpty())
+                body += u' ' + QStringLiteral("Dane z kopii %1, na których program już pracuje, zostaną wtedy tylko w "
+                                              "niej; zaproponuję ją przy następnym uruchomieniu.")
+                                   .arg(readFrom);
+        } else if (exists) {
+            body += QStringLiteral("Jeśli odpowiesz Tak, plik dostanie dane z kopii, a jego obecna zawartość") +
+                    (takenIntoFile.isEmpty() ? QString()
+                                             : QStringLiteral(" (z danymi z kopii %1)").arg(takenIntoFile)) +
+                    QStringLiteral(" zostanie zachowana w pliku ") + old + u'.';
+        } else {
+            body += QStringLiteral("Jeśli odpowiesz Tak, plik dostanie dane z kopii.");
+        }
+        return body + CRLF +
+               QStringLiteral("Jeśli odpowiesz Nie, plik zostanie bez zmian, a ta kopia zostanie usunięta; nie zapytam "
+                              "o nią więcej.") +
+               CRLF +
+               QStringLiteral("Jeśli zamkniesz to okienko bez odpowiedzi, zapytam o tę kopię przy następnym "
+                              "uruchomieniu programu.");
+    }
+};
+
 }  // namespace
 
 bool tQmvList::takeKeptCopy(const QString& path, QByteArray& bytes) {
@@ -469,57 +531,21 @@ bool tQmvList::takeKeptCopy(const QString& path, QByteArray& bytes) {
     }
     if (offers.empty()) return false;
 
-    const QString name = QFileInfo(path).fileName();
     const QString folder = QFileInfo(path).absolutePath();
     QString takenIntoFile;  // the copy whose data the file got in this read
     QString readFrom;       // the copy the list is to be read from
     for (size_t i = 0; i < offers.size(); ++i) {
         const SaveLedger::Record& rec = offers[i].rec;
-        const bool exists = fileExists(path);
-        const bool writable = qmvfs::canWriteIn(folder);
-        QString old = exists && writable ? freeOldFileName(path) : QString();
-        const bool older = exists && GetFileDate(rec.copy) <= GetFileDate(path);
-        // A copy older than its file does not hold the last changes: it says it is older.
-        const QString where =
-            rec.reason == SaveLedger::Reason::Declined
-                ? QStringLiteral("Zmiany w pliku %1, których na Twoje życzenie nie zapisałem w nim, są w kopii awaryjnej")
-            : older ? QStringLiteral("Zmiany w pliku %1, których nie udało się w nim zapisać, są w kopii awaryjnej")
-                    : QStringLiteral("Ostatnich zmian w pliku %1 nie udało się w nim zapisać: są w kopii awaryjnej");
-        const QString age = !exists ? QString()
-                            : older ? QStringLiteral(", starszej niż plik")
-                                    : QStringLiteral(", nowszej niż plik");
-        const QString header = where.arg(name) + age + QStringLiteral(". Czy przywrócić dane z tej kopii?");
-        QString body = QStringLiteral("plik: ") + path +
-                       (exists ? QStringLiteral(" (zapisany ") + fileTimeText(path) + u')'
-                               : QStringLiteral(" (nie istnieje)")) +
-                       CRLF + QStringLiteral("kopia: ") + copyLine(rec.copy) + CRLF;
-        QStringList others;
-        for (size_t j = i + 1; j < offers.size(); ++j) others << copyLine(offers[j].rec.copy);
-        if (!others.isEmpty())
-            body += QStringLiteral("Ten plik ma też inne kopie, o które zapytam po tej: ") +
-                    others.join(QStringLiteral(", ")) + u'.' + CRLF;
-        if (!writable) {
-            body += QStringLiteral("Folder %1 nie pozwala teraz na zapis. Jeśli odpowiesz Tak, program będzie pracował "
-                                   "na danych z kopii i zapisze je w pliku, gdy tylko folder na to pozwoli; do tego "
-                                   "czasu kopia zostaje i zaproponuję ją znowu przy następnym uruchomieniu.")
-                        .arg(folder);
-            if (!readFrom.isEmpty())
-                body += u' ' + QStringLiteral("Dane z kopii %1, na których program już pracuje, zostaną wtedy tylko w "
-                                              "niej; zaproponuję ją przy następnym uruchomieniu.")
-                                   .arg(readFrom);
-        } else if (exists) {
-            body += QStringLiteral("Jeśli odpowiesz Tak, plik dostanie dane z kopii, a jego obecna zawartość") +
-                    (takenIntoFile.isEmpty() ? QString()
-                                             : QStringLiteral(" (z danymi z kopii %1)").arg(takenIntoFile)) +
-                    QStringLiteral(" zostanie zachowana w pliku ") + old + u'.';
-        } else {
-            body += QStringLiteral("Jeśli odpowiesz Tak, plik dostanie dane z kopii.");
-        }
-        body += CRLF + QStringLiteral("Jeśli odpowiesz Nie, plik zostanie bez zmian, a ta kopia zostanie usunięta; "
-                                      "nie zapytam o nią więcej.") +
-                CRLF + QStringLiteral("Jeśli zamkniesz to okienko bez odpowiedzi, zapytam o tę kopię przy następnym "
-                                      "uruchomieniu programu.");
-        const TExplicitAnswer answer = ShowWarningPartsExplicit(header, body);
+        KeptCopyQuestion q;
+        q.path = path;
+        q.rec = rec;
+        q.exists = fileExists(path);
+        q.writable = qmvfs::canWriteIn(folder);
+        q.old = q.exists && q.writable ? freeOldFileName(path) : QString();
+        for (size_t j = i + 1; j < offers.size(); ++j) q.others << offers[j].rec.copy;
+        q.takenIntoFile = takenIntoFile;
+        q.readFrom = readFrom;
+        const TExplicitAnswer answer = ShowWarningPartsExplicit(q.header(), q.body());
         if (answer == TExplicitAnswer::None) {
             // Only Nie ends an offer.
             qCInfo(lcBase) << "The offer of the kept copy" << rec.copy << "of" << path << "was left unanswered";
@@ -544,19 +570,19 @@ bool tQmvList::takeKeptCopy(const QString& path, QByteArray& bytes) {
                                              "przy kolejnym zapisie lub przy zamykaniu programu, a do tego czasu "
                                              "kopia zostaje.")
                                   .arg(rec.copy);
-        if (!writable) {
+        if (!q.writable) {
             qCInfo(lcBase) << "Reading" << rec.copy << "for" << path << "in a folder that refuses writes";
             readFromCopy();
             continue;
         }
-        const QString promised = old;
-        if (exists && !keepOldFile(path, old)) {
+        QString old = q.old;
+        if (q.exists && !keepOldFile(path, old)) {
             ShowInformationParts(QStringLiteral("Nie mogę zachować pliku %1 w kopii %2.").arg(path, old),
                                  QStringLiteral("Plik zostaje bez zmian. ") + later);
             readFromCopy();
             continue;
         }
-        if (exists && old != promised)
+        if (q.exists && old != q.old)
             ShowInformation(QStringLiteral("Obecną zawartość pliku %1 zachowałem w pliku %2.").arg(path, old));
         if (!qmvfs::writeWholeFile(path, offers[i].bytes)) {
             ShowInformationParts(writeFailureText(path, qmvfs::lastError()), later);
