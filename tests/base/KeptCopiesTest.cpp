@@ -30,20 +30,6 @@ namespace {
 
 const QString kRecords = QStringLiteral("Software\\QMV\\Kopie awaryjne");
 
-QByteArray listFile(int n) {
-    tQmvGenericLIst l;
-    for (int i = 0; i < n; ++i) l.Add(new tQmvGenericItem);
-    tQmvStream s;
-    l.Store(s);
-    return s.Bytes();
-}
-
-std::unique_ptr<tQmvGenericLIst> genericList(int n) {
-    auto l = std::make_unique<tQmvGenericLIst>();
-    for (int i = 0; i < n; ++i) l->Add(new tQmvGenericItem);
-    return l;
-}
-
 QString recordOf(const QString& copy) { return ReadRegValue(HKCU, kRecords, copy, QString()); }
 
 void recordCopy(const QString& file, const QString& copy) {
@@ -115,9 +101,9 @@ TEST_F(KeptCopiesTest, AnOfferEndsOnlyWithAnExplicitNie) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), listFile(1));
+        const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), genericListBytes(1));
         setFileTime(path, QDateTime::currentDateTime().addDays(-1));
-        const QString copy = keptCopy(path, QStringLiteral("lista.dat.akz.1"), listFile(3));
+        const QString copy = keptCopy(path, QStringLiteral("lista.dat.akz.1"), genericListBytes(3));
         start();
         warnings.clear();
         c.answer(warnings);
@@ -126,7 +112,7 @@ TEST_F(KeptCopiesTest, AnOfferEndsOnlyWithAnExplicitNie) {
         ASSERT_EQ(warnings.count(), 1);
         EXPECT_TRUE(warnings.shown[0].explicitAnswer);
         EXPECT_EQ(l.Count(), 1);
-        EXPECT_EQ(readFile(path), listFile(1));
+        EXPECT_EQ(readFile(path), genericListBytes(1));
         EXPECT_EQ(QFileInfo::exists(copy), !c.ends);
         EXPECT_EQ(recordOf(copy).isEmpty(), c.ends);
         // Not asked again in this session; at the next start only while it was not declined.
@@ -144,8 +130,8 @@ TEST_F(KeptCopiesTest, AnOfferEndsOnlyWithAnExplicitNie) {
 
 // A copy older than its file is offered as older, never as "the last changes".
 TEST_F(KeptCopiesTest, ACopyOlderThanItsFileIsOfferedAsOlder) {
-    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), listFile(1));
-    const QString copy = keptCopy(path, QStringLiteral("lista.dat.akz.1"), listFile(3));
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), genericListBytes(1));
+    const QString copy = keptCopy(path, QStringLiteral("lista.dat.akz.1"), genericListBytes(3));
     setFileTime(copy, QDateTime::currentDateTime().addDays(-2));
     setFileTime(path, QDateTime::currentDateTime().addDays(-1));
     start();
@@ -164,7 +150,7 @@ TEST_F(KeptCopiesTest, ACopyOlderThanItsFileIsOfferedAsOlder) {
 // in memory, and the close names the older copy for what it holds.
 TEST_F(KeptCopiesTest, ACopyThatCanNoLongerBeRewrittenIsMadeAfresh) {
     const QString path = dataFile(QStringLiteral("lista.dat"));
-    writeFile(path, listFile(1));
+    writeFile(path, genericListBytes(1));
     ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
     WritableAgain data{env->dataDir()};
     const QString state = EmergencyFolderPath();
@@ -184,7 +170,7 @@ TEST_F(KeptCopiesTest, ACopyThatCanNoLongerBeRewrittenIsMadeAfresh) {
     EXPECT_FALSE(list->SaveToFile(path, true));
     const QString second = program->sessionCopy(path);
     ASSERT_TRUE(second.startsWith(state + u'/'));
-    EXPECT_EQ(readFile(second), listFile(3));
+    EXPECT_EQ(readFile(second), genericListBytes(3));
     EXPECT_EQ(recordOf(first), QString());
     ASSERT_EQ(program->records(path).size(), 1);
     EXPECT_EQ(program->records(path)[0].copy, second);
@@ -196,7 +182,7 @@ TEST_F(KeptCopiesTest, ACopyThatCanNoLongerBeRewrittenIsMadeAfresh) {
     EXPECT_FALSE(list->SaveToFile(path, true));
     const QString third = program->sessionCopy(path);
     ASSERT_TRUE(third.startsWith(tmp + u'/')) << third.toStdString();
-    EXPECT_EQ(readFile(third), listFile(4));
+    EXPECT_EQ(readFile(third), genericListBytes(4));
     ASSERT_EQ(program->records(path).size(), 1);
     EXPECT_EQ(program->records(path)[0].copy, third);
     EXPECT_EQ(warnings.count(), 1);
@@ -231,8 +217,8 @@ TEST_F(KeptCopiesTest, ACopyThatCanNoLongerBeRewrittenIsMadeAfresh) {
 // One save's refusals kept in two folders (the private folder refused half-way) are told with
 // each copy in the folder that holds it.
 TEST_F(KeptCopiesTest, TheRefusalNamesEachCopyInItsOwnFolder) {
-    const QString first = writeFile(dataFile(QStringLiteral("pierwsza.dat")), listFile(0));
-    const QString second = writeFile(dataFile(QStringLiteral("druga.dat")), listFile(0));
+    const QString first = writeFile(dataFile(QStringLiteral("pierwsza.dat")), genericListBytes(0));
+    const QString second = writeFile(dataFile(QStringLiteral("druga.dat")), genericListBytes(0));
     const QString tmp = env->root() + QStringLiteral("/tmp");
     QDir().mkpath(tmp);
     useTemporaryFolder(tmp);
@@ -262,7 +248,7 @@ TEST_F(KeptCopiesTest, TheRefusalNamesEachCopyInItsOwnFolder) {
 // it (or keeps it as its own) holds it until it ends; a killed program's copy is free again.
 TEST_F(KeptCopiesTest, OneCopyIsOfferedByOneProgramAtATime) {
     const QString path = dataFile(QStringLiteral("lista.dat"));
-    writeFile(path, listFile(1));
+    writeFile(path, genericListBytes(1));
     {
         // The first program keeps a copy of its own: the folder refused its save.
         ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
@@ -307,7 +293,7 @@ TEST_F(KeptCopiesTest, OneCopyIsOfferedByOneProgramAtATime) {
     EXPECT_TRUE(l.LoadFromFile(path, false));
     EXPECT_EQ(warnings.count(), 1);
     EXPECT_EQ(nested, 1);
-    EXPECT_EQ(readFile(path), listFile(3));
+    EXPECT_EQ(readFile(path), genericListBytes(3));
     EXPECT_EQ(recordOf(own), QString());
     EXPECT_FALSE(QFileInfo::exists(own));
 }
@@ -315,11 +301,11 @@ TEST_F(KeptCopiesTest, OneCopyIsOfferedByOneProgramAtATime) {
 // Two programs answering Tak in the same second to two copies of one file each keep the file
 // as it was under a name of its own: nothing is written over.
 TEST_F(KeptCopiesTest, TwoTakInOneSecondKeepTheFileTwice) {
-    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), listFile(1));
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), genericListBytes(1));
     setFileTime(path, QDateTime::currentDateTime().addDays(-1));
-    const QString mine = keptCopy(path, QStringLiteral("lista.dat.akz.1"), listFile(2));
+    const QString mine = keptCopy(path, QStringLiteral("lista.dat.akz.1"), genericListBytes(2));
     setFileTime(mine, QDateTime::currentDateTime().addSecs(-60));
-    const QString theirs = keptCopy(path, QStringLiteral("lista.dat.akz.2"), listFile(3));
+    const QString theirs = keptCopy(path, QStringLiteral("lista.dat.akz.2"), genericListBytes(3));
     // A third program holds the other copy while this one reads; it ends while this one's
     // question is open, and the other program takes that copy meanwhile.
     SaveLedger third(QStringLiteral("third:1:1"));
@@ -342,12 +328,12 @@ TEST_F(KeptCopiesTest, TwoTakInOneSecondKeepTheFileTwice) {
     EXPECT_TRUE(l.LoadFromFile(path, false));
     EXPECT_GE(nested, 2);
     EXPECT_EQ(l.Count(), 2);
-    EXPECT_EQ(readFile(path), listFile(2));
+    EXPECT_EQ(readFile(path), genericListBytes(2));
     const QString stamp = FormatDateTime("yymmdd-hhnnss", Now());
     const QString firstOld = env->dataDir() + QStringLiteral("Kopia ") + stamp + QStringLiteral(" lista.dat");
     const QString secondOld = env->dataDir() + QStringLiteral("Kopia ") + stamp + QStringLiteral(" (2) lista.dat");
-    EXPECT_EQ(readFile(firstOld), listFile(1));
-    EXPECT_EQ(readFile(secondOld), listFile(3));
+    EXPECT_EQ(readFile(firstOld), genericListBytes(1));
+    EXPECT_EQ(readFile(secondOld), genericListBytes(3));
     EXPECT_TRUE(warnings.texts().join(u'|').contains(
         QStringLiteral("Obecną zawartość pliku %1 zachowałem w pliku %2.").arg(path, secondOld)));
     EXPECT_FALSE(QFileInfo::exists(mine));
@@ -357,11 +343,11 @@ TEST_F(KeptCopiesTest, TwoTakInOneSecondKeepTheFileTwice) {
 // Several copies of one file are offered one after another; each question names the others
 // and what Tak does to the data taken before, and nothing taken is lost.
 TEST_F(KeptCopiesTest, EveryCopyOfAFileIsNamedAndNoneIsLost) {
-    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), listFile(1));
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), genericListBytes(1));
     setFileTime(path, QDateTime::currentDateTime().addDays(-1));
-    const QString older = keptCopy(path, QStringLiteral("lista.dat.akz.1"), listFile(2));
+    const QString older = keptCopy(path, QStringLiteral("lista.dat.akz.1"), genericListBytes(2));
     setFileTime(older, QDateTime::currentDateTime().addSecs(-60));
-    const QString newer = keptCopy(path, QStringLiteral("lista.dat.akz.2"), listFile(3));
+    const QString newer = keptCopy(path, QStringLiteral("lista.dat.akz.2"), genericListBytes(3));
     start();
     warnings.answerYes();
     clock.advanceMs(1000);  // each Tak keeps the file under the time of its own second
@@ -377,12 +363,12 @@ TEST_F(KeptCopiesTest, EveryCopyOfAFileIsNamedAndNoneIsLost) {
         << warnings.shown[1].body.toStdString();
     EXPECT_FALSE(warnings.shown[1].body.contains(QStringLiteral("inne kopie")));
     EXPECT_EQ(l.Count(), 2);
-    EXPECT_EQ(readFile(path), listFile(2));
+    EXPECT_EQ(readFile(path), genericListBytes(2));
     // The file as it was and the newer copy's data each stay in a "Kopia" file.
     QStringList kept = QDir(env->dataDir()).entryList({QStringLiteral("Kopia * lista.dat")}, QDir::Files, QDir::Name);
     ASSERT_EQ(kept.size(), 2);
-    EXPECT_EQ(readFile(env->dataDir() + kept[0]), listFile(1));
-    EXPECT_EQ(readFile(env->dataDir() + kept[1]), listFile(3));
+    EXPECT_EQ(readFile(env->dataDir() + kept[0]), genericListBytes(1));
+    EXPECT_EQ(readFile(env->dataDir() + kept[1]), genericListBytes(3));
     EXPECT_EQ(program->records(path).size(), 0);
 }
 
@@ -391,7 +377,7 @@ TEST_F(KeptCopiesTest, EveryCopyOfAFileIsNamedAndNoneIsLost) {
 TEST_F(KeptCopiesTest, ARecordReadsBackWhateverItsPathsHold) {
     const QString folder = env->root() + QStringLiteral("/dane\tpo\ttabie/");
     QDir().mkpath(folder);
-    const QString path = writeFile(folder + QStringLiteral("lista.dat"), listFile(1));
+    const QString path = writeFile(folder + QStringLiteral("lista.dat"), genericListBytes(1));
     {
         ASSERT_TRUE(qmvfs::setAttributes(folder, qmvfs::faReadOnly));
         WritableAgain data{folder};
@@ -408,11 +394,11 @@ TEST_F(KeptCopiesTest, ARecordReadsBackWhateverItsPathsHold) {
     tQmvGenericLIst l;
     EXPECT_TRUE(l.LoadFromFile(path, false));
     EXPECT_EQ(warnings.count(), 1);
-    EXPECT_EQ(readFile(path), listFile(3));
+    EXPECT_EQ(readFile(path), genericListBytes(3));
     EXPECT_FALSE(QFileInfo::exists(copy));
 
     // Equal to its file: no question, the record and the copy go.
-    const QString same = keptCopy(path, QStringLiteral("lista.dat.akz.9"), listFile(3));
+    const QString same = keptCopy(path, QStringLiteral("lista.dat.akz.9"), genericListBytes(3));
     start();
     warnings.clear();
     tQmvGenericLIst again;
@@ -442,7 +428,7 @@ TEST_F(KeptCopiesTest, AFileThatCouldNotBeOpenedIsReadAgain) {
     }
     EXPECT_EQ(l.Count(), 0);
     EXPECT_FALSE(l.HoldsUnsavedData());
-    writeFile(path, listFile(2));
+    writeFile(path, genericListBytes(2));
     EXPECT_TRUE(l.LoadFromFile(path, false));
     EXPECT_EQ(l.Count(), 2);
 }
@@ -488,7 +474,7 @@ QString after(const QString& text, const QString& prefix, const QStringList& sto
 // A copy whose record the settings store refused (here a file size limit it cannot grow
 // under) is named for what it holds, and the close promises no offer of it.
 TEST_F(KeptCopiesTest, ACopyTheStoreCouldNotRecordIsNotPromisedAnOffer) {
-    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), listFile(0));
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), genericListBytes(0));
     ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
     WritableAgain data{env->dataDir()};
     auto list = genericList(1);
@@ -501,7 +487,7 @@ TEST_F(KeptCopiesTest, ACopyTheStoreCouldNotRecordIsNotPromisedAnOffer) {
     }
     const QString copy = QDir(EmergencyFolderPath()).entryList({QStringLiteral("lista.dat.akz.*")}).value(0);
     ASSERT_FALSE(copy.isEmpty());
-    EXPECT_EQ(readFile(EmergencyFolderPath() + u'/' + copy), listFile(1));
+    EXPECT_EQ(readFile(EmergencyFolderPath() + u'/' + copy), genericListBytes(1));
     EXPECT_EQ(program->records(path).size(), 0);
     ASSERT_EQ(warnings.count(), 1);
     EXPECT_TRUE(warnings.shown[0].body.contains(

@@ -21,15 +21,6 @@ namespace {
 
 const QString kDamaged = QStringLiteral("Plik istnieje, ale nie mogę go otworzyć! Tworzę awaryjną kopię zapasową.");
 
-// The bytes of a generic list with n empty items.
-QByteArray listBytes(int n) {
-    tQmvGenericLIst l;
-    for (int i = 0; i < n; ++i) l.Add(new tQmvGenericItem);
-    tQmvStream s;
-    l.Store(s);
-    return s.Bytes();
-}
-
 // A small file system of its own (tmpfs) at folder, unmounted at the end of the scope; not
 // mounted where the process may not mount.
 class SmallDisk {
@@ -68,7 +59,7 @@ TEST_F(QmvListFileFaultsTest, AFullDiskIsToldOnceAndTheListsAreKeptAside) {
     const QString folder = env->root() + QStringLiteral("/pelny");
     const SmallDisk disk(folder, "64k");
     if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
-    const QByteArray old = listBytes(1);
+    const QByteArray old = genericListBytes(1);
     const QString a = writeFile(folder + QStringLiteral("/a.dat"), old);
     const QString b = writeFile(folder + QStringLiteral("/b.dat"), old);
     disk.fill();
@@ -92,7 +83,7 @@ TEST_F(QmvListFileFaultsTest, AFullDiskIsToldOnceAndTheListsAreKeptAside) {
                              "b.dat.akz.20011231.120000.\r\n"
                              "Do końca pracy programu nie powtórzę tego komunikatu dla tych plików.")
                   .arg(kept.chopped(1)));
-    EXPECT_TRUE(readFile(kept + QStringLiteral("a.dat.akz.20011231.120000")) == listBytes(100));
+    EXPECT_TRUE(readFile(kept + QStringLiteral("a.dat.akz.20011231.120000")) == genericListBytes(100));
     EXPECT_TRUE(readFile(a) == old);
     EXPECT_TRUE(readFile(b) == old);
     // Saved again meanwhile: nothing more is told.
@@ -103,8 +94,8 @@ TEST_F(QmvListFileFaultsTest, AFullDiskIsToldOnceAndTheListsAreKeptAside) {
     QFile::remove(folder + QStringLiteral("/wypelnienie"));
     SaveRefusedListsAtClose();
     EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
-    EXPECT_TRUE(readFile(a) == listBytes(100));
-    EXPECT_TRUE(readFile(b) == listBytes(60));
+    EXPECT_TRUE(readFile(a) == genericListBytes(100));
+    EXPECT_TRUE(readFile(b) == genericListBytes(60));
     EXPECT_FALSE(QFileInfo::exists(kept + QStringLiteral("a.dat.akz.20011231.120000")));
 }
 
@@ -112,7 +103,7 @@ TEST_F(QmvListFileFaultsTest, AFullDiskIsToldOnceAndTheListsAreKeptAside) {
 // is read: each read gives the whole list or the damaged-file message, never a signal.
 TEST_F(QmvListFileFaultsTest, AFileRewrittenInPlaceWhileReadIsWholeOrDamaged) {
     constexpr int kItems = 1000, kReads = 200;
-    const QByteArray bytes = listBytes(kItems);
+    const QByteArray bytes = genericListBytes(kItems);
     const QString path = writeFile(env->dataDir() + QStringLiteral("Dane Terminarza.dat"), bytes);
     const QByteArray native = QFile::encodeName(path);
     std::atomic<bool> stop{false};
@@ -155,7 +146,7 @@ TEST_F(QmvListFileFaultsTest, AFileRewrittenInPlaceWhileReadIsWholeOrDamaged) {
 // naming the cause, as a read-only folder is; the old files stay as they were, and the lists are
 // tried again at the next save.
 TEST_F(QmvListFileFaultsTest, SavesOverTheFileSizeLimitAreToldOnceNamingTheCause) {
-    const QByteArray old = listBytes(2);
+    const QByteArray old = genericListBytes(2);
     const QString path = writeFile(env->dataDir() + QStringLiteral("lista.dat"), old);
     const QString other = writeFile(env->dataDir() + QStringLiteral("druga.dat"), old);
     tQmvGenericLIst l, m;
@@ -195,7 +186,7 @@ TEST_F(QmvListFileFaultsTest, SavesOverTheFileSizeLimitAreToldOnceNamingTheCause
     EXPECT_EQ(QDir(env->dataDir()).entryList({QStringLiteral("*.qmvtmp-*")}, QDir::Files), QStringList());
     // Within the limit again, the same save goes through.
     EXPECT_TRUE(l.SaveToFile(path, false));
-    EXPECT_EQ(readFile(path), listBytes(100));
+    EXPECT_EQ(readFile(path), genericListBytes(100));
     EXPECT_FALSE(l.HoldsUnsavedData());
 }
 

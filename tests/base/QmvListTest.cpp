@@ -44,12 +44,6 @@ public:
 const QByteArray kEmptyItem = QByteArray(253, '\0');
 
 // A generic list with n empty items.
-std::unique_ptr<tQmvGenericLIst> genericList(int n) {
-    auto l = std::make_unique<tQmvGenericLIst>();
-    for (int i = 0; i < n; ++i) l->Add(new tQmvGenericItem);
-    return l;
-}
-
 QByteArray listFile(int n, char flag = 1) {
     QByteArray b = Hex("00 00 00 00 00 00");
     b[0] = char(n);
