@@ -10,6 +10,7 @@
 #include "base/DsystemShell.h"
 #include "base/DsystemText.h"
 #include "base/NazwaAplikacji.h"
+#include "base/QmvApp.h"
 #include "base/QmvClock.h"
 #include "base/QmvFiles.h"
 #include "base/QmvList.h"
@@ -25,8 +26,6 @@
 namespace konserwacja {
 
 namespace {
-
-const QString CRLF = QStringLiteral("\r\n");
 
 QString html(const QString& text) { return TekstZewnetrznyNaHtml(text); }
 
