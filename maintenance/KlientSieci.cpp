@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "maintenance/KonserwacjaLog.h"
 #include "maintenance/PomiarPredkosci.h"
@@ -106,11 +107,54 @@ int Postep(void* p, curl_off_t dlugosc, curl_off_t otrzymano, curl_off_t, curl_o
     return 0;
 }
 
-// The user's words for why a transfer of url failed (TWynikSieci::przyczyna).
-QString PrzyczynaBleduHttp(const TWynikSieci& w, const QString& url) {
+// The proxy a transfer goes through, as curl is given it.
+struct TProxyUzyty {
+    QString host;        // as the user wrote it
+    QByteArray url;      // "http://" + host, an IPv6 address in brackets
+    int port = 80;
+    QString uzytkownik;  // empty: no login
+};
+
+// "http://" + the proxy host for curl: a name or an IPv4 address as it is, an IPv6 address
+// (bare or in brackets) in brackets; empty for anything else (a scheme, a port, a path, a
+// user, blanks), which curl would only call bad syntax.
+QByteArray UrlHostaProxy(const QString& host) {
+    QString h = host;
+    if (h.startsWith(QLatin1Char('[')) && h.endsWith(QLatin1Char(']'))) h = h.mid(1, h.size() - 2);
+    if (h.isEmpty()) return {};
+    if (h.contains(QLatin1Char(':'))) {
+        for (QChar ch : h)
+            if (!(ch.isDigit() && ch.unicode() < 128) && !QStringLiteral("abcdefABCDEF:.").contains(ch)) return {};
+        return (QStringLiteral("http://[") + h + QLatin1Char(']')).toUtf8();
+    }
+    for (QChar ch : h)
+        if (!ch.isLetterOrNumber() && ch != QLatin1Char('-') && ch != QLatin1Char('.') && ch != QLatin1Char('_'))
+            return {};
+    return (QStringLiteral("http://") + h).toUtf8();
+}
+
+// "127.0.0.1, port 3128"
+QString OpisProxy(const TProxyUzyty& p) { return QStringLiteral("%1, port %2").arg(p.host).arg(p.port); }
+
+// The user's words for why a transfer of url failed (TWynikSieci::przyczyna). Through a
+// proxy, what the proxy did is told as the proxy's: its name not found, its port closed, its
+// refusal of the login (407, to a request or to the tunnel of an https address).
+QString PrzyczynaBleduHttp(const TWynikSieci& w, const QString& url, const TProxyUzyty* proxy, long kodTunelu) {
     if (w.ok()) return {};
     QString host = QUrl(url).host();
     if (host.isEmpty()) host = url;
+    const QString linia = (QString::number(w.status) + QLatin1Char(' ') + w.powod).trimmed();
+    if (proxy && (kodTunelu == 407 || (w.kod == 0 && w.status == 407))) {
+        const QString t =
+            proxy->uzytkownik.isEmpty()
+                ? QStringLiteral("Serwer proxy %1 odmówił dostępu: wymaga nazwy użytkownika i hasła, a nie zostały "
+                                 "podane.")
+                      .arg(OpisProxy(*proxy))
+                : QStringLiteral("Serwer proxy %1 odmówił dostępu: nie przyjął nazwy użytkownika „%2” lub jej hasła.")
+                      .arg(OpisProxy(*proxy), proxy->uzytkownik);
+        return t + QStringLiteral(" (HTTP ") +
+               (w.status == 407 ? linia : QStringLiteral("407")) + QLatin1Char(')');
+    }
     if (w.kod == 0) {
         QString t = QStringLiteral("Serwer %1 odpowiedział błędem %2").arg(host).arg(w.status);
         if (w.status == 404 || w.status == 410)
@@ -124,22 +168,34 @@ QString PrzyczynaBleduHttp(const TWynikSieci& w, const QString& url) {
         else if (w.status < 200)
             t = QStringLiteral("Serwer %1 nie dokończył odpowiedzi").arg(host);
         t += QLatin1Char('.');
-        const QString linia = (QString::number(w.status) + QLatin1Char(' ') + w.powod).trimmed();
         return w.status ? t + QStringLiteral(" (HTTP ") + linia + QLatin1Char(')') : t;
     }
     QString t;
+    if (proxy && kodTunelu >= 300) {
+        t = QStringLiteral("Serwer proxy %1 nie połączył się z serwerem %2 (odpowiedział kodem %3).")
+                .arg(OpisProxy(*proxy), host)
+                .arg(kodTunelu);
+        return w.blad.isEmpty() ? t : t + QStringLiteral(" (") + w.blad + QLatin1Char(')');
+    }
     switch (CURLcode(w.kod)) {
     case CURLE_COULDNT_RESOLVE_HOST:
         t = QStringLiteral("Nie można odnaleźć serwera %1: brak połączenia z Internetem albo błędna nazwa serwera.")
                 .arg(host);
         break;
     case CURLE_COULDNT_RESOLVE_PROXY:
-        t = QStringLiteral("Nie można odnaleźć serwera proxy: brak połączenia z siecią albo błędna nazwa serwera proxy.");
+        t = proxy ? QStringLiteral("Nie można odnaleźć serwera proxy %1: w sieci nie ma serwera o tej nazwie albo brak "
+                                   "połączenia z siecią.")
+                        .arg(proxy->host)
+                  : QStringLiteral("Nie można odnaleźć serwera proxy: brak połączenia z siecią albo błędna nazwa "
+                                   "serwera proxy.");
         break;
     case CURLE_COULDNT_CONNECT:
-        t = QStringLiteral("Nie można połączyć się z serwerem %1: odmówił połączenia albo jest nieosiągalny "
-                           "(brak połączenia z Internetem?).")
-                .arg(host);
+        t = proxy ? QStringLiteral("Nie można połączyć się z serwerem proxy %1: odmówił połączenia albo jest "
+                                   "nieosiągalny (błędny adres lub port serwera proxy?).")
+                        .arg(OpisProxy(*proxy))
+                  : QStringLiteral("Nie można połączyć się z serwerem %1: odmówił połączenia albo jest nieosiągalny "
+                                   "(brak połączenia z Internetem?).")
+                        .arg(host);
         break;
     case CURLE_OPERATION_TIMEDOUT:
         t = QStringLiteral("Serwer %1 nie odpowiada.").arg(host);
@@ -225,12 +281,31 @@ TWynikSieci WykonajHttp(const TZadanieHttp& z, QIODevice* cel, bool head) {
     if (!z.nadawca.isEmpty()) dodaj(QStringLiteral("From"), z.nadawca);
     curl_easy_setopt(c.h, CURLOPT_HTTPHEADER, c.naglowki);
 
-    // Never a proxy from the environment: only the one the user set.
-    QByteArray proxy, uzytkownik, haslo;
+    // Never a proxy from the environment: only the one the user set, its host and port checked
+    // here, where the user can be told what is wrong with them.
+    std::optional<TProxyUzyty> proxy;
+    QByteArray uzytkownik, haslo;
     if (z.proxy.wlaczony && !z.proxy.host.trimmed().isEmpty()) {
-        const QString port = z.proxy.port.trimmed().isEmpty() ? QStringLiteral("80") : z.proxy.port.trimmed();
-        proxy = (QStringLiteral("http://") + z.proxy.host.trimmed() + QLatin1Char(':') + port).toUtf8();
-        curl_easy_setopt(c.h, CURLOPT_PROXY, proxy.constData());
+        proxy.emplace();
+        proxy->host = z.proxy.host.trimmed();
+        proxy->url = UrlHostaProxy(proxy->host);
+        const QString port = z.proxy.port.trimmed().isEmpty() ? QStringLiteral("80") : z.proxy.port;
+        const std::optional<int> numer = PortProxy(port);
+        if (proxy->url.isEmpty() || !numer) {
+            wynik.kod = CURLE_COULDNT_RESOLVE_PROXY;
+            wynik.blad = numer ? QStringLiteral("bad proxy host") : QStringLiteral("bad proxy port");
+            wynik.przyczyna =
+                numer ? QStringLiteral("Adres serwera proxy „%1” jest nieprawidłowy: w polu „Adres serwera proxy” "
+                                       "wpisz samą nazwę albo adres IP serwera, bez „http://”, portu i ukośników.")
+                            .arg(proxy->host)
+                      : OdmowaPortuProxy(port);
+            qCInfo(lcKonserwacja) << "HTTP" << (head ? "HEAD" : "GET") << z.url << "not started:" << wynik.blad;
+            return wynik;
+        }
+        proxy->port = *numer;
+        proxy->uzytkownik = z.proxy.uzytkownik;
+        curl_easy_setopt(c.h, CURLOPT_PROXY, proxy->url.constData());
+        curl_easy_setopt(c.h, CURLOPT_PROXYPORT, long(proxy->port));
         if (!z.proxy.uzytkownik.isEmpty()) {
             uzytkownik = z.proxy.uzytkownik.toUtf8();
             haslo = z.proxy.haslo.toUtf8();
@@ -271,7 +346,9 @@ TWynikSieci WykonajHttp(const TZadanieHttp& z, QIODevice* cel, bool head) {
                                     : QString::fromUtf8(curl_easy_strerror(kod));
         qCInfo(lcKonserwacja) << "HTTP" << (head ? "HEAD" : "GET") << z.url << "ended:" << wynik.blad;
     }
-    wynik.przyczyna = PrzyczynaBleduHttp(wynik, z.url);
+    long kodTunelu = 0;
+    if (proxy) curl_easy_getinfo(c.h, CURLINFO_HTTP_CONNECTCODE, &kodTunelu);
+    wynik.przyczyna = PrzyczynaBleduHttp(wynik, z.url, proxy ? &*proxy : nullptr, kodTunelu);
     return wynik;
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace konserwacja {
 
@@ -16,10 +17,34 @@ namespace konserwacja {
 struct TProxy {
     bool wlaczony = false;
     QString host;
-    QString port = QStringLiteral("80");
+    QString port = QStringLiteral("80");  // empty: 80
     QString uzytkownik;
     QString haslo;
 };
+
+// A proxy's port as typed: a whole number from 1 to 65535 in decimal digits alone (blanks
+// around it allowed); none for anything else.
+inline std::optional<int> PortProxy(const QString& tekst) {
+    const QString t = tekst.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    int port = 0;
+    for (QChar ch : t) {
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return std::nullopt;
+        port = port * 10 + (ch.unicode() - '0');
+        if (port > 65535) return std::nullopt;
+    }
+    if (port < 1) return std::nullopt;
+    return port;
+}
+
+// Why a typed proxy port cannot be taken, naming its field "Port"; empty when it can.
+inline QString OdmowaPortuProxy(const QString& tekst) {
+    if (PortProxy(tekst)) return {};
+    const QString co = tekst.trimmed().isEmpty()
+                           ? QStringLiteral("Nie podano portu serwera proxy")
+                           : QStringLiteral("Port serwera proxy „%1” jest nieprawidłowy").arg(tekst.trimmed());
+    return co + QStringLiteral(": w polu „Port” wpisz liczbę całkowitą od 1 do 65535.");
+}
 
 // The outcome of one transfer.
 struct TWynikSieci {
@@ -31,7 +56,9 @@ struct TWynikSieci {
     int64_t otrzymano = 0; // bytes of the body received
     // Why an HTTP transfer failed, in Polish words for the user (a name that does not
     // resolve, a refused connection, an untrusted certificate, the server's status...), with
-    // libcurl's text or the status line after it; empty when it ended well. The floor and
+    // libcurl's text or the status line after it; empty when it ended well. Through a proxy,
+    // the proxy's part is told as such (its name, its port, its refusal of the login), and a
+    // proxy host or port that can be none is told before anything is sent. The floor and
     // the cap are the caller's to tell (zaWolno, zaDuzy).
     QString przyczyna;
     bool przerwane = false;  // stopped by the caller's question

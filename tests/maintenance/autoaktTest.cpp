@@ -603,6 +603,83 @@ TEST_F(AktualizacjaTest, AFailedTransferSaysWhy) {
     EXPECT_EQ(w.Frame()->PageIndex(), 0);
 }
 
+// A transfer through a proxy that fails says first, in Polish words, what went wrong with
+// the proxy: its name not found, nobody on its port, its refusal of the login (to a request,
+// and to the tunnel of an https address), a port or a host that could be no proxy's. The
+// library's text comes only after, in brackets; the password is logged nowhere.
+TEST_F(AktualizacjaTest, AFailingProxyIsToldAsTheCause) {
+    const int wolny = WolnyPort();
+    ASSERT_GT(wolny, 0);
+    TSerwerPython odmawia("serwer_proxy_407.py", {});
+    ASSERT_GT(odmawia.port(), 0) << odmawia.bledy().constData();
+    const QString p = QString::number(odmawia.port());
+    const QString nieznany = QString(70, QLatin1Char('a')) + ".invalid";
+    const QString http = "http://aktualizacje.qmv.example.pl/", https = "https://aktualizacje.qmv.example.pl/";
+    const QString bezLoginu = "Serwer proxy 127.0.0.1, port " + p +
+                              " odmówił dostępu: wymaga nazwy użytkownika i hasła, a nie zostały podane. "
+                              "(HTTP 407 Proxy Authentication Required)";
+    const QString zLoginem = "Serwer proxy 127.0.0.1, port " + p +
+                             " odmówił dostępu: nie przyjął nazwy użytkownika „jan” lub jej hasła. "
+                             "(HTTP 407 Proxy Authentication Required)";
+    const struct {
+        QString baza;
+        TProxy proxy;
+        QString przyczyna;
+        bool calosc;  // the whole text, else its start
+    } tabela[] = {
+        {http, {true, nieznany, "8080", "", ""},
+         "Nie można odnaleźć serwera proxy " + nieznany +
+             ": w sieci nie ma serwera o tej nazwie albo brak połączenia z siecią. (",
+         false},
+        {http, {true, "127.0.0.1", QString::number(wolny), "", ""},
+         QStringLiteral("Nie można połączyć się z serwerem proxy 127.0.0.1, port %1: odmówił połączenia albo jest "
+                        "nieosiągalny (błędny adres lub port serwera proxy?). (")
+             .arg(wolny),
+         false},
+        {http, {true, "127.0.0.1", p, "", ""}, bezLoginu, true},
+        {https, {true, "127.0.0.1", p, "", ""}, bezLoginu, true},
+        {http, {true, "127.0.0.1", p, "jan", "tajne"}, zLoginem, true},
+        {https, {true, "127.0.0.1", p, "jan", "tajne"}, zLoginem, true},
+        {http, {true, "127.0.0.1", "abc", "", ""},
+         "Port serwera proxy „abc” jest nieprawidłowy: w polu „Port” wpisz liczbę całkowitą od 1 do 65535.", true},
+        {http, {true, "http://127.0.0.1", p, "", ""},
+         "Adres serwera proxy „http://127.0.0.1” jest nieprawidłowy: w polu „Adres serwera proxy” wpisz samą nazwę "
+         "albo adres IP serwera, bez „http://”, portu i ukośników.",
+         true},
+    };
+    for (const auto& c : tabela) {
+        SCOPED_TRACE((c.baza + " " + c.proxy.host + ":" + c.proxy.port).toStdString());
+        TAktualizacja a("Zapamietak");
+        a.Baza = c.baza;
+        a.Proxy = c.proxy;
+        const QString tekst = RaisedText([&] { pobierzIndeks(a); });
+        const QString oczekiwany = "Nie udało się pobrać danych!" + CRLF + c.przyczyna;
+        if (c.calosc)
+            EXPECT_EQ(tekst, oczekiwany);
+        else
+            EXPECT_TRUE(tekst.startsWith(oczekiwany)) << tekst.toStdString();
+    }
+    EXPECT_FALSE(cp1250::decode(readFile(dane("aa.rap"))).contains("tajne"));
+}
+
+// A proxy's port is a whole number from 1 to 65535 in decimal digits, blanks around it
+// allowed; the refusal names the value and the field.
+TEST(AutoaktTekstTest, AProxyPortIsAWholeNumberFrom1To65535) {
+    const QString wpisz = ": w polu „Port” wpisz liczbę całkowitą od 1 do 65535.";
+    for (const QString zly : {"abc", "0", "00", "65536", "-1", "8080x", "+80", "80 80", "0x50", "99999999999", "８０"}) {
+        SCOPED_TRACE(zly.toStdString());
+        EXPECT_FALSE(PortProxy(zly).has_value());
+        EXPECT_EQ(OdmowaPortuProxy(zly), "Port serwera proxy „" + zly + "” jest nieprawidłowy" + wpisz);
+    }
+    EXPECT_EQ(OdmowaPortuProxy(" "), "Nie podano portu serwera proxy" + wpisz);
+    for (const auto& [tekst, port] : {std::pair{"1", 1}, std::pair{"65535", 65535}, std::pair{" 8080 ", 8080},
+                                      std::pair{"0080", 80}}) {
+        SCOPED_TRACE(tekst);
+        EXPECT_EQ(PortProxy(tekst).value_or(-1), port);
+        EXPECT_EQ(OdmowaPortuProxy(tekst), "");
+    }
+}
+
 TEST(AutoaktTekstTest, WhatTheMakerSignsAndTheSignatureFiles) {
     const QByteArray x = QCryptographicHash::hash("x", QCryptographicHash::Sha256);
     EXPECT_EQ(TrescPodpisuPliku(2026121701, "porady.dat", "pliki/porady.dat", x),
