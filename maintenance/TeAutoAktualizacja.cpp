@@ -74,7 +74,7 @@ TeAutoAktualizacja::TeAutoAktualizacja(const QString& NazwaAplikacji, QWidget* p
     lbOstatnia = Html(TekstOstatniejAktualizacji(ReadSettingInt(NazwaAplikacji, WartoscOstatniejAktualizacji, 0), Now()), s0);
     u0->addWidget(lbOstatnia);
     auto* fNazwa = new QFormLayout;
-    eNazwa = new QLineEdit(NazwaAplikacji, s0);
+    eNazwa = new QLineEdit(NazwaProgramuDoPokazania(NazwaAplikacji), s0);
     eNazwa->setReadOnly(true);
     fNazwa->addRow(QStringLiteral("Program:"), eNazwa);
     u0->addLayout(fNazwa);
@@ -89,8 +89,8 @@ TeAutoAktualizacja::TeAutoAktualizacja(const QString& NazwaAplikacji, QWidget* p
     eProxyPass->setEchoMode(QLineEdit::Password);
     fp->addRow(QStringLiteral("Adres serwera proxy:"), eProxyHost);
     fp->addRow(QStringLiteral("Port:"), eProxyPort);
-    fp->addRow(QStringLiteral("Username:"), eProxyUser);
-    fp->addRow(QStringLiteral("Password:"), eProxyPass);
+    fp->addRow(QStringLiteral("Nazwa użytkownika:"), eProxyUser);
+    fp->addRow(QStringLiteral("Hasło:"), eProxyPass);
     fp->addRow(Html(QStringLiteral("<i>Te ustawienia są potrzebne bardzo rzadko. Wypełnij je tylko wtedy, gdy łączysz "
                                    "się z internetem przez serwer proxy.</i>"),
                     gbProxy));
@@ -238,7 +238,7 @@ void TeAutoAktualizacja::zapiszUstawienia() {
             qCWarning(lcKonserwacja) << "the proxy password cannot be protected; the stored one stays";
             if (!m_powiedzianoOHasle) {
                 m_powiedzianoOHasle = true;
-                ShowInformation(QStringLiteral("Nie mogę zapisać hasła serwera proxy (pole „Password”): nie mam "
+                ShowInformation(QStringLiteral("Nie mogę zapisać hasła serwera proxy (pole „Hasło”): nie mam "
                                                "czym go zaszyfrować (brak modułu sieci lub klucza haseł).") +
                                 CRLF + QStringLiteral("Zapisane wcześniej hasło zostaje bez zmian."));
             }

@@ -118,6 +118,16 @@ QString Cytuj(const QString& sciezka) {
 
 }  // namespace
 
+QString NazwaProgramuDoPokazania(const QString& program) {
+    static const std::pair<const char*, QString> nazwy[] = {
+        {"Kosztomierz", QStringLiteral("Kosztomierz")},
+        {"Zapamietak", QStringLiteral("Zapamiętak")},
+    };
+    for (const auto& [klucz, nazwa] : nazwy)
+        if (program.compare(QLatin1String(klucz), Qt::CaseInsensitive) == 0) return nazwa;
+    return program;
+}
+
 QString DekodujInformacje(const QString& tekst) {
     QString t = tekst;
     ZamienWszystko(QStringLiteral("   "), QStringLiteral("  "), t);

@@ -69,6 +69,10 @@ TIndeksAktualizacji CzytajIndeks(const QByteArray& bajty, const QString& program
 // The list item of an offered file: new or already downloaded with its date (date 0:
 // unknown), then its name, version and description.
 QString TekstPozycji(const TPozycjaIndeksu& plik, TDateTime data, int ostatniaAktualizacja);
+// The program's name as the user reads it ("Zapamiętak"). The name the wizard is given is
+// the key of the program's settings and of its section in the index, written without Polish
+// letters ("Zapamietak"); a name of no known program is shown as it is.
+QString NazwaProgramuDoPokazania(const QString& program);
 // The last-update text of the first page.
 QString TekstOstatniejAktualizacji(int dzien, TDateTime teraz);
 // The server path with blanks, non-ASCII and control bytes percent-encoded.

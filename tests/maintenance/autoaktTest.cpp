@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -412,7 +414,7 @@ TEST_F(AktualizacjaTest, TheWizardWalksThroughItsPagesAndKeepsTheProxyPasswordPr
     {
         TeAutoAktualizacja w("Zapamietak");
         w.show();
-        EXPECT_EQ(w.eNazwa->text(), "Zapamietak");
+        EXPECT_EQ(w.eNazwa->text(), "Zapamiętak");
         EXPECT_TRUE(w.eNazwa->isReadOnly());
         EXPECT_EQ(w.eProxyPass->echoMode(), QLineEdit::Password);
         w.eProxyHost->setText("proxy.example.pl");
@@ -492,11 +494,34 @@ TEST_F(AktualizacjaTest, AStoredProxyPasswordThatCannotBeOpenedIsKeptUntilOneIsT
         ASSERT_TRUE(w.Frame()->CanLeave(0));
         EXPECT_EQ(zapisane(), dobre);
         ASSERT_EQ(warnings.count(), 1);
-        EXPECT_TRUE(warnings.texts()[0].startsWith("Nie mogę zapisać hasła serwera proxy (pole „Password”)"));
+        EXPECT_TRUE(warnings.texts()[0].startsWith("Nie mogę zapisać hasła serwera proxy (pole „Hasło”)"));
         EXPECT_TRUE(warnings.shown[0].information);
     }
     ASSERT_EQ(::chmod(QFile::encodeName(klucz).constData(), 0600), 0);
     EXPECT_EQ(OdkryjSekret(zapisane()).value_or("?"), "nowe hasło");
+}
+
+// The first page speaks Polish: its labels, and the program's name with its Polish letters
+// (the name the wizard is given is the key of the program's settings and index section).
+TEST_F(AktualizacjaTest, TheFirstPageNamesTheProgramAndItsFieldsInPolish) {
+    for (const auto& [klucz, nazwa] : {std::pair{"Zapamietak", "Zapamiętak"}, std::pair{"Kosztomierz", "Kosztomierz"}}) {
+        SCOPED_TRACE(klucz);
+        TeAutoAktualizacja w(klucz);
+        w.show();
+        EXPECT_EQ(w.eNazwa->text(), QString::fromUtf8(nazwa));
+        auto etykieta = [&w](QWidget* pole) {
+            for (QFormLayout* f : w.findChildren<QFormLayout*>())
+                if (auto* l = qobject_cast<QLabel*>(f->labelForField(pole))) return l->text();
+            return QString();
+        };
+        EXPECT_EQ(etykieta(w.eNazwa), "Program:");
+        EXPECT_EQ(etykieta(w.eProxyHost), "Adres serwera proxy:");
+        EXPECT_EQ(etykieta(w.eProxyPort), "Port:");
+        EXPECT_EQ(etykieta(w.eProxyUser), "Nazwa użytkownika:");
+        EXPECT_EQ(etykieta(w.eProxyPass), "Hasło:");
+        w.gbProxy->setChecked(true);
+        SavePicture(w, QStringLiteral("aktualizacja-0-%1.png").arg(klucz));
+    }
 }
 
 TEST_F(AktualizacjaTest, TheWizardClosedDuringADownloadEndsAtOnce) {
