@@ -5,12 +5,14 @@
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "base/DsystemShell.h"
 #include "base/QmvClock.h"
@@ -50,6 +52,89 @@ QLabel* Tytul(const QString& tekst, QWidget* rodzic) {
 
 }  // namespace
 
+// ---- the port ----------------------------------------------------------------------------
+
+TEdycjaPortu::TEdycjaPortu(QWidget* parent) : QLineEdit(parent) {
+    // A text the program sets is the port held; a typed one waits for the typing to end
+    // (textEdited comes before its textChanged).
+    connect(this, &QLineEdit::textEdited, this, [this] { m_pisze = true; });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!m_pisze) m_przed = t;
+    });
+}
+
+bool TEdycjaPortu::TakeValue() {
+    // What leaving the edit refused is told by its own message: whatever waits for the port
+    // stops there.
+    if (m_odmowa != TOdmowa::Brak) return false;
+    if (!std::exchange(m_pisze, false)) return true;
+    const QString dlaczego = OdmowaPortuProxy(text());
+    if (dlaczego.isEmpty()) {
+        setText(QString::number(*PortProxy(text())));
+        return true;
+    }
+    setText(m_przed);
+    ShowWarning(QLatin1Char('!') + dlaczego);
+    return false;
+}
+
+void TEdycjaPortu::Zamykanie() {
+    if (m_odmowa == TOdmowa::Czeka) return powiedz();
+    if (m_odmowa == TOdmowa::Otwarta || !std::exchange(m_pisze, false)) return;
+    const QString dlaczego = OdmowaPortuProxy(text());
+    if (dlaczego.isEmpty()) return;
+    setText(m_przed);
+    ShowWarning(QLatin1Char('!') + dlaczego);
+}
+
+void TEdycjaPortu::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !TakeValue()) {
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void TEdycjaPortu::focusOutEvent(QFocusEvent* e) {
+    // Another window or a menu took the focus for a while: the typing goes on afterwards.
+    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason || !m_pisze) {
+        QLineEdit::focusOutEvent(e);
+        return;
+    }
+    m_pisze = false;
+    const QString dlaczego = OdmowaPortuProxy(text());
+    QLineEdit::focusOutEvent(e);
+    if (dlaczego.isEmpty()) {
+        setText(QString::number(*PortProxy(text())));
+        return;
+    }
+    setText(m_przed);
+    // Told once the focus has settled, then the edit takes the focus back to be mended.
+    m_odmowa = TOdmowa::Czeka;
+    m_czekajaca = QLatin1Char('!') + dlaczego;
+    QPointer<TEdycjaPortu> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || self->m_odmowa != TOdmowa::Czeka) return;
+        self->powiedz();
+        if (!self || !self->isVisible()) return;
+        self->setFocus(Qt::OtherFocusReason);
+        self->selectAll();
+    });
+}
+
+void TEdycjaPortu::powiedz() {
+    struct Powiedziana {
+        QPointer<TEdycjaPortu> edycja;
+        ~Powiedziana() {
+            if (edycja) edycja->m_odmowa = TOdmowa::Brak;
+        }
+    } powiedziana{this};
+    m_odmowa = TOdmowa::Otwarta;
+    ShowWarning(m_czekajaca);
+}
+
+// ---- the wizard --------------------------------------------------------------------------
+
 TeAutoAktualizacja::TeAutoAktualizacja(const QString& NazwaAplikacji, QWidget* parent)
     : QDialog(parent), m_akt(NazwaAplikacji) {
     setWindowTitle(QStringLiteral("Aktualizacja internetowa"));
@@ -60,6 +145,10 @@ TeAutoAktualizacja::TeAutoAktualizacja(const QString& NazwaAplikacji, QWidget* p
     uklad->addWidget(m_frame);
     m_frame->Back()->hide();
     m_frame->Next()->SetAllowFastEnd(false);
+    // Enter in a field is Next (not "Zamknij", the first button that could take it); a port
+    // typed and refused keeps the wizard on its page.
+    m_frame->Next()->SetDefault(true);
+    m_frame->Next()->SetTakesValues(true);
     bZamknij = new QPushButton(QStringLiteral("Z&amknij"), this);
     m_frame->Buttons()->insertWidget(1, bZamknij);
     connect(bZamknij, &QPushButton::clicked, this, [this] { reject(); });
@@ -83,7 +172,8 @@ TeAutoAktualizacja::TeAutoAktualizacja(const QString& NazwaAplikacji, QWidget* p
     gbProxy->setChecked(false);
     auto* fp = new QFormLayout(gbProxy);
     eProxyHost = new QLineEdit(gbProxy);
-    eProxyPort = new QLineEdit(QStringLiteral("80"), gbProxy);
+    eProxyPort = new TEdycjaPortu(gbProxy);
+    eProxyPort->setText(QStringLiteral("80"));
     eProxyUser = new QLineEdit(gbProxy);
     eProxyPass = new QLineEdit(gbProxy);
     eProxyPass->setEchoMode(QLineEdit::Password);
@@ -321,6 +411,8 @@ void TeAutoAktualizacja::reject() {
         m_akt.Zamknij();
         return;
     }
+    // Nothing typed is kept on closing; a refused port is still told.
+    eProxyPort->Zamykanie();
     QDialog::reject();
 }
 

@@ -2,14 +2,15 @@
 // The update wizard: proxy settings, the index of the update server, the choice of files,
 // the downloads. The work lives in TAktualizacja (autoakt.h); the window shows it.
 #include <QDialog>
+#include <QLineEdit>
 #include <vector>
 
+#include "controls/TypedValueEdit.h"
 #include "maintenance/autoakt.h"
 
 class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class TqmvHTMListbox;
@@ -17,6 +18,33 @@ class TqmvHtmlLabel;
 class TqmvWizardFrame;
 
 namespace konserwacja {
+
+// The proxy's port: a typed port that is no whole number from 1 to 65535 is not taken. The
+// typing ends on leaving the edit (the refusal told a moment later, the focus back in the
+// edit), on Enter, or at a click of a button that takes the window's values (told at once);
+// a refused port gives way to the one the edit held before the typing.
+class TEdycjaPortu : public QLineEdit, public ITypedValueEdit {
+    Q_OBJECT
+public:
+    explicit TEdycjaPortu(QWidget* parent = nullptr);
+
+    bool TakeValue() override;
+    // The window closes: a refused port typed and not yet told is told now, once.
+    void Zamykanie();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    void powiedz();  // tells the refusal that waits
+
+    QString m_przed;  // the port before the typing began
+    bool m_pisze = false;
+    // A refusal made on leaving the edit: waiting to be told, or being told.
+    enum class TOdmowa { Brak, Czeka, Otwarta } m_odmowa = TOdmowa::Brak;
+    QString m_czekajaca;
+};
 
 // Runs the wizard for a program ("Kosztomierz", "Zapamietak"); true when it ended with OK
 // (the day is then remembered as the last update).
@@ -35,7 +63,8 @@ public:
     // A transfer is running.
     bool Zajety() const { return m_zajety; }
 
-    QLineEdit *eNazwa, *eProxyHost, *eProxyPort, *eProxyUser, *eProxyPass;
+    QLineEdit *eNazwa, *eProxyHost, *eProxyUser, *eProxyPass;
+    TEdycjaPortu* eProxyPort;
     QGroupBox* gbProxy;
     TqmvHtmlLabel *lbOstatnia, *lbInfo, *lbDataInfo;
     QLabel *lbHttp, *lbNazwaPliku, *lbUrl, *lbGot, *lbGet;

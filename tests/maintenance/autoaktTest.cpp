@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 
@@ -33,6 +34,7 @@
 #include "base/DsystemShell.h"
 #include "base/QmvRegistry.h"
 #include "base/QmvWarning.h"
+#include "common/KolejnoscKlikniecia.h"
 #include "common/QmvTestEnv.h"
 #include "maintenance/PodpisPliku.h"
 #include "maintenance/TeAutoAktualizacja.h"
@@ -128,6 +130,16 @@ protected:
         return false;
     }
     QString dane(const QString& nazwa) { return KatalogDanych() + nazwa; }
+    // The settings store's files as they lie on the disk.
+    QByteArray bajtySkladu() {
+        return readFile(env->registryFile()) + QByteArray("\0-wal\0", 6) + readFile(env->registryFile() + "-wal");
+    }
+    // The first page's proxy as stored before a run.
+    static void zapiszProxy(const QString& host, const QString& port) {
+        WriteSettingBool(SekcjaAutoRejestracji, "ProxyWlaczony", true);
+        WriteSettingString(SekcjaAutoRejestracji, "ProxyHost", host);
+        WriteSettingString(SekcjaAutoRejestracji, "ProxyPort", port);
+    }
     std::vector<TAktualizacja::TPozycjaListy> pobierzIndeks(TAktualizacja& a) {
         TIndeksAktualizacji i;
         return a.PobierzIndeks(i);
@@ -521,6 +533,90 @@ TEST_F(AktualizacjaTest, TheFirstPageNamesTheProgramAndItsFieldsInPolish) {
         EXPECT_EQ(etykieta(w.eProxyPass), "Hasło:");
         w.gbProxy->setChecked(true);
         SavePicture(w, QStringLiteral("aktualizacja-0-%1.png").arg(klucz));
+    }
+}
+
+// A port typed that is no whole number from 1 to 65535 is refused, naming the field, however
+// the typing ends: Enter, Next clicked from the edit, the edit left before the click (and the
+// click while its refusal is open), the wizard closed. It is told once, the edit shows the
+// port it had, and nothing is written to the settings store.
+TEST_F(AktualizacjaTest, ARefusedProxyPortIsToldOnceAndNeverStored) {
+    zapiszProxy("127.0.0.1", "3128");
+    const QByteArray sklad = bajtySkladu();
+    auto odmowa = [](const QString& port) {
+        return "!Port serwera proxy „" + port + "” jest nieprawidłowy: w polu „Port” wpisz liczbę całkowitą od 1 do 65535.";
+    };
+    {
+        TeAutoAktualizacja w("Zapamietak");
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        TqmvDalejWsteczButton* dalej = w.Frame()->Next();
+        EXPECT_TRUE(dalej->isDefault());  // Enter in the edit clicks it
+        for (const QString zly : {"abc", "0", "65536", "-1", "8080x"}) {
+            for (Kolejnosc k : WszystkieKolejnosci) {
+                SCOPED_TRACE(zly.toStdString() + ", " + NazwaKolejnosci(k));
+                ASSERT_TRUE(WpiszIKliknij(w.eProxyPort, zly, dalej, k, warnings));
+                EXPECT_EQ(warnings.texts(), QStringList{odmowa(zly)});
+                EXPECT_EQ(warnings.mostOpen, 1);
+                EXPECT_EQ(w.Frame()->PageIndex(), 0);
+                EXPECT_TRUE(w.isVisible());
+                EXPECT_EQ(w.eProxyPort->text(), "3128");
+                EXPECT_TRUE(w.eProxyPort->hasFocus());  // back to be mended
+                EXPECT_TRUE(bajtySkladu() == sklad)
+                    << "written: ProxyPort " << ReadSettingString(SekcjaAutoRejestracji, "ProxyPort", "").toStdString();
+            }
+        }
+    }
+
+    // Closed with such a port typed: by "Zamknij" from the edit, after leaving the edit, while
+    // the refusal is open, by Esc.
+    for (int sposob = 0; sposob < 4; ++sposob) {
+        SCOPED_TRACE(sposob);
+        TeAutoAktualizacja w("Zapamietak");
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        if (sposob < 3) {
+            const Kolejnosc k = std::array{Kolejnosc::Klik, Kolejnosc::Mysz, Kolejnosc::PodczasOdmowy}[size_t(sposob)];
+            ASSERT_TRUE(WpiszIKliknij(w.eProxyPort, "abc", w.bZamknij, k, warnings));
+        } else {
+            warnings.clear();
+            w.eProxyPort->setFocus(Qt::TabFocusReason);
+            w.eProxyPort->selectAll();
+            for (char c : {'a', 'b', 'c'}) QTest::keyClick(w.eProxyPort, c);
+            QTest::keyClick(w.eProxyPort, Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(warnings.texts(), QStringList{odmowa("abc")});
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(bajtySkladu() == sklad)
+            << "written: ProxyPort " << ReadSettingString(SekcjaAutoRejestracji, "ProxyPort", "").toStdString();
+    }
+}
+
+// The ends of the range are ports: typed, they are taken and stored as the page is left, and
+// the transfer goes to that proxy. Its name is found nowhere (a label longer than 63
+// characters: no resolver is asked), which the failure says.
+TEST_F(AktualizacjaTest, APortFrom1To65535IsTakenAndTheProxyIsUsed) {
+    const QString nieznany = QString(70, QLatin1Char('a')) + ".invalid";
+    zapiszProxy(nieznany, "3128");
+    for (const auto& [port, k] : {std::pair{"1", Kolejnosc::Enter}, std::pair{"65535", Kolejnosc::Mysz}}) {
+        SCOPED_TRACE(port);
+        TeAutoAktualizacja w("Zapamietak");
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(WpiszIKliknij(w.eProxyPort, port, w.Frame()->Next(), k, warnings));
+        ASSERT_TRUE(WaitUntil([&] { return warnings.count() > 0 && !w.Zajety(); }, 20000));
+        EXPECT_EQ(ReadSettingString(SekcjaAutoRejestracji, "ProxyPort", ""), port);
+        ASSERT_EQ(warnings.count(), 1) << warnings.texts().join("|").toStdString();
+        EXPECT_TRUE(warnings.lastText().startsWith("Nie udało się pobrać danych!" + CRLF +
+                                                   "Nie można odnaleźć serwera proxy " + nieznany +
+                                                   ": w sieci nie ma serwera o tej nazwie albo brak połączenia z "
+                                                   "siecią. ("))
+            << warnings.lastText().toStdString();
+        EXPECT_EQ(w.Frame()->PageIndex(), 0);
     }
 }
 
