@@ -528,7 +528,8 @@ TEST_F(OknaKosztomierzaTest, PhoneBillEnterInEachEditTellsTheRefusalOrApplies) {
 
 // "Anuluj" with a value the edit refuses still typed closes the bill at the first click, by
 // the mouse (whose press comes before the release, with the events between), by Esc or by its
-// shortcut: nothing is told, nothing written, the files and the settings store as they were.
+// shortcut; reached by Tab, Enter there closes it too (not the apply of the default button).
+// Nothing is told, nothing written, the files and the settings store as they were.
 TEST_F(OknaKosztomierzaTest, PhoneBillCancelClosesAtOnceWhateverIsTyped) {
     dodajTaryfe(QStringLiteral("tp sa Internet"));
     TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("tp sa Internet"));
@@ -564,6 +565,12 @@ TEST_F(OknaKosztomierzaTest, PhoneBillCancelClosesAtOnceWhateverIsTyped) {
         {"Esc", &TeRachunek::ceZRyczaltuStdZostalo, "99",
          [](TeRachunek& f) { QTest::keyClick(f.focusWidget(), Qt::Key_Escape); }},
         {"skrót", &TeRachunek::ceTenRachKoszt, "-5", [](TeRachunek& f) { f.bAnuluj->click(); }},
+        // Nothing typed: Tab to the button, and Enter there.
+        {"Tab, Enter", &TeRachunek::ceStaryRachPolaczen, "",
+         [](TeRachunek& f) {
+             f.bAnuluj->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(f.bAnuluj, Qt::Key_Return);
+         }},
     };
     for (const auto& sp : sposoby) {
         SCOPED_TRACE(sp.jak);
