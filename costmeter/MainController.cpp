@@ -4,7 +4,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -75,6 +77,31 @@ struct PrzywrocPoWyjsciu {
     bool wartosc = true;
     ~PrzywrocPoWyjsciu() { flaga = wartosc; }
 };
+
+// What of the connections could not be read, why, and what to do about it; empty when nothing
+// was refused.
+QString OdmowaOdczytuPolaczen(const ras::PhoneBookAccess& a) {
+    if (!a.refused()) return {};
+    const bool folder = a.folderError != 0;
+    const int blad = folder ? a.folderError : a.entryError;
+    const bool dostep = blad == EACCES || blad == EPERM;
+    const QString przyczyna = dostep ? QStringLiteral("brak dostępu") : QString::fromLocal8Bit(std::strerror(blad));
+    QString t;
+    if (folder) {
+        t = QStringLiteral("Nie mogę odczytać połączeń z folderu %1: %2.").arg(TekstZewnetrznyNaHtml(a.folder), przyczyna);
+    } else {
+        QStringList nazwy;
+        for (const QString& n : a.unreadable) nazwy << TekstZewnetrznyNaHtml(n);
+        t = (nazwy.size() == 1 ? QStringLiteral("Nie mogę odczytać pliku połączenia %1 w folderze %2: %3.")
+                               : QStringLiteral("Nie mogę odczytać plików połączeń %1 w folderze %2: %3."))
+                .arg(nazwy.join(QStringLiteral(", ")), TekstZewnetrznyNaHtml(a.folder), przyczyna);
+    }
+    if (!dostep) return t + QStringLiteral(" Sprawdź to jako administrator.");
+    if (a.group.isEmpty()) return t + QStringLiteral(" Poproś administratora o prawo ich odczytu.");
+    return t + QStringLiteral(" Czytać je mogą członkowie grupy %1: dodaj swoje konto do tej grupy (jako "
+                              "administrator), a potem wyloguj się i zaloguj ponownie.")
+                   .arg(TekstZewnetrznyNaHtml(a.group));
+}
 
 int64_t roznicaLicznikow(int64_t teraz, int64_t przedtem) {
     int64_t roznica;
@@ -379,6 +406,8 @@ void TeMainController::WybierzPolaczenie(int index) {
 
 void TeMainController::cbRasChange() {
     DialUp1->Entry = cbRasText();
+    // What of the entries could not be read stands in place of the tariff, or under it.
+    const QString odmowa = OdmowaOdczytuPolaczen(qmvRasControl->Backend().phoneBookAccess());
     TDialupItem* item = wybranyItem();
     if (item) {
         AktualnaTaryfa = ZnajdzTaryfe(item->Taryfa());
@@ -413,7 +442,12 @@ void TeMainController::cbRasChange() {
                                 {item->TenRachPolaczen(), CzasSlownie(item->TenRachCzas()),
                                  LiczbaImpulsow(item->TenRachImpulsow()),
                                  KwotaZl(item->TenRachKoszt()), KwotaZl(PrognozaRachunku(item))});
+        if (!odmowa.isEmpty()) tekstTaryfy += QStringLiteral("<br>") + odmowa;
         lbTaryfa = tekstTaryfy;
+    } else if (!odmowa.isEmpty()) {
+        lbTaryfa = odmowa;
+        lbTDIVisible = false;
+        AktualnaTaryfa = nullptr;
     } else if (DialUp1->Backend().canEditEntries()) {
         lbTaryfa = QStringLiteral("Nie ma żadnych połączeń... <a href=\"N\">Dodaj nowe!</a>");
         lbTDIVisible = false;

@@ -108,6 +108,21 @@ struct DialParams {
     bool secretElsewhere = false;
 };
 
+// What the last enumEntries could not read of the phone book: the folder that holds the
+// entries, or the files of some entries it listed. A missing folder is no refusal (there are
+// simply no entries).
+struct PhoneBookAccess {
+    QString folder;           // where the entries are kept; empty where the system names none
+    int folderError = 0;      // errno of reading the folder; 0 when it was read
+    QStringList unreadable;   // entries listed whose files could not be read
+    int entryError = 0;       // errno of the first of them
+    // The group whose members may read what was refused (for EACCES and EPERM); empty when
+    // no group may.
+    QString group;
+
+    bool refused() const { return folderError != 0 || !unreadable.isEmpty(); }
+};
+
 // Called for each state an asynchronous dial passes through (main thread).
 using DialProgress = std::function<void(int32_t state, int32_t error)>;
 
@@ -146,6 +161,9 @@ public:
     // made and changed by hand (empty: nowhere to name). entry may be empty (a new entry).
     virtual bool canEditEntries() const { return true; }
     virtual QString entryFile(const QString& entry) const { return {}; }
+    // What the last enumEntries could not read (nothing, for a phone book that is always
+    // read whole).
+    virtual PhoneBookAccess phoneBookAccess() const { return {}; }
 
     virtual IAdapterStats& adapterStats() = 0;
 };

@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -20,6 +21,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace ras {
 
@@ -53,6 +55,26 @@ bool ReadFile(const QString& path, QByteArray& out, qint64 max = kMaxOptionsFile
     out = f.read(max);
     return true;
 }
+
+// The group whose members may read `path` (a folder: list it and enter it), as the file
+// system tells; dip, the peers' group on Debian, when it cannot tell; empty when the group's
+// permission bits do not let its members read.
+QString ReadingGroup(const QByteArray& path, bool folder) {
+    const QString fallback = QStringLiteral("dip");
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) return fallback;
+    const mode_t need = folder ? (S_IRGRP | S_IXGRP) : S_IRGRP;
+    if ((st.st_mode & need) != need) return {};
+    const long hint = ::sysconf(_SC_GETGR_R_SIZE_MAX);
+    std::vector<char> buf(hint > 0 ? size_t(hint) : 16384);
+    struct group g {};
+    struct group* found = nullptr;
+    while (::getgrgid_r(st.st_gid, &g, buf.data(), buf.size(), &found) == ERANGE && buf.size() < (size_t(1) << 20))
+        buf.resize(buf.size() * 2);
+    return found && found->gr_name ? QString::fromLocal8Bit(found->gr_name) : fallback;
+}
+
+bool IsRefusal(int err) { return err == EACCES || err == EPERM; }
 
 // Start time (field 22) of /proc/PID/stat text; 0 when it cannot be read.
 uint64_t StartTimeOf(const char* stat, size_t len) {
@@ -265,6 +287,7 @@ LinuxRas::LinuxRas(LinuxRasOptions options)
         if (live) m_options.interfaceAddresses = SystemInterfaceAddresses;
         else m_options.interfaceAddresses = [](const QString&, IpInfo&) { return false; };
     }
+    if (!m_options.openPath) m_options.openPath = [](const QByteArray& p, int flags) { return ::open(p.constData(), flags); };
 }
 
 LinuxRas::~LinuxRas() {
@@ -290,9 +313,19 @@ QString LinuxRas::peerFile(const QString& entry) const {
 int LinuxRas::enumEntries(QStringList& names) {
     names.clear();
     const QString dir = path(QStringLiteral("etc/ppp/peers"));
+    m_access = {};
+    m_access.folder = dir;
+    const QByteArray dirName = QFile::encodeName(dir);
+    const int fd = m_options.openPath(dirName, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT) return errNone;  // no peers folder: no entries
+        m_access.folderError = err;
+        if (IsRefusal(err)) m_access.group = ReadingGroup(dirName, true);
+        return IsRefusal(err) ? errAccessDenied : errGenFailure;
+    }
+    ::close(fd);
     QDir d(dir);
-    if (!d.exists()) return errNone;
-    if (!QFileInfo(dir).isReadable()) return errAccessDenied;
     static const char* const skipEnds[] = {"~", ".bak", ".orig", ".old", ".swp", ".dpkg-old",
                                            ".dpkg-new", ".dpkg-dist", ".dpkg-bak", ".dpkg-tmp", ".ucf-old",
                                            ".ucf-new", ".ucf-dist"};
@@ -303,7 +336,42 @@ int LinuxRas::enumEntries(QStringList& names) {
         if (!skip) names << name;
     }
     std::sort(names.begin(), names.end());
+    // A peer that cannot be read stays an entry (pppd reads it as root), told apart here.
+    for (const QString& name : names) {
+        const QByteArray file = QFile::encodeName(peerFile(name));
+        if (file.isEmpty()) continue;
+        const int pfd = m_options.openPath(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (pfd >= 0) {
+            ::close(pfd);
+            continue;
+        }
+        const int err = errno;
+        if (err == ENOENT) continue;  // gone meanwhile
+        if (m_access.unreadable.isEmpty()) {
+            m_access.entryError = err;
+            if (IsRefusal(err)) m_access.group = ReadingGroup(file, false);
+        }
+        m_access.unreadable << name;
+    }
     return errNone;
+}
+
+bool LinuxRas::readPeer(const QString& file, QByteArray& out) const {
+    out.clear();
+    const int fd = m_options.openPath(QFile::encodeName(file), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    char buf[4096];
+    while (ok && out.size() < kMaxOptionsFile) {
+        const ssize_t n = ::read(fd, buf, size_t(std::min<qint64>(sizeof buf, kMaxOptionsFile - out.size())));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        out.append(buf, qsizetype(n));
+    }
+    ::close(fd);
+    return ok;
 }
 
 PeerOptions LinuxRas::peerOptions(const QString& entry) const {
@@ -316,7 +384,7 @@ PeerOptions LinuxRas::peerOptions(const QString& entry) const {
         c.inode == st.st_ino)
         return c.options;
     QByteArray text;
-    if (!ReadFile(file, text)) return {};
+    if (!readPeer(file, text)) return {};
     c.options = ParsePeerOptions(text);
     c.mtimeNs = st.st_mtim.tv_sec * 1000000000ll + st.st_mtim.tv_nsec;
     c.size = st.st_size;

@@ -2,7 +2,9 @@
 // Remote Access over pppd.
 //
 //  - Entries are the peers in /etc/ppp/peers (regular files; backups and hidden files left
-//    out; only names that are safe as pppd arguments).
+//    out; only names that are safe as pppd arguments). What could not be read there (the
+//    folder, or peers listed in it) is kept with the errno met and the group that may read it
+//    (Debian gives the peers to the group dip).
 //  - Connections are running pppd processes that were called for a peer ("call NAME" or
 //    "file /etc/ppp/peers/NAME" in /proc/PID/cmdline). The handle carries the pid and the
 //    process start time, so a pid that the system gives to another process is never taken
@@ -79,6 +81,10 @@ struct LinuxRasOptions {
     std::function<int(int pid, int signal)> sendSignal;
     // The IPv4 addresses of an interface. Default: getifaddrs when root is "/", else none.
     std::function<bool(const QString& ifname, IpInfo& out)> interfaceAddresses;
+    // Opens the peers folder and the peers as open(2) does: a descriptor, or -1 with errno
+    // set. Default: open(2). (Tests refuse a path here as the system refuses a user outside
+    // its group; a test run as root meets no such refusal.)
+    std::function<int(const QByteArray& path, int flags)> openPath;
 };
 
 // The desktop's connection editor when one is on PATH (nm-connection-editor), for new peers
@@ -108,6 +114,7 @@ public:
     bool canEditEntries() const override { return !m_options.entryEditor.isEmpty() && !m_options.entryCreator.isEmpty(); }
     // The peer file an entry has or would have ("…/etc/ppp/peers/NAME"; the folder for none).
     QString entryFile(const QString& entry) const override;
+    PhoneBookAccess phoneBookAccess() const override { return m_access; }
     IAdapterStats& adapterStats() override { return m_stats; }
 
     static uint64_t processHandle(int pid, uint64_t startTime);
@@ -153,6 +160,9 @@ private:
     bool findLive(uint64_t handle, Proc& out) const;
     bool liveForEntry(const QString& entry, Proc& out) const;
     PeerOptions peerOptions(const QString& entry) const;
+    // The first 64 KiB of a peer, opened through the options' openPath; false when it cannot
+    // be read or is no regular file.
+    bool readPeer(const QString& file, QByteArray& out) const;
     QString chatFileNumber(const QString& chatFile) const;
     void finished(uint64_t handle, int exitCode, bool crashed);
 
@@ -165,6 +175,7 @@ private:
     };
 
     LinuxRasOptions m_options;
+    PhoneBookAccess m_access;  // of the last enumEntries
     mutable std::map<QString, CachedPeer> m_peers;
     std::map<uint64_t, Proc> m_listed;  // the last enumeration
     struct PidSeen {

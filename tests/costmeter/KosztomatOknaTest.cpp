@@ -454,6 +454,151 @@ TEST_F(OknaKosztomierzaTest, RefusedValueKeepsEachWindowOpenWhicheverComesFirst)
     EXPECT_EQ(stanPlikow(env->dataDir()), pliki);
 }
 
+// Enter in any edit of the bill is its "Zastosuj": a value the edit refuses is told once, the
+// window stays and nothing is written; a good one is asked about and, with "Tak", written and
+// saved, the window still open.
+TEST_F(OknaKosztomierzaTest, PhoneBillEnterInEachEditTellsTheRefusalOrApplies) {
+    dodajTaryfe(QStringLiteral("tp sa Internet"));
+    TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("tp sa Internet"));
+    dom->SetDzienRozliczenia(5);
+    dom->SetTenRachImpulsow(41);
+    dom->SetRyczaltStd(true);
+    dom->SetRyczaltUlg(true);
+    ZapiszWszystko();
+    const QString ujemna = QStringLiteral("!Wpisz wartość nie mniejszą od zera.");
+    const QString zlyCzas = QStringLiteral("!Wpisz czas jako godziny, minuty i sekundy (minuty i sekundy od 0 do 59), "
+                                           "na przykład 13005 dla 1:30:05.");
+    using F = TFormularzRachunku;
+    const struct {
+        TCurrencyEdit* TeRachunek::*pole;
+        const char* zle;
+        QString odmowa;
+        const char* dobre;
+        std::function<void(F&)> zapisane;
+    } pola[] = {
+        {&TeRachunek::ceDzienRozliczenia, "45", QStringLiteral("!Wpisz wartość od 1 do 31."), "12",
+         [](F& f) { f.DzienRozliczenia = 12; }},
+        {&TeRachunek::ceTenRachKoszt, "-5", ujemna, "7,5", [](F& f) { f.TenRachKoszt = 75000; }},
+        {&TeRachunek::ceTenRachCZas, "2599", zlyCzas, "13005", [](F& f) { f.TenRachCzas = 13005; }},
+        {&TeRachunek::ceTenRachImpulsow, "-3", ujemna, "50", [](F& f) { f.TenRachImpulsow = 50; }},
+        {&TeRachunek::ceTenRachPolaczen, "-1", ujemna, "6", [](F& f) { f.TenRachPolaczen = 6; }},
+        {&TeRachunek::ceStaryRachKoszt, "-0,01", ujemna, "98,1", [](F& f) { f.StaryRachKoszt = 981000; }},
+        {&TeRachunek::ceStaryRachCZas, "160", zlyCzas, "250000", [](F& f) { f.StaryRachCzas = 250000; }},
+        {&TeRachunek::ceStaryRachImpulsow, "-2", ujemna, "7", [](F& f) { f.StaryRachImpulsow = 7; }},
+        {&TeRachunek::ceStaryRachPolaczen, "-4", ujemna, "3", [](F& f) { f.StaryRachPolaczen = 3; }},
+        {&TeRachunek::ceZRyczaltuStdZostalo, "99", zlyCzas, "23000", [](F& f) { f.ZRyczaltuStdZostalo = 23000; }},
+        {&TeRachunek::ceRyczaltStdCzas, "6000", zlyCzas, "100000", [](F& f) { f.RyczaltStdCzas = 100000; }},
+        {&TeRachunek::ceZRyczaltuUlgZostalo, "1060", zlyCzas, "4500", [](F& f) { f.ZRyczaltuUlgZostalo = 4500; }},
+        {&TeRachunek::ceRyczaltUlgCzas, "-1", zlyCzas, "20000", [](F& f) { f.RyczaltUlgCzas = 20000; }},
+    };
+    Scenariusz s;
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeRachunek>(d);
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        F oczekiwany = FormularzRachunku(*dom);
+        for (const auto& p : pola) {
+            TCurrencyEdit* e = f.*p.pole;
+            SCOPED_TRACE(e->objectName().toStdString());
+            const auto pliki = stanPlikow(env->dataDir());
+            EXPECT_TRUE(WpiszIKliknij(e, QString::fromLatin1(p.zle), f.bZastosuj, Kolejnosc::Enter, warnings));
+            EXPECT_EQ(warnings.texts(), QStringList{p.odmowa});
+            EXPECT_EQ(warnings.mostOpen, 1);
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(f.result(), 0);
+            EXPECT_TRUE(e->hasFocus());
+            EXPECT_EQ(FormularzRachunku(*dom), oczekiwany);
+            EXPECT_TRUE(stanPlikow(env->dataDir()) == pliki);
+
+            EXPECT_TRUE(WpiszIKliknij(e, QString::fromLatin1(p.dobre), f.bZastosuj, Kolejnosc::Enter, warnings));
+            EXPECT_EQ(warnings.texts(), QStringList{PytanieOZastosowanieRachunku()});  // answered "Tak"
+            p.zapisane(oczekiwany);
+            EXPECT_EQ(FormularzRachunku(*dom), oczekiwany);
+            EXPECT_FALSE(stanPlikow(env->dataDir()) == pliki);  // saved
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(f.result(), 0);
+            if (HasFailure()) break;  // the rest would only repeat it
+        }
+        zdjecie(f, QStringLiteral("phone-bill-enter.png"));
+        return int(mrCancel);
+    });
+    EXPECT_FALSE(PokazRachunek(dom, sim));
+    EXPECT_TRUE(s.wszystkie());
+}
+
+// "Anuluj" with a value the edit refuses still typed closes the bill at the first click, by
+// the mouse (whose press comes before the release, with the events between), by Esc or by its
+// shortcut; reached by Tab, Enter there closes it too (not the apply of the default button).
+// Nothing is told, nothing written, the files and the settings store as they were.
+TEST_F(OknaKosztomierzaTest, PhoneBillCancelClosesAtOnceWhateverIsTyped) {
+    dodajTaryfe(QStringLiteral("tp sa Internet"));
+    TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("tp sa Internet"));
+    dom->SetDzienRozliczenia(5);
+    dom->SetTenRachImpulsow(41);
+    dom->SetRyczaltStd(true);
+    ZapiszWszystko();
+    const auto magazyn = [&] {
+        return QStringList{QString::fromLatin1(readFile(env->registryFile()).toHex()),
+                           QString::fromLatin1(readFile(env->registryFile() + QStringLiteral("-wal")).toHex())};
+    };
+    const auto pliki = stanPlikow(env->dataDir());
+    const QStringList ustawienia = magazyn();
+    const TFormularzRachunku przed = FormularzRachunku(*dom);
+    const struct {
+        const char* jak;
+        TCurrencyEdit* TeRachunek::*pole;
+        const char* tekst;
+        std::function<void(TeRachunek&)> anuluj;
+    } sposoby[] = {
+        {"mysz, impulsy", &TeRachunek::ceTenRachImpulsow, "-3",
+         [](TeRachunek& f) {
+             QTest::mousePress(f.bAnuluj, Qt::LeftButton);
+             QApplication::processEvents();
+             QTest::mouseRelease(f.bAnuluj, Qt::LeftButton);
+         }},
+        {"mysz, dzień", &TeRachunek::ceDzienRozliczenia, "45",
+         [](TeRachunek& f) {
+             QTest::mousePress(f.bAnuluj, Qt::LeftButton);
+             QApplication::processEvents();
+             QTest::mouseRelease(f.bAnuluj, Qt::LeftButton);
+         }},
+        {"Esc", &TeRachunek::ceZRyczaltuStdZostalo, "99",
+         [](TeRachunek& f) { QTest::keyClick(f.focusWidget(), Qt::Key_Escape); }},
+        {"skrót", &TeRachunek::ceTenRachKoszt, "-5", [](TeRachunek& f) { f.bAnuluj->click(); }},
+        // Nothing typed: Tab to the button, and Enter there.
+        {"Tab, Enter", &TeRachunek::ceStaryRachPolaczen, "",
+         [](TeRachunek& f) {
+             f.bAnuluj->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(f.bAnuluj, Qt::Key_Return);
+         }},
+    };
+    for (const auto& sp : sposoby) {
+        SCOPED_TRACE(sp.jak);
+        warnings.clear();
+        Scenariusz s;
+        s.potem([&](QDialog& d) {
+            auto& f = jako<TeRachunek>(d);
+            f.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+            TCurrencyEdit* e = f.*sp.pole;
+            e->setFocus(Qt::TabFocusReason);
+            e->selectAll();
+            for (QChar c : QString::fromLatin1(sp.tekst)) QTest::keyClick(e, c.toLatin1());
+            sp.anuluj(f);
+            QApplication::processEvents();
+            EXPECT_FALSE(f.isVisible());
+            return f.result();
+        });
+        EXPECT_FALSE(PokazRachunek(dom, sim));
+        EXPECT_TRUE(s.wszystkie());
+        QApplication::processEvents();
+        EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+        EXPECT_EQ(FormularzRachunku(*dom), przed);
+    }
+    EXPECT_TRUE(stanPlikow(env->dataDir()) == pliki);
+    EXPECT_TRUE(magazyn() == ustawienia);
+}
+
 TEST_F(OknaKosztomierzaTest, ReportsWindowGroupsDeletesAndKeepsItsChoices) {
     raport(Chwila(2024, 3, 15, 8, 0), 12000);
     raport(Chwila(2024, 3, 14, 20, 0), 6000, QStringLiteral("Praca"));

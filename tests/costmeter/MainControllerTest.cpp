@@ -6,7 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "KosztomierzFixture.h"
 #include "base/DsystemDates.h"
@@ -512,6 +520,89 @@ TEST_F(KosztomierzTest, WithoutAConnectionEditorTheNewEntryLinkNamesThePeersFold
     c = std::make_unique<TeMainController>(form.get(), &okno, &wykres, std::make_shared<ras::LinuxRas>(o));
     c->FormShow();
     EXPECT_EQ(c->lbTaryfa, QStringLiteral("Nie ma żadnych połączeń... <a href=\"N\">Dodaj nowe!</a>"));
+}
+
+// Peers that exist but cannot be read are told so, with the folder, the group whose members
+// may read them (as the file system says) and what to do; "Nie ma żadnych połączeń" only where
+// there is none. The refusals are those a user outside the group meets, brought by the opener
+// (root meets none).
+TEST_F(KosztomierzTest, PeersThatCannotBeReadAreToldNotTakenForNone) {
+    const group* dialout = ::getgrnam("dialout");
+    if (!dialout || ::geteuid() != 0) GTEST_SKIP() << "needs the group dialout and the right to give it";
+    const gid_t gDialout = dialout->gr_gid;
+    ras::LinuxRasOptions o;
+    o.root = env->dataDir() + QStringLiteral("ras");
+    const QString folder = o.root + QStringLiteral("/etc/ppp/peers");
+    QSet<QString> odmowa;
+    o.openPath = [&](const QByteArray& p, int flags) {
+        if (odmowa.contains(QFile::decodeName(p))) {
+            errno = EACCES;
+            return -1;
+        }
+        return ::open(p.constData(), flags);
+    };
+    const auto grupa = [&](const QString& p, gid_t gid, mode_t mode) {
+        ASSERT_EQ(::chown(QFile::encodeName(p).constData(), uid_t(-1), gid), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), mode), 0);
+    };
+    const QString zadnych = QStringLiteral("Nie ma żadnych połączeń... Dodaj plik połączenia pppd w folderze ") + folder +
+                            QStringLiteral(" (jako administrator).");
+    const QString wGrupie = QStringLiteral(" Czytać je mogą członkowie grupy dialout: dodaj swoje konto do tej grupy "
+                                           "(jako administrator), a potem wyloguj się i zaloguj ponownie.");
+    const struct {
+        const char* co;
+        std::function<void()> przygotuj;
+        QString tekst;
+        int wpisow;  // with entries the text comes under the tariff's
+    } przypadki[] = {
+        {"no folder", [] {}, zadnych, 0},
+        {"empty folder", [&] { QDir().mkpath(folder); }, zadnych, 0},
+        {"folder refused",
+         [&] {
+             writeFile(folder + QStringLiteral("/dom"), "user jan\n");
+             writeFile(folder + QStringLiteral("/praca"), "user anna\n");
+             grupa(folder, gDialout, 02750);
+             odmowa << folder;
+         },
+         QStringLiteral("Nie mogę odczytać połączeń z folderu ") + folder + QStringLiteral(": brak dostępu.") + wGrupie, 0},
+        {"folder refused, no group may read it", [&] { grupa(folder, gDialout, 0700); },
+         QStringLiteral("Nie mogę odczytać połączeń z folderu ") + folder +
+             QStringLiteral(": brak dostępu. Poproś administratora o prawo ich odczytu."),
+         0},
+        {"one peer refused",
+         [&] {
+             grupa(folder, gDialout, 02750);
+             grupa(folder + QStringLiteral("/praca"), gDialout, 0640);
+             odmowa = {folder + QStringLiteral("/praca")};
+         },
+         QStringLiteral("<br>Nie mogę odczytać pliku połączenia praca w folderze ") + folder +
+             QStringLiteral(": brak dostępu.") + wGrupie,
+         2},
+        {"every peer refused",
+         [&] {
+             grupa(folder + QStringLiteral("/dom"), gDialout, 0640);
+             odmowa << folder + QStringLiteral("/dom");
+         },
+         QStringLiteral("<br>Nie mogę odczytać plików połączeń dom, praca w folderze ") + folder +
+             QStringLiteral(": brak dostępu.") + wGrupie,
+         2},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.co);
+        p.przygotuj();
+        c.reset();
+        form = std::make_unique<QWidget>();
+        c = std::make_unique<TeMainController>(form.get(), &okno, &wykres, std::make_shared<ras::LinuxRas>(o));
+        c->FormShow();
+        EXPECT_EQ(int(c->cbRas.size()), p.wpisow);
+        if (p.wpisow == 0) {
+            EXPECT_EQ(c->lbTaryfa, p.tekst);
+            EXPECT_FALSE(c->lbTDIVisible);
+        } else {
+            EXPECT_TRUE(c->lbTaryfa.startsWith(QStringLiteral("<b>Brak taryfy dla tego połączenia!"))) << c->lbTaryfa.toStdString();
+            EXPECT_TRUE(c->lbTaryfa.endsWith(p.tekst)) << c->lbTaryfa.toStdString();
+        }
+    }
 }
 
 TEST_F(KosztomierzTest, DialingWithoutStoredPasswordAsksOnceAPeriodAndUsesTheSystemDialer) {

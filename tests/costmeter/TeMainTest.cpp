@@ -13,6 +13,13 @@
 #include <QTimer>
 #include <functional>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "KosztomierzFixture.h"
 #include "base/SaveLedger.h"
 #include "controls/QmvColorButton.h"
@@ -257,6 +264,52 @@ TEST_F(TeMainTest, AFailedDialOnLinuxSaysWhyInAMessageOnTheStatusLineAndInTheLog
 }
 
 }  // namespace
+
+// Peers in a folder the user may not read: the start page says so in place of the tariff;
+// a peer that cannot be read, under the tariff of the one chosen.
+TEST_F(TeMainTest, PeersThatCannotBeReadAreToldOnTheStartPage) {
+    const QString root = env->root() + QStringLiteral("/sys-root");
+    const QString folder = root + QStringLiteral("/etc/ppp/peers");
+    writeFile(folder + QStringLiteral("/dom"), "user jan\n/dev/ttyS0\n");
+    writeFile(folder + QStringLiteral("/praca"), "user anna\n/dev/ttyS0\n");
+    QString odmowa = folder;
+    // As Debian has it, where the test may give it.
+    if (const group* dip = ::getgrnam("dip"); dip && ::geteuid() == 0) {
+        for (const auto& [p, mode] : {std::pair{folder, 02750}, std::pair{folder + QStringLiteral("/praca"), 0640}}) {
+            EXPECT_EQ(::chown(QFile::encodeName(p).constData(), uid_t(-1), dip->gr_gid), 0);
+            EXPECT_EQ(::chmod(QFile::encodeName(p).constData(), mode_t(mode)), 0);
+        }
+    }
+    ras::LinuxRasOptions options;
+    options.root = root;
+    options.openPath = [&odmowa](const QByteArray& p, int flags) {
+        if (QFile::decodeName(p) == odmowa) {
+            errno = EACCES;
+            return -1;
+        }
+        return ::open(p.constData(), flags);
+    };
+    okno = std::make_unique<TeMain>(std::make_shared<ras::LinuxRas>(options));
+    okno->show();
+    EXPECT_EQ(okno->cbRas->count(), 0);
+    EXPECT_TRUE(okno->lbTaryfa->Text().startsWith(QStringLiteral("Nie mogę odczytać połączeń z folderu ") + folder))
+        << okno->lbTaryfa->Text().toStdString();
+    EXPECT_EQ(okno->lbTaryfa->Text(), k().lbTaryfa);
+    okno->pc->setCurrentIndex(StronaStart);
+    zdjecie("kosztomat-peers-refused.png");
+
+    okno.reset();
+    odmowa = folder + QStringLiteral("/praca");
+    dodajTaryfe(QStringLiteral("tp sa Internet"));
+    dodajItem(QStringLiteral("dom"), QStringLiteral("tp sa Internet"));
+    okno = std::make_unique<TeMain>(std::make_shared<ras::LinuxRas>(options));
+    okno->show();
+    EXPECT_EQ(okno->cbRas->count(), 2);
+    EXPECT_TRUE(okno->lbTaryfa->Text().startsWith(QStringLiteral("Aktualna taryfa: ")));
+    EXPECT_TRUE(okno->lbTaryfa->Text().contains(QStringLiteral("<br>Nie mogę odczytać pliku połączenia praca w folderze ")))
+        << okno->lbTaryfa->Text().toStdString();
+    zdjecie("kosztomat-peer-refused.png");
+}
 
 TEST_F(TeMainTest, TheBackupOptionsCommandOpensWhatTheProgramSets) {
     otworz(SkryptDomPraca);

@@ -4,10 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QSet>
 #include <QProcess>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +105,104 @@ TEST_F(RasLinuxTest, EntriesAreThePeersThatArePlainSafeFiles) {
     QDir().mkpath(root + "etc/ppp/peers/katalog");
     EXPECT_EQ(b->enumEntries(names), 0);
     EXPECT_EQ(names, (QStringList{"Dom", "provider"}));
+}
+
+// What could not be read of the peers is kept, with the errno met and the group that may read
+// it as the file system tells (its permission bits allowing). The refusals are those of a user
+// outside the group, brought by the opener (root meets none).
+TEST_F(RasLinuxTest, PeersThatCannotBeReadAreToldWithTheGroupThatMayReadThem) {
+    const group* dialout = ::getgrnam("dialout");
+    const QString folder = root + "etc/ppp/peers";
+    if (!dialout || ::geteuid() != 0) GTEST_SKIP() << "needs the group dialout and the right to give it";
+    const gid_t gDialout = dialout->gr_gid;
+    QSet<QByteArray> odmowa;  // refused with EACCES
+    int bladFolderu = 0;       // another errno for the folder
+    options.openPath = [&](const QByteArray& p, int flags) {
+        if (odmowa.contains(p) || (bladFolderu && p == QFile::encodeName(folder))) {
+            errno = odmowa.contains(p) ? EACCES : bladFolderu;
+            return -1;
+        }
+        return ::open(p.constData(), flags);
+    };
+    const auto dostep = [](ras::LinuxRas& b, QStringList& names) {
+        names = {"x"};
+        const int kod = b.enumEntries(names);
+        return std::pair{kod, b.phoneBookAccess()};
+    };
+    auto b = backend();
+    QStringList names;
+
+    // No folder, then an empty one: nothing refused.
+    auto [kod, a] = dostep(*b, names);
+    EXPECT_EQ(kod, 0);
+    EXPECT_TRUE(names.isEmpty());
+    EXPECT_EQ(a.folder, folder);
+    EXPECT_FALSE(a.refused());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    std::tie(kod, a) = dostep(*b, names);
+    EXPECT_EQ(kod, 0);
+    EXPECT_FALSE(a.refused());
+
+    // The folder refused: its group, when its bits let the group list it.
+    peer("dom", "connect \"chat '' ATDT0202122 CONNECT ''\"\n");
+    peer("praca", "connect \"chat '' ATDT0209876 CONNECT ''\"\n");
+    odmowa << QFile::encodeName(folder);
+    const struct {
+        gid_t gid;
+        mode_t mode;
+        const char* grupa;
+    } foldery[] = {{gDialout, 02750, "dialout"}, {gDialout, 0700, ""}, {gid_t(4242424), 0750, "dip"}};
+    for (const auto& f : foldery) {
+        SCOPED_TRACE(f.grupa);
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), uid_t(-1), f.gid), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), f.mode), 0);
+        std::tie(kod, a) = dostep(*b, names);
+        EXPECT_EQ(kod, int(ras::errAccessDenied));
+        EXPECT_TRUE(names.isEmpty());
+        EXPECT_EQ(a.folder, folder);
+        EXPECT_EQ(a.folderError, EACCES);
+        EXPECT_TRUE(a.unreadable.isEmpty());
+        EXPECT_EQ(a.group, QString::fromLatin1(f.grupa));
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+
+    // The folder read, one peer refused: it stays an entry, its number unknown, the other read.
+    odmowa = {QFile::encodeName(folder + "/praca")};
+    ASSERT_EQ(::chown(QFile::encodeName(folder + "/praca").constData(), uid_t(-1), gDialout), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + "/praca").constData(), 0640), 0);
+    std::tie(kod, a) = dostep(*b, names);
+    EXPECT_EQ(kod, 0);
+    EXPECT_EQ(names, (QStringList{"dom", "praca"}));
+    EXPECT_EQ(a.folderError, 0);
+    EXPECT_EQ(a.unreadable, QStringList{"praca"});
+    EXPECT_EQ(a.entryError, EACCES);
+    EXPECT_EQ(a.group, QStringLiteral("dialout"));
+    QString number = "x";
+    EXPECT_EQ(b->entryPhoneNumber(QStringLiteral("praca"), number), 0);
+    EXPECT_EQ(number, QString());
+    EXPECT_EQ(b->entryPhoneNumber(QStringLiteral("dom"), number), 0);
+    EXPECT_EQ(number, QStringLiteral("0202122"));
+
+    // Both refused, a group without read access to them.
+    odmowa << QFile::encodeName(folder + "/dom");
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + "/dom").constData(), 0600), 0);
+    std::tie(kod, a) = dostep(*b, names);
+    EXPECT_EQ(names, (QStringList{"dom", "praca"}));
+    EXPECT_EQ(a.unreadable, (QStringList{"dom", "praca"}));
+    EXPECT_EQ(a.group, QString());
+
+    // Another failure of the folder: no group to name. Then all is readable again.
+    odmowa.clear();
+    bladFolderu = EIO;
+    std::tie(kod, a) = dostep(*b, names);
+    EXPECT_EQ(kod, int(ras::errGenFailure));
+    EXPECT_EQ(a.folderError, EIO);
+    EXPECT_EQ(a.group, QString());
+    bladFolderu = 0;
+    std::tie(kod, a) = dostep(*b, names);
+    EXPECT_EQ(kod, 0);
+    EXPECT_FALSE(a.refused());
+    EXPECT_EQ(names.size(), 2);
 }
 
 TEST_F(RasLinuxTest, PhoneNumberFromTheChatCommandOrScript) {
