@@ -1,6 +1,7 @@
 #include "controls/QmvCurrencyEdit.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QValidator>
@@ -78,10 +79,18 @@ TCurrencyEdit::TCurrencyEdit(QWidget* parent) : QLineEdit(parent) {
 
 void TCurrencyEdit::SetValue(int64_t units) {
     const bool changed = units != m_value;
+    const bool taken = units != m_accepted;
     m_value = units;
     m_accepted = units;
     showValue();
     if (changed) emit ValueChanged(m_value);
+    if (taken) emit ValueTaken(units);
+}
+
+void TCurrencyEdit::take(int64_t units) {
+    if (units == m_accepted) return;
+    m_accepted = units;
+    emit ValueTaken(units);
 }
 
 void TCurrencyEdit::SetDisplayFormat(const QString& format) {
@@ -115,7 +124,9 @@ QString TCurrencyEdit::DisplayText() const {
     return number + u' ' + form;
 }
 
-QString TCurrencyEdit::Refusal(int64_t units) const {
+QString TCurrencyEdit::Refusal(int64_t units) const { return RefusalInField(m_field, refusal(units)); }
+
+QString TCurrencyEdit::refusal(int64_t units) const {
     if (m_timeOfDay) {
         const int64_t hhmm = units / 10000;
         if (units % 10000 != 0 || hhmm < 0 || hhmm / 100 > 23 || hhmm % 100 > 59)
@@ -140,7 +151,7 @@ QString TCurrencyEdit::EditText() const {
 }
 
 void TCurrencyEdit::focusInEvent(QFocusEvent* e) {
-    if (!m_editing) m_accepted = m_value;
+    if (!m_editing) take(m_value);
     m_editing = true;
     showValue();
     QLineEdit::focusInEvent(e);
@@ -156,7 +167,7 @@ void TCurrencyEdit::focusOutEvent(QFocusEvent* e) {
     m_editing = false;
     const QString why = Refusal(m_value);
     if (why.isEmpty()) {
-        m_accepted = m_value;
+        take(m_value);
     } else {
         SetValue(m_accepted);
         refuse(why);
@@ -172,12 +183,21 @@ bool TCurrencyEdit::TakeValue() {
     // A value set by the program and not typed over is left as it is.
     const QString why = m_value == m_accepted ? QString() : Refusal(m_value);
     if (why.isEmpty()) {
-        m_accepted = m_value;
+        take(m_value);
         return true;
     }
     SetValue(m_accepted);
     ShowWarning(QLatin1Char('!') + why);
     return false;
+}
+
+void TCurrencyEdit::keyPressEvent(QKeyEvent* e) {
+    // Enter ends the typing; a value refused keeps the key from the window's default button.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !TakeValue()) {
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
 }
 
 void TCurrencyEdit::refuse(const QString& why) {

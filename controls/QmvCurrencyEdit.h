@@ -3,9 +3,10 @@
 // through a display format ("00:00" shows 800 as "08:00", `0.00" zł"` shows 0,3 as "0,30 zł")
 // and, while it has the focus, as a plain number to type over. Typing takes digits, a minus
 // and one decimal comma (a point becomes a comma) with at most DecimalPlaces decimals, or
-// with any number of them, rounded, when RoundTypedDecimals is on. A value typed outside the
-// edit's range, or an hour that is none, is not taken: leaving the edit tells why, and the
-// edit goes back to the value it had.
+// with any number of them, rounded, when RoundTypedDecimals is on. A typed value is taken
+// when the typing ends (leaving the edit, Enter in it, TakeValue). A value typed outside the
+// edit's range, or an hour that is none, is not taken: the edit tells why, naming its field,
+// and goes back to the value it had.
 #include <QLineEdit>
 #include <QStringList>
 #include <cstdint>
@@ -17,8 +18,11 @@ class TCurrencyEdit : public QLineEdit, public ITypedValueEdit {
 public:
     explicit TCurrencyEdit(QWidget* parent = nullptr);
 
-    // The value in 1/10000 (a value of 8 is 80000).
+    // The value in 1/10000 (a value of 8 is 80000), as typed so far.
     int64_t Value() const { return m_value; }
+    // The value last taken: set, or typed and taken when the typing ended. While a value is
+    // typed, the one it would replace.
+    int64_t TakenValue() const { return m_accepted; }
     void SetValue(int64_t units);
     // The whole part of the value.
     int64_t AsInteger() const { return m_value / 10000; }
@@ -51,6 +55,10 @@ public:
     // display format then gives the number alone ("1 minuta", "2 minuty", "5 minut").
     void SetUnitForms(const QString& form1, const QString& form2to4, const QString& form5plus);
 
+    // The field a refusal names ("" for none).
+    void SetFieldName(const QString& name) { m_field = name; }
+    QString FieldName() const { return m_field; }
+
     // Why a value cannot be taken ("" when it can).
     QString Refusal(int64_t units) const;
     // Ends the typing as leaving the edit does, with the reason told at once: false when the
@@ -65,12 +73,17 @@ public:
 signals:
     // The value changed: typed, set, or put back after a value that could not be taken.
     void ValueChanged(int64_t units);
+    // The value taken changed: set, or typed and taken when the typing ended.
+    void ValueTaken(int64_t units);
 
 protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void take(int64_t units);
+    QString refusal(int64_t units) const;
     void typed(const QString& text);
     void showValue();
     void refuse(const QString& why);
@@ -80,6 +93,7 @@ private:
     int64_t m_min = 0;
     int64_t m_max = 0;
     QString m_displayFormat;
+    QString m_field;
     QStringList m_unitForms;
     int m_decimals = 2;
     bool m_round = false;

@@ -31,6 +31,7 @@
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvPanel.h"
 #include "controls/Splash.h"
+#include "controls/TypedValueEdit.h"
 #include "costmeter/KontrolkiKosztomierza.h"
 #include "costmeter/ObrazkiKosztomierza.h"
 #include "costmeter/ObrazkiOperatorow.h"
@@ -328,8 +329,10 @@ QWidget* TeMain::zbudujOpcje() {
         CheckBoxes[QString::fromLatin1(nazwa)] = c;
         return c;
     };
-    auto edycja = [&](const char* nazwa, const QString& format, TZakresEdycji zakres) {
+    QString grupa;  // the heading over the edits, for the field names of their refusals
+    auto edycja = [&](const char* nazwa, const QString& format, TZakresEdycji zakres, const QString& pole) {
         auto* e = Nazwany(new TCurrencyEdit(s), nazwa);
+        e->SetFieldName(grupa + QStringLiteral(" – ") + pole);
         // Minutes and hours in their number forms ("1 godzina", "2 godziny", "7 godzin").
         if (format == FormatMinut) {
             e->SetDisplayFormat(QStringLiteral("0"));
@@ -348,6 +351,7 @@ QWidget* TeMain::zbudujOpcje() {
     };
     int w = 0;
     auto naglowek = [&](const QString& tekst) {
+        grupa = tekst;
         auto* l = new QLabel(QStringLiteral("<b>") + tekst + QStringLiteral("</b>"), s);
         g->addWidget(l, w++, 0, 1, 2);
     };
@@ -359,11 +363,14 @@ QWidget* TeMain::zbudujOpcje() {
     g->addWidget(flaga("cbPotwierdzajRozlaczanie", QStringLiteral("każ potwierdzać rozłączanie")), w++, 0, 1, 2);
     naglowek(QStringLiteral("Limity kosztów"));
     g->addWidget(flaga("cbLImitDzienny", QStringLiteral("limit dzienny:")), w, 0);
-    g->addWidget(edycja("ceLImitDzienny", FormatLimituKwoty, ZakresLimituDziennego), w++, 1);
+    g->addWidget(edycja("ceLImitDzienny", FormatLimituKwoty, ZakresLimituDziennego, QStringLiteral("limit dzienny")),
+                 w++, 1);
     g->addWidget(flaga("cbLimitTygodniowy", QStringLiteral("7-dniowy:")), w, 0);
-    g->addWidget(edycja("ceLimitTygodniowy", FormatLimituKwoty, ZakresLimituTygodniowego), w++, 1);
+    g->addWidget(edycja("ceLimitTygodniowy", FormatLimituKwoty, ZakresLimituTygodniowego, QStringLiteral("7-dniowy")),
+                 w++, 1);
     g->addWidget(flaga("cbLimitMiesieczny", QStringLiteral("miesięczny:")), w, 0);
-    g->addWidget(edycja("ceLimitMiesieczny", FormatLimituKwoty, ZakresLimituMiesiecznego), w++, 1);
+    g->addWidget(edycja("ceLimitMiesieczny", FormatLimituKwoty, ZakresLimituMiesiecznego, QStringLiteral("miesięczny")),
+                 w++, 1);
     g->addWidget(flaga("cbNieLaczGdyPrzekroczonoLimit", QStringLiteral("gdy przekroczę limit, odmawiaj łączenia")), w++, 0,
                  1, 2);
     g->addWidget(
@@ -371,11 +378,13 @@ QWidget* TeMain::zbudujOpcje() {
         1, 2);
     naglowek(QStringLiteral("Limity czasu"));
     g->addWidget(flaga("cbLimitCzasuDzienny", QStringLiteral("dziennie:")), w, 0);
-    g->addWidget(edycja("ceLimitCzasuDzienny", FormatMinut, ZakresCzasuDziennego), w++, 1);
+    g->addWidget(edycja("ceLimitCzasuDzienny", FormatMinut, ZakresCzasuDziennego, QStringLiteral("dziennie")), w++, 1);
     g->addWidget(flaga("cbLimitCzasuTygodniowy", QStringLiteral("tygodniowo:")), w, 0);
-    g->addWidget(edycja("ceLimitCzasuTygodniowy", FormatGodzin, ZakresCzasuTygodniowego), w++, 1);
+    g->addWidget(edycja("ceLimitCzasuTygodniowy", FormatGodzin, ZakresCzasuTygodniowego, QStringLiteral("tygodniowo")),
+                 w++, 1);
     g->addWidget(flaga("cbLimitCzasuMiesieczny", QStringLiteral("miesięcznie:")), w, 0);
-    g->addWidget(edycja("ceLimitCzasuMiesieczny", FormatGodzin, ZakresCzasuMiesiecznego), w++, 1);
+    g->addWidget(edycja("ceLimitCzasuMiesieczny", FormatGodzin, ZakresCzasuMiesiecznego, QStringLiteral("miesięcznie")),
+                 w++, 1);
     naglowek(QStringLiteral("Podsumowania"));
     g->addWidget(flaga("cbRaportNaStarcie", QStringLiteral("pokaż krótki raport na starcie ")), w++, 0, 1, 2);
     g->addWidget(flaga("cbRaportPrzyZamykaniu", QStringLiteral("przy zamykaniu programu")), w++, 0, 1, 2);
@@ -391,18 +400,15 @@ QWidget* TeMain::zbudujOpcje() {
                     else if (nazwa == QStringLiteral("cbAutostart")) m_c->cbAutostartClick();
                 }));
     }
-    for (auto& [n, e] : Edits) connect(e, &TCurrencyEdit::ValueChanged, this, Guarded([this] { opcjaZmieniona(); }));
+    // A typed value counts once the edit takes it, when the typing ends.
+    for (auto& [n, e] : Edits) connect(e, &TCurrencyEdit::ValueTaken, this, Guarded([this] { opcjaZmieniona(); }));
     return s;
 }
 
 void TeMain::opcjaZmieniona() {
     TOpcjeKosztomierza& o = m_c->Opcje;
     auto c = [this](const char* n) { return CheckBoxes.at(QString::fromLatin1(n))->isChecked(); };
-    // A value being typed counts once the edit can take it.
-    auto v = [this](const char* n, TMoney obecna) {
-        const TCurrencyEdit* e = Edits.at(QString::fromLatin1(n));
-        return e->Refusal(e->Value()).isEmpty() ? e->Value() : obecna;
-    };
+    auto v = [this](const char* n) { return Edits.at(QString::fromLatin1(n))->TakenValue(); };
     o.cbIkonkawTrayu = c("cbIkonkawTrayu");
     o.cbAutostart = c("cbAutostart");
     o.cbJakoIkonke = c("cbJakoIkonke");
@@ -419,12 +425,12 @@ void TeMain::opcjaZmieniona() {
     o.cbLimitCzasuTygodniowy = c("cbLimitCzasuTygodniowy");
     o.cbLimitCzasuMiesieczny = c("cbLimitCzasuMiesieczny");
     o.cbPotwierdzajRozlaczanie = c("cbPotwierdzajRozlaczanie");
-    o.ceLImitDzienny = v("ceLImitDzienny", o.ceLImitDzienny);
-    o.ceLimitTygodniowy = v("ceLimitTygodniowy", o.ceLimitTygodniowy);
-    o.ceLimitMiesieczny = v("ceLimitMiesieczny", o.ceLimitMiesieczny);
-    o.ceLimitCzasuDzienny = v("ceLimitCzasuDzienny", o.ceLimitCzasuDzienny);
-    o.ceLimitCzasuTygodniowy = v("ceLimitCzasuTygodniowy", o.ceLimitCzasuTygodniowy);
-    o.ceLimitCzasuMiesieczny = v("ceLimitCzasuMiesieczny", o.ceLimitCzasuMiesieczny);
+    o.ceLImitDzienny = v("ceLImitDzienny");
+    o.ceLimitTygodniowy = v("ceLimitTygodniowy");
+    o.ceLimitMiesieczny = v("ceLimitMiesieczny");
+    o.ceLimitCzasuDzienny = v("ceLimitCzasuDzienny");
+    o.ceLimitCzasuTygodniowy = v("ceLimitCzasuTygodniowy");
+    o.ceLimitCzasuMiesieczny = v("ceLimitCzasuMiesieczny");
 }
 
 void TeMain::zbudujMenu() {
@@ -651,6 +657,8 @@ void TeMain::showEvent(QShowEvent* e) {
 
 void TeMain::closeEvent(QCloseEvent* e) {
     if (!m_zamkniete) {
+        // A value still being typed is taken, or told and left as it was, before anything goes.
+        TakeTypedValuesAtClose(this);
         try {
             m_c->FormCloseQuery();
         } catch (...) {
@@ -666,6 +674,7 @@ void TeMain::closeEvent(QCloseEvent* e) {
 void TeMain::zakoncz() {
     if (m_zamkniete) return;
     m_zamkniete = true;
+    TakeTypedValuesAtClose(this);
     ZapiszPolozenieOkna(normalGeometry(), isMaximized());
     // A file the last saves cannot write is told once, with its copy, as the program ends.
     BeginSavesAtClose();

@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -24,6 +23,7 @@
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvModal.h"
 #include "controls/QmvPanel.h"
+#include "controls/TypedValueEdit.h"
 #include "maintenance/DuzaKopiaZapasowa.h"
 #include "maintenance/KonserwacjaLog.h"
 #include "platform/QmvFonts.h"
@@ -50,11 +50,13 @@ TqmvHtmlLabel* objasnienie(const QString& tekst, QWidget* rodzic) {
     return l;
 }
 
-QSpinBox* liczbaDni(const char* nazwa, const QString& przed, QWidget* rodzic) {
-    auto* e = nazwany(new QSpinBox(rodzic), nazwa);
+// A number of days shown inside its sentence; a refusal names the page and the sentence.
+TTypedSpinBox* liczbaDni(const char* nazwa, const QString& strona, const QString& przed, QWidget* rodzic) {
+    auto* e = nazwany(new TTypedSpinBox(rodzic), nazwa);
     e->setRange(0, 9999);
     e->setPrefix(przed);
     e->setSuffix(QStringLiteral(" dni"));
+    e->SetFieldName(strona + QStringLiteral(" – ") + przed + QStringLiteral("…") + e->suffix());
     return e;
 }
 
@@ -150,7 +152,8 @@ TeOpcjeKopiiZapasowych::TeOpcjeKopiiZapasowych(QWidget* parent) : QDialog(parent
                                             "zmieniać w naszych programach. Jego nazwa zawiera datę i godzinę "
                                             "wykonania kopii."),
                              tsDuzeKopie));
-    ceDuzeKopieCoDni = liczbaDni("ceDuzeKopieCoDni", QStringLiteral("twórz nową kopię zapasową co "), tsDuzeKopie);
+    ceDuzeKopieCoDni = liczbaDni("ceDuzeKopieCoDni", QStringLiteral("Duże kopie"),
+                                 QStringLiteral("twórz nową kopię zapasową co "), tsDuzeKopie);
     d->addWidget(ceDuzeKopieCoDni, 0, Qt::AlignLeft);
     cbUsuwajDuzeKopieAutomaytcznie = nazwany(
         new TqmvHtmlRadioButton(QStringLiteral("usuwaj <b>automatycznie</b> stare kopie"), tsDuzeKopie),
@@ -171,7 +174,8 @@ TeOpcjeKopiiZapasowych::TeOpcjeKopiiZapasowych(QWidget* parent) : QDialog(parent
     d->addWidget(cbUsuwajDuzeKopieNieUsuwaj);
     d->addWidget(objasnienie(QStringLiteral("Nieusunięte kopie zajmują miejsce na dysku."), tsDuzeKopie));
     ceUsuwajDuzeKopieStarszeNiz =
-        liczbaDni("ceUsuwajDuzeKopieStarszeNiz", QStringLiteral("usuwaj kopie starsze niż "), tsDuzeKopie);
+        liczbaDni("ceUsuwajDuzeKopieStarszeNiz", QStringLiteral("Duże kopie"),
+                  QStringLiteral("usuwaj kopie starsze niż "), tsDuzeKopie);
     d->addWidget(ceUsuwajDuzeKopieStarszeNiz, 0, Qt::AlignLeft);
     d->addStretch(1);
     bAnuluj = przycisk("bAnuluj", QStringLiteral("Pokaż zawartość folderu..."), tsDuzeKopie);
@@ -200,7 +204,8 @@ TeOpcjeKopiiZapasowych::TeOpcjeKopiiZapasowych(QWidget* parent) : QDialog(parent
     m->addWidget(cbUsuwajMaleKopieNieUsuwaj);
     m->addWidget(objasnienie(QStringLiteral("Nieusunięte kopie zajmują miejsce na dysku."), tsMaleKopie));
     ceUsuwajMaleKopieStarszeNiz =
-        liczbaDni("ceUsuwajMaleKopieStarszeNiz", QStringLiteral("usuwaj kopie starsze niż "), tsMaleKopie);
+        liczbaDni("ceUsuwajMaleKopieStarszeNiz", QStringLiteral("Małe kopie"),
+                  QStringLiteral("usuwaj kopie starsze niż "), tsMaleKopie);
     m->addWidget(ceUsuwajMaleKopieStarszeNiz, 0, Qt::AlignLeft);
     m->addStretch(1);
     pc->addTab(tsMaleKopie, QStringLiteral("Małe kopie"));
@@ -234,10 +239,16 @@ TeOpcjeKopiiZapasowych::TeOpcjeKopiiZapasowych(QWidget* parent) : QDialog(parent
 
 TeOpcjeKopiiZapasowych::~TeOpcjeKopiiZapasowych() {
     try {
+        TakeTypedValuesAtClose(this);
         zapisz();
     } catch (...) {
         qCWarning(lcKonserwacja) << "The backup settings were not saved:" << ExceptionMessage(std::current_exception());
     }
+}
+
+void TeOpcjeKopiiZapasowych::done(int r) {
+    TakeTypedValuesAtClose(this);
+    QDialog::done(r);
 }
 
 void TeOpcjeKopiiZapasowych::wczytaj() {

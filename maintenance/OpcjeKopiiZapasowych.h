@@ -6,10 +6,10 @@
 #include <functional>
 
 #include "base/KopieZapasowe.h"
+#include "controls/TypedValueEdit.h"
 
 class QLineEdit;
 class QMenu;
-class QSpinBox;
 class QTabWidget;
 class TqmvClickableLabel;
 class TqmvColorButton;
@@ -29,8 +29,10 @@ class TeOpcjeKopiiZapasowych : public QDialog {
     Q_OBJECT
 public:
     explicit TeOpcjeKopiiZapasowych(QWidget* parent = nullptr);
-    // The settings go back (all nine) however the window closes.
+    // The settings go back (all nine) however the window closes; a number still being typed
+    // goes with them when it can be taken, else it is told and the number before it goes.
     ~TeOpcjeKopiiZapasowych() override;
+    void done(int r) override;
 
     // Fills the restore list from the backup folder.
     void PokazKopie();
@@ -49,13 +51,13 @@ public:
     QLineEdit* deLokalizacja;
     TqmvColorButton* bWybierzFolder;
     TqmvHtmlCheckBox* cbDuzeKopie;
-    QSpinBox* ceDuzeKopieCoDni;
+    TTypedSpinBox* ceDuzeKopieCoDni;
     TqmvHtmlRadioButton *cbUsuwajDuzeKopieAutomaytcznie, *cbUsuwajDuzeKopieZapytaj, *cbUsuwajDuzeKopieNieUsuwaj;
-    QSpinBox* ceUsuwajDuzeKopieStarszeNiz;
+    TTypedSpinBox* ceUsuwajDuzeKopieStarszeNiz;
     TqmvColorButton* bAnuluj;
     TqmvHtmlCheckBox* cbMaleKopie;
     TqmvHtmlRadioButton *cbUsuwajMaleKopieAutomatycznie, *cbUsuwajMaleKopieNieUsuwaj;
-    QSpinBox* ceUsuwajMaleKopieStarszeNiz;
+    TTypedSpinBox* ceUsuwajMaleKopieStarszeNiz;
     TqmvHtmlLabel* lbDostepneKopie;
     TqmvHTMListbox* lbKopieZapasowe;
     TqmvColorButton* bZamknij;

@@ -37,6 +37,7 @@
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvPanel.h"
 #include "controls/Splash.h"
+#include "controls/TypedValueEdit.h"
 #include "scheduler/edycjanotatki.h"
 
 namespace zapamietak {
@@ -337,6 +338,7 @@ QWidget* TeMain::buildOptionsPage() {
     cePrzypomnijKiedy->SetDecimalPlaces(0);
     // Up to a day ahead; a negative lead is refused with a message.
     cePrzypomnijKiedy->SetRange(0, int64_t(24 * 60) * 10000);
+    cePrzypomnijKiedy->SetFieldName(QStringLiteral("przypominaj komunikatem... min. wcześniej"));
     cePrzypomnijKiedy->setFixedWidth(140);
     auto* uwaga = new TqmvHtmlLabel(
         QStringLiteral("Przypominanie działa tylko dla tych wpisów, dla których zaznaczyłeś opcję przypomnienia"),
@@ -382,7 +384,8 @@ QWidget* TeMain::buildOptionsPage() {
                     optionsChanged();
                     cbAutostartClick();
                 }));
-    connect(cePrzypomnijKiedy, &TCurrencyEdit::ValueChanged, this, Guarded([this] { optionsChanged(); }));
+    // A typed lead counts once the edit takes it, when the typing ends.
+    connect(cePrzypomnijKiedy, &TCurrencyEdit::ValueTaken, this, Guarded([this] { optionsChanged(); }));
     return page;
 }
 
@@ -481,9 +484,7 @@ TOpcjeZapamietaka TeMain::opcjeZKontrolek() const {
     o.TylkoGdyCosSieDzieje = cbTYlkoGdyCosSieDzieje->isChecked();
     o.PrzypominajKomunikatem = cbPrzypominajKomunikatem->isChecked();
     o.PlikMuzyki = ePrzypominajWAV->text();
-    // A lead being typed counts once it can be taken.
-    if (cePrzypomnijKiedy->Refusal(cePrzypomnijKiedy->Value()).isEmpty())
-        o.PrzypomnijKiedy = int(cePrzypomnijKiedy->AsInteger());
+    o.PrzypomnijKiedy = int(cePrzypomnijKiedy->TakenValue() / 10000);
     o.PrzypominajWAV = cbPrzypominajWAV->isChecked();
     o.PrzypomnienieGdyAutostartIkona = cbPrzypomnienieGdyAutostartIkona->isChecked();
     o.PrzypomnienieJuzNaStarcie = cbPrzypomnienieJuzNaStarcie->isChecked();
@@ -653,6 +654,8 @@ void TeMain::trayDblClick() { m_c->trayDblClick(); }
 void TeMain::Zamknij1Click() { m_c->Zamknij1Click(); }
 
 void TeMain::closeEvent(QCloseEvent* e) {
+    // A value still being typed is taken, or told and left as it was, before the options go.
+    TakeTypedValuesAtClose(this);
     if (!m_c->FormCloseQuery(e->spontaneous())) {
         e->ignore();
         return;

@@ -1,5 +1,5 @@
 // A value an edit refuses holds back the buttons that take the window's values, whichever
-// comes first: the click or the edit's focus-out.
+// comes first: the click or the edit's focus-out; a value is taken when the typing ends.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -121,4 +121,126 @@ TEST_F(TypedValueEditTest, EditsOfAWindowOverItAreNotAsked) {
     EXPECT_FALSE(TakeTypedValues(e));
     EXPECT_EQ(e->AsInteger(), 5);
     EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!Wpisz wartość od 1 do 31.")});
+}
+
+namespace {
+
+// The same window with the day in a spin box ("co 5 dni").
+struct OknoSpin {
+    OknoSpin() {
+        auto* u = new QHBoxLayout(&d);
+        dni = new TTypedSpinBox(&d);
+        dni->setRange(1, 31);
+        dni->setPrefix(QStringLiteral("co "));
+        dni->setSuffix(QStringLiteral(" dni"));
+        dni->setValue(5);
+        dni->SetFieldName(QStringLiteral("dzień"));
+        ok = new TqmvColorButton(bkOK, &d);
+        zastosuj = new TqmvColorButton(QStringLiteral("&Zastosuj"), &d);
+        zastosuj->SetTakesValues(true);
+        for (QWidget* w : {static_cast<QWidget*>(dni), static_cast<QWidget*>(ok), static_cast<QWidget*>(zastosuj)})
+            u->addWidget(w);
+        for (TqmvColorButton* b : {ok, zastosuj})
+            QObject::connect(b, &TqmvCustomColorButton::OnClick, [this, b] { klikniete << b->text(); });
+        QObject::connect(dni, &QSpinBox::valueChanged, [this](int v) { zmiany << v; });
+        d.show();
+        d.activateWindow();
+    }
+
+    QDialog d;
+    TTypedSpinBox* dni;
+    TqmvColorButton *ok, *zastosuj;
+    QStringList klikniete;
+    QList<int> zmiany;
+};
+
+}  // namespace
+
+TEST_F(TypedValueEditTest, SpinBoxRefusesANumberOutOfItsRangeWhicheverComesFirst) {
+    const QString odmowa = QStringLiteral("!W polu „dzień” wpisz wartość od 1 do 31.");
+    OknoSpin o;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&o.d));
+    for (TqmvColorButton* b : {o.ok, o.zastosuj}) {
+        for (Kolejnosc k : WszystkieKolejnosci) {
+            if (k == Kolejnosc::Enter && !b->isDefault()) continue;
+            SCOPED_TRACE(b->text().toStdString() + ", " + NazwaKolejnosci(k));
+            // "4" of "45" is in the range: not even that part is taken.
+            EXPECT_TRUE(WpiszIKliknij(o.dni, QStringLiteral("45"), b, k, warnings));
+            EXPECT_EQ(warnings.texts(), QStringList{odmowa});
+            EXPECT_EQ(warnings.mostOpen, 1);
+            EXPECT_EQ(o.klikniete, QStringList());
+            EXPECT_EQ(o.zmiany, QList<int>());
+            EXPECT_EQ(o.dni->value(), 5);
+            EXPECT_EQ(o.dni->text(), QStringLiteral("co 5 dni"));
+            EXPECT_TRUE(o.dni->hasFocus());  // back to be mended
+        }
+    }
+}
+
+TEST_F(TypedValueEditTest, SpinBoxTakesAnAllowedNumberWhenTheTypingEnds) {
+    OknoSpin o;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&o.d));
+    int przyZastosuj = 0;
+    QObject::connect(o.zastosuj, &TqmvCustomColorButton::OnClick, [&] { przyZastosuj = o.dni->value(); });
+    EXPECT_TRUE(WpiszIKliknij(o.dni, QStringLiteral("12"), o.zastosuj, Kolejnosc::Klik, warnings));
+    EXPECT_EQ(przyZastosuj, 12);
+    o.dni->setFocus(Qt::TabFocusReason);
+    o.dni->selectAll();
+    type(o.dni, QStringLiteral("31"));
+    EXPECT_EQ(o.dni->value(), 12);  // not yet: the typing goes on
+    QTest::keyClick(o.dni, Qt::Key_Tab);
+    EXPECT_EQ(o.dni->value(), 31);
+    // The arrows step from a number in the range; a number out of it is refused first.
+    o.dni->setFocus(Qt::TabFocusReason);
+    o.dni->selectAll();
+    type(o.dni, QStringLiteral("99"));
+    QTest::keyClick(o.dni, Qt::Key_Down);
+    EXPECT_EQ(o.dni->value(), 31);
+    EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!W polu „dzień” wpisz wartość od 1 do 31.")});
+    EXPECT_EQ(o.zmiany, (QList<int>{12, 31}));
+}
+
+TEST_F(TypedValueEditTest, CurrencyEditTakesItsValueWhenTheTypingEndsAndNamesItsField) {
+    // No window button waits for the value (an options page applied as it changes).
+    QWidget strona;
+    auto* u = new QHBoxLayout(&strona);
+    auto* e = new TCurrencyEdit(&strona);
+    e->SetDecimalPlaces(0);
+    e->SetRange(10000, 3600000);
+    e->SetAsInteger(90);
+    e->SetFieldName(QStringLiteral("Limity czasu – dziennie"));
+    auto* inne = new TCurrencyEdit(&strona);
+    u->addWidget(e);
+    u->addWidget(inne);
+    QList<int64_t> wziete;
+    QObject::connect(e, &TCurrencyEdit::ValueTaken, [&](int64_t v) { wziete << v / 10000; });
+    strona.show();
+    strona.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&strona));
+
+    for (const char* koniec : {"Enter", "Tab"}) {
+        SCOPED_TRACE(koniec);
+        warnings.clear();
+        wziete.clear();
+        e->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        type(e, QStringLiteral("1000"));
+        EXPECT_EQ(e->TakenValue(), 900000);  // "100" of it was in the range
+        QTest::keyClick(e, QByteArray(koniec) == "Enter" ? Qt::Key_Return : Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(warnings.texts(),
+                  QStringList{QStringLiteral("!W polu „Limity czasu – dziennie” wpisz wartość od 1 do 360.")});
+        EXPECT_EQ(e->AsInteger(), 90);
+        EXPECT_EQ(wziete, QList<int64_t>());
+
+        warnings.clear();
+        e->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        type(e, QStringLiteral("120"));
+        EXPECT_EQ(wziete, QList<int64_t>());
+        QTest::keyClick(e, QByteArray(koniec) == "Enter" ? Qt::Key_Return : Qt::Key_Tab);
+        EXPECT_EQ(wziete, QList<int64_t>{120});
+        EXPECT_EQ(warnings.count(), 0);
+        e->SetAsInteger(90);
+    }
 }

@@ -11,6 +11,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <QCloseEvent>
 #include <functional>
 
 #include <fcntl.h>
@@ -21,6 +23,8 @@
 #include <cerrno>
 
 #include "KosztomierzFixture.h"
+#include "base/QmvRegistry.h"
+#include "common/ZrzutUstawien.h"
 #include "base/SaveLedger.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvCurrencyEdit.h"
@@ -187,7 +191,8 @@ TEST_F(TeMainTest, BadValuesTypedInTheOptionsAreToldAndNotTaken) {
     EXPECT_EQ(k().Opcje.ceLImitDzienny, 10 * JednostekNaZloty);  // not even while typed
     okno->CheckBoxes.at(QStringLiteral("cbLImitDzienny"))->setFocus();
     QCoreApplication::processEvents();
-    EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!Wpisz wartość od 2 do 999 999 999.")});
+    EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral(
+                                 "!W polu „Limity kosztów – limit dzienny” wpisz wartość od 2 do 999 999 999.")});
     EXPECT_EQ(limit->Value(), 10 * JednostekNaZloty);
     EXPECT_EQ(k().Opcje.ceLImitDzienny, 10 * JednostekNaZloty);
     EXPECT_TRUE(limit->hasFocus());  // back to be mended
@@ -208,6 +213,140 @@ TEST_F(TeMainTest, BadValuesTypedInTheOptionsAreToldAndNotTaken) {
     EXPECT_EQ(okno->Akcje.at(QStringLiteral("Ustawtaryfdlabiecegopoaczenia1Click"))->text(),
               QStringLiteral("Ustaw taryfę dla bieżącego połączenia..."));
     zdjecie("kosztomat-opcje-zle.png");
+}
+
+// The close button of the title bar: the close comes from the window system.
+inline void zamknijJakPasekTytulu(QWidget& w) {
+    QCloseEvent e;
+    QCoreApplication::sendEvent(w.windowHandle(), &e);
+}
+
+// How the typing in an options edit ends: in the edit (Enter), by leaving it (Tab, a click
+// on another edit), or by the program's end with the typing still on ("Plik" → "Wyjście",
+// "Zamknij" of the tray's menu, the title bar's close button).
+enum class KoniecPisania { Enter, Tab, Mysz, PlikWyjscie, Tray, Zamkniecie };
+const KoniecPisania kKonce[] = {KoniecPisania::Enter,       KoniecPisania::Tab,  KoniecPisania::Mysz,
+                                KoniecPisania::PlikWyjscie, KoniecPisania::Tray, KoniecPisania::Zamkniecie};
+const char* nazwaKonca(KoniecPisania k) {
+    switch (k) {
+        case KoniecPisania::Enter: return "Enter";
+        case KoniecPisania::Tab: return "Tab";
+        case KoniecPisania::Mysz: return "klik w inne pole";
+        case KoniecPisania::PlikWyjscie: return "Plik, Wyjście";
+        case KoniecPisania::Tray: return "Zamknij w menu ikonki";
+        case KoniecPisania::Zamkniecie: return "zamknięcie okna";
+    }
+    return "";
+}
+
+// The edits of the options page: a value out of the range (a part of it typed is in the
+// range) with its refusal, and an allowed one.
+struct EdycjaOpcji {
+    const char* nazwa;
+    TMoney TOpcjeKosztomierza::*pole;
+    const char* odrzucona;
+    const char* odmowa;
+    const char* dozwolona;
+    TMoney wartosc;
+};
+const EdycjaOpcji kEdycjeOpcji[] = {
+    {"ceLImitDzienny", &TOpcjeKosztomierza::ceLImitDzienny, "1000000000",
+     "!W polu „Limity kosztów – limit dzienny” wpisz wartość od 2 do 999 999 999.", "25,5", 255000},
+    {"ceLimitTygodniowy", &TOpcjeKosztomierza::ceLimitTygodniowy, "1000000000",
+     "!W polu „Limity kosztów – 7-dniowy” wpisz wartość od 10 do 999 999 999.", "60", 600000},
+    {"ceLimitMiesieczny", &TOpcjeKosztomierza::ceLimitMiesieczny, "5",
+     "!W polu „Limity kosztów – miesięczny” wpisz wartość od 40 do 999 999 999.", "250", 2500000},
+    {"ceLimitCzasuDzienny", &TOpcjeKosztomierza::ceLimitCzasuDzienny, "1000",
+     "!W polu „Limity czasu – dziennie” wpisz wartość od 1 do 360.", "120", 1200000},
+    {"ceLimitCzasuTygodniowy", &TOpcjeKosztomierza::ceLimitCzasuTygodniowy, "100",
+     "!W polu „Limity czasu – tygodniowo” wpisz wartość od 1 do 56.", "12", 120000},
+    {"ceLimitCzasuMiesieczny", &TOpcjeKosztomierza::ceLimitCzasuMiesieczny, "1000",
+     "!W polu „Limity czasu – miesięcznie” wpisz wartość od 1 do 248.", "100", 1000000},
+};
+
+class OpcjeTeMainTest : public TeMainTest {
+protected:
+    // The options section as a window opened on an empty one writes it when closed untouched.
+    void SetUp() override {
+        TeMainTest::SetUp();
+        ASSERT_TRUE(sim->parseScript(SkryptDomPraca));
+        otworzOpcje();
+        okno->close();
+        wzor = ZrzutSekcji(SekcjaKosztomierza);
+        ASSERT_FALSE(wzor.isEmpty());
+    }
+    void otworzOpcje() {
+        okno.reset();
+        DeleteRegKey(HKCU, QmvRegKey + u'\\' + SekcjaKosztomierza);
+        okno = std::make_unique<TeMain>(sim);
+        okno->show();
+        okno->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(okno.get()));
+        okno->pc->setCurrentIndex(StronaOpcje);
+        warnings.clear();
+    }
+    // Types over the edit's text, one key at a time, the edit not left.
+    static void wpiszWPole(TCurrencyEdit* e, const char* tekst) {
+        e->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        for (const char* c = tekst; *c; ++c) QTest::keyClick(e, *c);
+    }
+    // Ends the typing in that order; the program ends afterwards if the order did not end it.
+    void zakoncz(TCurrencyEdit* e, KoniecPisania k) {
+        TCurrencyEdit* inne = okno->Edits.at(QString::fromLatin1(
+            e->objectName() == QStringLiteral("ceLImitDzienny") ? "ceLimitTygodniowy" : "ceLImitDzienny"));
+        switch (k) {
+            case KoniecPisania::Enter: QTest::keyClick(e, Qt::Key_Return); break;
+            case KoniecPisania::Tab: QTest::keyClick(e, Qt::Key_Tab); break;
+            case KoniecPisania::Mysz: QTest::mouseClick(inne, Qt::LeftButton); break;
+            case KoniecPisania::PlikWyjscie: okno->Akcje.at(QStringLiteral("Wyjcie1Click"))->trigger(); break;
+            case KoniecPisania::Tray:
+                okno->PopupMenu1->findChild<QAction*>(QStringLiteral("Wyjcie1ClickPopup"))->trigger();
+                break;
+            case KoniecPisania::Zamkniecie: zamknijJakPasekTytulu(*okno); break;
+        }
+        QCoreApplication::processEvents();
+        if (okno->isVisible()) okno->Akcje.at(QStringLiteral("Wyjcie1Click"))->trigger();
+        ASSERT_FALSE(okno->isVisible());
+    }
+
+    QStringList wzor;
+};
+
+// A value out of an edit's range is never taken, not even the part of it typed first: the
+// settings keep what they held, the refusal is told once and the edit shows the value it had.
+TEST_F(OpcjeTeMainTest, ARefusedValueIsNeverStoredHoweverTheTypingEnds) {
+    for (const EdycjaOpcji& p : kEdycjeOpcji) {
+        for (KoniecPisania koniec : kKonce) {
+            SCOPED_TRACE(std::string(p.nazwa) + ", " + nazwaKonca(koniec));
+            otworzOpcje();
+            TCurrencyEdit* e = okno->Edits.at(QString::fromLatin1(p.nazwa));
+            const TMoney przed = e->Value();
+            wpiszWPole(e, p.odrzucona);
+            EXPECT_EQ(k().Opcje.*p.pole, przed);  // not while typed either
+            zakoncz(e, koniec);
+            EXPECT_EQ(ZrzutSekcji(SekcjaKosztomierza), wzor);
+            EXPECT_EQ(WczytajOpcjeKosztomierza().*p.pole, przed);
+            EXPECT_EQ(warnings.texts(), QStringList{QString::fromUtf8(p.odmowa)});
+            EXPECT_EQ(e->Value(), przed);
+            EXPECT_TRUE(e->text() == e->EditText() || e->text() == e->DisplayText()) << e->text().toStdString();
+        }
+    }
+}
+
+TEST_F(OpcjeTeMainTest, AnAllowedValueIsStoredHoweverTheTypingEnds) {
+    for (const EdycjaOpcji& p : kEdycjeOpcji) {
+        for (KoniecPisania koniec : kKonce) {
+            SCOPED_TRACE(std::string(p.nazwa) + ", " + nazwaKonca(koniec));
+            otworzOpcje();
+            TCurrencyEdit* e = okno->Edits.at(QString::fromLatin1(p.nazwa));
+            wpiszWPole(e, p.dozwolona);
+            zakoncz(e, koniec);
+            EXPECT_EQ(WczytajOpcjeKosztomierza().*p.pole, p.wartosc);
+            EXPECT_EQ(k().Opcje.*p.pole, p.wartosc);
+            EXPECT_EQ(warnings.count(), 0) << warnings.lastText().toStdString();
+        }
+    }
 }
 
 // "Połącz" on the Linux backend over a fixture tree, for a peer whose secret pppd keeps: each

@@ -10,10 +10,15 @@
 #include <QApplication>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QKeyEvent>
+#include <QCloseEvent>
+#include <QWindow>
+#include <functional>
 
 #include "base/KopieZapasowe.h"
 #include "base/QmvRegistry.h"
 #include "common/QmvTestEnv.h"
+#include "common/ZrzutUstawien.h"
 #include "controls/QmvClickableLabel.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvHtmlLabel.h"
@@ -42,6 +47,103 @@ protected:
         QmvTest::TearDown();
     }
     QString kopie() const { return env->root() + QStringLiteral("/kopie/"); }
+};
+
+
+// The close button of the title bar: the close comes from the window system.
+inline void zamknijJakPasekTytulu(QWidget& w) {
+    QCloseEvent e;
+    QApplication::sendEvent(w.windowHandle(), &e);
+}
+
+// How the typing of a number of days ends: in the box (Enter), by leaving it (Tab), or by
+// closing the window with the typing still on (its "Zamknij" button, which keeps it open
+// while the number is refused, then the title bar; the title bar's close button; the window
+// destroyed with its owner).
+enum class KoniecPisania { Enter, Tab, Zamknij, Zamkniecie, Zniszczenie };
+const std::pair<KoniecPisania, const char*> kKonce[] = {
+    {KoniecPisania::Enter, "Enter"},
+    {KoniecPisania::Tab, "Tab"},
+    {KoniecPisania::Zamknij, "Zamknij"},
+    {KoniecPisania::Zamkniecie, "zamknięcie okna"},
+    {KoniecPisania::Zniszczenie, "zniszczenie okna"},
+};
+
+// The number boxes of the window with their page and refusal.
+struct LiczbaDni {
+    QSpinBox* (*pole)(TeOpcjeKopiiZapasowych&);
+    QWidget* (*strona)(TeOpcjeKopiiZapasowych&);
+    int TUstawieniaKopii::*ustawienie;
+    const char* odmowa;
+};
+const LiczbaDni kLiczbyDni[] = {
+    {[](TeOpcjeKopiiZapasowych& o) -> QSpinBox* { return o.ceDuzeKopieCoDni; },
+     [](TeOpcjeKopiiZapasowych& o) { return o.tsDuzeKopie; }, &TUstawieniaKopii::DuzeKopieCoDni,
+     "!W polu „Duże kopie – twórz nową kopię zapasową co … dni” wpisz wartość od 0 do 9 999."},
+    {[](TeOpcjeKopiiZapasowych& o) -> QSpinBox* { return o.ceUsuwajDuzeKopieStarszeNiz; },
+     [](TeOpcjeKopiiZapasowych& o) { return o.tsDuzeKopie; }, &TUstawieniaKopii::KasujDuzeKopiePoDniach,
+     "!W polu „Duże kopie – usuwaj kopie starsze niż … dni” wpisz wartość od 0 do 9 999."},
+    {[](TeOpcjeKopiiZapasowych& o) -> QSpinBox* { return o.ceUsuwajMaleKopieStarszeNiz; },
+     [](TeOpcjeKopiiZapasowych& o) { return o.tsMaleKopie; }, &TUstawieniaKopii::KasujMaleKopiePoDniach,
+     "!W polu „Małe kopie – usuwaj kopie starsze niż … dni” wpisz wartość od 0 do 9 999."},
+};
+
+class LiczbyDniTest : public OpcjeKopii {
+protected:
+    // The section as the window writes it when closed untouched.
+    void SetUp() override {
+        OpcjeKopii::SetUp();
+        otworz();
+        okno->close();
+        okno.reset();
+        wzor = ZrzutSekcji(SekcjaKopii);
+        ASSERT_TRUE(wzor.contains(QStringLiteral("Duże kopie co dni = 1: 31 34")));
+    }
+    void otworz() {
+        okno.reset();
+        DeleteRegKey(HKCU, QmvRegKey + u'\\' + SekcjaKopii);
+        UstawieniaKopii = TUstawieniaKopii();
+        UstawieniaKopii.SciezkaKopiiZapasowych = kopie();
+        ZapiszUstawieniaKopii();
+        okno = std::make_unique<TeOpcjeKopiiZapasowych>();
+        okno->show();
+        okno->activateWindow();
+        ASSERT_TRUE(WaitUntil([&] { return okno->isActiveWindow(); }));
+        warnings.clear();
+    }
+    static void klawisz(QWidget* w, int key, Qt::KeyboardModifiers m = Qt::NoModifier, const QString& tekst = {}) {
+        QKeyEvent press(QEvent::KeyPress, key, m, tekst);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, m, tekst);
+        QApplication::sendEvent(w, &release);
+    }
+    // Types over the number, one key at a time, the box not left.
+    static void wpiszWPole(QSpinBox* e, const char* tekst) {
+        e->setFocus(Qt::TabFocusReason);
+        klawisz(e, Qt::Key_A, Qt::ControlModifier);
+        for (const char* c = tekst; *c; ++c) klawisz(e, Qt::Key_0 + (*c - '0'), Qt::NoModifier, QString(QChar(*c)));
+    }
+    // Ends the typing in that order; the window is closed and destroyed afterwards. `w`
+    // looks at the box of a closed window before it goes.
+    void zakoncz(QSpinBox* e, KoniecPisania k, const std::function<void()>& w) {
+        switch (k) {
+            case KoniecPisania::Enter: klawisz(e, Qt::Key_Return); break;
+            case KoniecPisania::Tab: klawisz(e, Qt::Key_Tab); break;
+            case KoniecPisania::Zamknij: okno->bZamknij->click(); break;
+            case KoniecPisania::Zamkniecie: zamknijJakPasekTytulu(*okno); break;
+            case KoniecPisania::Zniszczenie: break;
+        }
+        QApplication::processEvents();
+        if (k != KoniecPisania::Zniszczenie && okno->isVisible()) zamknijJakPasekTytulu(*okno);
+        EXPECT_TRUE(k == KoniecPisania::Zniszczenie || !okno->isVisible());
+        if (k != KoniecPisania::Zniszczenie) w();
+        okno.reset();
+        UstawieniaKopii = TUstawieniaKopii();
+        WczytajUstawieniaKopii();
+    }
+
+    std::unique_ptr<TeOpcjeKopiiZapasowych> okno;
+    QStringList wzor;
 };
 
 }  // namespace
@@ -250,4 +352,48 @@ TEST_F(OpcjeKopii, TheCloseButtonEndsWithOk) {
     SetModalRunner([](QDialog&) { return int(QDialog::Rejected); });
     EXPECT_FALSE(PokazOpcjeKopii());
     SetModalRunner(old);
+}
+
+// A number out of the range is never taken, not even its first digits ("1200" of "12000"):
+// the settings keep what they held, the refusal is told once and the box shows the number it
+// had; the "Zamknij" button stays held back while it is refused.
+TEST_F(LiczbyDniTest, ARefusedNumberIsNeverStoredHoweverTheTypingEnds) {
+    for (const LiczbaDni& p : kLiczbyDni) {
+        for (const auto& [koniec, nazwa] : kKonce) {
+            SCOPED_TRACE(std::string(p.odmowa) + ", " + nazwa);
+            otworz();
+            okno->pc->setCurrentWidget(p.strona(*okno));
+            QSpinBox* e = p.pole(*okno);
+            const int przed = e->value();
+            wpiszWPole(e, "12000");
+            EXPECT_EQ(e->value(), przed);  // not while typed either
+            zakoncz(e, koniec, [&] {
+                if (koniec == KoniecPisania::Tab && &p == kLiczbyDni)
+                    SavePicture(*okno, QStringLiteral("OpcjeKopiiZapasowych-odmowa.png"));
+                EXPECT_EQ(e->value(), przed);
+                EXPECT_EQ(e->text(), e->prefix() + QString::number(przed) + e->suffix());
+                EXPECT_NE(okno->result(), int(mrOK));
+            });
+            EXPECT_EQ(ZrzutSekcji(SekcjaKopii), wzor);
+            EXPECT_EQ(UstawieniaKopii.*p.ustawienie, przed);
+            EXPECT_EQ(warnings.texts(), QStringList{QString::fromUtf8(p.odmowa)});
+        }
+    }
+}
+
+TEST_F(LiczbyDniTest, AnAllowedNumberIsStoredHoweverTheTypingEnds) {
+    int liczba = 40;
+    for (const LiczbaDni& p : kLiczbyDni) {
+        for (const auto& [koniec, nazwa] : kKonce) {
+            SCOPED_TRACE(std::string(p.odmowa) + ", " + nazwa);
+            otworz();
+            okno->pc->setCurrentWidget(p.strona(*okno));
+            QSpinBox* e = p.pole(*okno);
+            ++liczba;
+            wpiszWPole(e, QByteArray::number(liczba).constData());
+            zakoncz(e, koniec, [&] { EXPECT_EQ(e->value(), liczba); });
+            EXPECT_EQ(UstawieniaKopii.*p.ustawienie, liczba);
+            EXPECT_EQ(warnings.count(), 0) << warnings.lastText().toStdString();
+        }
+    }
 }

@@ -15,11 +15,14 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QCloseEvent>
+#include <QWindow>
 
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include "TerminarzFixture.h"
+#include "common/ZrzutUstawien.h"
 #include "base/DsystemShell.h"
 #include "base/DsystemStartup.h"
 #include "base/SysFormat.h"
@@ -522,7 +525,8 @@ TEST_F(ZapamietakMainTest, ClockOptionsTrayAndAutostart) {
     EXPECT_NE(w->Przypomnienia().Opcje().MinutyWczesniej, -5);  // not even while typed
     w->cbImieniny->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!Wpisz wartość od 0 do 1 440.")});
+    EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral(
+                                 "!W polu „przypominaj komunikatem... min. wcześniej” wpisz wartość od 0 do 1 440.")});
     EXPECT_EQ(w->cePrzypomnijKiedy->AsInteger(), 15);
     EXPECT_TRUE(w->cePrzypomnijKiedy->hasFocus());  // back to be mended
     EXPECT_EQ(w->Przypomnienia().Opcje().MinutyWczesniej, 15);
@@ -578,6 +582,112 @@ TEST_F(ZapamietakMainTest, ClosingFromTheTrayWithAutostartAsksAndNoTurnsItOff) {
     EXPECT_EQ(ReadRegValue(HKCU, KluczAutostartu, QStringLiteral("Zapamietak Auto"), QStringLiteral("?")), QString());
     EXPECT_FALSE(QFile::exists(PlikAutostartu(AutostartZapamietaka)));
     SetProgramFilePath(QString());
+}
+
+// The close button of the title bar: the close comes from the window system.
+inline void zamknijJakPasekTytulu(QWidget& w) {
+    QCloseEvent e;
+    QApplication::sendEvent(w.windowHandle(), &e);
+}
+
+// How the typing of the reminder lead ends: in the edit (Enter), by leaving it (Tab, a click
+// on the sound file's box), or by a close with the typing still on ("Zamknij" of the menu,
+// the title bar's close button, which hides the window to the tray).
+enum class KoniecPisania { Enter, Tab, Mysz, MenuZamknij, Zamkniecie };
+const std::pair<KoniecPisania, const char*> kKonce[] = {
+    {KoniecPisania::Enter, "Enter"},
+    {KoniecPisania::Tab, "Tab"},
+    {KoniecPisania::Mysz, "klik w inne pole"},
+    {KoniecPisania::MenuZamknij, "Zamknij w menu"},
+    {KoniecPisania::Zamkniecie, "zamknięcie okna"},
+};
+
+class PrzypomnijKiedyTest : public ZapamietakMainTest {
+protected:
+    // The options as the program stored them with a lead of 15 minutes; the section as a
+    // window opened on them writes it when closed untouched.
+    void SetUp() override {
+        ZapamietakMainTest::SetUp();
+        otworz();
+        zamknij();
+        wzor = ZrzutSekcji(SekcjaZapamietaka);
+        ASSERT_TRUE(wzor.contains(QStringLiteral("cePrzypomnijKiedy.Value = 1: 31 35")));
+    }
+    void otworz() {
+        w.reset();
+        DeleteRegKey(HKCU, QmvRegKey + u'\\' + SekcjaZapamietaka);
+        TOpcjeZapamietaka o;
+        o.PrzypomnijKiedy = 15;
+        ZapiszOpcjeZapamietaka(o);
+        open();
+        w->pcStrony->setCurrentIndex(1);
+        warnings.clear();
+    }
+    void zamknij() {
+        w->aZamknij->trigger();
+        ASSERT_FALSE(w->isVisible());
+    }
+    void wpiszWPole(const char* tekst) {
+        w->cePrzypomnijKiedy->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->cePrzypomnijKiedy, Qt::Key_A, Qt::ControlModifier);
+        for (const char* c = tekst; *c; ++c) QTest::keyClick(w->cePrzypomnijKiedy, *c);
+    }
+    // Ends the typing in that order, then the program ends.
+    void zakoncz(KoniecPisania k) {
+        TCurrencyEdit* e = w->cePrzypomnijKiedy;
+        switch (k) {
+            case KoniecPisania::Enter: QTest::keyClick(e, Qt::Key_Return); break;
+            case KoniecPisania::Tab: QTest::keyClick(e, Qt::Key_Tab); break;
+            case KoniecPisania::Mysz: QTest::mouseClick(w->ePrzypominajWAV, Qt::LeftButton); break;
+            case KoniecPisania::MenuZamknij: break;
+            case KoniecPisania::Zamkniecie:
+                zamknijJakPasekTytulu(*w);
+                EXPECT_TRUE(w->WIkonce());
+                break;
+        }
+        QApplication::processEvents();
+        zamknij();
+    }
+
+    QStringList wzor;
+};
+
+// A lead out of the range is never taken, not even the part of it typed first ("500" of
+// "5000"): the settings keep what they held, the refusal is told once and the edit shows the
+// lead it had.
+TEST_F(PrzypomnijKiedyTest, ARefusedLeadIsNeverStoredHoweverTheTypingEnds) {
+    for (const char* odrzucona : {"5000", "1441"}) {
+        for (const auto& [koniec, nazwa] : kKonce) {
+            SCOPED_TRACE(std::string(odrzucona) + ", " + nazwa);
+            otworz();
+            wpiszWPole(odrzucona);
+            EXPECT_EQ(w->Przypomnienia().Opcje().MinutyWczesniej, 15);  // not while typed either
+            EXPECT_EQ(WczytajOpcjeZapamietaka().PrzypomnijKiedy, 15);
+            zakoncz(koniec);
+            EXPECT_EQ(ZrzutSekcji(SekcjaZapamietaka), wzor);
+            EXPECT_EQ(warnings.texts(),
+                      QStringList{QStringLiteral(
+                          "!W polu „przypominaj komunikatem... min. wcześniej” wpisz wartość od 0 do 1 440.")});
+            EXPECT_EQ(w->cePrzypomnijKiedy->AsInteger(), 15);
+            EXPECT_TRUE(w->cePrzypomnijKiedy->text() == QStringLiteral("15") ||
+                        w->cePrzypomnijKiedy->text() == QStringLiteral("15 min. wcześniej"))
+                << w->cePrzypomnijKiedy->text().toStdString();
+        }
+    }
+}
+
+TEST_F(PrzypomnijKiedyTest, AnAllowedLeadIsStoredHoweverTheTypingEnds) {
+    for (const auto& [koniec, nazwa] : kKonce) {
+        SCOPED_TRACE(nazwa);
+        otworz();
+        wpiszWPole("30");
+        zakoncz(koniec);
+        EXPECT_EQ(WczytajOpcjeZapamietaka().PrzypomnijKiedy, 30);
+        EXPECT_EQ(ReadSettingString(SekcjaZapamietaka, QStringLiteral("cePrzypomnijKiedy.Text"), QString()),
+                  QStringLiteral("30 min. wcześniej"));
+        EXPECT_EQ(w->Przypomnienia().Opcje().MinutyWczesniej, 30);
+        EXPECT_EQ(warnings.count(), 0) << warnings.lastText().toStdString();
+    }
 }
 
 }  // namespace
