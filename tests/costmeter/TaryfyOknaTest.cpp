@@ -10,6 +10,7 @@
 #include "TaryfyFixture.h"
 #include "Klawiatura.h"
 #include "base/QmvApp.h"
+#include "common/KolejnoscKlikniecia.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlLabel.h"
@@ -48,6 +49,27 @@ QStringList nazwyLinii(TqmvHTMListbox* lb) {
 void zapiszObraz(QWidget& w, const char* nazwa) {
     QApplication::processEvents();  // pending layout
     SavePicture(w, QString::fromLatin1(nazwa));
+}
+
+QByteArray bajty(TTaryfaInternetowa& t) {
+    tQmvStream s;
+    t.Store(s);
+    return s.Bytes();
+}
+
+void aktywuj(QWidget& w) {
+    w.show();
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+// The focus goes into an edit and leaves it for the next control, nothing typed.
+void przejdzPrzez(QWidget* pole) {
+    pole->setFocus(Qt::TabFocusReason);
+    QWidget* nastepny = pole->nextInFocusChain();
+    while (!(nastepny->focusPolicy() & Qt::TabFocus) || !nastepny->isVisible()) nastepny = nastepny->nextInFocusChain();
+    nastepny->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
 }
 
 }  // namespace
@@ -222,6 +244,34 @@ TEST_F(TaryfyOknaTest, EditorWarnsOnceOfHoursWithoutAPriceAndOfAnHourThatIsNone)
                              "zostaną wycenione. Uzupełnij strefy, jeśli to pomyłka."));
     EXPECT_EQ(t->Do(PonPtDzien), 18000000);
     EXPECT_EQ(nazwyTaryfWPliku(), QStringList{QStringLiteral("Tylko w dzień")});
+}
+
+// A value the program set and the user did not type over is not refused when the focus
+// passes over it: an hour that is none, read from the file, does not hold the focus. OK still
+// refuses to store it.
+TEST_F(TaryfyOknaTest, EditorLetsTheFocusPassAStoredValueItWouldNotTake) {
+    TTaryfaInternetowa* t = dodajTaryfe(QStringLiteral("Zła godzina"));
+    t->SetDo(PonPtDzien, 25750000);  // 25:75
+    Scenariusz s([&](QDialog& d) {
+        auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
+        aktywuj(f);
+        for (TCurrencyEdit* e : f.findChildren<TCurrencyEdit*>()) {
+            if (!e->isVisible()) continue;
+            przejdzPrzez(e);
+            EXPECT_FALSE(e->hasFocus()) << e->objectName().toStdString();
+        }
+        EXPECT_EQ(warnings.count(), 0);
+        EXPECT_EQ(f.ceDo[PonPtDzien]->Value(), 25750000);
+        f.bOK->click();
+        EXPECT_EQ(warnings.count(), 1);
+        EXPECT_TRUE(warnings.lastText().startsWith(QStringLiteral("!Wpisz godzinę od 00:00 do 23:59")));
+        EXPECT_TRUE(f.ceDo[PonPtDzien]->hasFocus());
+        EXPECT_TRUE(f.isVisible());
+        f.bAnuluj->click();
+        return f.result();
+    });
+    EXPECT_FALSE(EdytujTaryfe(t));
+    EXPECT_EQ(t->Do(PonPtDzien), 25750000);
 }
 
 TEST_F(TaryfyOknaTest, NewTariffCancelledIsNotAdded) {
