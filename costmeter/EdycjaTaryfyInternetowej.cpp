@@ -50,6 +50,8 @@ TCurrencyEdit* liczba(QWidget* rodzic, const QString& nazwa, const QString& form
         e->SetDisplayFormat(format);
     }
     e->SetTimeOfDay(format == kGodzina);
+    // Prices and fees are never negative.
+    e->SetNotNegative(format == kCena || format == kKwota);
     e->SetDecimalPlaces(miejsc);
     e->setGeometry(x, y, w, kWysokosc);
     return e;

@@ -246,6 +246,127 @@ TEST_F(TaryfyOknaTest, EditorWarnsOnceOfHoursWithoutAPriceAndOfAnHourThatIsNone)
     EXPECT_EQ(nazwyTaryfWPliku(), QStringList{QStringLiteral("Tylko w dzień")});
 }
 
+// Every price and fee of the editor refuses a value below zero whichever comes first: Enter in
+// the edit, a click with the focus still in it, the mouse leaving it, a click while the refusal
+// is open. One message, the editor open, the tariff and its file as they were; 0 and more taken.
+TEST_F(TaryfyOknaTest, EditorRefusesANegativePriceOrFeeWhicheverComesFirst) {
+    TTaryfaInternetowa* t = dodajTaryfe(QStringLiteral("Wzorcowa"));
+    t->SetStrefaWlaczona(SobNiedzWieczor, true);
+    t->SetRyczaltStandardowy(true);
+    t->SetRyczaltSpecjalny(true);
+    t->SetRyczaltSpecjalnyCena(40000);
+    ZapiszWszystko();
+    const QByteArray plik = readFile(SciezkaTaryf);
+    const QByteArray przed = bajty(*t);
+    const QString odmowa = QStringLiteral("!Wpisz wartość nie mniejszą od zera.");
+    Scenariusz s([&](QDialog& d) {
+        auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
+        aktywuj(f);
+        std::vector<TCurrencyEdit*> pola;
+        for (int k = 0; k < LiczbaStref; ++k) pola.insert(pola.end(), {f.ceCena[k], f.ceZaZainicjowanie[k]});
+        pola.insert(pola.end(), {f.ceRyczaltStandardowyCena, f.ceRyczaltSpecjalnyCena});
+        EXPECT_TRUE(f.bOK->isDefault());
+        for (TCurrencyEdit* pole : pola) {
+            SCOPED_TRACE(pole->objectName().toStdString());
+            EXPECT_TRUE(pole->isVisible());
+            const int64_t wartosc = pole->Value();
+            for (const char* tekst : {"-1", "-0,01"}) {
+                for (Kolejnosc k : WszystkieKolejnosci) {
+                    SCOPED_TRACE(std::string(tekst) + ", " + NazwaKolejnosci(k));
+                    EXPECT_TRUE(WpiszIKliknij(pole, QString::fromLatin1(tekst), f.bOK, k, warnings));
+                    EXPECT_EQ(warnings.texts(), QStringList{odmowa});
+                    EXPECT_EQ(warnings.mostOpen, 1);
+                    EXPECT_TRUE(f.isVisible());
+                    EXPECT_EQ(f.result(), 0);
+                    EXPECT_TRUE(pole->hasFocus());
+                    EXPECT_EQ(pole->Value(), wartosc);
+                    EXPECT_TRUE(bajty(*t) == przed);
+                    EXPECT_TRUE(readFile(SciezkaTaryf) == plik);
+                }
+            }
+        }
+        f.ceCena[PonPtDzien]->setFocus();
+        zapiszObraz(f, "tariff-editor-negative-refused.png");
+        // 0 and more are taken: zero for every other field.
+        warnings.clear();
+        for (size_t i = 0; i < pola.size(); ++i) {
+            pola[i]->setFocus(Qt::TabFocusReason);
+            zastap(pola[i], i % 2 ? QStringLiteral("0") : QStringLiteral("0,01"));
+        }
+        f.bOK->click();
+        EXPECT_EQ(warnings.count(), 0);
+        return f.result();
+    });
+    EXPECT_TRUE(EdytujTaryfe(t));
+    for (int k = 0; k < LiczbaStref; ++k) {
+        EXPECT_EQ(t->Cena(k), 100) << k;
+        EXPECT_EQ(t->ZaZainicjowanie(k), 0) << k;
+    }
+    EXPECT_EQ(t->RyczaltStandardowyCena(), 100);
+    EXPECT_EQ(t->RyczaltSpecjalnyCena(), 0);
+    EXPECT_FALSE(readFile(SciezkaTaryf) == plik);
+}
+
+// A tariffs file that already holds a negative price is read as it is: the description and
+// the sample cost show it. The editor shows it and lets the focus pass over it, but OK does not
+// store it again: told, at the price, nothing written until it is mended.
+TEST_F(TaryfyOknaTest, ANegativePriceFromTheFileIsReadAsItIsAndNotStoredAgain) {
+    TTaryfaInternetowa* zapisana = dodajTaryfe(QStringLiteral("Ujemna"));
+    UstawStrefe(*zapisana, PonPtDzien, 800, 1800, 6000000, -10000);  // every 10 min., -1,00 zł
+    ZapiszWszystko();
+    ZamknijDaneKosztomierza();
+    OtworzDaneKosztomierza();
+    ASSERT_EQ(ListaTaryf->Count(), 1);
+    TTaryfaInternetowa* t = ListaTaryf->ItemAs<TTaryfaInternetowa>(0);
+    EXPECT_EQ(t->Cena(PonPtDzien), -10000);
+    EXPECT_TRUE(OpisTaryfy(*t, true).contains(QStringLiteral("<br>pon-pt od 8:00 do 18:00 - -1,00 zł za 10 min.<br>")))
+        << OpisTaryfy(*t, true).toStdString();
+    {
+        TeTaryfyInternetowe w;
+        w.ceGodzina->SetAsInteger(1000);
+        w.ceIleMinut->SetAsInteger(60);
+        w.show();
+        EXPECT_EQ(w.ceCena->text(), QStringLiteral("-7,00 zł"));
+        EXPECT_TRUE(w.lbWyliczenie->Text().startsWith(QStringLiteral("koszt <b>-7,00 zł</b>")));
+    }
+    EXPECT_EQ(warnings.count(), 0);
+
+    const QByteArray plik = readFile(SciezkaTaryf);
+    const QByteArray przed = bajty(*t);
+    int krok = 0;
+    Scenariusz s([&](QDialog& d) {
+        auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
+        aktywuj(f);
+        TCurrencyEdit* cena = f.ceCena[PonPtDzien];
+        EXPECT_EQ(cena->text(), QStringLiteral("-1,00 zł"));
+        przejdzPrzez(cena);
+        EXPECT_EQ(warnings.count(), 0);
+        EXPECT_FALSE(cena->hasFocus());
+        EXPECT_EQ(cena->Value(), -10000);
+        f.bOK->click();
+        EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!Wpisz wartość nie mniejszą od zera.")});
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.result(), 0);
+        EXPECT_TRUE(cena->hasFocus());
+        EXPECT_TRUE(bajty(*t) == przed);
+        EXPECT_TRUE(readFile(SciezkaTaryf) == plik);
+        ++krok;
+        if (krok == 1) {
+            f.bAnuluj->click();
+            return f.result();
+        }
+        zastap(cena, QStringLiteral("0,5"));
+        f.bOK->click();
+        return f.result();
+    });
+    EXPECT_FALSE(EdytujTaryfe(t));
+    EXPECT_TRUE(readFile(SciezkaTaryf) == plik);
+    warnings.clear();
+    EXPECT_TRUE(EdytujTaryfe(t));
+    EXPECT_EQ(krok, 2);
+    EXPECT_EQ(t->Cena(PonPtDzien), 5000);
+}
+
 // A value the program set and the user did not type over is not refused when the focus
 // passes over it: an hour that is none, read from the file, does not hold the focus. OK still
 // refuses to store it.
