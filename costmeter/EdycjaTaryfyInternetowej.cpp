@@ -275,15 +275,23 @@ void TeEdycjaTaryfyInternetowej::bOKClick() {
         return;
     }
     const TFormularzTaryfy f = Formularz();
-    const bool zapisano = bezpiecznie([&] {
+    const bool sprawdzono = bezpiecznie([&] {
         if (!Taryfa) throw QmvError(QStringLiteral("3445.TR"));
         SprawdzFormularzTaryfy(f, Taryfa);
-        ZapiszFormularzTaryfy(f, *Taryfa);
     });
-    if (zapisano) {
-        // Stored all the same: a day kind with hours without a price may be what the user wants.
-        if (const QString uwaga = OstrzezenieOGodzinachBezCeny(f); !uwaga.isEmpty()) ShowWarning(uwaga);
-        return;
+    if (sprawdzono) {
+        // Hours without a price may be what the user wants: OK stores the tariff all the same,
+        // Anuluj goes back to the zone to mend.
+        if (const QString uwaga = OstrzezenieOGodzinachBezCeny(f); !uwaga.isEmpty() && !ShowWarning(uwaga)) {
+            SetPendingModalResult(bOK, mrNone);
+            // At the price of that zone, or at its box when it is not in use.
+            const int k = StrefaBezCeny(f);
+            QWidget* pole = eNazwa;
+            if (k >= 0) pole = cbStrefa[k] && !cbStrefa[k]->isChecked() ? static_cast<QWidget*>(cbStrefa[k]) : ceCena[k];
+            pole->setFocus();
+            return;
+        }
+        if (bezpiecznie([&] { ZapiszFormularzTaryfy(f, *Taryfa); })) return;
     }
     // The form stays open with the values typed, at the field to mend.
     SetPendingModalResult(bOK, mrNone);

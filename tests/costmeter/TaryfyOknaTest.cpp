@@ -395,6 +395,62 @@ TEST_F(TaryfyOknaTest, EditorLetsTheFocusPassAStoredValueItWouldNotTake) {
     EXPECT_EQ(t->Do(PonPtDzien), 25750000);
 }
 
+// "Anuluj" on the warning of hours without a price keeps the editor open at the zone to mend,
+// nothing written; OK stores the tariff as it is.
+TEST_F(TaryfyOknaTest, EditorObeysTheAnswerToHoursWithoutAPrice) {
+    TTaryfaInternetowa* t = dodajTaryfe(QStringLiteral("Wzorcowa"));
+    ZapiszWszystko();
+    const QByteArray plik = readFile(SciezkaTaryf);
+    const QByteArray przed = bajty(*t);
+    const QString naglowek = QStringLiteral("Ta taryfa nie ma ceny na każdą porę!");
+    Scenariusz s([&](QDialog& d) {
+        auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
+        aktywuj(f);
+        // The working-day night zone emptied: "Anuluj" goes back to its price.
+        zastap(f.ceCena[PonPtNoc], QStringLiteral("0"));
+        zastap(f.ceCoSekund[PonPtNoc], QStringLiteral("0"));
+        f.eNazwa->setFocus();
+        warnings.clear();
+        warnings.answerNo();
+        f.bOK->click();
+        EXPECT_EQ(warnings.count(), 1);
+        EXPECT_EQ(warnings.shown.back().header, naglowek);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.result(), 0);
+        EXPECT_TRUE(f.ceCena[PonPtNoc]->hasFocus());
+        EXPECT_TRUE(bajty(*t) == przed);
+        EXPECT_TRUE(readFile(SciezkaTaryf) == plik);
+        zapiszObraz(f, "tariff-editor-hours-without-price-declined.png");
+        // The weekend night zone off, the working days mended: the first weekend zone off, the
+        // evening, is the box to tick.
+        zastap(f.ceCena[PonPtNoc], QStringLiteral("0,15"));
+        f.cbStrefa[SobNiedzNoc]->click();
+        warnings.clear();
+        warnings.answerNo();
+        f.bOK->click();
+        EXPECT_EQ(warnings.count(), 1);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(f.cbStrefa[SobNiedzWieczor]->hasFocus());
+        EXPECT_TRUE(bajty(*t) == przed);
+        // OK on the warning stores it as it is.
+        warnings.clear();
+        warnings.answerYes();
+        f.bOK->click();
+        EXPECT_EQ(warnings.count(), 1);
+        EXPECT_EQ(warnings.shown.back().header, naglowek);
+        EXPECT_FALSE(f.isVisible());
+        return f.result();
+    });
+    EXPECT_TRUE(EdytujTaryfe(t));
+    EXPECT_FALSE(t->StrefaWlaczona(SobNiedzNoc));
+    EXPECT_EQ(t->CoSekund(PonPtNoc), 0);
+    EXPECT_EQ(t->Cena(PonPtNoc), 1500);
+    ZamknijDaneKosztomierza();
+    OtworzDaneKosztomierza();
+    ASSERT_EQ(ListaTaryf->Count(), 1);
+    EXPECT_FALSE(ListaTaryf->ItemAs<TTaryfaInternetowa>(0)->StrefaWlaczona(SobNiedzNoc));
+}
+
 TEST_F(TaryfyOknaTest, NewTariffCancelledIsNotAdded) {
     Scenariusz s([](QDialog& d) {
         auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
