@@ -72,6 +72,8 @@ TExplicitAnswer ShowWarningPartsExplicit(const QString& header, const QString& b
 // A message that only informs (OK alone, even with a body); the countdown closes it as OK.
 void ShowInformation(const QString& msg);
 void ShowInformationParts(const QString& header, const QString& body);
+// The same with its own caption and countdown (seconds as ShowWarningDialog takes them).
+void ShowInformationDialog(const QString& caption, const QString& header, const QString& body, int seconds);
 bool ShowMessageList(const QString& caption, const QString& titleHtml, const QString& lines);
 
 // Splits a message into its header (up to the first CR) and body (after the line break),

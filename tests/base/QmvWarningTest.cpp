@@ -24,6 +24,19 @@ TEST_F(QmvWarningTest, ZeroSecondsShowsNothing) {
     EXPECT_EQ(warnings.count(), 0);
 }
 
+// A message that only informs keeps its caption and countdown and offers OK alone.
+TEST_F(QmvWarningTest, InformationWithItsOwnCaptionAndCountdown) {
+    ShowInformationDialog(QStringLiteral("Do widzenia"), QStringLiteral("Podsumowanie:"), QStringLiteral("treść"), 90);
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_EQ(warnings.shown[0].caption, QStringLiteral("Do widzenia"));
+    EXPECT_EQ(warnings.shown[0].header, QStringLiteral("Podsumowanie:"));
+    EXPECT_EQ(warnings.shown[0].body, QStringLiteral("treść"));
+    EXPECT_EQ(warnings.shown[0].seconds, 90);
+    EXPECT_TRUE(warnings.shown[0].information);
+    ShowInformationDialog(QStringLiteral("t"), QStringLiteral("h"), QStringLiteral("b"), 0);
+    EXPECT_EQ(warnings.count(), 1);
+}
+
 TEST_F(QmvWarningTest, DontShowKeyFollowsTheRequest) {
     ShowWarningOnce(QStringLiteral("a"), QStringLiteral("klucz"), true);
     EXPECT_EQ(DontShowKey, QStringLiteral("klucz"));
