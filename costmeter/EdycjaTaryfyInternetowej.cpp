@@ -80,9 +80,9 @@ bool bezpiecznie(F&& f) {
         f();
         return true;
     } catch (const QmvError& e) {
-        ShowWarning(e.message());
+        ShowInformation(e.message());
     } catch (const std::exception& e) {
-        ShowWarning(QString::fromUtf8(e.what()));
+        ShowInformation(QString::fromUtf8(e.what()));
     }
     return false;
 }

@@ -209,6 +209,7 @@ TEST_F(TaryfyOknaTest, EditorRefusesTakenNameAndNegativeUnitAndKeepsWhatWasTyped
     ASSERT_TRUE(nowa);
     EXPECT_EQ(proby, 3);
     EXPECT_EQ(warnings.texts(), QStringList({kNazwaTaryfyNieUnikalna, kUjemnaDlugoscImpulsu}));
+    for (const WarningRequest& r : warnings.shown) EXPECT_TRUE(r.information);  // told, not asked: OK alone
     EXPECT_EQ(nowa->Nazwa(), QStringLiteral("Dzienna"));
     EXPECT_EQ(nowa->CoSekund(SobNiedzDzien), 600000);
     EXPECT_TRUE(nowa->StrefaWlaczona(PonPtDzien));
@@ -529,6 +530,7 @@ TEST_F(TaryfyOknaTest, ListWindowFiltersSelectsAndShowsTheSampleCost) {
     w.bSklonuj->click();
     w.bUsun->click();
     EXPECT_EQ(warnings.texts(), QStringList({kZaznaczTaryfe, kZaznaczTaryfe, kZaznaczTaryfe}));
+    for (const WarningRequest& r : warnings.shown) EXPECT_TRUE(r.information);  // told, not asked: OK alone
 }
 
 TEST_F(TaryfyOknaTest, ListWindowAddsClonesEditsAndDeletes) {
