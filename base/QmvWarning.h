@@ -13,7 +13,8 @@ struct WarningRequest {
     int seconds = 122;
     bool useDontShowAgain = false;
     QString key;
-    // The system's plain OK/Cancel box (no countdown, no log), not the message dialog.
+    // The system's plain OK/Cancel box (no countdown, no log), not the message dialog; OK
+    // alone when it only informs.
     bool systemBox = false;
     // A question whose confirmation deletes or overwrites the user's data: the countdown and
     // the dialog losing focus count as No (mrCancel), never as confirmation.
