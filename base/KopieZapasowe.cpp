@@ -60,14 +60,14 @@ void usunStareMaleKopie(const QString& plik, const QString& kopia) {
             ++count;
             total += size > 0 ? size : 0;
         } else {
-            PytajOkAnuluj(QStringLiteral("Nie udało się usunąć pliku!") + CRLF + path);
+            PokazKomunikat(QStringLiteral("Nie udało się usunąć pliku!") + CRLF + path);
         }
     }
     if (count > 0 && total > 0)
-        PytajOkAnuluj(QStringLiteral("Usunąłem stare, niepotrzebne kopie zapasowe.") + CRLF +
-                      QStringLiteral("Liczba usuniętych plików: ") + QString::number(count) + CRLF +
-                      QStringLiteral("Zaoszczędziłem ogółem: ") + QString::number(total / 1000) +
-                      QStringLiteral(" kB"));
+        PokazKomunikat(QStringLiteral("Usunąłem stare, niepotrzebne kopie zapasowe.") + CRLF +
+                       QStringLiteral("Liczba usuniętych plików: ") + QString::number(count) + CRLF +
+                       QStringLiteral("Zaoszczędziłem ogółem: ") + QString::number(total / 1000) +
+                       QStringLiteral(" kB"));
 }
 
 }  // namespace
@@ -87,6 +87,16 @@ bool PytajOkAnuluj(const QString& tekst) {
     r.seconds = -1;
     r.systemBox = true;
     return CurrentWarningService()->showDialog(r) == mrOK;
+}
+
+void PokazKomunikat(const QString& tekst) {
+    WarningRequest r;
+    r.caption = ApplicationTitle();
+    SplitWarning(tekst, r.header, r.body);
+    r.seconds = -1;
+    r.systemBox = true;
+    r.information = true;
+    CurrentWarningService()->showDialog(r);
 }
 
 void WczytajUstawieniaKopii() {
@@ -184,8 +194,8 @@ bool AwaryjnaKopiaZapasowa(const QString& plik, QString* kopiaOut) {
     try {
         QDir().mkpath(folder);
         if (!qmvfs::copyFile(qmvpaths::absoluteFromCurrent(plik), kopia, true))
-            PytajOkAnuluj(QStringLiteral("Nie udało się wykonać awaryjnej kopii zapasowej!") + CRLF + plik + CRLF +
-                          kopia);
+            PokazKomunikat(QStringLiteral("Nie udało się wykonać awaryjnej kopii zapasowej!") + CRLF + plik + CRLF +
+                           kopia);
     } catch (...) {
         qCWarning(lcBase) << "The emergency copy of" << plik << "to" << kopia
                           << "failed:" << ExceptionMessage(std::current_exception());

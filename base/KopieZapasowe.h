@@ -54,6 +54,8 @@ bool AwaryjnaKopiaZapasowa(const QString& plik, QString* kopia = nullptr);
 // The system's box with OK and Cancel (no countdown), captioned with the application's
 // title; true on OK.
 bool PytajOkAnuluj(const QString& tekst);
+// The same box with OK alone, for a report that asks nothing.
+void PokazKomunikat(const QString& tekst);
 // "TAK" or "NIE".
 QString TakNie(bool b);
 // True for "tak", "1", "yes", "ok", "true" and "prawda" in any letter case.

@@ -65,7 +65,8 @@ void HandleException(const std::exception_ptr& error) noexcept {
             QString m;
             ~Done() { g_showing.removeOne(m); }
         } done{message};
-        ShowWarning(message);
+        // An error is told, not asked: OK alone.
+        ShowInformation(message);
     } catch (...) {
         std::fprintf(stderr, "error while showing an error\n");
     }

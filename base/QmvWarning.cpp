@@ -122,9 +122,18 @@ void ShowInformation(const QString& msg) {
 }
 
 void ShowInformationParts(const QString& header, const QString& body) {
+    ShowInformationDialog(ApplicationTitle(), header, body, 122);
+}
+
+void ShowInformationDialog(const QString& caption, const QString& header, const QString& body, int seconds) {
     WarningTimedOut = false;
     DontShowKey = QStringLiteral("-");
-    WarningRequest r{ApplicationTitle(), header, body};
+    if (seconds == 0) return;
+    WarningRequest r;
+    r.caption = caption;
+    r.header = header;
+    r.body = body;
+    r.seconds = seconds;
     r.information = true;
     CurrentWarningService()->showDialog(r);
 }

@@ -13,7 +13,8 @@ struct WarningRequest {
     int seconds = 122;
     bool useDontShowAgain = false;
     QString key;
-    // The system's plain OK/Cancel box (no countdown, no log), not the message dialog.
+    // The system's plain OK/Cancel box (no countdown, no log), not the message dialog; OK
+    // alone when it only informs.
     bool systemBox = false;
     // A question whose confirmation deletes or overwrites the user's data: the countdown and
     // the dialog losing focus count as No (mrCancel), never as confirmation.
@@ -72,6 +73,8 @@ TExplicitAnswer ShowWarningPartsExplicit(const QString& header, const QString& b
 // A message that only informs (OK alone, even with a body); the countdown closes it as OK.
 void ShowInformation(const QString& msg);
 void ShowInformationParts(const QString& header, const QString& body);
+// The same with its own caption and countdown (seconds as ShowWarningDialog takes them).
+void ShowInformationDialog(const QString& caption, const QString& header, const QString& body, int seconds);
 bool ShowMessageList(const QString& caption, const QString& titleHtml, const QString& lines);
 
 // Splits a message into its header (up to the first CR) and body (after the line break),

@@ -264,7 +264,7 @@ void TqmvClickableLabel::menuItemTriggered() {
     try {
         MenuItemClick(item);
     } catch (const QmvError& e) {
-        ShowWarning(e.message());
+        ShowInformation(e.message());
     }
 }
 

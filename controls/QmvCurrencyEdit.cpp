@@ -165,7 +165,8 @@ void TCurrencyEdit::focusOutEvent(QFocusEvent* e) {
         return;
     }
     m_editing = false;
-    const QString why = Refusal(m_value);
+    // A value set by the program and not typed over is left as it is, as TakeValue leaves it.
+    const QString why = m_value == m_accepted ? QString() : Refusal(m_value);
     if (why.isEmpty()) {
         take(m_value);
     } else {

@@ -243,8 +243,10 @@ int TQmvWarningDialogService::showDialog(const WarningRequest& r) {
     if (r.systemBox) {
         QString text = r.body.isEmpty() ? r.header : r.header + QStringLiteral("\n") + r.body;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        QMessageBox box(QMessageBox::NoIcon, r.caption, text, QMessageBox::Ok | QMessageBox::Cancel,
-                        OknoNaWierzchu());
+        // A report that asks nothing has OK alone.
+        QMessageBox::StandardButtons przyciski = QMessageBox::Ok;
+        if (!r.information) przyciski |= QMessageBox::Cancel;
+        QMessageBox box(QMessageBox::NoIcon, r.caption, text, przyciski, OknoNaWierzchu());
         box.setTextFormat(Qt::PlainText);
         return ExecModal(box) == QMessageBox::Ok ? mrOK : mrCancel;
     }

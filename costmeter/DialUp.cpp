@@ -55,9 +55,9 @@ TDialUp::TDialUp(QObject* owner, std::shared_ptr<ras::IRasBackend> backend)
         try {
             HandOver();
         } catch (const QmvError& e) {
-            ShowWarning(e.message());
+            ShowInformation(e.message());
         } catch (const std::exception& e) {
-            ShowWarning(QString::fromUtf8(e.what()));
+            ShowInformation(QString::fromUtf8(e.what()));
         }
     });
     SetLanguage(ralgEnglish);

@@ -50,6 +50,8 @@ TCurrencyEdit* liczba(QWidget* rodzic, const QString& nazwa, const QString& form
         e->SetDisplayFormat(format);
     }
     e->SetTimeOfDay(format == kGodzina);
+    // Prices and fees are never negative.
+    e->SetNotNegative(format == kCena || format == kKwota);
     e->SetDecimalPlaces(miejsc);
     e->setGeometry(x, y, w, kWysokosc);
     return e;
@@ -78,9 +80,9 @@ bool bezpiecznie(F&& f) {
         f();
         return true;
     } catch (const QmvError& e) {
-        ShowWarning(e.message());
+        ShowInformation(e.message());
     } catch (const std::exception& e) {
-        ShowWarning(QString::fromUtf8(e.what()));
+        ShowInformation(QString::fromUtf8(e.what()));
     }
     return false;
 }
@@ -273,15 +275,23 @@ void TeEdycjaTaryfyInternetowej::bOKClick() {
         return;
     }
     const TFormularzTaryfy f = Formularz();
-    const bool zapisano = bezpiecznie([&] {
+    const bool sprawdzono = bezpiecznie([&] {
         if (!Taryfa) throw QmvError(QStringLiteral("3445.TR"));
         SprawdzFormularzTaryfy(f, Taryfa);
-        ZapiszFormularzTaryfy(f, *Taryfa);
     });
-    if (zapisano) {
-        // Stored all the same: a day kind with hours without a price may be what the user wants.
-        if (const QString uwaga = OstrzezenieOGodzinachBezCeny(f); !uwaga.isEmpty()) ShowWarning(uwaga);
-        return;
+    if (sprawdzono) {
+        // Hours without a price may be what the user wants: OK stores the tariff all the same,
+        // Anuluj goes back to the zone to mend.
+        if (const QString uwaga = OstrzezenieOGodzinachBezCeny(f); !uwaga.isEmpty() && !ShowWarning(uwaga)) {
+            SetPendingModalResult(bOK, mrNone);
+            // At the price of that zone, or at its box when it is not in use.
+            const int k = StrefaBezCeny(f);
+            QWidget* pole = eNazwa;
+            if (k >= 0) pole = cbStrefa[k] && !cbStrefa[k]->isChecked() ? static_cast<QWidget*>(cbStrefa[k]) : ceCena[k];
+            pole->setFocus();
+            return;
+        }
+        if (bezpiecznie([&] { ZapiszFormularzTaryfy(f, *Taryfa); })) return;
     }
     // The form stays open with the values typed, at the field to mend.
     SetPendingModalResult(bOK, mrNone);

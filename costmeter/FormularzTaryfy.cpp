@@ -69,18 +69,29 @@ constexpr int kMinutDoby = 24 * 60;
 
 QString godzina(int minuta) { return QStringLiteral("%1:%2").arg(minuta / 60).arg(minuta % 60, 2, 10, QLatin1Char('0')); }
 
+bool wlaczona(const TFormularzTaryfy& f, int k) { return zawszeWlaczona(k) || f.StrefaWlaczona[k]; }
+
+bool pusta(const TFormularzTaryfy& f, int k) { return f.Cena[k] == 0 && f.CoSekund[k] == 0 && f.ZaZainicjowanie[k] == 0; }
+
+// The zone pricing takes at each minute of a day kind (its three zones from pierwsza): night,
+// then evening, then day; -1 where none holds the minute.
+void strefyMinut(const TFormularzTaryfy& f, int pierwsza, int (&strefa)[kMinutDoby]) {
+    for (int m = 0; m < kMinutDoby; ++m) {
+        const int ggmm = m / 60 * 100 + m % 60;
+        strefa[m] = -1;
+        for (int k = pierwsza + 2; k >= pierwsza && strefa[m] < 0; --k)
+            if (wlaczona(f, k) && CzasWOknieGGMM(calkowite(f.Od[k]), calkowite(f.Do[k]), ggmm)) strefa[m] = k;
+    }
+}
+
 // The stretches of a day kind (its three zones from pierwsza) without a price, as text.
 QString bezCeny(const TFormularzTaryfy& f, int pierwsza) {
+    int strefa[kMinutDoby];
+    strefyMinut(f, pierwsza, strefa);
     bool wolna[kMinutDoby];
     int start = -1;  // a minute with a price
     for (int m = 0; m < kMinutDoby; ++m) {
-        const int ggmm = m / 60 * 100 + m % 60;
-        // The zone pricing takes: night, then evening, then day.
-        int strefa = -1;
-        for (int k = pierwsza + 2; k >= pierwsza && strefa < 0; --k)
-            if ((zawszeWlaczona(k) || f.StrefaWlaczona[k]) && CzasWOknieGGMM(calkowite(f.Od[k]), calkowite(f.Do[k]), ggmm))
-                strefa = k;
-        wolna[m] = strefa < 0 || (f.Cena[strefa] == 0 && f.CoSekund[strefa] == 0 && f.ZaZainicjowanie[strefa] == 0);
+        wolna[m] = strefa[m] < 0 || pusta(f, strefa[m]);
         if (!wolna[m] && start < 0) start = m;
     }
     if (start < 0) return QStringLiteral("przez całą dobę");
@@ -111,6 +122,27 @@ QString OstrzezenieOGodzinachBezCeny(const TFormularzTaryfy& f) {
     return QStringLiteral("Ta taryfa nie ma ceny na każdą porę!") + CRLF + QStringLiteral("Żadna strefa nie podaje ceny ") +
            dni.join(QStringLiteral(" ani ")) +
            QStringLiteral(". Połączenia w tym czasie nie zostaną wycenione. Uzupełnij strefy, jeśli to pomyłka.");
+}
+
+int StrefaBezCeny(const TFormularzTaryfy& f) {
+    for (int pierwsza : {PonPtDzien, SobNiedzDzien}) {
+        int strefa[kMinutDoby];
+        strefyMinut(f, pierwsza, strefa);
+        int pustaWUzyciu = -1;
+        bool poza = false;  // a minute no zone holds
+        for (int m = 0; m < kMinutDoby; ++m) {
+            if (strefa[m] < 0)
+                poza = true;
+            else if (pusta(f, strefa[m]) && (pustaWUzyciu < 0 || strefa[m] < pustaWUzyciu))
+                pustaWUzyciu = strefa[m];
+        }
+        if (pustaWUzyciu >= 0) return pustaWUzyciu;
+        if (!poza) continue;
+        for (int k = pierwsza; k < pierwsza + 3; ++k)
+            if (!wlaczona(f, k)) return k;
+        return pierwsza;
+    }
+    return -1;
 }
 
 void ZapiszFormularzTaryfy(const TFormularzTaryfy& f, TTaryfaInternetowa& t) {

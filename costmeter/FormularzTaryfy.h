@@ -51,6 +51,11 @@ void SprawdzFormularzTaryfy(const TFormularzTaryfy& F, const TTaryfaInternetowa*
 // the warning the editor shows once when such a tariff is stored, or "" when every moment
 // has a price.
 QString OstrzezenieOGodzinachBezCeny(const TFormularzTaryfy& F);
+// The zone to mend for hours without a price (working days before weekends): the first zone
+// in use that takes such hours and gives no price; else, where no zone holds them, the first
+// zone of that kind of day not in use, or its day zone when all three are. -1 when every
+// moment has a price.
+int StrefaBezCeny(const TFormularzTaryfy& F);
 // Stores the editor's values: times and minutes as whole numbers, the rest exactly; zones 0
 // and 3 always in use; the values of zones not in use are stored too.
 void ZapiszFormularzTaryfy(const TFormularzTaryfy& F, TTaryfaInternetowa& Taryfa);

@@ -570,8 +570,8 @@ void TeMainController::qmvRasControlQmvEntryChanged(TqmvRasEntry* Entry) {
         // 3. The summary at the end of a connection.
         if (Entry->PrevStatus == swPolaczony && Entry->Status == swRozlaczony && Opcje.cbRaportPoZakonczeniuPol)
             pokazPozniej([] {
-                ShowWarningDialog(QStringLiteral("Zakończono połączenie"), QStringLiteral("Oto podsumowanie:<hr>"),
-                                  Podsumowanie(), kSekundPodsumowaniaPolaczenia, false, QString());
+                ShowInformationDialog(QStringLiteral("Zakończono połączenie"), QStringLiteral("Oto podsumowanie:<hr>"),
+                                      Podsumowanie(), kSekundPodsumowaniaPolaczenia);
             });
 
         // 4. The coloured square and the tray picture.
@@ -703,9 +703,9 @@ void TeMainController::Timer1Timer(TDateTime now) {
         if (CommandLineHas(QStringLiteral("/auto"))) Schowajdoikonkikoozegara1Click();
         if (Opcje.cbRaportNaStarcie)
             pokazPozniej([] {
-                ShowWarningDialog(QStringLiteral("Dzień dobry!"),
-                                  QStringLiteral("Oto krótkie podsumowanie na początek:<hr>"), Podsumowanie(),
-                                  kSekundPodsumowania, false, QString());
+                ShowInformationDialog(QStringLiteral("Dzień dobry!"),
+                                      QStringLiteral("Oto krótkie podsumowanie na początek:<hr>"), Podsumowanie(),
+                                      kSekundPodsumowania);
             });
     }
     PokazTransfer(now);
@@ -852,8 +852,8 @@ void TeMainController::qmvClickableLabel2Click() { ShowWarning(Podsumowanie()); 
 
 bool TeMainController::FormCloseQuery() {
     if (Opcje.cbRaportPrzyZamykaniu)
-        ShowWarningDialog(QStringLiteral("Do widzenia"), QStringLiteral("Krótkie podsumowanie na zakończenie:<hr>"),
-                          Podsumowanie(), kSekundPodsumowania, false, QString());
+        ShowInformationDialog(QStringLiteral("Do widzenia"), QStringLiteral("Krótkie podsumowanie na zakończenie:<hr>"),
+                              Podsumowanie(), kSekundPodsumowania);
     return true;
 }
 

@@ -196,8 +196,8 @@ void TParametryLacza::Zatwierdz() {
     m_item->SetRyczaltStd(RyczaltPodstawowyDostepny && cbRyczaltPodstawowy);
     m_item->SetRyczaltUlg(RyczaltSpecjalnyDostepny && cbRyczaltSpecjalny);
     if (m_item->RyczaltStd() || m_item->RyczaltUlg())
-        ShowWarning(QStringLiteral("Ustawiłeś Ryczalt połączeń internetowych płatnych ryczałtowo. ") + CRLF +
-                    QStringLiteral("Program zacznie go naliczać od następnego odświeżenia rachunku."));
+        ShowInformation(QStringLiteral("Ustawiłeś Ryczalt połączeń internetowych płatnych ryczałtowo. ") + CRLF +
+                            QStringLiteral("Program zacznie go naliczać od następnego odświeżenia rachunku."));
     m_item->SetDzienRozliczenia(
         std::clamp(ceDzienRozliczenia, kNajwczesniejszyDzienRozliczenia, kNajpozniejszyDzienRozliczenia));
     ZapiszWszystko();
@@ -272,7 +272,7 @@ bool TParametryLacza::UstawNazweIHaslo(const QString& Nazwa, QString& Secret) {
     qCInfo(lcKosztomierz) << "link parameters: user name or password of" << m_item->Nazwa() << "not stored, code"
                           << blad;
     const QString powod = blad == ras::errNotSupported ? kHasloTylkoAdministrator : ras::ErrorText(blad);
-    ShowWarning(NieDajeSieUstawicHasla() + CRLF + powod);
+    ShowInformation(NieDajeSieUstawicHasla() + CRLF + powod);
     return false;
 }
 

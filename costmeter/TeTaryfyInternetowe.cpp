@@ -64,9 +64,9 @@ void bezpiecznie(F&& f) {
     try {
         f();
     } catch (const QmvError& e) {
-        ShowWarning(e.message());
+        ShowInformation(e.message());
     } catch (const std::exception& e) {
-        ShowWarning(QString::fromUtf8(e.what()));
+        ShowInformation(QString::fromUtf8(e.what()));
     }
 }
 

@@ -218,7 +218,7 @@ void tQmvRasControl::TimerEvent() {
         if (OnPollError)
             OnPollError(blad);
         else
-            ShowWarning(ExceptionMessage(blad));
+            ShowInformation(ExceptionMessage(blad));
     }
 }
 

@@ -324,9 +324,9 @@ bool ZadanieDruku::ZakonczDrukowanie() {
         try {
             if (d->okno) d->okno->PokazModalnie();
         } catch (const QmvError& e) {
-            ShowWarning(e.message());
+            ShowInformation(e.message());
         } catch (const std::exception& e) {
-            ShowWarning(QString::fromUtf8(e.what()));
+            ShowInformation(QString::fromUtf8(e.what()));
         }
         Porzuc();
     } else {

@@ -119,6 +119,7 @@ bool TqmvUserInfo::CheckData() {
     SplitWarning(TekstBrakDanychUzytkownika.toString(), r.header, r.body);
     r.seconds = -1;
     r.systemBox = true;
+    r.information = true;  // a report: OK alone
     CurrentWarningService()->showDialog(r);
     return false;
 }

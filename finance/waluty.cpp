@@ -95,7 +95,7 @@ void CzytajKursyWalut() {
         ini.LoadFromFile(PlikKursowWalut());
     } catch (const std::exception& e) {
         Ostatnia = Przedostatnia = 0;
-        ShowWarning(TekstBladKursow.toString() + QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
+        ShowInformation(TekstBladKursow.toString() + QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
         return;
     }
     const QString aktualizacja = QStringLiteral("Aktualizacja");
@@ -114,7 +114,7 @@ void CzytajKursyWalut() {
                 przedostatnia != 0 ? kursZPliku(ini, QString::number(przedostatnia), klucz, 0, 0) : 0;
         }
     } catch (const std::exception& e) {
-        ShowWarning(TekstBladKursow.toString() + QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
+        ShowInformation(TekstBladKursow.toString() + QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
         return;
     }
     TabelaWalut = nowa;

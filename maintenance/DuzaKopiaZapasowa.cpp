@@ -101,9 +101,9 @@ bool DuzaKopiaZapasowa(const QString& nazwa, const QString& plik, bool pytaj, bo
     if (pliki.isEmpty()) {
         logujBrakPlikow();
         if (komunikaty)
-            ShowWarning(QStringLiteral("Nie wykonano kopii zapasowej - nie ma jeszcze żadnych plików danych do "
-                                       "skopiowania.") +
-                        CRLF + qmvpaths::dataDir());
+            ShowInformation(QStringLiteral("Nie wykonano kopii zapasowej - nie ma jeszcze żadnych plików danych do "
+                                           "skopiowania.") +
+                            CRLF + qmvpaths::dataDir());
         return false;
     }
 
@@ -149,11 +149,11 @@ bool DuzaKopiaZapasowa(const QString& nazwa, const QString& plik, bool pytaj, bo
 
     if (komunikaty) {
         if (wynik)
-            PytajOkAnuluj(QStringLiteral("Kopia zapasowa została wykonana pomyślnie.") + CRLF + sciezka + CRLF +
-                          QStringLiteral("- zajmuje: ") + QString::number(FileSizeByName(sciezka) / 1000) +
-                          QStringLiteral(" kB"));
+            PokazKomunikat(QStringLiteral("Kopia zapasowa została wykonana pomyślnie.") + CRLF + sciezka + CRLF +
+                           QStringLiteral("- zajmuje: ") + QString::number(FileSizeByName(sciezka) / 1000) +
+                           QStringLiteral(" kB"));
         else
-            PytajOkAnuluj(QStringLiteral("Nie udało się wykonać kopii zapasowej!"));
+            PokazKomunikat(QStringLiteral("Nie udało się wykonać kopii zapasowej!"));
     }
     if (usunStare && wynik && (UstawieniaKopii.KasujDuzeKopieAutomatycznie || UstawieniaKopii.KasujDuzeKopieZapytaj))
         UsunStareDuzeKopie(folder, sciezka);
@@ -179,7 +179,7 @@ bool PlanowanaDuzaKopia(const QString& nazwa) {
     }
     const bool wynik = DuzaKopiaZapasowa(nazwa.isEmpty() ? ApplicationTitle() : nazwa, QString(), false, false,
                                          false, false);
-    if (!wynik) PytajOkAnuluj(QStringLiteral("Nie udało się wykonać kopii zapasowej!"));
+    if (!wynik) PokazKomunikat(QStringLiteral("Nie udało się wykonać kopii zapasowej!"));
     return wynik;
 }
 
@@ -205,13 +205,13 @@ void UsunStareDuzeKopie(const QString& folder, const QString& oprocz) {
             ++ile;
             razem += rozmiar > 0 ? rozmiar : 0;
         } else {
-            PytajOkAnuluj(QStringLiteral("Nie udało się usunąć pliku!") + CRLF + nazwa);
+            PokazKomunikat(QStringLiteral("Nie udało się usunąć pliku!") + CRLF + nazwa);
         }
     }
     if (ile > 0 && razem > 0)
-        PytajOkAnuluj(QStringLiteral("Usunąłem stare, niepotrzebne kopie zapasowe.") + CRLF +
-                      QStringLiteral("Liczba usuniętych plików: ") + QString::number(ile) + CRLF +
-                      QStringLiteral("Zaoszczędziłem ogółem: ") + QString::number(razem / 1000) + QStringLiteral(" kB"));
+        PokazKomunikat(QStringLiteral("Usunąłem stare, niepotrzebne kopie zapasowe.") + CRLF +
+                       QStringLiteral("Liczba usuniętych plików: ") + QString::number(ile) + CRLF +
+                       QStringLiteral("Zaoszczędziłem ogółem: ") + QString::number(razem / 1000) + QStringLiteral(" kB"));
 }
 
 QString NaglowekListyKopii(const QString& folder) {
@@ -290,9 +290,9 @@ bool OdtworzZKopii(const QString& kabina) {
     TCABFile cab;
     cab.CABFile = kabina;
     if (!cab.ReadContents() || cab.CABFileContents.Count() == 0) {
-        ShowWarning(QStringLiteral("Nie mogę odczytać tej kopii zapasowej - plik jest uszkodzony albo nie jest kopią "
-                                   "zapasową.") +
-                    CRLF + kabina);
+        ShowInformation(QStringLiteral("Nie mogę odczytać tej kopii zapasowej - plik jest uszkodzony albo nie jest kopią "
+                                       "zapasową.") +
+                        CRLF + kabina);
         return false;
     }
     const TqmvPickItems linie = LinieOdtwarzania(cab);
@@ -312,8 +312,8 @@ bool OdtworzZKopii(const QString& kabina) {
         CursorGuard kursor(crSAVE);
         ExtractOffThread(cab, [&] { cab.ExtractTo(wybrany, oczekujacy); });
     } catch (const QmvError& e) {
-        ShowWarning(QStringLiteral("Nie udało się odtworzyć danych z kopii zapasowej!") + CRLF + kabina + CRLF +
-                    e.message());
+        ShowInformation(QStringLiteral("Nie udało się odtworzyć danych z kopii zapasowej!") + CRLF + kabina + CRLF +
+                        e.message());
         return false;
     }
     if (!WriteRegString(HKCU, kKluczOdtwarzania, cel, oczekujacy)) {
@@ -321,12 +321,12 @@ bool OdtworzZKopii(const QString& kabina) {
         ShowWarning(QStringLiteral("Nie udało się odtworzyć danych z kopii zapasowej!") + CRLF + kabina);
         return false;
     }
-    ShowWarning(QStringLiteral("Plik danych zostanie odtworzony z kopii zapasowej przy następnym uruchomieniu "
-                               "programu.") +
-                CRLF + cel + CRLF +
-                QStringLiteral("Zamknij teraz program (a także drugi program, jeśli jest uruchomiony) i uruchom go "
-                               "ponownie. Obecna wersja pliku zostanie zachowana jako \"Kopia ") +
-                nazwaPliku(cel) + QStringLiteral("\"."));
+    ShowInformation(QStringLiteral("Plik danych zostanie odtworzony z kopii zapasowej przy następnym uruchomieniu "
+                                   "programu.") +
+                    CRLF + cel + CRLF +
+                    QStringLiteral("Zamknij teraz program (a także drugi program, jeśli jest uruchomiony) i uruchom go "
+                                   "ponownie. Obecna wersja pliku zostanie zachowana jako \"Kopia ") +
+                    nazwaPliku(cel) + QStringLiteral("\"."));
     return true;
 }
 
@@ -361,9 +361,9 @@ void DokonczOdtwarzanie() {
     }
     DeleteRegKey(HKCU, kKluczOdtwarzania);
     if (!odtworzone.isEmpty())
-        ShowWarning(QStringLiteral("Dane zostały odtworzone z kopii zapasowej:") + CRLF + odtworzone.join(CRLF));
+        ShowInformation(QStringLiteral("Dane zostały odtworzone z kopii zapasowej:") + CRLF + odtworzone.join(CRLF));
     if (!nieudane.isEmpty())
-        ShowWarning(QStringLiteral("!Nie udało się odtworzyć danych z kopii zapasowej:") + CRLF + nieudane.join(CRLF));
+        ShowInformation(QStringLiteral("!Nie udało się odtworzyć danych z kopii zapasowej:") + CRLF + nieudane.join(CRLF));
 }
 
 }  // namespace konserwacja

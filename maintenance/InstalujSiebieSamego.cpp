@@ -391,7 +391,7 @@ void TeInstaluj_MainForm::kopiuj() {
         });
     }
     for (const QString& line : w.raport) mRaport->appendPlainText(line);
-    if (!w.udane && !w.blad.isEmpty()) ShowWarning(w.blad);
+    if (!w.udane && !w.blad.isEmpty()) ShowInformation(w.blad);
     // The copy ran while the tab changed: the next page is chosen once that change is over.
     const int next = w.udane ? sDziekuje : sOpcje;
     QTimer::singleShot(0, this, [this, next] {

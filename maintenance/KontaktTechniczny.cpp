@@ -339,8 +339,8 @@ TeKontaktTechniczny::TeKontaktTechniczny(const QString& NazwaProgramu, QWidget* 
     m_frame->Back()->UpdateCaption();
     m_frame->CanLeave = [this](int strona) {
         if (strona == 0 && Rodzaj() == rkBrak) {
-            ShowWarning(QStringLiteral("Wybierz rodzaj wiadomości!") + CRLF +
-                        QStringLiteral("Jeśli nie wiesz, na co się zdecydować, wybierz INNE."));
+            ShowInformation(QStringLiteral("Wybierz rodzaj wiadomości!") + CRLF +
+                            QStringLiteral("Jeśli nie wiesz, na co się zdecydować, wybierz INNE."));
             return false;
         }
         return true;
@@ -349,7 +349,7 @@ TeKontaktTechniczny::TeKontaktTechniczny(const QString& NazwaProgramu, QWidget* 
         try {
             if (Wyslij() == mrOK) accept();
         } catch (const QmvError& e) {
-            ShowWarning(e.message());
+            ShowInformation(e.message());
         }
     });
 }
@@ -418,9 +418,9 @@ int TeKontaktTechniczny::Wyslij() {
                               QStringLiteral("</b><hr>") + raport;
         if (!dokumenty::DrukujTekst(QStringLiteral("Faks do ") + p.NumeryFaksuProducenta, tekst, czcionka, 10, 3, true))
             return mrNone;
-        ShowWarning(QStringLiteral("Numer faksu: ") + p.NumeryFaksuProducenta +
-                    QStringLiteral(". Wpisz go, gdy faks zapyta, pod jaki numer wysłać.") + CRLF +
-                    QStringLiteral("Odpowiedź otrzymasz w ciągu kilku dni faksem."));
+        ShowInformation(QStringLiteral("Numer faksu: ") + p.NumeryFaksuProducenta +
+                        QStringLiteral(". Wpisz go, gdy faks zapyta, pod jaki numer wysłać.") + CRLF +
+                        QStringLiteral("Odpowiedź otrzymasz w ciągu kilku dni faksem."));
         return mrOK;
     }
     if (forma == fkPoczta) {
@@ -428,8 +428,8 @@ int TeKontaktTechniczny::Wyslij() {
                               QStringLiteral("</b> lub pocztą: ") + p.AdresPocztowyProducenta + QStringLiteral("</b><hr>") +
                               raport;
         if (!dokumenty::DrukujTekst(QStringLiteral("Wiadomość dla QMV"), tekst, czcionka, 10, 3, true)) return mrNone;
-        ShowWarning(QStringLiteral("Wyślij wydruk do QMV faksem lub pocztą. Adres i numer faksu znajdziesz na górze wydruku.") +
-                    CRLF + QStringLiteral("Odpowiedź prześlemy tą samą drogą w ciągu kilku dni."));
+        ShowInformation(QStringLiteral("Wyślij wydruk do QMV faksem lub pocztą. Adres i numer faksu znajdziesz na górze wydruku.") +
+                        CRLF + QStringLiteral("Odpowiedź prześlemy tą samą drogą w ciągu kilku dni."));
         return mrOK;
     }
     const QString tekst = RaportTekstem(raport);
@@ -446,7 +446,7 @@ int TeKontaktTechniczny::Wyslij() {
     }
     QString powod;
     if (!WyslijSmtp(tekst, QString(), temat, NazwaNadawcyMapi, p.AdresPomocyTechnicznej, true, &powod)) {
-        ShowWarning(QStringLiteral("Nie udało się wysłać!") + (powod.isEmpty() ? QString() : CRLF + powod));
+        ShowInformation(QStringLiteral("Nie udało się wysłać!") + (powod.isEmpty() ? QString() : CRLF + powod));
         return mrNone;
     }
     ShowInformation(QStringLiteral("Wiadomość została przekazana do naszego serwera pocztowego. ") + CRLF + TekstDoKilkuDni);

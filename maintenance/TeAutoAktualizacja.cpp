@@ -365,8 +365,8 @@ void TeAutoAktualizacja::pobierzIndeks() {
     m_frame->Next()->setEnabled(true);
     if (m_zamknijPoPowrocie || m_akt.Zamykanie()) return zakoncz(mrCancel);
     if (!blad.isEmpty()) {
-        ShowWarning(blad + CRLF + QStringLiteral("Spróbuj jeszcze raz za jakiś czas ") +
-                    QStringLiteral("lub ściągnij nasze programy wprost z ") + PunktyKoncowe().AdresWWWProducenta);
+        ShowInformation(blad + CRLF + QStringLiteral("Spróbuj jeszcze raz za jakiś czas ") +
+                        QStringLiteral("lub ściągnij nasze programy wprost z ") + PunktyKoncowe().AdresWWWProducenta);
         m_frame->TabSet()->setCurrentIndex(0);
         return;
     }
@@ -376,7 +376,7 @@ void TeAutoAktualizacja::pobierzIndeks() {
         m_pozycje.push_back(p.plik);
         lb->AddItem(p.tekst);
     }
-    ShowWarning(indeks.informacja);
+    ShowInformation(indeks.informacja);
     for (int i = 0; i < lb->count(); ++i) lb->SetSelected(i, true);
     m_frame->TabSet()->setCurrentIndex(2);
 }

@@ -245,7 +245,7 @@ void TeSprzatator_MainForm::finish() {
                       QStringLiteral(" zostaje, bo są w nim pliki, które nie należą do naszych programów:") + CRLF +
                       obce.join(CRLF);
     }
-    ShowWarning(raport);
+    ShowInformation(raport);
     if (cbUsunMyself->Checked()) {
         if (!ShowWarningDestructive(QStringLiteral("Sprzątator zostanie za chwilę usunięty z systemu. Czy aby na pewno?") + CRLF +
                                     QStringLiteral("A może jednak zachować program na przyszłość...")))

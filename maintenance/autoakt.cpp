@@ -388,7 +388,7 @@ bool TAktualizacja::PobierzPlik(const QString& nazwa, const QString& sciezka) {
     if (!NazwaLokalnaDozwolona(nazwa)) return false;
 
     auto niepowodzenie = [this](const QString& tekst) {
-        ShowWarning(tekst);
+        ShowInformation(tekst);
         Tag = TagBlad;
         return false;
     };
@@ -488,16 +488,16 @@ bool TAktualizacja::PobierzPlik(const QString& nazwa, const QString& sciezka) {
                     QStringLiteral("Uruchom program ponownie, aby zobaczyć zmiany.");
     if (!kopia.isEmpty())
         tekst += CRLF + CRLF + QStringLiteral("W razie błędu masz na dysku kopię zapasową ") + QStringLiteral("w pliku ") + kopia;
-    ShowWarning(tekst);
+    ShowInformation(tekst);
     Tag = TagOdebrany;
 
     if (program) {
         try {
             ZarejestrujUruchomienieRaz(Katalog, nazwa);
-            ShowWarning(cel + CRLF + QStringLiteral("Ten plik EXE zostanie zaktualizowany przy ") +
-                        QStringLiteral("następnym uruchomieniu systemu.") + CRLF +
-                        QStringLiteral("Zamknij wszystkie programy, zakończ pracę komputera ") +
-                        QStringLiteral("i uruchom go jeszcze raz!"));
+            ShowInformation(cel + CRLF + QStringLiteral("Ten plik EXE zostanie zaktualizowany przy ") +
+                            QStringLiteral("następnym uruchomieniu systemu.") + CRLF +
+                            QStringLiteral("Zamknij wszystkie programy, zakończ pracę komputera ") +
+                            QStringLiteral("i uruchom go jeszcze raz!"));
         } catch (const QmvError& e) {
             qCWarning(lcKonserwacja) << "run-once registration:" << e.message();
         }

@@ -91,6 +91,7 @@ void ShowSystemError(int code, const QString& text) {
     if (r.header.isEmpty()) r.header = QStringLiteral("Error %1").arg(code);
     r.seconds = -1;
     r.systemBox = true;
+    r.information = true;  // a report: OK alone
     CurrentWarningService()->showDialog(r);
 }
 

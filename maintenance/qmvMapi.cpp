@@ -321,7 +321,7 @@ bool WyslijMapi(const QString& Naglowek, const QString& Tresc, const QString& Te
     }
     Q_UNUSED(NazwaOdbiorcy);  // a mailto link has no place for a display name
     const int kod = PrzekazDoProgramuPocztowego(AdresOdbiorcy, Temat, TekstNotatkiMapi(n, t));
-    if (kod != 0) ShowWarningParts(NaglowekBleduMapi, OpisBleduMapi(kod));
+    if (kod != 0) ShowInformationParts(NaglowekBleduMapi, OpisBleduMapi(kod));
     return kod == 0;
 }
 
@@ -376,11 +376,11 @@ void RozszyfrujAdresIP(const QString& Adres, bool Pokaz, QString& Nazwa) {
     Nazwa = nazwa.value_or(QString());
     if (!Pokaz) return;
     if (!Nazwa.isEmpty() && Nazwa != Adres)
-        ShowWarning(Adres + CRLF + QStringLiteral("Ten adres to inaczej ") + CRLF + Nazwa);
+        ShowInformation(Adres + CRLF + QStringLiteral("Ten adres to inaczej ") + CRLF + Nazwa);
     else
-        ShowWarning(Adres + QStringLiteral(": Nie udało się rozszyfrować tego adresu.") + CRLF +
-                    QStringLiteral("Rozszyfrowywanie działa tylko wtedy, gdy jesteś podłączony ") +
-                    QStringLiteral("do internetu i aktywny jest serwer DNS."));
+        ShowInformation(Adres + QStringLiteral(": Nie udało się rozszyfrować tego adresu.") + CRLF +
+                        QStringLiteral("Rozszyfrowywanie działa tylko wtedy, gdy jesteś podłączony ") +
+                        QStringLiteral("do internetu i aktywny jest serwer DNS."));
 }
 
 }  // namespace konserwacja

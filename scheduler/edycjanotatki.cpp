@@ -473,7 +473,7 @@ TeNotatka::TeNotatka(QWidget* parent) : QDialog(parent) {
             try {
                 StalyTekstClick();
             } catch (const std::exception& e) {
-                ShowWarning(QString::fromUtf8(e.what()));
+                ShowInformation(QString::fromUtf8(e.what()));
             }
         });
     connect(bTelefon, &QToolButton::clicked, this, [this] { eTelefonButtonClick(); });

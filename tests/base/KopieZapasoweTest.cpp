@@ -116,6 +116,7 @@ TEST_F(KopieZapasoweTest, OldCopiesGoAtTheirAgeWithAReport) {
               "Usunąłem stare, niepotrzebne kopie zapasowe.\r\nLiczba usuniętych plików: 2\r\n"
               "Zaoszczędziłem ogółem: 3 kB");
     EXPECT_TRUE(warnings.shown[0].systemBox);
+    EXPECT_TRUE(warnings.shown[0].information);  // a report: OK alone
     EXPECT_EQ(warnings.shown[0].seconds, -1);
 }
 
@@ -151,6 +152,8 @@ TEST_F(KopieZapasoweTest, CopyThatCannotBeRemovedIsReported) {
     ASSERT_TRUE(MalaKopiaZapasowa(plik, false, true));
     EXPECT_TRUE(QFileInfo::exists(old));
     EXPECT_EQ(warnings.texts(), QStringList{"Nie udało się usunąć pliku!\r\n" + old});
+    EXPECT_TRUE(warnings.shown[0].systemBox);
+    EXPECT_TRUE(warnings.shown[0].information);  // a report: OK alone
 }
 
 TEST_F(KopieZapasoweTest, NoCleanUpByDefaultNorWhileClosingDown) {
@@ -205,6 +208,7 @@ TEST_F(KopieZapasoweTest, FailingEmergencyCopyIsReported) {
     EXPECT_EQ(lines[1], brak);
     EXPECT_TRUE(lines[2].startsWith(dir() + "_akz_011231_120000_"));
     EXPECT_TRUE(warnings.shown[0].systemBox);
+    EXPECT_TRUE(warnings.shown[0].information);  // a report: OK alone
 }
 
 TEST_F(KopieZapasoweTest, BackupFolderBecomesTheCurrentFolder) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "base/QmvApplication.h"
 #include "base/QmvError.h"
 #include "base/QmvWarning.h"
 #include "common/QmvTestEnv.h"
@@ -22,6 +23,28 @@ TEST_F(QmvWarningTest, ShowWarningSplitsHeaderAndBody) {
 TEST_F(QmvWarningTest, ZeroSecondsShowsNothing) {
     EXPECT_EQ(ShowWarningDialog("t", "h", "b", 0, false, ""), mrOK);
     EXPECT_EQ(warnings.count(), 0);
+}
+
+// A message that only informs keeps its caption and countdown and offers OK alone.
+TEST_F(QmvWarningTest, InformationWithItsOwnCaptionAndCountdown) {
+    ShowInformationDialog(QStringLiteral("Do widzenia"), QStringLiteral("Podsumowanie:"), QStringLiteral("treść"), 90);
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_EQ(warnings.shown[0].caption, QStringLiteral("Do widzenia"));
+    EXPECT_EQ(warnings.shown[0].header, QStringLiteral("Podsumowanie:"));
+    EXPECT_EQ(warnings.shown[0].body, QStringLiteral("treść"));
+    EXPECT_EQ(warnings.shown[0].seconds, 90);
+    EXPECT_TRUE(warnings.shown[0].information);
+    ShowInformationDialog(QStringLiteral("t"), QStringLiteral("h"), QStringLiteral("b"), 0);
+    EXPECT_EQ(warnings.count(), 1);
+}
+
+// An error no handler caught is told with OK alone: there is nothing to answer.
+TEST_F(QmvWarningTest, AnUncaughtErrorIsToldWithOkAlone) {
+    HandleException(std::make_exception_ptr(QmvError(QStringLiteral("!Błąd wewnętrzny\r\nPobierz aktualizację."))));
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_EQ(warnings.shown[0].header, QStringLiteral("!Błąd wewnętrzny"));
+    EXPECT_EQ(warnings.shown[0].body, QStringLiteral("Pobierz aktualizację."));
+    EXPECT_TRUE(warnings.shown[0].information);
 }
 
 TEST_F(QmvWarningTest, DontShowKeyFollowsTheRequest) {

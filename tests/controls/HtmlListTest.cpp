@@ -209,6 +209,7 @@ TEST_F(HtmlControls, ClickableLabelMenuFillsTheEditOrShowsTheHint) {
     deep->trigger();
     ASSERT_EQ(warnings.count(), 1);
     EXPECT_EQ(warnings.lastText(), u"Krótko\r\nDługi opis");
+    EXPECT_TRUE(warnings.shown.back().information);  // a hint asks nothing: OK alone
     plain->trigger();  // no hint: nothing to show
     EXPECT_EQ(warnings.count(), 1);
     EXPECT_THROW(label->MenuItemClick(folder), QmvError);

@@ -311,6 +311,13 @@ TEST_F(WarningDialog, BackupCopiesAskWithThePlainSystemBox) {
     EXPECT_EQ(CurrentWarningService()->showDialog(r), mrOK);
     boxScript = [](QMessageBox& b) { b.button(QMessageBox::Cancel)->click(); };
     EXPECT_EQ(CurrentWarningService()->showDialog(r), mrCancel);
+    // A report asks nothing: OK alone.
+    r.information = true;
+    boxScript = [](QMessageBox& b) {
+        EXPECT_EQ(b.standardButtons(), QMessageBox::Ok);
+        b.button(QMessageBox::Ok)->click();
+    };
+    EXPECT_EQ(CurrentWarningService()->showDialog(r), mrOK);
 }
 
 // The messages about data files as the user sees them: a file that cannot be read whole, the

@@ -3,6 +3,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <stdexcept>
+
+#include "base/QmvError.h"
 #include "common/QmvTestEnv.h"
 #include "costmeter/DialUp.h"
 #include "platform/RasSimulated.h"
@@ -60,6 +63,23 @@ TEST_F(DialUpTest, AsyncDialHandsTheStatesOverInOrder) {
                                  "5/0 Sprawdzanie nazwy użytkownika i hasła", "14/0 Autoryzowane, logowanie do sieci ",
                                  "8192/0 Połączony"}));
     EXPECT_FALSE(dialUp->HandOverTimer()->isActive());
+}
+
+// An error of the state handler, run by the hand-over timer, is told and asks nothing: OK
+// alone, whether it is the program's own error or another one.
+TEST_F(DialUpTest, AnErrorOfTheStateHandlerIsToldWithOkAlone) {
+    int n = 0;
+    dialUp->OnAsyncEvent = [&](TDialUp*, int32_t, int, const QString&) {
+        if (++n == 1) throw QmvError(QStringLiteral("!Nie obsłużyłem stanu\r\nOpis błędu."));
+        if (n == 2) throw std::runtime_error("inny błąd");
+    };
+    ASSERT_EQ(dialUp->Dial(), 0);
+    clock.advanceMs(6000);
+    sim->advance();
+    ASSERT_TRUE(WaitUntil([&] { return warnings.count() >= 2; }));
+    EXPECT_EQ(warnings.texts().mid(0, 2), QStringList({"!Nie obsłużyłem stanu\r\nOpis błędu.", "inny błąd"}));
+    EXPECT_TRUE(warnings.shown[0].information);
+    EXPECT_TRUE(warnings.shown[1].information);
 }
 
 TEST_F(DialUpTest, DialHangsUpTheOwnConnectionFirst) {

@@ -95,6 +95,7 @@ TEST_F(KosztomierzTest, RoadOfOneConnectionFromDialToSavedReport) {
     EXPECT_EQ(warnings.shown[1].caption, QStringLiteral("Zakończono połączenie"));
     EXPECT_EQ(warnings.shown[1].header, QStringLiteral("Oto podsumowanie:<hr>"));
     EXPECT_EQ(warnings.shown[1].seconds, 60);
+    EXPECT_TRUE(warnings.shown[1].information);  // OK alone: nothing to answer
     EXPECT_EQ(r->Impulsy(), 2);  // nothing booked at the end
     EXPECT_TRUE(c->lbInfo.startsWith(QStringLiteral("<IMG src=\"idx:0\"> Dom: ")));
 
@@ -854,6 +855,7 @@ TEST_F(KosztomierzTest, StartUpTickHidesForAutoAndShowsTheStartSummary) {
     ASSERT_EQ(warnings.count(), 1);
     EXPECT_EQ(warnings.shown[0].caption, QStringLiteral("Dzień dobry!"));
     EXPECT_EQ(warnings.shown[0].seconds, 90);
+    EXPECT_TRUE(warnings.shown[0].information);  // OK alone: nothing to answer
     // Later ticks do not repeat it.
     c->Timer1Timer(clock.now());
     EXPECT_EQ(okno.polecenia.size(), 1);
@@ -1036,6 +1038,7 @@ TEST_F(KosztomierzTest, ClosingTellsTheSummaryWhenAskedNeverRefusesAndSavesEvery
     EXPECT_EQ(warnings.shown[0].caption, QStringLiteral("Do widzenia"));
     EXPECT_EQ(warnings.shown[0].header, QStringLiteral("Krótkie podsumowanie na zakończenie:<hr>"));
     EXPECT_EQ(warnings.shown[0].seconds, 90);
+    EXPECT_TRUE(warnings.shown[0].information);  // closing is never refused: OK alone
 
     auto* r = new TRaportItem;
     r->SetKoszt(4200);

@@ -131,6 +131,7 @@ TEST_F(ParametryTest, OkStoresOnlyPackagesTheTariffOffers) {
     EXPECT_TRUE(item->RyczaltStd());
     EXPECT_FALSE(item->RyczaltUlg());
     EXPECT_TRUE(warnings.lastText().startsWith(QStringLiteral("Ustawiłeś Ryczalt połączeń internetowych")));
+    EXPECT_TRUE(warnings.shown.back().information);  // OK alone: nothing to answer
     TDialupItem* z = zPliku();
     EXPECT_EQ(z->Taryfa(), QStringLiteral("Pakiety"));
     EXPECT_TRUE(z->RyczaltStd());
@@ -193,6 +194,7 @@ TEST_F(ParametryTest, SystemThatKeepsItsOwnSecretsIsToldAndNothingReportsSuccess
     EXPECT_FALSE(p.UstawNazweIHaslo(QStringLiteral("jan"), haslo));
     EXPECT_TRUE(warnings.lastText().startsWith(NieDajeSieUstawicHasla()));
     EXPECT_TRUE(warnings.lastText().contains(QStringLiteral("tylko administrator")));
+    EXPECT_TRUE(warnings.shown.back().information);  // OK alone: nothing to answer
     EXPECT_TRUE(haslo.isEmpty());
 }
 

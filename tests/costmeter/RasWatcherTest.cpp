@@ -183,6 +183,7 @@ TEST_F(RasWatcherTest, UnknownEntryIsReportedOnceAndTheOthersAreStillWatched) {
     EXPECT_TRUE(watcher->FindEntry(QStringLiteral("Dom"))->IsConnected());
     ASSERT_EQ(warnings.count(), 1);
     EXPECT_EQ(warnings.lastText(), QStringLiteral("!Błąd numer 5312A1. Zgłoś go do producenta!"));
+    EXPECT_TRUE(warnings.shown.back().information);  // told, not asked: OK alone
     for (int i = 0; i < 5; ++i) {
         clock.advanceMs(500);
         watcher->TimerEvent();

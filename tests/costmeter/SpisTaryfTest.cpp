@@ -124,6 +124,68 @@ TEST_F(SpisTaryfTest, HoursWithoutAPriceAreFoundForEachKindOfDay) {
               QStringLiteral("w soboty, niedziele i święta przez całą dobę"));
 }
 
+// The zone the editor goes back to when the user declines to store hours without a price.
+TEST_F(SpisTaryfTest, ZoneToMendForHoursWithoutAPrice) {
+    const struct {
+        const char* opis;
+        std::function<void(TFormularzTaryfy&)> zmien;
+        int strefa;
+    } tabela[] = {
+        {"every moment priced", [](TFormularzTaryfy&) {}, -1},
+        {"working-day night left empty", [](TFormularzTaryfy& f) { f.Cena[PonPtNoc] = f.CoSekund[PonPtNoc] = 0; }, PonPtNoc},
+        {"working-day evening off: its hours in no zone",
+         [](TFormularzTaryfy& f) { f.StrefaWlaczona[PonPtWieczor] = false; }, PonPtWieczor},
+        {"an empty zone goes before hours in no zone",
+         [](TFormularzTaryfy& f) {
+             f.StrefaWlaczona[PonPtWieczor] = false;
+             f.Cena[PonPtNoc] = f.CoSekund[PonPtNoc] = 0;
+         },
+         PonPtNoc},
+        {"working days before the weekend",
+         [](TFormularzTaryfy& f) {
+             f.Cena[SobNiedzDzien] = f.CoSekund[SobNiedzDzien] = 0;
+             f.StrefaWlaczona[PonPtNoc] = false;
+         },
+         PonPtNoc},
+        {"weekend day zone never open, night off",
+         [](TFormularzTaryfy& f) {
+             f.Od[SobNiedzDzien] = f.Do[SobNiedzDzien] = 10000000;
+             f.StrefaWlaczona[SobNiedzNoc] = false;
+         },
+         SobNiedzWieczor},
+        {"every weekend zone in use, a gap between them",
+         [](TFormularzTaryfy& f) {
+             f.StrefaWlaczona[SobNiedzWieczor] = true;
+             f.Od[SobNiedzWieczor] = 22000000;
+             f.Do[SobNiedzWieczor] = 23000000;
+             f.Od[SobNiedzNoc] = 23000000;
+             f.Do[SobNiedzNoc] = 6000000;  // 6:00 to 8:00 in no zone
+         },
+         SobNiedzDzien},
+        {"an empty zone the night zone covers whole is not the one",
+         [](TFormularzTaryfy& f) {
+             f.Od[SobNiedzDzien] = 23000000;
+             f.Do[SobNiedzDzien] = 1000000;
+             f.Cena[SobNiedzDzien] = f.CoSekund[SobNiedzDzien] = 0;
+             f.StrefaWlaczona[SobNiedzWieczor] = true;
+             f.Od[SobNiedzWieczor] = 8000000;
+             f.Do[SobNiedzWieczor] = 22000000;
+             f.Cena[SobNiedzWieczor] = f.CoSekund[SobNiedzWieczor] = 0;
+         },
+         SobNiedzWieczor},
+    };
+    for (const auto& c : tabela) {
+        TTaryfaInternetowa t;
+        WzorcowaTaryfa(t);
+        TFormularzTaryfy f = FormularzTaryfy(t);
+        c.zmien(f);
+        EXPECT_EQ(StrefaBezCeny(f), c.strefa) << c.opis;
+        EXPECT_EQ(OstrzezenieOGodzinachBezCeny(f).isEmpty(), c.strefa < 0) << c.opis;
+    }
+    // A new tariff: every zone empty, the working-day zone first.
+    EXPECT_EQ(StrefaBezCeny(TFormularzTaryfy{}), PonPtDzien);
+}
+
 TEST_F(SpisTaryfTest, EditorRefusesTakenNamesAndNegativeUnits) {
     TTaryfaInternetowa* a = dodajTaryfe(QStringLiteral("Nocna"));
     TTaryfaInternetowa* b = dodajTaryfe(QStringLiteral("Dzienna"));

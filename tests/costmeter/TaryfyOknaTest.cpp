@@ -10,6 +10,7 @@
 #include "TaryfyFixture.h"
 #include "Klawiatura.h"
 #include "base/QmvApp.h"
+#include "common/KolejnoscKlikniecia.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvCurrencyEdit.h"
 #include "controls/QmvHtmlLabel.h"
@@ -48,6 +49,27 @@ QStringList nazwyLinii(TqmvHTMListbox* lb) {
 void zapiszObraz(QWidget& w, const char* nazwa) {
     QApplication::processEvents();  // pending layout
     SavePicture(w, QString::fromLatin1(nazwa));
+}
+
+QByteArray bajty(TTaryfaInternetowa& t) {
+    tQmvStream s;
+    t.Store(s);
+    return s.Bytes();
+}
+
+void aktywuj(QWidget& w) {
+    w.show();
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+// The focus goes into an edit and leaves it for the next control, nothing typed.
+void przejdzPrzez(QWidget* pole) {
+    pole->setFocus(Qt::TabFocusReason);
+    QWidget* nastepny = pole->nextInFocusChain();
+    while (!(nastepny->focusPolicy() & Qt::TabFocus) || !nastepny->isVisible()) nastepny = nastepny->nextInFocusChain();
+    nastepny->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
 }
 
 }  // namespace
@@ -187,6 +209,7 @@ TEST_F(TaryfyOknaTest, EditorRefusesTakenNameAndNegativeUnitAndKeepsWhatWasTyped
     ASSERT_TRUE(nowa);
     EXPECT_EQ(proby, 3);
     EXPECT_EQ(warnings.texts(), QStringList({kNazwaTaryfyNieUnikalna, kUjemnaDlugoscImpulsu}));
+    for (const WarningRequest& r : warnings.shown) EXPECT_TRUE(r.information);  // told, not asked: OK alone
     EXPECT_EQ(nowa->Nazwa(), QStringLiteral("Dzienna"));
     EXPECT_EQ(nowa->CoSekund(SobNiedzDzien), 600000);
     EXPECT_TRUE(nowa->StrefaWlaczona(PonPtDzien));
@@ -222,6 +245,211 @@ TEST_F(TaryfyOknaTest, EditorWarnsOnceOfHoursWithoutAPriceAndOfAnHourThatIsNone)
                              "zostaną wycenione. Uzupełnij strefy, jeśli to pomyłka."));
     EXPECT_EQ(t->Do(PonPtDzien), 18000000);
     EXPECT_EQ(nazwyTaryfWPliku(), QStringList{QStringLiteral("Tylko w dzień")});
+}
+
+// Every price and fee of the editor refuses a value below zero whichever comes first: Enter in
+// the edit, a click with the focus still in it, the mouse leaving it, a click while the refusal
+// is open. One message, the editor open, the tariff and its file as they were; 0 and more taken.
+TEST_F(TaryfyOknaTest, EditorRefusesANegativePriceOrFeeWhicheverComesFirst) {
+    TTaryfaInternetowa* t = dodajTaryfe(QStringLiteral("Wzorcowa"));
+    t->SetStrefaWlaczona(SobNiedzWieczor, true);
+    t->SetRyczaltStandardowy(true);
+    t->SetRyczaltSpecjalny(true);
+    t->SetRyczaltSpecjalnyCena(40000);
+    ZapiszWszystko();
+    const QByteArray plik = readFile(SciezkaTaryf);
+    const QByteArray przed = bajty(*t);
+    const QString odmowa = QStringLiteral("!Wpisz wartość nie mniejszą od zera.");
+    Scenariusz s([&](QDialog& d) {
+        auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
+        aktywuj(f);
+        std::vector<TCurrencyEdit*> pola;
+        for (int k = 0; k < LiczbaStref; ++k) pola.insert(pola.end(), {f.ceCena[k], f.ceZaZainicjowanie[k]});
+        pola.insert(pola.end(), {f.ceRyczaltStandardowyCena, f.ceRyczaltSpecjalnyCena});
+        EXPECT_TRUE(f.bOK->isDefault());
+        for (TCurrencyEdit* pole : pola) {
+            SCOPED_TRACE(pole->objectName().toStdString());
+            EXPECT_TRUE(pole->isVisible());
+            const int64_t wartosc = pole->Value();
+            for (const char* tekst : {"-1", "-0,01"}) {
+                for (Kolejnosc k : WszystkieKolejnosci) {
+                    SCOPED_TRACE(std::string(tekst) + ", " + NazwaKolejnosci(k));
+                    EXPECT_TRUE(WpiszIKliknij(pole, QString::fromLatin1(tekst), f.bOK, k, warnings));
+                    EXPECT_EQ(warnings.texts(), QStringList{odmowa});
+                    EXPECT_EQ(warnings.mostOpen, 1);
+                    EXPECT_TRUE(f.isVisible());
+                    EXPECT_EQ(f.result(), 0);
+                    EXPECT_TRUE(pole->hasFocus());
+                    EXPECT_EQ(pole->Value(), wartosc);
+                    EXPECT_TRUE(bajty(*t) == przed);
+                    EXPECT_TRUE(readFile(SciezkaTaryf) == plik);
+                }
+            }
+        }
+        f.ceCena[PonPtDzien]->setFocus();
+        zapiszObraz(f, "tariff-editor-negative-refused.png");
+        // 0 and more are taken: zero for every other field.
+        warnings.clear();
+        for (size_t i = 0; i < pola.size(); ++i) {
+            pola[i]->setFocus(Qt::TabFocusReason);
+            zastap(pola[i], i % 2 ? QStringLiteral("0") : QStringLiteral("0,01"));
+        }
+        f.bOK->click();
+        EXPECT_EQ(warnings.count(), 0);
+        return f.result();
+    });
+    EXPECT_TRUE(EdytujTaryfe(t));
+    for (int k = 0; k < LiczbaStref; ++k) {
+        EXPECT_EQ(t->Cena(k), 100) << k;
+        EXPECT_EQ(t->ZaZainicjowanie(k), 0) << k;
+    }
+    EXPECT_EQ(t->RyczaltStandardowyCena(), 100);
+    EXPECT_EQ(t->RyczaltSpecjalnyCena(), 0);
+    EXPECT_FALSE(readFile(SciezkaTaryf) == plik);
+}
+
+// A tariffs file that already holds a negative price is read as it is: the description and
+// the sample cost show it. The editor shows it and lets the focus pass over it, but OK does not
+// store it again: told, at the price, nothing written until it is mended.
+TEST_F(TaryfyOknaTest, ANegativePriceFromTheFileIsReadAsItIsAndNotStoredAgain) {
+    TTaryfaInternetowa* zapisana = dodajTaryfe(QStringLiteral("Ujemna"));
+    UstawStrefe(*zapisana, PonPtDzien, 800, 1800, 6000000, -10000);  // every 10 min., -1,00 zł
+    ZapiszWszystko();
+    ZamknijDaneKosztomierza();
+    OtworzDaneKosztomierza();
+    ASSERT_EQ(ListaTaryf->Count(), 1);
+    TTaryfaInternetowa* t = ListaTaryf->ItemAs<TTaryfaInternetowa>(0);
+    EXPECT_EQ(t->Cena(PonPtDzien), -10000);
+    EXPECT_TRUE(OpisTaryfy(*t, true).contains(QStringLiteral("<br>pon-pt od 8:00 do 18:00 - -1,00 zł za 10 min.<br>")))
+        << OpisTaryfy(*t, true).toStdString();
+    {
+        TeTaryfyInternetowe w;
+        w.ceGodzina->SetAsInteger(1000);
+        w.ceIleMinut->SetAsInteger(60);
+        w.show();
+        EXPECT_EQ(w.ceCena->text(), QStringLiteral("-7,00 zł"));
+        EXPECT_TRUE(w.lbWyliczenie->Text().startsWith(QStringLiteral("koszt <b>-7,00 zł</b>")));
+    }
+    EXPECT_EQ(warnings.count(), 0);
+
+    const QByteArray plik = readFile(SciezkaTaryf);
+    const QByteArray przed = bajty(*t);
+    int krok = 0;
+    Scenariusz s([&](QDialog& d) {
+        auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
+        aktywuj(f);
+        TCurrencyEdit* cena = f.ceCena[PonPtDzien];
+        EXPECT_EQ(cena->text(), QStringLiteral("-1,00 zł"));
+        przejdzPrzez(cena);
+        EXPECT_EQ(warnings.count(), 0);
+        EXPECT_FALSE(cena->hasFocus());
+        EXPECT_EQ(cena->Value(), -10000);
+        f.bOK->click();
+        EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!Wpisz wartość nie mniejszą od zera.")});
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.result(), 0);
+        EXPECT_TRUE(cena->hasFocus());
+        EXPECT_TRUE(bajty(*t) == przed);
+        EXPECT_TRUE(readFile(SciezkaTaryf) == plik);
+        ++krok;
+        if (krok == 1) {
+            f.bAnuluj->click();
+            return f.result();
+        }
+        zastap(cena, QStringLiteral("0,5"));
+        f.bOK->click();
+        return f.result();
+    });
+    EXPECT_FALSE(EdytujTaryfe(t));
+    EXPECT_TRUE(readFile(SciezkaTaryf) == plik);
+    warnings.clear();
+    EXPECT_TRUE(EdytujTaryfe(t));
+    EXPECT_EQ(krok, 2);
+    EXPECT_EQ(t->Cena(PonPtDzien), 5000);
+}
+
+// A value the program set and the user did not type over is not refused when the focus
+// passes over it: an hour that is none, read from the file, does not hold the focus. OK still
+// refuses to store it.
+TEST_F(TaryfyOknaTest, EditorLetsTheFocusPassAStoredValueItWouldNotTake) {
+    TTaryfaInternetowa* t = dodajTaryfe(QStringLiteral("Zła godzina"));
+    t->SetDo(PonPtDzien, 25750000);  // 25:75
+    Scenariusz s([&](QDialog& d) {
+        auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
+        aktywuj(f);
+        for (TCurrencyEdit* e : f.findChildren<TCurrencyEdit*>()) {
+            if (!e->isVisible()) continue;
+            przejdzPrzez(e);
+            EXPECT_FALSE(e->hasFocus()) << e->objectName().toStdString();
+        }
+        EXPECT_EQ(warnings.count(), 0);
+        EXPECT_EQ(f.ceDo[PonPtDzien]->Value(), 25750000);
+        f.bOK->click();
+        EXPECT_EQ(warnings.count(), 1);
+        EXPECT_TRUE(warnings.lastText().startsWith(QStringLiteral("!Wpisz godzinę od 00:00 do 23:59")));
+        EXPECT_TRUE(f.ceDo[PonPtDzien]->hasFocus());
+        EXPECT_TRUE(f.isVisible());
+        f.bAnuluj->click();
+        return f.result();
+    });
+    EXPECT_FALSE(EdytujTaryfe(t));
+    EXPECT_EQ(t->Do(PonPtDzien), 25750000);
+}
+
+// "Anuluj" on the warning of hours without a price keeps the editor open at the zone to mend,
+// nothing written; OK stores the tariff as it is.
+TEST_F(TaryfyOknaTest, EditorObeysTheAnswerToHoursWithoutAPrice) {
+    TTaryfaInternetowa* t = dodajTaryfe(QStringLiteral("Wzorcowa"));
+    ZapiszWszystko();
+    const QByteArray plik = readFile(SciezkaTaryf);
+    const QByteArray przed = bajty(*t);
+    const QString naglowek = QStringLiteral("Ta taryfa nie ma ceny na każdą porę!");
+    Scenariusz s([&](QDialog& d) {
+        auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
+        aktywuj(f);
+        // The working-day night zone emptied: "Anuluj" goes back to its price.
+        zastap(f.ceCena[PonPtNoc], QStringLiteral("0"));
+        zastap(f.ceCoSekund[PonPtNoc], QStringLiteral("0"));
+        f.eNazwa->setFocus();
+        warnings.clear();
+        warnings.answerNo();
+        f.bOK->click();
+        EXPECT_EQ(warnings.count(), 1);
+        EXPECT_EQ(warnings.shown.back().header, naglowek);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.result(), 0);
+        EXPECT_TRUE(f.ceCena[PonPtNoc]->hasFocus());
+        EXPECT_TRUE(bajty(*t) == przed);
+        EXPECT_TRUE(readFile(SciezkaTaryf) == plik);
+        zapiszObraz(f, "tariff-editor-hours-without-price-declined.png");
+        // The weekend night zone off, the working days mended: the first weekend zone off, the
+        // evening, is the box to tick.
+        zastap(f.ceCena[PonPtNoc], QStringLiteral("0,15"));
+        f.cbStrefa[SobNiedzNoc]->click();
+        warnings.clear();
+        warnings.answerNo();
+        f.bOK->click();
+        EXPECT_EQ(warnings.count(), 1);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(f.cbStrefa[SobNiedzWieczor]->hasFocus());
+        EXPECT_TRUE(bajty(*t) == przed);
+        // OK on the warning stores it as it is.
+        warnings.clear();
+        warnings.answerYes();
+        f.bOK->click();
+        EXPECT_EQ(warnings.count(), 1);
+        EXPECT_EQ(warnings.shown.back().header, naglowek);
+        EXPECT_FALSE(f.isVisible());
+        return f.result();
+    });
+    EXPECT_TRUE(EdytujTaryfe(t));
+    EXPECT_FALSE(t->StrefaWlaczona(SobNiedzNoc));
+    EXPECT_EQ(t->CoSekund(PonPtNoc), 0);
+    EXPECT_EQ(t->Cena(PonPtNoc), 1500);
+    ZamknijDaneKosztomierza();
+    OtworzDaneKosztomierza();
+    ASSERT_EQ(ListaTaryf->Count(), 1);
+    EXPECT_FALSE(ListaTaryf->ItemAs<TTaryfaInternetowa>(0)->StrefaWlaczona(SobNiedzNoc));
 }
 
 TEST_F(TaryfyOknaTest, NewTariffCancelledIsNotAdded) {
@@ -302,6 +530,7 @@ TEST_F(TaryfyOknaTest, ListWindowFiltersSelectsAndShowsTheSampleCost) {
     w.bSklonuj->click();
     w.bUsun->click();
     EXPECT_EQ(warnings.texts(), QStringList({kZaznaczTaryfe, kZaznaczTaryfe, kZaznaczTaryfe}));
+    for (const WarningRequest& r : warnings.shown) EXPECT_TRUE(r.information);  // told, not asked: OK alone
 }
 
 TEST_F(TaryfyOknaTest, ListWindowAddsClonesEditsAndDeletes) {

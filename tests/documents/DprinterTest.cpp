@@ -1,5 +1,6 @@
 // The print engine: geometry, jobs, failures and nested jobs, on the fake printer.
 #include <QFile>
+#include <stdexcept>
 
 #include "DrukFixture.h"
 #include "base/QmvCursors.h"
@@ -242,7 +243,18 @@ TEST_F(DprinterTest, AFailureInThePreviewWindowIsShownAndThePagesFreed) {
     zadanie.RozpocznijDrukowanie("x", {});
     EXPECT_NO_THROW(zadanie.ZakonczDrukowanie());
     EXPECT_EQ(warnings.lastText(), "Podgląd się zepsuł");
+    EXPECT_TRUE(warnings.shown.back().information);  // told, not asked: OK alone
     EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(Druk().StronyPodgladu, nullptr);
+    // A failure of another kind is told the same way.
+    struct Zepsuty : IOknoPodgladu {
+        void PokazModalnie() override { throw std::runtime_error("podgląd przerwany"); }
+    };
+    UstawOknoPodgladu([](ZadanieDruku&) { return std::make_unique<Zepsuty>(); });
+    zadanie.RozpocznijDrukowanie("y", {});
+    EXPECT_NO_THROW(zadanie.ZakonczDrukowanie());
+    EXPECT_EQ(warnings.lastText(), "podgląd przerwany");
+    EXPECT_TRUE(warnings.shown.back().information);
     EXPECT_EQ(Druk().StronyPodgladu, nullptr);
 }
 

@@ -97,6 +97,7 @@ TEST_F(UserDataTest, CheckDataWantsNameSurnameAddressAndTown) {
         } else {
             ASSERT_EQ(warnings.count(), 1);
             EXPECT_TRUE(warnings.shown[0].systemBox);
+            EXPECT_TRUE(warnings.shown[0].information);  // a report: OK alone
             EXPECT_EQ(warnings.lastText(), QStringLiteral("Musisz podać wszystkie dane poprawnie!\r\n"
                                                           "Wymagane są: imię, nazwisko, adres i miasto!"));
         }

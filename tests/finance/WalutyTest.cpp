@@ -5,6 +5,10 @@
 #include "base/Cp1250.h"
 #include "base/QmvError.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace {
 
 constexpr int kUSD = 16;
@@ -100,11 +104,25 @@ TEST_F(WalutyTest, ADamagedFileIsReportedAndTheOldRatesStay) {
         ASSERT_EQ(warnings.count(), 1) << bad;
         EXPECT_TRUE(warnings.lastText().startsWith(QStringLiteral("Nie udało się odczytać kursów walut!\r\n")));
         EXPECT_TRUE(warnings.lastText().contains(QStringLiteral("1EUR"))) << warnings.lastText().toStdString();
+        EXPECT_TRUE(warnings.shown.back().information) << bad;  // told, not asked: OK alone
         EXPECT_EQ(TabelaWalut[kUSD].Kurs, 40000) << bad;
         EXPECT_EQ(TabelaWalut[kUSD].PoprzedniKurs, 39000) << bad;
         EXPECT_EQ(TabelaWalut[kEUR].Kurs, 41772) << bad;
         EXPECT_EQ(Ostatnia, 37000) << bad;
     }
+}
+
+// A rates file that cannot be read (here one whose every read fails) is reported with OK
+// alone, and the rates stay.
+TEST_F(WalutyTest, AnUnreadableRatesFileIsReportedWithOkAlone) {
+    QDir().mkpath(QFileInfo(PlikKursowWalut()).absolutePath());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), PlikKursowWalut()));
+    CzytajKursyWalut();
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.lastText().startsWith(QStringLiteral("Nie udało się odczytać kursów walut!\r\n")))
+        << warnings.lastText().toStdString();
+    EXPECT_TRUE(warnings.shown[0].information);
+    EXPECT_EQ(TabelaWalut[kUSD].Kurs, WbudowanaTabelaWalut()[kUSD].Kurs);
 }
 
 TEST_F(WalutyTest, TheStartUpMakesTheCurrencyListAndReadsTheRates) {

@@ -161,6 +161,7 @@ TEST_F(CabFiles, HostileNamesAreRefusedWithTheSystemsErrorAndNothingIsWritten) {
         EXPECT_FALSE(RaisedText([&] { r.ExtractAll(); }).isEmpty());
         ASSERT_EQ(warnings.count(), 1);
         EXPECT_EQ(warnings.shown[0].caption, "Error");
+        EXPECT_TRUE(warnings.shown[0].information);  // a report: OK alone
         EXPECT_TRUE(warnings.lastText().contains(QString::fromLatin1(name)));
         EXPECT_TRUE(QDir(target).isEmpty());
         EXPECT_FALSE(QFileInfo::exists(dir() + QStringLiteral("evil.txt")));

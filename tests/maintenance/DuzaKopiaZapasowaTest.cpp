@@ -18,6 +18,7 @@
 #include "controls/QmvModal.h"
 #include "controls/QmvPickDialog.h"
 #include "maintenance/cabfiles.h"
+#include "platform/QmvFileLayer.h"
 
 using namespace konserwacja;
 
@@ -139,6 +140,32 @@ TEST_F(DuzaKopia, AScheduledBackupThatFailsIsReported) {
     EXPECT_FALSE(PlanowanaDuzaKopia(QStringLiteral("Zapamiętak")));
     ASSERT_GE(warnings.count(), 1);
     EXPECT_EQ(warnings.lastText(), "Nie udało się wykonać kopii zapasowej!");
+    EXPECT_TRUE(warnings.shown.back().systemBox);
+    EXPECT_TRUE(warnings.shown.back().information);  // a report: OK alone
+    // Asked for by the user, the failure is told the same way.
+    warnings.clear();
+    EXPECT_FALSE(DuzaKopiaZapasowa(QStringLiteral("Zapamiętak"), QString(), false, true, false, true));
+    ASSERT_GE(warnings.count(), 1);
+    EXPECT_EQ(warnings.lastText(), "Nie udało się wykonać kopii zapasowej!");
+    EXPECT_TRUE(warnings.shown.back().systemBox);
+    EXPECT_TRUE(warnings.shown.back().information);
+}
+
+// A restore that cannot be finished at the start is told with OK alone, naming the file; its
+// data keep waiting.
+TEST_F(DuzaKopia, ARestoreThatCannotBeFinishedIsToldWithOkAlone) {
+    const QString cel = dane(tts_Dane_Terminarza);
+    ASSERT_TRUE(QDir().mkpath(cel));  // a folder where the file should be
+    const QString oczekujacy = writeFile(PlikOczekujacy(cel), "dane z kopii");
+    ASSERT_TRUE(WriteRegString(HKCU, QmvRegKey + QStringLiteral("\\") + SekcjaKopii + QStringLiteral("\\Odtwarzanie"),
+                               cel, oczekujacy));
+    ASSERT_EQ(OczekujaceOdtworzenia().size(), 1u);
+    DokonczOdtwarzanie();
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.lastText().startsWith("!Nie udało się odtworzyć danych z kopii zapasowej:\r\n" + cel + "\r\n"))
+        << warnings.lastText().toStdString();
+    EXPECT_TRUE(warnings.shown[0].information);
+    EXPECT_EQ(readFile(oczekujacy), "dane z kopii");
 }
 
 // An empty data folder: no cabinet, no backup recorded; asked for, the user is told why.
@@ -153,6 +180,7 @@ TEST_F(DuzaKopia, NothingToBackUpWritesNoCabinet) {
     EXPECT_EQ(warnings.lastText(),
               "Nie wykonano kopii zapasowej - nie ma jeszcze żadnych plików danych do skopiowania.\r\n" +
                   env->dataDir());
+    EXPECT_TRUE(warnings.shown[0].information);  // OK alone
     // At start it says nothing.
     warnings.clear();
     EXPECT_FALSE(PlanowanaDuzaKopia(QStringLiteral("Zapamiętak")));
@@ -183,6 +211,8 @@ TEST_F(DuzaKopia, AProgramBackupHoldsTheFileThenTheDataReadBackByCabextract) {
     ASSERT_EQ(warnings.count(), 1);
     EXPECT_EQ(warnings.lastText(), "Kopia zapasowa została wykonana pomyślnie.\r\n" + kabina + "\r\n- zajmuje: " +
                                        QString::number(QFileInfo(kabina).size() / 1000) + " kB");
+    EXPECT_TRUE(warnings.shown[0].systemBox);
+    EXPECT_TRUE(warnings.shown[0].information);  // a report: OK alone
 
     // Read back by another implementation, byte for byte.
     const QString out = env->root() + QStringLiteral("/cabextract");
@@ -223,6 +253,21 @@ TEST_F(DuzaKopia, ASecondBackupInTheSameSecondGetsARandomNumber) {
     EXPECT_EQ(nazwy(sama), QStringList{"Dane Terminarza.dat"});
 }
 
+// An old backup that cannot be removed is reported, with OK alone.
+TEST_F(DuzaKopia, AnOldBackupThatCannotBeRemovedIsReportedWithOkAlone) {
+    const QString stara = writeFile(kopie() + QStringLiteral("qmvKopiaZapasowa_20011201_120000.cab"), "a");
+    dataPliku(stara, int(clock.now()) - 30);
+    ASSERT_TRUE(qmvfs::setAttributes(stara, qmvfs::faReadOnly));
+    UstawieniaKopii.KasujDuzeKopiePoDniach = 21;
+    UstawieniaKopii.KasujDuzeKopieAutomatycznie = true;
+    UsunStareDuzeKopie(kopie(), QString());
+    EXPECT_TRUE(QFileInfo::exists(stara));
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_EQ(warnings.lastText(), QStringLiteral("Nie udało się usunąć pliku!\r\nqmvKopiaZapasowa_20011201_120000.cab"));
+    EXPECT_TRUE(warnings.shown[0].systemBox);
+    EXPECT_TRUE(warnings.shown[0].information);
+}
+
 TEST_F(DuzaKopia, TheCleanUpRemovesOldProgramBackupsOnly) {
     daneZ(tts_Dane_Terminarza, "x");
     // Ages count from today's midnight.
@@ -251,6 +296,8 @@ TEST_F(DuzaKopia, TheCleanUpRemovesOldProgramBackupsOnly) {
     EXPECT_EQ(warnings.texts()[3], QStringLiteral("Usunąłem stare, niepotrzebne kopie zapasowe.\r\nLiczba usuniętych "
                                                   "plików: 1\r\nZaoszczędziłem ogółem: %1 kB")
                                        .arg(usunieto ? 2 : 3));
+    EXPECT_FALSE(warnings.shown[1].information);  // a question keeps its Anuluj
+    EXPECT_TRUE(warnings.shown[3].information);   // a report: OK alone
     EXPECT_TRUE(QFileInfo::exists(mloda));
     EXPECT_TRUE(QFileInfo::exists(wokol));
 
@@ -313,6 +360,9 @@ TEST_F(DuzaKopia, ARestoreKeepsTheCurrentFileAndPutsTheChosenOneBackAtTheNextSta
     EXPECT_TRUE(warnings.texts()[1].startsWith("Kopia zapasowa została wykonana pomyślnie.\r\n" + kopie() +
                                                "_qmvKopiaZap__20011231_120100.cab"));
     EXPECT_TRUE(warnings.texts()[2].contains("przy następnym uruchomieniu"));
+    EXPECT_FALSE(warnings.shown[0].information);
+    EXPECT_TRUE(warnings.shown[1].information);  // reports: OK alone
+    EXPECT_TRUE(warnings.shown[2].information);
     EXPECT_EQ(nazwy(kopie() + "_qmvKopiaZap__20011231_120100.cab"),
               (QStringList{"Dane Terminarza.dat", "Kontakty Terminarza.dat"}));
     // Nothing the running program holds is touched yet.
@@ -326,6 +376,7 @@ TEST_F(DuzaKopia, ARestoreKeepsTheCurrentFileAndPutsTheChosenOneBackAtTheNextSta
     EXPECT_EQ(readFile(plik), "stan obecny");
     ASSERT_EQ(warnings.count(), 1);
     EXPECT_TRUE(warnings.lastText().startsWith("Dane zostały odtworzone z kopii zapasowej:"));
+    EXPECT_TRUE(warnings.shown.back().information);  // OK alone
     // Done once only.
     warnings.clear();
     DokonczOdtwarzanie();
@@ -340,6 +391,7 @@ TEST_F(DuzaKopia, ADamagedOrHostileBackupRestoresNothing) {
     warnings.defaultAnswer = mrOK;
     EXPECT_FALSE(OdtworzZKopii(zla));
     EXPECT_TRUE(warnings.lastText().startsWith("Nie mogę odczytać tej kopii zapasowej"));
+    EXPECT_TRUE(warnings.shown.back().information);  // OK alone
 
     // A cabinet whose data were damaged after it was written.
     TCABFile c;
@@ -360,6 +412,7 @@ TEST_F(DuzaKopia, ADamagedOrHostileBackupRestoresNothing) {
     warnings.clear();
     EXPECT_FALSE(OdtworzZKopii(c.CABFile));
     EXPECT_TRUE(warnings.lastText().startsWith("Nie udało się odtworzyć danych z kopii zapasowej!"));
+    EXPECT_TRUE(warnings.shown.back().information);  // OK alone
     EXPECT_TRUE(OczekujaceOdtworzenia().empty());
 
     // A name with a folder in it is no data file of ours.

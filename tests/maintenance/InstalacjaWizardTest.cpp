@@ -151,6 +151,7 @@ TEST_F(InstalacjaWizardTest, InstallStartAndUninstallTheRealPrograms) {
     EXPECT_TRUE(warnings.texts()[0].startsWith(QStringLiteral("Czy na pewno usunąć ")));
     EXPECT_TRUE(warnings.shown[0].destructive);
     EXPECT_TRUE(warnings.texts()[1].startsWith(QStringLiteral("Usunąłem łącznie ")));
+    EXPECT_TRUE(warnings.shown[1].information);  // the report: OK alone
     EXPECT_TRUE(warnings.texts()[2].startsWith(QStringLiteral("Sprzątator zostanie za chwilę usunięty z systemu. Czy aby na pewno?")));
 
     EXPECT_FALSE(QFileInfo::exists(installedK));
@@ -232,6 +233,7 @@ TEST_F(InstalacjaWizardTest, AFailedCopyGoesBackToTheOptionsAndTheFirstPageCanUn
         ASSERT_TRUE(WaitUntil([&] { return frame->PageIndex() == pOpcje; }));
         ASSERT_EQ(warnings.count(), 2);
         EXPECT_TRUE(warnings.texts()[1].startsWith(QStringLiteral("Błąd systemowy nr 3: ERROR_PATH_NOT_FOUND")));
+        EXPECT_TRUE(warnings.shown[1].information);  // OK alone
         EXPECT_FALSE(hasKey(HKLM, KluczDeinstalacjiQmv));
         EXPECT_FALSE(hasKey(HKLM, KluczDeinstalacji));
         SavePicture(form, "instaluj-blad.png");

@@ -91,6 +91,21 @@ TEST(KontaktTekstTest, FactsOfTheComputer) {
     EXPECT_TRUE(OpisSystemu().contains(": "));
 }
 
+// An error of the last step is told with OK alone, and the wizard stays for another try.
+TEST_F(KontaktTest, AnErrorOfTheLastStepIsToldWithOkAlone) {
+    TeKontaktTechniczny w("Kosztomierz");
+    w.show();
+    doKonca(w);
+    w.rbPoczta->setChecked(true);
+    printer->refuseBegin = true;
+    warnings.clear();
+    w.Frame()->Next()->click();
+    ASSERT_EQ(warnings.count(), 1) << warnings.texts().join(u'|').toStdString();
+    EXPECT_EQ(warnings.lastText(), "!Drukarka testowa nie drukuje.");
+    EXPECT_TRUE(warnings.shown[0].information);
+    EXPECT_TRUE(w.isVisible());
+}
+
 TEST_F(KontaktTest, TheInformationRowsNameTheSystemAndNoWindowsPrograms) {
     QStringList etykiety;
     QString system;
@@ -112,6 +127,7 @@ TEST_F(KontaktTest, AKindMustBeChosenAndWithoutAFaxPrinterFaxIsOff) {
     w.Frame()->Next()->click();
     EXPECT_EQ(w.Frame()->PageIndex(), 0);
     EXPECT_EQ(warnings.lastText(), "Wybierz rodzaj wiadomości!" + CRLF + "Jeśli nie wiesz, na co się zdecydować, wybierz INNE.");
+    EXPECT_TRUE(warnings.shown.back().information);  // OK alone
     w.rbInne->setChecked(true);
     w.Frame()->Next()->click();
     EXPECT_EQ(w.Frame()->PageIndex(), 1);
@@ -145,6 +161,7 @@ TEST_F(KontaktTest, TheFaxIsPrintedOnTheFaxPrinterWithItsLetters) {
     EXPECT_TRUE(tekst.contains("żółw"));
     EXPECT_TRUE(tekst.contains("wynik < 5 i > 3 & [DATA] #UKOD [mTresc]"));
     EXPECT_TRUE(warnings.lastText().startsWith("Numer faksu: " + PunktyKoncowe().NumeryFaksuProducenta));
+    EXPECT_TRUE(warnings.shown.back().information);  // OK alone
 }
 
 TEST_F(KontaktTest, TheMailProgramGetsTheReportWithoutDiacritics) {
@@ -191,6 +208,7 @@ TEST_F(KontaktTest, DirectSendingReachesTheMailServer) {
     TZmianaPunktowKoncowych martwy(p);
     EXPECT_EQ(w.Wyslij(), mrNone);
     EXPECT_EQ(warnings.lastText(), "Nie udało się wysłać!");
+    EXPECT_TRUE(warnings.shown.back().information);  // OK alone
 }
 
 TEST_F(KontaktTest, PostIsPrintedWithTheAddressAndTheChoicesAreRemembered) {
@@ -206,6 +224,7 @@ TEST_F(KontaktTest, PostIsPrintedWithTheAddressAndTheChoicesAreRemembered) {
         EXPECT_EQ(printer->documents.back().title, "Wiadomość dla QMV");
         EXPECT_EQ(warnings.lastText(), "Wyślij wydruk do QMV faksem lub pocztą. Adres i numer faksu znajdziesz na górze "
                                        "wydruku." + CRLF + "Odpowiedź prześlemy tą samą drogą w ciągu kilku dni.");
+        EXPECT_TRUE(warnings.shown.back().information);  // OK alone
     }
     TeKontaktTechniczny w("Kosztomierz");
     EXPECT_TRUE(w.rbZlotaRybka->isChecked());
@@ -253,6 +272,7 @@ TEST_F(KontaktTest, ALoginWithoutStartTlsSendsNothingAndSaysWhy) {
     w.rbInternetem->setChecked(true);
     EXPECT_EQ(w.Wyslij(), mrNone);
     EXPECT_EQ(warnings.lastText(), "Nie udało się wysłać!" + CRLF + TekstSmtpBezTls);
+    EXPECT_TRUE(warnings.shown.back().information);  // OK alone
     EXPECT_TRUE(OdebranePoczta(plik).empty());
     EXPECT_FALSE(QFile::exists(plik + ".auth"));
 }

@@ -277,6 +277,7 @@ TEST_F(AktualizacjaTest, TheUpdateRunsEndToEnd) {
                                 "W razie błędu masz na dysku kopię zapasową w pliku "));
     EXPECT_EQ(t[2], dane("SETUP.EXE") + CRLF + "Ten plik EXE zostanie zaktualizowany przy następnym uruchomieniu systemu." +
                         CRLF + "Zamknij wszystkie programy, zakończ pracę komputera i uruchom go jeszcze raz!");
+    for (const WarningRequest& r : warnings.shown) EXPECT_TRUE(r.information) << r.header.toStdString();  // OK alone
 
     // What the server saw: the agents and senders of each client, never a proxy.
     const auto z = zadania();
@@ -331,6 +332,7 @@ TEST_F(AktualizacjaTest, FailedDownloadsLeaveTheOldFileAlone) {
         EXPECT_FALSE(QFile::exists(dane("Kopia " + c.nazwa)));
         EXPECT_FALSE(QFileInfo(dane(c.nazwa)).isExecutable());
         EXPECT_EQ(warnings.texts(), QStringList{c.tekst});
+        EXPECT_TRUE(warnings.shown.back().information);  // OK alone
     }
     EXPECT_EQ(ReadRegValue(HKCU, KluczRunOnce, "c.exe", "?"), "?");
     EXPECT_EQ(QDir(KatalogDanych()).entryList({".pobieranie-*"}, QDir::Files | QDir::Hidden).size(), 0);
@@ -438,6 +440,7 @@ TEST_F(AktualizacjaTest, TheWizardWalksThroughItsPagesAndKeepsTheProxyPasswordPr
         EXPECT_EQ(w.lb->count(), 2);
         EXPECT_TRUE(w.lb->Selected(0) && w.lb->Selected(1));
         EXPECT_TRUE(warnings.texts().contains("Nowa wersja!" + CRLF + "Zobacz" + CRLF + "koniecznie.")) << warnings.texts().join("|").toStdString();
+        for (const WarningRequest& r : warnings.shown) EXPECT_TRUE(r.information) << r.header.toStdString();
         SavePicture(w, "aktualizacja-2.png");
         // Only the protected form of the password is stored.
         const QString zapisane = ReadSettingString(SekcjaAutoRejestracji, "ProxyHaslo", "");
@@ -656,6 +659,7 @@ TEST_F(AktualizacjaTest, AFailingIndexReturnsToTheFirstPage) {
     EXPECT_EQ(warnings.lastText(), "Nie udało się pobrać danych!" + CRLF + Brak404 + CRLF +
                                    "Spróbuj jeszcze raz za jakiś czas lub ściągnij "
                                    "nasze programy wprost z " + PunktyKoncowe().AdresWWWProducenta);
+    EXPECT_TRUE(warnings.shown.back().information);  // OK alone
     EXPECT_EQ(w.Frame()->PageIndex(), 0);
 }
 

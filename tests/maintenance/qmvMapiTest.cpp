@@ -123,6 +123,7 @@ TEST_F(MapiTest, MailProgramFailuresAreShownUnderSimpleMapi) {
         ASSERT_EQ(warnings.count(), 1);
         EXPECT_EQ(warnings.shown[0].header, NaglowekBleduMapi);
         EXPECT_EQ(warnings.shown[0].body, c.tekst);
+        EXPECT_TRUE(warnings.shown[0].information);  // OK alone
     }
     // A recipient with a line break never reaches the mail program; one with link
     // characters reaches it as one encoded address.
@@ -241,11 +242,13 @@ TEST_F(MapiTest, AddressLookUpOnlyForThreeDots) {
     RozszyfrujAdresIP("10.0.0.1", true, nazwa);
     EXPECT_EQ(nazwa, "brama.example.pl");
     EXPECT_EQ(warnings.lastText(), "10.0.0.1" + CRLF + "Ten adres to inaczej " + CRLF + "brama.example.pl");
+    EXPECT_TRUE(warnings.shown.back().information);  // OK alone
     RozszyfrujAdresIP("10.0.0.2", true, nazwa);
     EXPECT_EQ(nazwa, "");
     EXPECT_EQ(warnings.lastText(), "10.0.0.2: Nie udało się rozszyfrować tego adresu." + CRLF +
                                        "Rozszyfrowywanie działa tylko wtedy, gdy jesteś podłączony do internetu i "
                                        "aktywny jest serwer DNS.");
+    EXPECT_TRUE(warnings.shown.back().information);  // OK alone
     warnings.clear();
     RozszyfrujAdresIP("10.0.0.1", false, nazwa);
     EXPECT_EQ(nazwa, "brama.example.pl");

@@ -396,6 +396,7 @@ TEST_F(EdycjaNotatkiTest, FixedTextsGoIntoCoFromEveryLabel) {
     };
     EdytujWpis(w);
     EXPECT_EQ(warnings.lastText(), QStringLiteral("!Wszystkie słowniki są puste."));
+    EXPECT_TRUE(warnings.shown.back().information);  // told, not asked: OK alone
 }
 
 TEST_F(EdycjaNotatkiTest, ContactButtonsDialMailAndOpenOnlySafeAddresses) {
