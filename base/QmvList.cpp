@@ -418,13 +418,20 @@ bool keepOldFile(const QString& path, QString& old) {
     return false;
 }
 
-struct KeptOffer {
-    SaveLedger::Record rec;
-    QByteArray bytes;
-};
-
 QString copyLine(const QString& copy) {
     return copy + QStringLiteral(" (zapisana ") + fileTimeText(copy) + u')';
+}
+
+// What a message naming copies says of those in the temporary folder.
+QString tempFolderNote(const QStringList& copies) {
+    QStringList temporary;
+    for (const QString& copy : copies)
+        if (InEmergencyTempFolder(copy)) temporary << copy;
+    if (temporary.isEmpty()) return QString();
+    return (temporary.size() == 1
+                ? QStringLiteral("Kopia %1 jest w folderze tymczasowym: ponowne uruchomienie komputera może ją usunąć.")
+                : QStringLiteral("Kopie %1 są w folderze tymczasowym: ponowne uruchomienie komputera może je usunąć."))
+        .arg(temporary.join(QStringLiteral(", ")));
 }
 
 // The question offering a kept copy of a list file: what it is, and what each answer does.
@@ -465,13 +472,11 @@ struct KeptCopyQuestion {
         }
         if (!writable) {
             body += QStringLiteral("Folder %1 nie pozwala teraz na zapis. Jeśli odpowiesz Tak, program będzie pracował "
-                                   "na danych z kopii i zapisze je w pliku, gdy tylko folder na to pozwoli; do tego "
-                                   "czasu kopia zostaje i zaproponuję ją znowu przy następnym uruchomieniu.")
-                        .arg(QFileInfo(path).absolutePath());
-            if (!readFrom.isEmpty())
-                body += u' ' + QStringLiteral("Dane z kopii %1, na których program już pracuje, zostaną wtedy tylko w "
-                                              "niej; zaproponuję ją przy następnym uruchomieniu.")
-                                   .arg(readFrom);
+                                   "na danych z kopii i zapisze je w pliku, gdy tylko folder na to pozwoli")
+                        .arg(QFileInfo(path).absolutePath()) +
+                    (exists ? QStringLiteral(" (obecną zawartość pliku zachowam wtedy w pliku „Kopia …” obok niego)")
+                            : QString()) +
+                    QStringLiteral("; do tego czasu kopia zostaje i zaproponuję ją znowu przy następnym uruchomieniu.");
         } else if (exists) {
             body += QStringLiteral("Jeśli odpowiesz Tak, plik dostanie dane z kopii, a jego obecna zawartość") +
                     (takenIntoFile.isEmpty() ? QString()
@@ -480,6 +485,12 @@ struct KeptCopyQuestion {
         } else {
             body += QStringLiteral("Jeśli odpowiesz Tak, plik dostanie dane z kopii.");
         }
+        // The copy taken before, in a folder that refused it: what Tak does to it.
+        if (!readFrom.isEmpty())
+            body += u' ' + QStringLiteral("Dane z kopii %1, na których program już pracuje, zostaną wtedy tylko w niej; "
+                                          "zaproponuję ją przy następnym uruchomieniu.")
+                               .arg(readFrom);
+        if (const QString note = tempFolderNote({rec.copy}); !note.isEmpty()) body += CRLF + note;
         return body + CRLF +
                QStringLiteral("Jeśli odpowiesz Nie, plik zostanie bez zmian, a ta kopia zostanie usunięta; nie zapytam "
                               "o nią więcej.") +
@@ -494,77 +505,55 @@ struct KeptCopyQuestion {
 bool tQmvList::takeKeptCopy(const QString& path, QByteArray& bytes) {
     SaveLedger& ledger = SaveLedger::instance();
     if (!ledger.sessionCopy(path).isEmpty()) return false;  // kept in this session: the list holds it
-    std::vector<KeptOffer> offers;
-    for (const SaveLedger::Record& rec : ledger.records(path)) {
-        if (!ledger.claim(rec)) {
-            qCInfo(lcBase) << "The copy" << rec.copy << "of" << path << "is kept by a program still running";
-            continue;
-        }
-        QByteArray data;
-        QString why;
-        switch (readKeptCopy(rec.copy, data, why)) {
-            case KeptCopyRead::NotTheList:
-                // Not the user's list: its record goes, whatever is at that name stays.
-                qCWarning(lcBase) << "The kept copy" << rec.copy << "of" << path << "is dropped:" << why;
-                ledger.drop(rec.copy, false);
-                continue;
-            case KeptCopyRead::NotNow:
-                qCWarning(lcBase) << "The kept copy" << rec.copy << "of" << path << "is not offered now:" << why;
-                ledger.release(rec.copy);
-                if (!qmvfs::makePrivateFolder(QFileInfo(rec.copy).absolutePath()))
-                    qCWarning(lcBase) << "The folder of" << rec.copy << "cannot be made private";
-                continue;
+    using Offer = SaveLedger::Offer;
+    // Whatever ends the questions, the copies not answered are released with the offer.
+    Offer offer(ledger, path, [this](const QString& copy, QByteArray& data, QString& why) {
+        switch (readKeptCopy(copy, data, why)) {
             case KeptCopyRead::Whole:
+                return Offer::Read::Whole;
+            case KeptCopyRead::NotNow:
+                return Offer::Read::NotNow;
+            case KeptCopyRead::NotTheList:
                 break;
         }
-        QByteArray onDisk;
-        if (fileExists(path) && qmvfs::readWholeFile(path, onDisk) && onDisk == data) {
-            qCInfo(lcBase) << "The file" << path << "holds the kept copy" << rec.copy << "already";
-            ledger.drop(rec.copy);
-            continue;
-        }
-        if (ledger.unanswered(rec.copy)) {
-            ledger.release(rec.copy);
-            continue;
-        }
-        offers.push_back({rec, data});
-    }
-    if (offers.empty()) return false;
+        return Offer::Read::NotTheList;
+    });
+    const std::vector<Offer::Copy>& copies = offer.copies();
+    if (copies.empty()) return false;
 
     const QString folder = QFileInfo(path).absolutePath();
     QString takenIntoFile;  // the copy whose data the file got in this read
     QString readFrom;       // the copy the list is to be read from
-    for (size_t i = 0; i < offers.size(); ++i) {
-        const SaveLedger::Record& rec = offers[i].rec;
+    for (size_t i = 0; i < copies.size(); ++i) {
+        const Offer::Copy& copy = copies[i];
+        const SaveLedger::Record& rec = copy.rec;
         KeptCopyQuestion q;
         q.path = path;
         q.rec = rec;
         q.exists = fileExists(path);
         q.writable = qmvfs::canWriteIn(folder);
         q.old = q.exists && q.writable ? freeOldFileName(path) : QString();
-        for (size_t j = i + 1; j < offers.size(); ++j) q.others << offers[j].rec.copy;
+        for (size_t j = i + 1; j < copies.size(); ++j) q.others << copies[j].rec.copy;
         q.takenIntoFile = takenIntoFile;
         q.readFrom = readFrom;
         const TExplicitAnswer answer = ShowWarningPartsExplicit(q.header(), q.body());
         if (answer == TExplicitAnswer::None) {
             // Only Nie ends an offer.
-            qCInfo(lcBase) << "The offer of the kept copy" << rec.copy << "of" << path << "was left unanswered";
-            ledger.noteUnanswered(rec.copy);
-            ledger.release(rec.copy);
+            offer.left(copy);
             continue;
         }
         if (answer == TExplicitAnswer::No) {
-            qCInfo(lcBase) << "The kept copy" << rec.copy << "of" << path << "was declined";
-            ledger.drop(rec.copy);
+            offer.declined(copy);
             continue;
         }
         // Until the file holds the copy's data, the list read from it is refused like any other,
-        // and the copy stays recorded.
+        // and the copy stays recorded. What the file holds when it finally takes the data is
+        // kept beside it first.
         const auto readFromCopy = [&] {
-            ledger.adopt(rec);
+            offer.adopted(copy);
             ledger.noteRefused(this, path);
             readFrom = rec.copy;
-            bytes = offers[i].bytes;
+            bytes = copy.bytes;
         };
         const QString later = QStringLiteral("Dane z kopii %1 odczytam bez zapisywania ich w pliku; zapiszę je w nim "
                                              "przy kolejnym zapisie lub przy zamykaniu programu, a do tego czasu "
@@ -584,14 +573,14 @@ bool tQmvList::takeKeptCopy(const QString& path, QByteArray& bytes) {
         }
         if (q.exists && old != q.old)
             ShowInformation(QStringLiteral("Obecną zawartość pliku %1 zachowałem w pliku %2.").arg(path, old));
-        if (!qmvfs::writeWholeFile(path, offers[i].bytes)) {
+        if (!qmvfs::writeWholeFile(path, copy.bytes)) {
             ShowInformationParts(writeFailureText(path, qmvfs::lastError()), later);
             readFromCopy();
             continue;
         }
         // The file holds the copy's data: the record goes, then the copy. A copy read into the
         // list before gives way to the file.
-        ledger.drop(rec.copy);
+        offer.taken(copy);
         takenIntoFile = rec.copy;
         if (!readFrom.isEmpty()) {
             ledger.leaveForLater(path);
@@ -599,6 +588,7 @@ bool tQmvList::takeKeptCopy(const QString& path, QByteArray& bytes) {
             readFrom.clear();
         }
     }
+    m_keepFileOnWrite = !readFrom.isEmpty();
     return !readFrom.isEmpty();
 }
 
@@ -655,6 +645,8 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
     FileName = path;
     FileSize = FileSizeByName(path);
     FileDate = GetFileDate(path);
+    m_fileStamp = qmvfs::fileStamp(path);
+    m_keepFileOnWrite = fromCopy;
     noteSynced();
     if (sameFile(m_unreadFile, path)) {
         m_unreadFile.clear();
@@ -781,10 +773,12 @@ bool tQmvList::HoldsUnsavedData() const {
 void tQmvList::refuseSave(const QString& fileName, const QByteArray& bytes, SaveRefusal cause) {
     SaveLedger& ledger = SaveLedger::instance();
     m_writeFailureTold = true;
-    const bool empty = Count() == 0;
-    const QString kept = empty ? QString() : ledger.keep(fileName, bytes);
+    // An empty list is kept like any other where its file holds entries: what the user
+    // deleted stays deleted. With no file there is nothing of it to keep.
+    const bool nothing = Count() == 0 && !fileExists(fileName);
+    const QString kept = nothing ? QString() : ledger.keep(fileName, bytes);
     ledger.noteRefused(this, fileName);
-    ledger.queueUnwritten(fileName, kept, empty, cause);
+    ledger.queueUnwritten(fileName, kept, nothing, cause);
 }
 
 void tQmvList::declineSave(const QString& fileName, const QByteArray& bytes) {
@@ -810,7 +804,8 @@ void tQmvList::declineSave(const QString& fileName, const QByteArray& bytes) {
         QStringLiteral("Plik %1 został bez zmian: nie zapisałem w nim danych programu.").arg(fileName),
         QStringLiteral("Dane z programu zapisałem w kopii awaryjnej %1.").arg(copy) + CRLF +
             QStringLiteral("Do końca pracy programu nie zapytam więcej o zapis w tym pliku: zmiany będę zapisywał w tej "
-                           "kopii. Przy następnym uruchomieniu programu zaproponuję przywrócenie danych z niej."));
+                           "kopii. Przy następnym uruchomieniu programu zaproponuję przywrócenie danych z niej.") +
+            (InEmergencyTempFolder(copy) ? CRLF + tempFolderNote({copy}) : QString()));
 }
 
 bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
@@ -849,6 +844,8 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
         FileName = fileName;
         FileSize = FileSizeByName(fileName);
         FileDate = GetFileDate(fileName);
+        m_fileStamp = qmvfs::fileStamp(fileName);
+        m_keepFileOnWrite = false;
         ledger.forgetList(this);
         ledger.fileHolds(fileName);
     };
@@ -877,18 +874,22 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
         declineSave(fileName, bytes);
         return false;
     }
-    // Another program wrote the file since it was read or written here.
+    // Another program wrote the file since it was read or written here: a save renames a new
+    // file over the old one, so the file's stamp tells it (not only its size and time). A list
+    // read from a kept copy keeps what the file holds when it first writes there instead.
     bool overwriteAgreed = false;
-    if (fileExists(fileName) && FileDate != 0 && FileSize != 0 &&
-        (GetFileDate(fileName) != FileDate || FileSizeByName(fileName) != FileSize)) {
-        const bool save = ShowWarningPartsDestructive(
+    const auto overAnotherProgram = [&] {
+        return ShowWarningPartsDestructive(
             QStringLiteral("Wykryłem próbę danych zapisu do pliku, do którego w międzyczasie zapisywała inna "
                            "aplikacja. Czy zapisać plik mimo wszystko?"),
             QStringLiteral("Jeśli odpowiesz OK, dane zapisane przez tę inną aplikację zostaną bezpowrotnie "
                            "utracone. Jeśli naciśniesz Anuluj, utracisz dane zapisywane przez TEN program. "
                            "Zapiszę tylko awaryjną kopię zapasową pod unikalną nazwą.") +
                 CRLF + CRLF + QStringLiteral("plik: ") + fileName);
-        if (!save) {
+    };
+    if (fileExists(fileName) && FileDate != 0 && FileSize != 0 && !m_keepFileOnWrite &&
+        qmvfs::fileStamp(fileName) != m_fileStamp) {
+        if (!overAnotherProgram()) {
             declineSave(fileName, bytes);
             return false;
         }
@@ -906,6 +907,26 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
         MalaKopiaZapasowa(fileName, false, true);
     }
 
+    // A list read from a kept copy: what the file holds when the copy's data first go there is
+    // kept beside it and named (or, where that fails, the user is asked as for another
+    // program's write).
+    bool oldFileKept = false;
+    if (m_keepFileOnWrite && fileExists(fileName) && !overDamaged && !overwriteAgreed) {
+        QByteArray onDisk;
+        QString old;
+        if (qmvfs::readWholeFile(fileName, onDisk) && onDisk == bytes) {
+        } else if (keepOldFile(fileName, old)) {
+            oldFileKept = true;
+            ShowInformation(QStringLiteral("Obecną zawartość pliku %1 zachowałem w pliku %2, zanim zapisałem w nim "
+                                           "dane z kopii awaryjnej.")
+                                .arg(fileName, old));
+        } else if (overAnotherProgram()) {
+            overwriteAgreed = true;
+        } else {
+            declineSave(fileName, bytes);
+            return false;
+        }
+    }
     bool result = false;
     bool writeFailed = false;
     int writeError = 0;
@@ -914,7 +935,7 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
         const CursorGuard cursor(crSAVE);
         // Much less than the file holds: logged and asked before anything is written (not
         // again after a question above), unless the user's own deletes explain it.
-        if (fileExists(fileName) && !overDamaged && !overwriteAgreed) {
+        if (fileExists(fileName) && !overDamaged && !overwriteAgreed && !oldFileKept) {
             const qint64 oldSize = FileSizeByName(fileName);
             const qint64 newSize = bytes.size();
             const TDateTime oldDate = GetFileDate(fileName);
@@ -922,7 +943,7 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
             // The file as last read or written here, no more items lost than the user deleted,
             // and the deleted items' bytes make up the rest.
             const bool deletesExplain = shrinks && m_userDeleted > 0 && m_syncedCount >= 0 &&
-                                        sameFile(FileName, fileName) && oldSize == FileSize && oldDate == FileDate &&
+                                        sameFile(FileName, fileName) && qmvfs::fileStamp(fileName) == m_fileStamp &&
                                         Count() + m_userDeleted >= m_syncedCount &&
                                         2 * (newSize + m_userDeletedBytes) >= oldSize;
             const bool refusedBefore = shrinks && sameFile(m_refusedFile, fileName) && oldSize == m_refusedSize &&
@@ -1017,12 +1038,18 @@ void SaveRefusedListsAtClose() {
         }
     }
     ledger.setClosing(false);
-    const std::vector<SaveLedger::RefusedList> still = ledger.refusedLists();
-    QStringList lines;
-    bool kept = false;
-    for (const SaveLedger::RefusedList& r : still) {
+    // What each list still refused has now: its copy, and whether that holds the list as it is.
+    struct Unsaved {
+        QString file;
+        QString copy;
+        bool current = false;
+        TDateTime written = 0;
+    };
+    std::vector<Unsaved> unsaved;
+    for (const SaveLedger::RefusedList& r : std::vector(ledger.refusedLists())) {
         ledger.forgetList(r.list);
-        if (r.list->Count() == 0) continue;  // nothing of it to lose
+        // An empty list whose file does not exist: nothing of it to lose.
+        if (r.list->Count() == 0 && !fileExists(r.file)) continue;
         // The copy gets the list as it is now, whatever refused its last save.
         try {
             tQmvStream stream;
@@ -1032,31 +1059,46 @@ void SaveRefusedListsAtClose() {
             qCWarning(lcBase) << "Keeping" << r.file << "aside at close failed:"
                               << ExceptionMessage(std::current_exception());
         }
-        const QString copy = ledger.sessionCopy(r.file);
-        const bool recorded = ledger.sessionCopyRecorded(r.file);
-        QString line = QStringLiteral("plik: ") + r.file + CRLF;
-        if (copy.isEmpty()) {
-            line += QStringLiteral("jego danych nie udało się zapisać nigdzie: zostaną utracone.");
-        } else if (!ledger.sessionCopyCurrent(r.file)) {
+        unsaved.push_back({r.file, ledger.sessionCopy(r.file), ledger.sessionCopyCurrent(r.file),
+                           ledger.sessionCopyTime(r.file)});
+    }
+    if (unsaved.empty()) return;
+    // The records first: they hold whatever happens while the message is open. What the
+    // message says of each copy comes from what was recorded.
+    const QSet<QString> recorded = ledger.handOver();
+    QStringList lines, copies;
+    bool offered = false;
+    for (const Unsaved& u : unsaved) {
+        QString line = QStringLiteral("plik: ") + u.file + CRLF;
+        if (u.copy.isEmpty()) {
+            // The file keeps what it had; only what the program added since is lost.
+            line += fileExists(u.file)
+                        ? QStringLiteral("jego najnowszych zmian nie udało się zapisać nigdzie: zostaną utracone. "
+                                         "Plik ma dane zapisane %1, bez nich.")
+                              .arg(fileTimeText(u.file))
+                        : QStringLiteral("jego danych nie udało się zapisać nigdzie: zostaną utracone.");
+        } else if (!u.current) {
             line += QStringLiteral("jego najnowszych zmian nie udało się zapisać nigdzie: zostaną utracone. Kopia %1 ma "
                                    "dane zapisane %2, bez nich.")
-                        .arg(copy, FormatDateTime("yyyy-mm-dd hh:nn:ss", ledger.sessionCopyTime(r.file)));
+                        .arg(u.copy, FormatDateTime("yyyy-mm-dd hh:nn:ss", u.written));
         } else {
-            line += QStringLiteral("kopia: ") + copy;
+            line += QStringLiteral("kopia: ") + u.copy;
         }
-        if (!copy.isEmpty() && !recorded)
-            line += CRLF + QStringLiteral("Tej kopii nie zaproponuję sam, bo nie mogłem zapisać jej w ustawieniach "
-                                          "programu: aby przywrócić z niej dane, skopiuj ją w miejsce pliku.");
-        kept = kept || (!copy.isEmpty() && recorded);
+        if (!u.copy.isEmpty()) {
+            copies << u.copy;
+            if (recorded.contains(u.copy))
+                offered = true;
+            else
+                line += CRLF + QStringLiteral("Tej kopii nie zaproponuję sam, bo nie mogłem zapisać jej w ustawieniach "
+                                              "programu: aby przywrócić z niej dane, skopiuj ją w miejsce pliku.");
+        }
         lines << line;
     }
-    if (lines.isEmpty()) return;
-    // The records first: they hold whatever happens while the message is open.
-    ledger.handOver();
     QString body = lines.join(CRLF);
-    if (kept)
+    if (offered)
         body += CRLF + QStringLiteral("Przy następnym uruchomieniu programu zaproponuję przywrócenie danych z tych "
                                       "kopii, gdy tylko odczytam ich pliki.");
+    if (const QString note = tempFolderNote(copies); !note.isEmpty()) body += CRLF + note;
     try {
         ShowInformationParts(QStringLiteral("Zamykam program, ale nie wszystkie dane udało się zapisać w ich plikach."),
                              body);

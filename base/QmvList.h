@@ -16,6 +16,7 @@
 #include "base/QmvError.h"
 #include "base/QmvStream.h"
 #include "base/SysDate.h"
+#include "platform/QmvFileLayer.h"
 
 enum class SaveRefusal : unsigned char;
 
@@ -170,6 +171,11 @@ private:
     // The user declined saving over that file: later saves keep the list privately unasked.
     bool m_unreadDeclined = false;
     bool m_writeFailureTold = false;
+    // The file as it was at the last read or write (another program's save changes it).
+    qmvfs::FileStamp m_fileStamp;
+    // The list was read from a kept copy: what its file holds is kept beside it before the
+    // list is first written there.
+    bool m_keepFileOnWrite = false;
     // A save was declined since the last read or write.
     bool m_declined = false;
     bool m_saveDeclined = false;

@@ -127,6 +127,18 @@ bool canWriteIn(const QString& dir) {
     return ::access(p.constData(), W_OK | X_OK) == 0;
 }
 
+FileStamp fileStamp(const QString& path) {
+    struct stat st;
+    FileStamp stamp;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return stamp;
+    stamp.device = quint64(st.st_dev);
+    stamp.inode = quint64(st.st_ino);
+    stamp.size = qint64(st.st_size);
+    stamp.seconds = qint64(st.st_mtim.tv_sec);
+    stamp.nanoseconds = qint64(st.st_mtim.tv_nsec);
+    return stamp;
+}
+
 QString resolveCase(const QString& path) {
     if (path.isEmpty() || QFileInfo::exists(path)) return path;
     const QString clean = QDir::cleanPath(path);

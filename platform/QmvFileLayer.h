@@ -73,6 +73,21 @@ bool isReadOnly(const QString& path);
 // bit (the layer's rule, also for root) and the process's own access.
 bool canWriteIn(const QString& dir);
 
+// What tells one version of a file from the next: its inode, size and modification time to
+// the nanosecond. A save writes a new file and renames it over the old one, so every save
+// changes it, also a second one of the same size within one tick of the clock.
+struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 seconds = 0;
+    qint64 nanoseconds = 0;
+    bool valid() const { return size >= 0; }
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+// The stamp of path (not valid when it cannot be read: no such file).
+FileStamp fileStamp(const QString& path);
+
 // The path of an existing file or folder, looked up without regard to letter case where the
 // exact name is missing (files made on Windows). The path itself when nothing matches.
 QString resolveCase(const QString& path);

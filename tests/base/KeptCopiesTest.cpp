@@ -187,7 +187,7 @@ TEST_F(KeptCopiesTest, ACopyThatCanNoLongerBeRewrittenIsMadeAfresh) {
     EXPECT_EQ(program->records(path)[0].copy, third);
     EXPECT_EQ(warnings.count(), 1);
 
-    // Nowhere to write: told once; the older copy stays with what it holds.
+    // Nowhere to write: told once; the older copy went with its folder, so it is not named.
     ASSERT_TRUE(QDir(QFileInfo(third).absolutePath()).removeRecursively());
     ASSERT_TRUE(QDir(tmp).removeRecursively());
     writeFile(tmp, "not a folder");
@@ -200,18 +200,21 @@ TEST_F(KeptCopiesTest, ACopyThatCanNoLongerBeRewrittenIsMadeAfresh) {
               QStringLiteral("Najnowszych zmian w pliku %1 nie mogę zapisać ani w nim, ani w kopii awaryjnej: są "
                              "tylko w pamięci programu.")
                   .arg(path));
+    EXPECT_FALSE(warnings.shown[1].body.contains(third));
     EXPECT_FALSE(program->sessionCopyCurrent(path));
 
-    // The close names no copy for data it does not hold.
+    // The close names no copy for data it does not hold: the file keeps what it had.
     warnings.clear();
     SaveRefusedListsAtClose();
     ASSERT_EQ(warnings.count(), 1);
-    EXPECT_TRUE(warnings.shown[0].body.contains(QStringLiteral("plik: ") + path + QStringLiteral(
-                                                    "\r\njego najnowszych zmian nie udało się zapisać nigdzie: "
-                                                    "zostaną utracone. Kopia ") +
-                                                third))
+    EXPECT_TRUE(warnings.shown[0].body.contains(
+        QStringLiteral("plik: ") + path +
+        QStringLiteral("\r\njego najnowszych zmian nie udało się zapisać nigdzie: zostaną utracone. Plik ma dane "
+                       "zapisane %1, bez nich.")
+            .arg(FormatDateTime("yyyy-mm-dd hh:nn:ss", GetFileDate(path)))))
         << warnings.shown[0].body.toStdString();
     EXPECT_FALSE(warnings.shown[0].body.contains(QStringLiteral("kopia: ")));
+    EXPECT_FALSE(warnings.shown[0].body.contains(third));
 }
 
 // One save's refusals kept in two folders (the private folder refused half-way) are told with
