@@ -190,7 +190,9 @@ bool SaveLedger::makeCopy(const QString& file, const QByteArray& bytes, Reason r
         for (int n = 0; n < 100; ++n) {
             const QString name = folder + qmvfs::fitName(limit, QString(), QFileInfo(file).fileName(),
                                                          n == 0 ? suffix : suffix + u'.' + QString::number(n));
-            if (QFileInfo(name).exists() || QFileInfo(name).isSymLink()) continue;
+            // Never a copy this program holds, gone from disk or not: the fresh copy would go
+            // with the one it replaces.
+            if (holds(name) || QFileInfo(name).exists() || QFileInfo(name).isSymLink()) continue;
             auto lock = std::make_shared<qmvinstance::NamedLock>(name);
             if (lock->take() == qmvinstance::NamedLock::HeldElsewhere) continue;
             // The record before the copy: a kill between them leaves no copy unrecorded.

@@ -258,3 +258,29 @@ TEST_P(LongNamesTest, TheCopyBeforeAReplacementFits) {
 
 INSTANTIATE_TEST_SUITE_P(Names, LongNamesTest, ::testing::ValuesIn(nameCases()),
                          [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.id); });
+
+// A copy made afresh in the same second as the one it replaces (its private folder removed
+// meanwhile), where no lock tells the two apart, gets a name of its own: the old copy's
+// removal leaves it and its record.
+TEST_F(LongNamesTest, AFreshCopyInTheSameSecondNeverTakesTheOldCopysName) {
+    // No runtime folder: no named locks.
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(env->root() + QStringLiteral("/brak")));
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), genericListBytes(1));
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+    WritableAgain data{env->dataDir()};
+    auto list = genericList(2);
+    EXPECT_FALSE(list->SaveToFile(path, true));
+    const QString first = program->sessionCopy(path);
+    EXPECT_EQ(first, EmergencyFolder() + QStringLiteral("lista.dat.akz.20011231.120000"));
+
+    ASSERT_TRUE(QDir(EmergencyFolderPath()).removeRecursively());
+    list->Add(new tQmvGenericItem);
+    EXPECT_FALSE(list->SaveToFile(path, true));
+    const QString second = program->sessionCopy(path);
+    EXPECT_EQ(second, EmergencyFolder() + QStringLiteral("lista.dat.akz.20011231.120000.1"));
+    EXPECT_EQ(readFile(second), genericListBytes(3));
+    const QList<SaveLedger::Record> records = program->records(path);
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].copy, second);
+    EXPECT_TRUE(program->sessionCopyCurrent(path));
+}
