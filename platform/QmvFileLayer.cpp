@@ -315,7 +315,7 @@ QByteArray tempNameFor(const QString& path) {
     return QFile::encodeName(besideFile(path, QString(), kTempMark + random));
 }
 
-// Whether entry is a temporary name made for a file of the name stem takes in them.
+// Whether entry is a save's temporary name whose file's part is stem.
 bool isTempNameOf(const QString& entry, const QString& stem) {
     if (entry.size() != stem.size() + kTempMark.size() + kTempRandom || !entry.startsWith(stem) ||
         !QStringView(entry).mid(stem.size()).startsWith(kTempMark))

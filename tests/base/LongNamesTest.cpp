@@ -167,9 +167,9 @@ TEST_P(LongNamesTest, ARefusedSaveIsKeptNamedAndOfferedBack) {
         EXPECT_EQ(records[0].copy, copy);
         EXPECT_EQ(records[0].file, path);
         ASSERT_EQ(warnings.count(), 1);
-        EXPECT_TRUE(warnings.shown[0].body.contains(
-            QStringLiteral("Do tego czasu ich kopie są w folderze %1: %2.").arg(QFileInfo(copy).absolutePath(), copyName)))
-            << warnings.shown[0].body.toStdString();
+        const QString where = QStringLiteral("Do tego czasu ich kopie są w folderze %1: %2.")
+                                  .arg(QFileInfo(copy).absolutePath(), copyName);
+        EXPECT_TRUE(warnings.shown[0].body.contains(where)) << warnings.shown[0].body.toStdString();
 
         warnings.clear();
         SaveRefusedListsAtClose();
@@ -194,8 +194,8 @@ TEST_P(LongNamesTest, ARefusedSaveIsKeptNamedAndOfferedBack) {
     ASSERT_EQ(old.size(), 1) << old.join(u'|').toStdString();
     expectMadeOf(old[0], head, name, QString());
     EXPECT_EQ(readFile(dataFile(old[0])), genericListBytes(1));
-    EXPECT_TRUE(warnings.shown[0].body.contains(QStringLiteral(" zostanie zachowana w pliku ") + dataFile(old[0]) + u'.'))
-        << warnings.shown[0].body.toStdString();
+    const QString kept = QStringLiteral(" zostanie zachowana w pliku ") + dataFile(old[0]) + u'.';
+    EXPECT_TRUE(warnings.shown[0].body.contains(kept)) << warnings.shown[0].body.toStdString();
 }
 
 // The emergency copies beside a list file and of a damaged one fit; one that holds the same

@@ -136,8 +136,8 @@ TEST_F(FileNamesTest, LeftoversOfALongNamedFileGoAtTheNextSave) {
     ASSERT_LT(leftover.size(), name.size() + 14);
     const QString young = at(qmvfs::fitName(limit, QString(), name, QStringLiteral(".qmvtmp-q9q9q9")), 5);
     // Another long-named file's.
-    const QString other =
-        at(qmvfs::fitName(limit, QString(), QStringLiteral("Inne") + name.mid(4), QStringLiteral(".qmvtmp-a1b2c3")), 3600);
+    const QString otherName = QStringLiteral("Inne") + name.mid(4);
+    const QString other = at(qmvfs::fitName(limit, QString(), otherName, QStringLiteral(".qmvtmp-a1b2c3")), 3600);
     ASSERT_TRUE(qmvfs::writeWholeFile(d + name, "new"));
     EXPECT_EQ(readFile(d + name), QByteArray("new"));
     EXPECT_FALSE(QFileInfo::exists(d + leftover));
