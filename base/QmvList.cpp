@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -71,10 +72,11 @@ const QString kShrinkLog = QStringLiteral("exce.txt");
 
 // An existing file in folder whose name passes the filter and whose bytes are these ("" when
 // none is).
-QString copyWithBytes(const QString& folder, const QString& filter, const QByteArray& bytes) {
+QString copyWithBytes(const QString& folder, const QString& filter, const QByteArray& bytes,
+                      const std::function<bool(const QString&)>& accept = {}) {
     const QDir dir(folder);
     for (const QFileInfo& fi : dir.entryInfoList({filter}, QDir::Files, QDir::Time)) {
-        if (fi.size() != bytes.size()) continue;
+        if (fi.size() != bytes.size() || (accept && !accept(fi.fileName()))) continue;
         QByteArray other;
         if (qmvfs::readWholeFile(fi.absoluteFilePath(), other) && other == bytes) return fi.absoluteFilePath();
     }
@@ -382,12 +384,13 @@ tQmvList::KeptCopyRead tQmvList::readKeptCopy(const QString& copy, QByteArray& b
 namespace {
 
 // "Kopia yymmdd-hhnnss name" beside path, or with " (2)", " (3)"… after the time when that
-// name is taken.
+// name is taken; a long name shortened so the whole fits.
 QString oldFileName(const QString& path, int n) {
     const QFileInfo fi(path);
     const QString stamp = FormatDateTime("yymmdd-hhnnss", Now());
-    return fi.absolutePath() + QStringLiteral("/Kopia ") + stamp +
-           (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + u' ' + fi.fileName();
+    const QString head =
+        QStringLiteral("Kopia ") + stamp + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + u' ';
+    return fi.absolutePath() + u'/' + qmvfs::fitName(fi.absolutePath(), head, fi.fileName(), QString());
 }
 
 QString freeOldFileName(const QString& path) {
@@ -666,9 +669,15 @@ void tQmvList::reportDamagedFile(const QString& path) {
     // A file still damaged the same way keeps its earlier emergency copy.
     QByteArray bytes;
     QString copy;
-    if (qmvfs::readWholeFile(path, bytes))
-        copy = copyWithBytes(DefaultDataDir(), QStringLiteral("_akz_*") + QFileInfo(path).fileName() +
-                                                   QStringLiteral(".akz"), bytes);
+    if (qmvfs::readWholeFile(path, bytes)) {
+        // Its name as AwaryjnaKopiaZapasowa makes it, shortened where it is long.
+        const QString name = QFileInfo(path).fileName(), tail = QStringLiteral(".akz");
+        const int limit = qmvfs::longestName(DefaultDataDir());
+        copy = copyWithBytes(DefaultDataDir(), QStringLiteral("_akz_*") + tail, bytes, [&](const QString& entry) {
+            return qmvfs::matchesMask(QStringLiteral("_akz_*") + name + tail, entry) ||
+                   qmvfs::fittedHead(limit, entry, name, tail) >= 5;
+        });
+    }
     const bool copied = !copy.isEmpty() || AwaryjnaKopiaZapasowa(path, &copy);
     m_unreadCopy = copied ? copy : QString();
     SaveLedger::instance().markDamagedTold(state, m_unreadCopy);
@@ -708,13 +717,15 @@ bool tQmvList::confirmOverDamagedFile(const QString& fileName) {
 }
 
 bool tQmvList::SaveEmergencyCopy(const QString& fileName) {
-    const QString name = fileName + EmergencySuffix();
+    const QString suffix = EmergencySuffix();
+    const QString name = qmvfs::besideFile(fileName, QString(), suffix);
     tQmvStream stream;
     try {
         Store(stream);
         // The same data as an earlier copy of this file: that copy keeps it.
         const QFileInfo fi(fileName);
-        const QString same = copyWithBytes(fi.absolutePath(), fi.fileName() + QStringLiteral(".akz.*"), stream.Bytes());
+        const QString stem = QFileInfo(name).fileName().chopped(suffix.size());
+        const QString same = copyWithBytes(fi.absolutePath(), stem + QStringLiteral(".akz.*"), stream.Bytes());
         if (!same.isEmpty()) {
             qCInfo(lcBase) << "The emergency copy" << same << "holds the list of" << fileName << "already";
             return true;

@@ -119,8 +119,9 @@ class tQmvList : public QmvPersistent {
     // shrink these deletes explain (the items lost are no more than the ones deleted, and the
     // new data with the deleted items' bytes is at least half the file).
     void NoteUserDelete(QmvPersistent* item);
-    // Writes the list as it is in memory to FileName + ".akz.yyyymmdd.hhnnss", unless such a
-    // copy already holds these very bytes (then nothing is written and it is true).
+    // Writes the list as it is in memory to FileName + ".akz.yyyymmdd.hhnnss" (a long name
+    // shortened so the whole fits), unless such a copy already holds these very bytes (then
+    // nothing is written and it is true).
     bool SaveEmergencyCopy(const QString& fileName);
 
     // The body of CreateFromFile on a freshly made list.

@@ -222,12 +222,16 @@ bool SaveLedger::makeCopy(const QString& file, const QByteArray& bytes, Reason r
     for (int attempt = 0; attempt < 2; ++attempt) {
         const QString folder = attempt == 0 ? EmergencyFolder() : EmergencyTempFolder();
         if (folder.isEmpty() || (attempt == 1 && folder == EmergencyFolder())) continue;
-        const QString base = folder + QFileInfo(file).fileName() + EmergencySuffix();
-        // A name taken already (a second list of that name this second) gets a number.
+        const QString suffix = EmergencySuffix();
+        const int limit = qmvfs::longestName(folder);
+        // A name taken already (a second list of that name this second) gets a number. A long
+        // list file's name is shortened so the copy's name fits; the record names the file.
         for (int n = 0; n < 100; ++n) {
-            const QString name = n == 0 ? base : base + u'.' + QString::number(n);
-            // Never the name of the copy this one replaces, gone or not: its removal follows.
-            if (name == replaced || QFileInfo(name).exists() || QFileInfo(name).isSymLink()) continue;
+            const QString name = folder + qmvfs::fitName(limit, QString(), QFileInfo(file).fileName(),
+                                                         n == 0 ? suffix : suffix + u'.' + QString::number(n));
+            // Never the name of the copy this one replaces, nor of another this program holds,
+            // gone from disk or not: the fresh copy would go with it.
+            if (name == replaced || holds(name) || QFileInfo(name).exists() || QFileInfo(name).isSymLink()) continue;
             auto lock = std::make_shared<qmvinstance::FileLock>(name);
             const auto state = lock->take();
             if (state == qmvinstance::FileLock::HeldElsewhere) continue;
