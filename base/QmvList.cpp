@@ -822,8 +822,33 @@ void tQmvList::declineSave(const QString& fileName, const QByteArray& bytes) {
 bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
     m_writeFailureTold = false;
     m_saveDeclined = false;
-    SaveLedger& ledger = SaveLedger::instance();
     QString fileName = qmvfs::resolveCase(fileNameIn);
+    QByteArray bytes;
+    switch (checkSave(fileName, makeBackup, bytes)) {
+        case SaveCheck::Saved:
+            return true;
+        case SaveCheck::NotSaved:
+            return false;
+        case SaveCheck::Write:
+            break;
+    }
+    SaveWrite write;
+    if (writeSave(fileName, bytes, write)) return true;
+    reportSave(fileName, bytes, write);
+    return false;
+}
+
+void tQmvList::holdsFile(const QString& fileName) {
+    FileName = fileName;
+    FileSize = FileSizeByName(fileName);
+    FileDate = GetFileDate(fileName);
+    m_fileStamp = qmvfs::fileStamp(fileName);
+    m_keepFileOnWrite = false;
+    SaveLedger::instance().forgetList(this);
+    SaveLedger::instance().fileHolds(fileName);
+}
+
+tQmvList::SaveCheck tQmvList::checkSave(QString& fileName, bool makeBackup, QByteArray& bytes) {
     const auto folderOf = [](const QString& f) { return QFileInfo(f).absolutePath(); };
     const auto folderMissing = [&] { return !fileExists(fileName) && !QFileInfo(folderOf(fileName)).isDir(); };
     const QString noPath = QStringLiteral(": taka ścieżka nie istnieje. ") +
@@ -841,25 +866,15 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
                         QStringLiteral("Czy mam spróbować zapisać plik w bieżącym katalogu programu?")))
             fileName = qmvpaths::programDir() + QFileInfo(fileName).fileName();
     }
-    QByteArray bytes;
     try {
         tQmvStream stream;
         Store(stream);
         bytes = stream.Bytes();
     } catch (const std::exception& e) {
         LastListError = exceptionText(e);
-        ShowWarning(saveFailureText());
-        return false;
+        ShowInformation(saveFailureText());
+        return SaveCheck::NotSaved;
     }
-    const auto holds = [&] {
-        FileName = fileName;
-        FileSize = FileSizeByName(fileName);
-        FileDate = GetFileDate(fileName);
-        m_fileStamp = qmvfs::fileStamp(fileName);
-        m_keepFileOnWrite = false;
-        ledger.forgetList(this);
-        ledger.fileHolds(fileName);
-    };
     // A folder that refuses writes: nothing is asked or changed. A file that holds this list
     // already needs nothing; for another the list is kept aside and the folder told.
     if (QFileInfo(folderOf(fileName)).isDir() && !qmvfs::canWriteIn(folderOf(fileName))) {
@@ -867,24 +882,25 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
         QByteArray onDisk;
         if (fileExists(fileName) && qmvfs::readWholeFile(fileName, onDisk) && onDisk == bytes) {
             qCInfo(lcBase) << "Not saving" << fileName << "in a read-only folder: it holds the list already";
-            holds();
-            return true;
+            holdsFile(fileName);
+            return SaveCheck::Saved;
         }
         refuseSave(fileName, bytes, SaveRefusal::ReadOnlyFolder);
-        return false;
+        return SaveCheck::NotSaved;
     }
     // A file that could not be read whole, and a list unchanged since that read: nothing of the
     // list is missing from the file, so nothing is asked or written.
     const bool overDamaged = fileExists(fileName) && sameFile(m_unreadFile, fileName);
     if (overDamaged && !m_unreadBytes.isEmpty() && itemBytes() == m_unreadBytes) {
         qCInfo(lcBase) << "Not saving" << fileName << "over the damaged file: the list is as it was read";
-        return true;
+        return SaveCheck::Saved;
     }
     // The user declined saving over this damaged file before: the answer holds.
-    if (overDamaged && m_unreadDeclined) {
+    const auto decline = [&] {
         declineSave(fileName, bytes);
-        return false;
-    }
+        return SaveCheck::NotSaved;
+    };
+    if (overDamaged && m_unreadDeclined) return decline();
     // Another program wrote the file since it was read or written here: a save renames a new
     // file over the old one, so the file's stamp tells it (not only its size and time). A list
     // read from a kept copy keeps what the file holds when it first writes there instead.
@@ -900,24 +916,17 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
     };
     if (fileExists(fileName) && FileDate != 0 && FileSize != 0 && !m_keepFileOnWrite &&
         qmvfs::fileStamp(fileName) != m_fileStamp) {
-        if (!overAnotherProgram()) {
-            declineSave(fileName, bytes);
-            return false;
-        }
+        if (!overAnotherProgram()) return decline();
         overwriteAgreed = true;
     }
     // A file that could not be read whole is replaced only with the user's consent; its copies
     // stay as they are.
-    if (overDamaged && !confirmOverDamagedFile(fileName)) {
-        declineSave(fileName, bytes);
-        return false;
-    }
+    if (overDamaged && !confirmOverDamagedFile(fileName)) return decline();
     // The small rotating copy of the old file.
     if (makeBackup && fileExists(fileName)) {
         const CursorGuard cursor(crCRD);
         MalaKopiaZapasowa(fileName, false, true);
     }
-
     // A list read from a kept copy: what the file holds when the copy's data first go there is
     // kept beside it and named (or, where that fails, the user is asked as for another
     // program's write).
@@ -934,97 +943,105 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
         } else if (overAnotherProgram()) {
             overwriteAgreed = true;
         } else {
-            declineSave(fileName, bytes);
-            return false;
+            return decline();
         }
     }
-    bool result = false;
-    bool writeFailed = false;
-    int writeError = 0;
-    const int attributes = qmvfs::getAttributes(fileName);
-    try {
-        const CursorGuard cursor(crSAVE);
-        // Much less than the file holds: logged and asked before anything is written (not
-        // again after a question above), unless the user's own deletes explain it.
-        if (fileExists(fileName) && !overDamaged && !overwriteAgreed && !oldFileKept) {
-            const qint64 oldSize = FileSizeByName(fileName);
-            const qint64 newSize = bytes.size();
-            const TDateTime oldDate = GetFileDate(fileName);
-            const bool shrinks = 2 * newSize < oldSize;
-            // The file as last read or written here, no more items lost than the user deleted,
-            // and the deleted items' bytes make up the rest.
-            const bool deletesExplain = shrinks && m_userDeleted > 0 && m_syncedCount >= 0 &&
-                                        sameFile(FileName, fileName) && qmvfs::fileStamp(fileName) == m_fileStamp &&
-                                        Count() + m_userDeleted >= m_syncedCount &&
-                                        2 * (newSize + m_userDeletedBytes) >= oldSize;
-            const bool refusedBefore = shrinks && sameFile(m_refusedFile, fileName) && oldSize == m_refusedSize &&
-                                       oldDate == m_refusedDate && bytes == m_refusedData;
-            if (deletesExplain) {
-                qCInfo(lcBase) << "Saving" << fileName << "smaller after" << m_userDeleted << "deletes by the user";
-            } else if (refusedBefore) {
-                // The user refused this very data over this very file: the answer stands.
-                qCInfo(lcBase) << "Not saving" << fileName << "again: the user refused this smaller data";
-                m_saveDeclined = true;
-                m_declined = true;
-                return false;
-            } else if (shrinks) {
-                const QString text =
-                    QStringLiteral("Plik, który chcesz zapisać, zawiera dużo mniej danych, niż już istniejący "
-                                   "plik o tej samej nazwie. Czy mimo wszystko zapisać ten plik?") +
-                    CRLF +
-                    QStringLiteral("%1: plik ma %2, zapisywane dane %3 bajtów.").arg(fileName).arg(oldSize).arg(newSize);
-                try {
-                    AppendLogLine(kShrinkLog, text);
-                } catch (const std::exception& e) {
-                    // The log is extra: the question still comes.
-                    qCWarning(lcBase) << "Writing to" << DefaultDataDir() + kShrinkLog
-                                      << "failed:" << exceptionText(e);
-                }
-                if (!ShowWarningDestructive(text)) {
-                    // The user's choice, not a failure: the file stays, and is said to stay.
-                    LastListError = QStringLiteral("!Nie zapisuję nowego pliku!");
-                    m_saveDeclined = true;
-                    m_declined = true;
-                    m_refusedFile = absolutePath(fileName);
-                    m_refusedSize = oldSize;
-                    m_refusedDate = oldDate;
-                    m_refusedData = bytes;
-                    ShowInformation(
-                        QStringLiteral("Plik %1 został bez zmian: nie zapisałem w nim danych programu.").arg(fileName));
-                    return false;
-                }
-            }
+    // Much less than the file holds: logged and asked before anything is written (not again
+    // after a question above), unless the user's own deletes explain it.
+    if (fileExists(fileName) && !overDamaged && !overwriteAgreed && !oldFileKept) {
+        try {
+            if (!shrinkAgreed(fileName, bytes)) return SaveCheck::NotSaved;
+        } catch (const std::exception& e) {
+            LastListError = exceptionText(e);
+            ShowInformation(saveFailureText());
+            return SaveCheck::NotSaved;
         }
-        MakeFileWritable(fileName);
-        writeFailed = true;
-        tQmvStream(bytes).SaveToFile(fileName);
-        writeFailed = false;
-        result = true;
-        holds();
-        noteSynced();
-        if (sameFile(m_unreadFile, fileName)) {
-            m_unreadFile.clear();
-            m_unreadDeclined = false;
-        }
-    } catch (const std::exception& e) {
-        writeError = qmvfs::lastError();
-        LastListError = writeFailed ? writeFailureText(fileName, writeError) : exceptionText(e);
     }
-    if (result) return true;
-    // A file made writable for this save gets its read-only attribute back.
-    if (attributes >= 0 && (attributes & qmvfs::faReadOnly) && !qmvfs::isReadOnly(fileName))
-        qmvfs::setAttributes(fileName, qmvfs::faReadOnly);
-    // No room, or a file over the size limit: kept aside and told as a read-only folder is.
-    if (writeFailed && (writeError == qmvfs::errDiskFull || writeError == qmvfs::errFileTooLarge)) {
-        refuseSave(fileName, bytes,
-                   writeError == qmvfs::errDiskFull ? SaveRefusal::DiskFull : SaveRefusal::FileTooLarge);
+    return SaveCheck::Write;
+}
+
+bool tQmvList::shrinkAgreed(const QString& fileName, const QByteArray& bytes) {
+    const CursorGuard cursor(crSAVE);
+    const qint64 oldSize = FileSizeByName(fileName);
+    const qint64 newSize = bytes.size();
+    const TDateTime oldDate = GetFileDate(fileName);
+    if (2 * newSize >= oldSize) return true;
+    // The file as last read or written here, no more items lost than the user deleted, and the
+    // deleted items' bytes make up the rest.
+    const bool deletesExplain = m_userDeleted > 0 && m_syncedCount >= 0 && sameFile(FileName, fileName) &&
+                                qmvfs::fileStamp(fileName) == m_fileStamp && Count() + m_userDeleted >= m_syncedCount &&
+                                2 * (newSize + m_userDeletedBytes) >= oldSize;
+    if (deletesExplain) {
+        qCInfo(lcBase) << "Saving" << fileName << "smaller after" << m_userDeleted << "deletes by the user";
+        return true;
+    }
+    if (sameFile(m_refusedFile, fileName) && oldSize == m_refusedSize && oldDate == m_refusedDate &&
+        bytes == m_refusedData) {
+        // The user refused this very data over this very file: the answer stands.
+        qCInfo(lcBase) << "Not saving" << fileName << "again: the user refused this smaller data";
+        m_saveDeclined = true;
+        m_declined = true;
         return false;
     }
-    if (writeFailed)
+    const QString text = QStringLiteral("Plik, który chcesz zapisać, zawiera dużo mniej danych, niż już istniejący "
+                                        "plik o tej samej nazwie. Czy mimo wszystko zapisać ten plik?") +
+                         CRLF +
+                         QStringLiteral("%1: plik ma %2, zapisywane dane %3 bajtów.").arg(fileName).arg(oldSize).arg(newSize);
+    try {
+        AppendLogLine(kShrinkLog, text);
+    } catch (const std::exception& e) {
+        // The log is extra: the question still comes.
+        qCWarning(lcBase) << "Writing to" << DefaultDataDir() + kShrinkLog << "failed:" << exceptionText(e);
+    }
+    if (ShowWarningDestructive(text)) return true;
+    // The user's choice, not a failure: the file stays, and is said to stay.
+    LastListError = QStringLiteral("!Nie zapisuję nowego pliku!");
+    m_saveDeclined = true;
+    m_declined = true;
+    m_refusedFile = absolutePath(fileName);
+    m_refusedSize = oldSize;
+    m_refusedDate = oldDate;
+    m_refusedData = bytes;
+    ShowInformation(QStringLiteral("Plik %1 został bez zmian: nie zapisałem w nim danych programu.").arg(fileName));
+    return false;
+}
+
+bool tQmvList::writeSave(const QString& fileName, const QByteArray& bytes, SaveWrite& write) {
+    write.attributes = qmvfs::getAttributes(fileName);
+    try {
+        const CursorGuard cursor(crSAVE);
+        MakeFileWritable(fileName);
+        write.failed = true;
+        tQmvStream(bytes).SaveToFile(fileName);
+        write.failed = false;
+    } catch (const std::exception& e) {
+        write.error = qmvfs::lastError();
+        LastListError = write.failed ? writeFailureText(fileName, write.error) : exceptionText(e);
+        return false;
+    }
+    holdsFile(fileName);
+    noteSynced();
+    if (sameFile(m_unreadFile, fileName)) {
+        m_unreadFile.clear();
+        m_unreadDeclined = false;
+    }
+    return true;
+}
+
+void tQmvList::reportSave(const QString& fileName, const QByteArray& bytes, const SaveWrite& write) {
+    // A file made writable for this save gets its read-only attribute back.
+    if (write.attributes >= 0 && (write.attributes & qmvfs::faReadOnly) && !qmvfs::isReadOnly(fileName))
+        qmvfs::setAttributes(fileName, qmvfs::faReadOnly);
+    // No room, or a file over the size limit: kept aside and told as a read-only folder is.
+    if (write.failed && (write.error == qmvfs::errDiskFull || write.error == qmvfs::errFileTooLarge)) {
+        refuseSave(fileName, bytes,
+                   write.error == qmvfs::errDiskFull ? SaveRefusal::DiskFull : SaveRefusal::FileTooLarge);
+        return;
+    }
+    if (write.failed)
         tellWriteFailure(fileName);
     else
-        ShowWarning(saveFailureText());
-    return false;
+        ShowInformation(saveFailureText());
 }
 
 void BeginSavesAtClose() { SaveLedger::instance().setClosing(true); }
@@ -1135,7 +1152,7 @@ void tQmvList::tellWriteFailure(const QString& fileName) {
         return;
     }
     ledger.markWriteFailureTold(fileName);
-    ShowWarning(saveFailureText() + CRLF +
+    ShowInformation(saveFailureText() + CRLF +
                 QStringLiteral("Dane zostają w programie. Do końca jego pracy nie powtórzę tego komunikatu dla "
                                "tego pliku."));
 }
@@ -1165,7 +1182,7 @@ bool MakeFileWritable(const QString& fileName) {
             return true;
         }
     }
-    ShowWarning(QStringLiteral("Niestety, nie udało się zmienić atrybutów pliku. Zapis nie będzie możliwy.") + CRLF +
+    ShowInformation(QStringLiteral("Niestety, nie udało się zmienić atrybutów pliku. Zapis nie będzie możliwy.") + CRLF +
                 fileName);
     return false;
 }

@@ -134,6 +134,23 @@ class tQmvList : public QmvPersistent {
     TDataFileKind Kind = tts_Brak;
 
 private:
+    // A save in three steps: the checks and questions before anything is written (the list's
+    // bytes then in bytes; Saved or NotSaved when the save ends there), the write, and the
+    // report of a write that failed.
+    enum class SaveCheck : unsigned char { Write, Saved, NotSaved };
+    struct SaveWrite {
+        int attributes = -1;  // the file's attributes before the write
+        bool failed = false;  // the write itself failed (not what came before it)
+        int error = 0;        // the file layer's error then
+    };
+    SaveCheck checkSave(QString& fileName, bool makeBackup, QByteArray& bytes);
+    // Whether a save much smaller than its file may go on: the user's deletes explain it, or
+    // the user said yes.
+    bool shrinkAgreed(const QString& fileName, const QByteArray& bytes);
+    bool writeSave(const QString& fileName, const QByteArray& bytes, SaveWrite& write);
+    void reportSave(const QString& fileName, const QByteArray& bytes, const SaveWrite& write);
+    // The file holds the list now: its name, size, time and stamp are the list's.
+    void holdsFile(const QString& fileName);
     void reportDamagedFile(const QString& path);
     bool confirmOverDamagedFile(const QString& fileName);
     void tellWriteFailure(const QString& fileName);
