@@ -77,7 +77,7 @@ int64_t RozpakujLZ(const QString& zrodlo, const QString& cel) {
 QString KopiaZapasowaPliku(const QString& plik) {
     const QFileInfo fi(plik);
     if (!fi.isFile()) return QString();
-    const QString kopia = fi.absolutePath() + QStringLiteral("/Kopia ") + fi.fileName();
+    const QString kopia = qmvfs::besideFile(fi.absoluteFilePath(), QStringLiteral("Kopia "), QString());
     if (QFileInfo::exists(kopia) && !qmvfs::removeFile(kopia)) return QString();
     const int64_t n = RozpakujLZ(fi.absoluteFilePath(), kopia);
     // An empty file copied whole is a copy too.

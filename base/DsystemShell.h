@@ -32,9 +32,10 @@ void DodajBackslash(QString& path);
 // when a path is empty, minus the system error code when a file cannot be opened or
 // created, the expander's code when the copy fails.
 int64_t RozpakujLZ(const QString& zrodlo, const QString& cel);
-// Makes the copy "Kopia " + name beside the file and returns its path. Empty when the file
-// does not exist or an old copy cannot be deleted; raises "Błąd biblioteki LZ %d" when the
-// copy fails (an empty file copied whole is no failure).
+// Makes the copy "Kopia " + name beside the file (a long name shortened so the whole fits)
+// and returns its path. Empty when the file does not exist or an old copy cannot be deleted;
+// raises "Błąd biblioteki LZ %d" when the copy fails (an empty file copied whole is no
+// failure).
 QString KopiaZapasowaPliku(const QString& plik);
 // Puts source in the place of destination in one step: the destination is never lost. False
 // when the source is missing or the replacement fails (the destination is then unchanged).

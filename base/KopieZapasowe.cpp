@@ -48,10 +48,13 @@ void usunStareMaleKopie(const QString& plik, const QString& kopia) {
     int count = 0;
     qint64 total = 0;
     // "Kopia * " + the file's name, the name taken as it stands: a '*' or '?' in it is no
-    // wildcard.
+    // wildcard. A long name is shortened in its copies' names as NazwaMalejKopii shortens it.
     const QString koniec = u' ' + nameOf(plik);
+    const int limit = qmvfs::longestName(folder);
     for (const QString& name : qmvfs::listFolder(folder, QStringLiteral("Kopia *"), qmvfs::listFiles)) {
-        if (name.size() < 6 + koniec.size() || !name.endsWith(koniec, Qt::CaseInsensitive)) continue;
+        const bool of = (name.size() >= 6 + koniec.size() && name.endsWith(koniec, Qt::CaseInsensitive)) ||
+                        qmvfs::fittedHead(limit, name, koniec, QString()) >= 6;
+        if (!of) continue;
         const QString path = folder + name;
         if (path.toLower() == kopia.toLower()) continue;
         if (today - GetFileDate(path) < UstawieniaKopii.KasujMaleKopiePoDniach) continue;
@@ -145,8 +148,8 @@ QString FolderKopiiZapasowych() {
 QString NazwaMalejKopii(const QString& plik, TDateTime date) {
     int y, m, d;
     DecodeDate(date, y, m, d);
-    return folderOf(plik) + QStringLiteral("Kopia ") + QString::number(y % 100) + QString::number(d / 7 + m * 7) +
-           u' ' + nameOf(plik);
+    const QString head = QStringLiteral("Kopia ") + QString::number(y % 100) + QString::number(d / 7 + m * 7) + u' ';
+    return qmvfs::besideFile(plik, head, QString());
 }
 
 bool MalaKopiaZapasowa(const QString& plik, bool przenies, bool porzadki) {
@@ -185,10 +188,12 @@ bool AwaryjnaKopiaZapasowa(const QString& plik, QString* kopiaOut) {
     QRandomGenerator random(quint32(DateTimeToMSecs(now)));
     int y, mo, d, h, mi, s, ms;
     DecodeDateTime(now, y, mo, d, h, mi, s, ms);
-    const QString name = QStringLiteral("_akz_") + twoDigits(y % 100) + twoDigits(mo) + twoDigits(d) + u'_' +
-                         twoDigits(h) + twoDigits(mi) + twoDigits(s) + u'_' + QString::number(random.bounded(79)) +
-                         nameOf(plik) + QStringLiteral(".akz");
     const QString folder = DefaultDataDir();
+    const QString name = qmvfs::fitName(folder,
+                                        QStringLiteral("_akz_") + twoDigits(y % 100) + twoDigits(mo) + twoDigits(d) +
+                                            u'_' + twoDigits(h) + twoDigits(mi) + twoDigits(s) + u'_' +
+                                            QString::number(random.bounded(79)),
+                                        nameOf(plik), QStringLiteral(".akz"));
     const QString kopia = folder + name;
     if (kopiaOut) *kopiaOut = kopia;
     try {

@@ -41,15 +41,17 @@ QString DomyslnyFolderKopii();
 QString FolderKopiiZapasowych();
 
 // The name of the small copy of a file made on a date: its folder + "Kopia " + the year's last
-// two digits + the week index (day div 7 + month * 7) + " " + its name.
+// two digits + the week index (day div 7 + month * 7) + " " + its name (a long name
+// shortened so the whole fits in the folder).
 QString NazwaMalejKopii(const QString& plik, TDateTime date);
 // Makes the small copy of Plik: the file as it was at the first save of the week. A copy of
 // this week's name that exists is left alone, unless przenies moves the file over it.
 // porzadki removes old small copies afterwards. True when this week's copy exists.
 bool MalaKopiaZapasowa(const QString& plik, bool przenies, bool porzadki);
 // Makes the emergency copy of an unreadable file in the data folder:
-// "_akz_yymmdd_hhnnss_" + a random number 0..78 + the file's name + ".akz". True when the
-// copy exists; kopia (when given) receives its path.
+// "_akz_yymmdd_hhnnss_" + a random number 0..78 + the file's name + ".akz" (a long name
+// shortened so the whole fits). True when the copy exists; kopia (when given) receives its
+// path.
 bool AwaryjnaKopiaZapasowa(const QString& plik, QString* kopia = nullptr);
 // The system's box with OK and Cancel (no countdown), captioned with the application's
 // title; true on OK.

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -71,10 +72,11 @@ const QString kShrinkLog = QStringLiteral("exce.txt");
 
 // An existing file in folder whose name passes the filter and whose bytes are these ("" when
 // none is).
-QString copyWithBytes(const QString& folder, const QString& filter, const QByteArray& bytes) {
+QString copyWithBytes(const QString& folder, const QString& filter, const QByteArray& bytes,
+                      const std::function<bool(const QString&)>& accept = {}) {
     const QDir dir(folder);
     for (const QFileInfo& fi : dir.entryInfoList({filter}, QDir::Files, QDir::Time)) {
-        if (fi.size() != bytes.size()) continue;
+        if (fi.size() != bytes.size() || (accept && !accept(fi.fileName()))) continue;
         QByteArray other;
         if (qmvfs::readWholeFile(fi.absoluteFilePath(), other) && other == bytes) return fi.absoluteFilePath();
     }
@@ -382,12 +384,13 @@ tQmvList::KeptCopyRead tQmvList::readKeptCopy(const QString& copy, QByteArray& b
 namespace {
 
 // "Kopia yymmdd-hhnnss name" beside path, or with " (2)", " (3)"… after the time when that
-// name is taken.
+// name is taken; a long name shortened so the whole fits.
 QString oldFileName(const QString& path, int n) {
     const QFileInfo fi(path);
     const QString stamp = FormatDateTime("yymmdd-hhnnss", Now());
-    return fi.absolutePath() + QStringLiteral("/Kopia ") + stamp +
-           (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + u' ' + fi.fileName();
+    const QString head =
+        QStringLiteral("Kopia ") + stamp + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + u' ';
+    return fi.absolutePath() + u'/' + qmvfs::fitName(fi.absolutePath(), head, fi.fileName(), QString());
 }
 
 QString freeOldFileName(const QString& path) {
@@ -418,13 +421,20 @@ bool keepOldFile(const QString& path, QString& old) {
     return false;
 }
 
-struct KeptOffer {
-    SaveLedger::Record rec;
-    QByteArray bytes;
-};
-
 QString copyLine(const QString& copy) {
     return copy + QStringLiteral(" (zapisana ") + fileTimeText(copy) + u')';
+}
+
+// What a message naming copies says of those in the temporary folder.
+QString tempFolderNote(const QStringList& copies) {
+    QStringList temporary;
+    for (const QString& copy : copies)
+        if (InEmergencyTempFolder(copy)) temporary << copy;
+    if (temporary.isEmpty()) return QString();
+    return (temporary.size() == 1
+                ? QStringLiteral("Kopia %1 jest w folderze tymczasowym: ponowne uruchomienie komputera może ją usunąć.")
+                : QStringLiteral("Kopie %1 są w folderze tymczasowym: ponowne uruchomienie komputera może je usunąć."))
+        .arg(temporary.join(QStringLiteral(", ")));
 }
 
 // The question offering a kept copy of a list file: what it is, and what each answer does.
@@ -465,13 +475,11 @@ struct KeptCopyQuestion {
         }
         if (!writable) {
             body += QStringLiteral("Folder %1 nie pozwala teraz na zapis. Jeśli odpowiesz Tak, program będzie pracował "
-                                   "na danych z kopii i zapisze je w pliku, gdy tylko folder na to pozwoli; do tego "
-                                   "czasu kopia zostaje i zaproponuję ją znowu przy następnym uruchomieniu.")
-                        .arg(QFileInfo(path).absolutePath());
-            if (!readFrom.isEmpty())
-                body += u' ' + QStringLiteral("Dane z kopii %1, na których program już pracuje, zostaną wtedy tylko w "
-                                              "niej; zaproponuję ją przy następnym uruchomieniu.")
-                                   .arg(readFrom);
+                                   "na danych z kopii i zapisze je w pliku, gdy tylko folder na to pozwoli")
+                        .arg(QFileInfo(path).absolutePath()) +
+                    (exists ? QStringLiteral(" (obecną zawartość pliku zachowam wtedy w pliku „Kopia …” obok niego)")
+                            : QString()) +
+                    QStringLiteral("; do tego czasu kopia zostaje i zaproponuję ją znowu przy następnym uruchomieniu.");
         } else if (exists) {
             body += QStringLiteral("Jeśli odpowiesz Tak, plik dostanie dane z kopii, a jego obecna zawartość") +
                     (takenIntoFile.isEmpty() ? QString()
@@ -480,6 +488,12 @@ struct KeptCopyQuestion {
         } else {
             body += QStringLiteral("Jeśli odpowiesz Tak, plik dostanie dane z kopii.");
         }
+        // The copy taken before, in a folder that refused it: what Tak does to it.
+        if (!readFrom.isEmpty())
+            body += u' ' + QStringLiteral("Dane z kopii %1, na których program już pracuje, zostaną wtedy tylko w niej; "
+                                          "zaproponuję ją przy następnym uruchomieniu.")
+                               .arg(readFrom);
+        if (const QString note = tempFolderNote({rec.copy}); !note.isEmpty()) body += CRLF + note;
         return body + CRLF +
                QStringLiteral("Jeśli odpowiesz Nie, plik zostanie bez zmian, a ta kopia zostanie usunięta; nie zapytam "
                               "o nią więcej.") +
@@ -494,77 +508,55 @@ struct KeptCopyQuestion {
 bool tQmvList::takeKeptCopy(const QString& path, QByteArray& bytes) {
     SaveLedger& ledger = SaveLedger::instance();
     if (!ledger.sessionCopy(path).isEmpty()) return false;  // kept in this session: the list holds it
-    std::vector<KeptOffer> offers;
-    for (const SaveLedger::Record& rec : ledger.records(path)) {
-        if (!ledger.claim(rec)) {
-            qCInfo(lcBase) << "The copy" << rec.copy << "of" << path << "is kept by a program still running";
-            continue;
-        }
-        QByteArray data;
-        QString why;
-        switch (readKeptCopy(rec.copy, data, why)) {
-            case KeptCopyRead::NotTheList:
-                // Not the user's list: its record goes, whatever is at that name stays.
-                qCWarning(lcBase) << "The kept copy" << rec.copy << "of" << path << "is dropped:" << why;
-                ledger.drop(rec.copy, false);
-                continue;
-            case KeptCopyRead::NotNow:
-                qCWarning(lcBase) << "The kept copy" << rec.copy << "of" << path << "is not offered now:" << why;
-                ledger.release(rec.copy);
-                if (!qmvfs::makePrivateFolder(QFileInfo(rec.copy).absolutePath()))
-                    qCWarning(lcBase) << "The folder of" << rec.copy << "cannot be made private";
-                continue;
+    using Offer = SaveLedger::Offer;
+    // Whatever ends the questions, the copies not answered are released with the offer.
+    Offer offer(ledger, path, [this](const QString& copy, QByteArray& data, QString& why) {
+        switch (readKeptCopy(copy, data, why)) {
             case KeptCopyRead::Whole:
+                return Offer::Read::Whole;
+            case KeptCopyRead::NotNow:
+                return Offer::Read::NotNow;
+            case KeptCopyRead::NotTheList:
                 break;
         }
-        QByteArray onDisk;
-        if (fileExists(path) && qmvfs::readWholeFile(path, onDisk) && onDisk == data) {
-            qCInfo(lcBase) << "The file" << path << "holds the kept copy" << rec.copy << "already";
-            ledger.drop(rec.copy);
-            continue;
-        }
-        if (ledger.unanswered(rec.copy)) {
-            ledger.release(rec.copy);
-            continue;
-        }
-        offers.push_back({rec, data});
-    }
-    if (offers.empty()) return false;
+        return Offer::Read::NotTheList;
+    });
+    const std::vector<Offer::Copy>& copies = offer.copies();
+    if (copies.empty()) return false;
 
     const QString folder = QFileInfo(path).absolutePath();
     QString takenIntoFile;  // the copy whose data the file got in this read
     QString readFrom;       // the copy the list is to be read from
-    for (size_t i = 0; i < offers.size(); ++i) {
-        const SaveLedger::Record& rec = offers[i].rec;
+    for (size_t i = 0; i < copies.size(); ++i) {
+        const Offer::Copy& copy = copies[i];
+        const SaveLedger::Record& rec = copy.rec;
         KeptCopyQuestion q;
         q.path = path;
         q.rec = rec;
         q.exists = fileExists(path);
         q.writable = qmvfs::canWriteIn(folder);
         q.old = q.exists && q.writable ? freeOldFileName(path) : QString();
-        for (size_t j = i + 1; j < offers.size(); ++j) q.others << offers[j].rec.copy;
+        for (size_t j = i + 1; j < copies.size(); ++j) q.others << copies[j].rec.copy;
         q.takenIntoFile = takenIntoFile;
         q.readFrom = readFrom;
         const TExplicitAnswer answer = ShowWarningPartsExplicit(q.header(), q.body());
         if (answer == TExplicitAnswer::None) {
             // Only Nie ends an offer.
-            qCInfo(lcBase) << "The offer of the kept copy" << rec.copy << "of" << path << "was left unanswered";
-            ledger.noteUnanswered(rec.copy);
-            ledger.release(rec.copy);
+            offer.left(copy);
             continue;
         }
         if (answer == TExplicitAnswer::No) {
-            qCInfo(lcBase) << "The kept copy" << rec.copy << "of" << path << "was declined";
-            ledger.drop(rec.copy);
+            offer.declined(copy);
             continue;
         }
         // Until the file holds the copy's data, the list read from it is refused like any other,
-        // and the copy stays recorded.
+        // and the copy stays recorded. What the file holds when it finally takes the data is
+        // kept beside it first.
         const auto readFromCopy = [&] {
-            ledger.adopt(rec);
+            offer.adopted(copy);
             ledger.noteRefused(this, path);
             readFrom = rec.copy;
-            bytes = offers[i].bytes;
+            bytes = copy.bytes;
         };
         const QString later = QStringLiteral("Dane z kopii %1 odczytam bez zapisywania ich w pliku; zapiszę je w nim "
                                              "przy kolejnym zapisie lub przy zamykaniu programu, a do tego czasu "
@@ -584,14 +576,14 @@ bool tQmvList::takeKeptCopy(const QString& path, QByteArray& bytes) {
         }
         if (q.exists && old != q.old)
             ShowInformation(QStringLiteral("Obecną zawartość pliku %1 zachowałem w pliku %2.").arg(path, old));
-        if (!qmvfs::writeWholeFile(path, offers[i].bytes)) {
+        if (!qmvfs::writeWholeFile(path, copy.bytes)) {
             ShowInformationParts(writeFailureText(path, qmvfs::lastError()), later);
             readFromCopy();
             continue;
         }
         // The file holds the copy's data: the record goes, then the copy. A copy read into the
         // list before gives way to the file.
-        ledger.drop(rec.copy);
+        offer.taken(copy);
         takenIntoFile = rec.copy;
         if (!readFrom.isEmpty()) {
             ledger.leaveForLater(path);
@@ -599,6 +591,7 @@ bool tQmvList::takeKeptCopy(const QString& path, QByteArray& bytes) {
             readFrom.clear();
         }
     }
+    m_keepFileOnWrite = !readFrom.isEmpty();
     return !readFrom.isEmpty();
 }
 
@@ -655,6 +648,8 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
     FileName = path;
     FileSize = FileSizeByName(path);
     FileDate = GetFileDate(path);
+    m_fileStamp = qmvfs::fileStamp(path);
+    m_keepFileOnWrite = fromCopy;
     noteSynced();
     if (sameFile(m_unreadFile, path)) {
         m_unreadFile.clear();
@@ -674,9 +669,15 @@ void tQmvList::reportDamagedFile(const QString& path) {
     // A file still damaged the same way keeps its earlier emergency copy.
     QByteArray bytes;
     QString copy;
-    if (qmvfs::readWholeFile(path, bytes))
-        copy = copyWithBytes(DefaultDataDir(), QStringLiteral("_akz_*") + QFileInfo(path).fileName() +
-                                                   QStringLiteral(".akz"), bytes);
+    if (qmvfs::readWholeFile(path, bytes)) {
+        // Its name as AwaryjnaKopiaZapasowa makes it, shortened where it is long.
+        const QString name = QFileInfo(path).fileName(), tail = QStringLiteral(".akz");
+        const int limit = qmvfs::longestName(DefaultDataDir());
+        copy = copyWithBytes(DefaultDataDir(), QStringLiteral("_akz_*") + tail, bytes, [&](const QString& entry) {
+            return qmvfs::matchesMask(QStringLiteral("_akz_*") + name + tail, entry) ||
+                   qmvfs::fittedHead(limit, entry, name, tail) >= 5;
+        });
+    }
     const bool copied = !copy.isEmpty() || AwaryjnaKopiaZapasowa(path, &copy);
     m_unreadCopy = copied ? copy : QString();
     SaveLedger::instance().markDamagedTold(state, m_unreadCopy);
@@ -716,13 +717,15 @@ bool tQmvList::confirmOverDamagedFile(const QString& fileName) {
 }
 
 bool tQmvList::SaveEmergencyCopy(const QString& fileName) {
-    const QString name = fileName + EmergencySuffix();
+    const QString suffix = EmergencySuffix();
+    const QString name = qmvfs::besideFile(fileName, QString(), suffix);
     tQmvStream stream;
     try {
         Store(stream);
         // The same data as an earlier copy of this file: that copy keeps it.
         const QFileInfo fi(fileName);
-        const QString same = copyWithBytes(fi.absolutePath(), fi.fileName() + QStringLiteral(".akz.*"), stream.Bytes());
+        const QString stem = QFileInfo(name).fileName().chopped(suffix.size());
+        const QString same = copyWithBytes(fi.absolutePath(), stem + QStringLiteral(".akz.*"), stream.Bytes());
         if (!same.isEmpty()) {
             qCInfo(lcBase) << "The emergency copy" << same << "holds the list of" << fileName << "already";
             return true;
@@ -781,10 +784,12 @@ bool tQmvList::HoldsUnsavedData() const {
 void tQmvList::refuseSave(const QString& fileName, const QByteArray& bytes, SaveRefusal cause) {
     SaveLedger& ledger = SaveLedger::instance();
     m_writeFailureTold = true;
-    const bool empty = Count() == 0;
-    const QString kept = empty ? QString() : ledger.keep(fileName, bytes);
+    // An empty list is kept like any other where its file holds entries: what the user
+    // deleted stays deleted. With no file there is nothing of it to keep.
+    const bool nothing = Count() == 0 && !fileExists(fileName);
+    const QString kept = nothing ? QString() : ledger.keep(fileName, bytes);
     ledger.noteRefused(this, fileName);
-    ledger.queueUnwritten(fileName, kept, empty, cause);
+    ledger.queueUnwritten(fileName, kept, nothing, cause);
 }
 
 void tQmvList::declineSave(const QString& fileName, const QByteArray& bytes) {
@@ -810,14 +815,40 @@ void tQmvList::declineSave(const QString& fileName, const QByteArray& bytes) {
         QStringLiteral("Plik %1 został bez zmian: nie zapisałem w nim danych programu.").arg(fileName),
         QStringLiteral("Dane z programu zapisałem w kopii awaryjnej %1.").arg(copy) + CRLF +
             QStringLiteral("Do końca pracy programu nie zapytam więcej o zapis w tym pliku: zmiany będę zapisywał w tej "
-                           "kopii. Przy następnym uruchomieniu programu zaproponuję przywrócenie danych z niej."));
+                           "kopii. Przy następnym uruchomieniu programu zaproponuję przywrócenie danych z niej.") +
+            (InEmergencyTempFolder(copy) ? CRLF + tempFolderNote({copy}) : QString()));
 }
 
 bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
     m_writeFailureTold = false;
     m_saveDeclined = false;
-    SaveLedger& ledger = SaveLedger::instance();
     QString fileName = qmvfs::resolveCase(fileNameIn);
+    QByteArray bytes;
+    switch (checkSave(fileName, makeBackup, bytes)) {
+        case SaveCheck::Saved:
+            return true;
+        case SaveCheck::NotSaved:
+            return false;
+        case SaveCheck::Write:
+            break;
+    }
+    SaveWrite write;
+    if (writeSave(fileName, bytes, write)) return true;
+    reportSave(fileName, bytes, write);
+    return false;
+}
+
+void tQmvList::holdsFile(const QString& fileName) {
+    FileName = fileName;
+    FileSize = FileSizeByName(fileName);
+    FileDate = GetFileDate(fileName);
+    m_fileStamp = qmvfs::fileStamp(fileName);
+    m_keepFileOnWrite = false;
+    SaveLedger::instance().forgetList(this);
+    SaveLedger::instance().fileHolds(fileName);
+}
+
+tQmvList::SaveCheck tQmvList::checkSave(QString& fileName, bool makeBackup, QByteArray& bytes) {
     const auto folderOf = [](const QString& f) { return QFileInfo(f).absolutePath(); };
     const auto folderMissing = [&] { return !fileExists(fileName) && !QFileInfo(folderOf(fileName)).isDir(); };
     const QString noPath = QStringLiteral(": taka ścieżka nie istnieje. ") +
@@ -835,23 +866,15 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
                         QStringLiteral("Czy mam spróbować zapisać plik w bieżącym katalogu programu?")))
             fileName = qmvpaths::programDir() + QFileInfo(fileName).fileName();
     }
-    QByteArray bytes;
     try {
         tQmvStream stream;
         Store(stream);
         bytes = stream.Bytes();
     } catch (const std::exception& e) {
         LastListError = exceptionText(e);
-        ShowWarning(saveFailureText());
-        return false;
+        ShowInformation(saveFailureText());
+        return SaveCheck::NotSaved;
     }
-    const auto holds = [&] {
-        FileName = fileName;
-        FileSize = FileSizeByName(fileName);
-        FileDate = GetFileDate(fileName);
-        ledger.forgetList(this);
-        ledger.fileHolds(fileName);
-    };
     // A folder that refuses writes: nothing is asked or changed. A file that holds this list
     // already needs nothing; for another the list is kept aside and the folder told.
     if (QFileInfo(folderOf(fileName)).isDir() && !qmvfs::canWriteIn(folderOf(fileName))) {
@@ -859,140 +882,166 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
         QByteArray onDisk;
         if (fileExists(fileName) && qmvfs::readWholeFile(fileName, onDisk) && onDisk == bytes) {
             qCInfo(lcBase) << "Not saving" << fileName << "in a read-only folder: it holds the list already";
-            holds();
-            return true;
+            holdsFile(fileName);
+            return SaveCheck::Saved;
         }
         refuseSave(fileName, bytes, SaveRefusal::ReadOnlyFolder);
-        return false;
+        return SaveCheck::NotSaved;
     }
     // A file that could not be read whole, and a list unchanged since that read: nothing of the
     // list is missing from the file, so nothing is asked or written.
     const bool overDamaged = fileExists(fileName) && sameFile(m_unreadFile, fileName);
     if (overDamaged && !m_unreadBytes.isEmpty() && itemBytes() == m_unreadBytes) {
         qCInfo(lcBase) << "Not saving" << fileName << "over the damaged file: the list is as it was read";
-        return true;
+        return SaveCheck::Saved;
     }
     // The user declined saving over this damaged file before: the answer holds.
-    if (overDamaged && m_unreadDeclined) {
+    const auto decline = [&] {
         declineSave(fileName, bytes);
-        return false;
-    }
-    // Another program wrote the file since it was read or written here.
+        return SaveCheck::NotSaved;
+    };
+    if (overDamaged && m_unreadDeclined) return decline();
+    // Another program wrote the file since it was read or written here: a save renames a new
+    // file over the old one, so the file's stamp tells it (not only its size and time). A list
+    // read from a kept copy keeps what the file holds when it first writes there instead.
     bool overwriteAgreed = false;
-    if (fileExists(fileName) && FileDate != 0 && FileSize != 0 &&
-        (GetFileDate(fileName) != FileDate || FileSizeByName(fileName) != FileSize)) {
-        const bool save = ShowWarningPartsDestructive(
+    const auto overAnotherProgram = [&] {
+        return ShowWarningPartsDestructive(
             QStringLiteral("Wykryłem próbę danych zapisu do pliku, do którego w międzyczasie zapisywała inna "
                            "aplikacja. Czy zapisać plik mimo wszystko?"),
             QStringLiteral("Jeśli odpowiesz OK, dane zapisane przez tę inną aplikację zostaną bezpowrotnie "
                            "utracone. Jeśli naciśniesz Anuluj, utracisz dane zapisywane przez TEN program. "
                            "Zapiszę tylko awaryjną kopię zapasową pod unikalną nazwą.") +
                 CRLF + CRLF + QStringLiteral("plik: ") + fileName);
-        if (!save) {
-            declineSave(fileName, bytes);
-            return false;
-        }
+    };
+    if (fileExists(fileName) && FileDate != 0 && FileSize != 0 && !m_keepFileOnWrite &&
+        qmvfs::fileStamp(fileName) != m_fileStamp) {
+        if (!overAnotherProgram()) return decline();
         overwriteAgreed = true;
     }
     // A file that could not be read whole is replaced only with the user's consent; its copies
     // stay as they are.
-    if (overDamaged && !confirmOverDamagedFile(fileName)) {
-        declineSave(fileName, bytes);
-        return false;
-    }
+    if (overDamaged && !confirmOverDamagedFile(fileName)) return decline();
     // The small rotating copy of the old file.
     if (makeBackup && fileExists(fileName)) {
         const CursorGuard cursor(crCRD);
         MalaKopiaZapasowa(fileName, false, true);
     }
-
-    bool result = false;
-    bool writeFailed = false;
-    int writeError = 0;
-    const int attributes = qmvfs::getAttributes(fileName);
-    try {
-        const CursorGuard cursor(crSAVE);
-        // Much less than the file holds: logged and asked before anything is written (not
-        // again after a question above), unless the user's own deletes explain it.
-        if (fileExists(fileName) && !overDamaged && !overwriteAgreed) {
-            const qint64 oldSize = FileSizeByName(fileName);
-            const qint64 newSize = bytes.size();
-            const TDateTime oldDate = GetFileDate(fileName);
-            const bool shrinks = 2 * newSize < oldSize;
-            // The file as last read or written here, no more items lost than the user deleted,
-            // and the deleted items' bytes make up the rest.
-            const bool deletesExplain = shrinks && m_userDeleted > 0 && m_syncedCount >= 0 &&
-                                        sameFile(FileName, fileName) && oldSize == FileSize && oldDate == FileDate &&
-                                        Count() + m_userDeleted >= m_syncedCount &&
-                                        2 * (newSize + m_userDeletedBytes) >= oldSize;
-            const bool refusedBefore = shrinks && sameFile(m_refusedFile, fileName) && oldSize == m_refusedSize &&
-                                       oldDate == m_refusedDate && bytes == m_refusedData;
-            if (deletesExplain) {
-                qCInfo(lcBase) << "Saving" << fileName << "smaller after" << m_userDeleted << "deletes by the user";
-            } else if (refusedBefore) {
-                // The user refused this very data over this very file: the answer stands.
-                qCInfo(lcBase) << "Not saving" << fileName << "again: the user refused this smaller data";
-                m_saveDeclined = true;
-                m_declined = true;
-                return false;
-            } else if (shrinks) {
-                const QString text =
-                    QStringLiteral("Plik, który chcesz zapisać, zawiera dużo mniej danych, niż już istniejący "
-                                   "plik o tej samej nazwie. Czy mimo wszystko zapisać ten plik?") +
-                    CRLF +
-                    QStringLiteral("%1: plik ma %2, zapisywane dane %3 bajtów.").arg(fileName).arg(oldSize).arg(newSize);
-                try {
-                    AppendLogLine(kShrinkLog, text);
-                } catch (const std::exception& e) {
-                    // The log is extra: the question still comes.
-                    qCWarning(lcBase) << "Writing to" << DefaultDataDir() + kShrinkLog
-                                      << "failed:" << exceptionText(e);
-                }
-                if (!ShowWarningDestructive(text)) {
-                    // The user's choice, not a failure: the file stays, and is said to stay.
-                    LastListError = QStringLiteral("!Nie zapisuję nowego pliku!");
-                    m_saveDeclined = true;
-                    m_declined = true;
-                    m_refusedFile = absolutePath(fileName);
-                    m_refusedSize = oldSize;
-                    m_refusedDate = oldDate;
-                    m_refusedData = bytes;
-                    ShowInformation(
-                        QStringLiteral("Plik %1 został bez zmian: nie zapisałem w nim danych programu.").arg(fileName));
-                    return false;
-                }
-            }
+    // A list read from a kept copy: what the file holds when the copy's data first go there is
+    // kept beside it and named (or, where that fails, the user is asked as for another
+    // program's write).
+    bool oldFileKept = false;
+    if (m_keepFileOnWrite && fileExists(fileName) && !overDamaged && !overwriteAgreed) {
+        QByteArray onDisk;
+        QString old;
+        if (qmvfs::readWholeFile(fileName, onDisk) && onDisk == bytes) {
+        } else if (keepOldFile(fileName, old)) {
+            oldFileKept = true;
+            ShowInformation(QStringLiteral("Obecną zawartość pliku %1 zachowałem w pliku %2, zanim zapisałem w nim "
+                                           "dane z kopii awaryjnej.")
+                                .arg(fileName, old));
+        } else if (overAnotherProgram()) {
+            overwriteAgreed = true;
+        } else {
+            return decline();
         }
-        MakeFileWritable(fileName);
-        writeFailed = true;
-        tQmvStream(bytes).SaveToFile(fileName);
-        writeFailed = false;
-        result = true;
-        holds();
-        noteSynced();
-        if (sameFile(m_unreadFile, fileName)) {
-            m_unreadFile.clear();
-            m_unreadDeclined = false;
-        }
-    } catch (const std::exception& e) {
-        writeError = qmvfs::lastError();
-        LastListError = writeFailed ? writeFailureText(fileName, writeError) : exceptionText(e);
     }
-    if (result) return true;
-    // A file made writable for this save gets its read-only attribute back.
-    if (attributes >= 0 && (attributes & qmvfs::faReadOnly) && !qmvfs::isReadOnly(fileName))
-        qmvfs::setAttributes(fileName, qmvfs::faReadOnly);
-    // No room, or a file over the size limit: kept aside and told as a read-only folder is.
-    if (writeFailed && (writeError == qmvfs::errDiskFull || writeError == qmvfs::errFileTooLarge)) {
-        refuseSave(fileName, bytes,
-                   writeError == qmvfs::errDiskFull ? SaveRefusal::DiskFull : SaveRefusal::FileTooLarge);
+    // Much less than the file holds: logged and asked before anything is written (not again
+    // after a question above), unless the user's own deletes explain it.
+    if (fileExists(fileName) && !overDamaged && !overwriteAgreed && !oldFileKept) {
+        try {
+            if (!shrinkAgreed(fileName, bytes)) return SaveCheck::NotSaved;
+        } catch (const std::exception& e) {
+            LastListError = exceptionText(e);
+            ShowInformation(saveFailureText());
+            return SaveCheck::NotSaved;
+        }
+    }
+    return SaveCheck::Write;
+}
+
+bool tQmvList::shrinkAgreed(const QString& fileName, const QByteArray& bytes) {
+    const CursorGuard cursor(crSAVE);
+    const qint64 oldSize = FileSizeByName(fileName);
+    const qint64 newSize = bytes.size();
+    const TDateTime oldDate = GetFileDate(fileName);
+    if (2 * newSize >= oldSize) return true;
+    // The file as last read or written here, no more items lost than the user deleted, and the
+    // deleted items' bytes make up the rest.
+    const bool deletesExplain = m_userDeleted > 0 && m_syncedCount >= 0 && sameFile(FileName, fileName) &&
+                                qmvfs::fileStamp(fileName) == m_fileStamp && Count() + m_userDeleted >= m_syncedCount &&
+                                2 * (newSize + m_userDeletedBytes) >= oldSize;
+    if (deletesExplain) {
+        qCInfo(lcBase) << "Saving" << fileName << "smaller after" << m_userDeleted << "deletes by the user";
+        return true;
+    }
+    if (sameFile(m_refusedFile, fileName) && oldSize == m_refusedSize && oldDate == m_refusedDate &&
+        bytes == m_refusedData) {
+        // The user refused this very data over this very file: the answer stands.
+        qCInfo(lcBase) << "Not saving" << fileName << "again: the user refused this smaller data";
+        m_saveDeclined = true;
+        m_declined = true;
         return false;
     }
-    if (writeFailed)
+    const QString text = QStringLiteral("Plik, który chcesz zapisać, zawiera dużo mniej danych, niż już istniejący "
+                                        "plik o tej samej nazwie. Czy mimo wszystko zapisać ten plik?") +
+                         CRLF +
+                         QStringLiteral("%1: plik ma %2, zapisywane dane %3 bajtów.").arg(fileName).arg(oldSize).arg(newSize);
+    try {
+        AppendLogLine(kShrinkLog, text);
+    } catch (const std::exception& e) {
+        // The log is extra: the question still comes.
+        qCWarning(lcBase) << "Writing to" << DefaultDataDir() + kShrinkLog << "failed:" << exceptionText(e);
+    }
+    if (ShowWarningDestructive(text)) return true;
+    // The user's choice, not a failure: the file stays, and is said to stay.
+    LastListError = QStringLiteral("!Nie zapisuję nowego pliku!");
+    m_saveDeclined = true;
+    m_declined = true;
+    m_refusedFile = absolutePath(fileName);
+    m_refusedSize = oldSize;
+    m_refusedDate = oldDate;
+    m_refusedData = bytes;
+    ShowInformation(QStringLiteral("Plik %1 został bez zmian: nie zapisałem w nim danych programu.").arg(fileName));
+    return false;
+}
+
+bool tQmvList::writeSave(const QString& fileName, const QByteArray& bytes, SaveWrite& write) {
+    write.attributes = qmvfs::getAttributes(fileName);
+    try {
+        const CursorGuard cursor(crSAVE);
+        MakeFileWritable(fileName);
+        write.failed = true;
+        tQmvStream(bytes).SaveToFile(fileName);
+        write.failed = false;
+    } catch (const std::exception& e) {
+        write.error = qmvfs::lastError();
+        LastListError = write.failed ? writeFailureText(fileName, write.error) : exceptionText(e);
+        return false;
+    }
+    holdsFile(fileName);
+    noteSynced();
+    if (sameFile(m_unreadFile, fileName)) {
+        m_unreadFile.clear();
+        m_unreadDeclined = false;
+    }
+    return true;
+}
+
+void tQmvList::reportSave(const QString& fileName, const QByteArray& bytes, const SaveWrite& write) {
+    // A file made writable for this save gets its read-only attribute back.
+    if (write.attributes >= 0 && (write.attributes & qmvfs::faReadOnly) && !qmvfs::isReadOnly(fileName))
+        qmvfs::setAttributes(fileName, qmvfs::faReadOnly);
+    // No room, or a file over the size limit: kept aside and told as a read-only folder is.
+    if (write.failed && (write.error == qmvfs::errDiskFull || write.error == qmvfs::errFileTooLarge)) {
+        refuseSave(fileName, bytes,
+                   write.error == qmvfs::errDiskFull ? SaveRefusal::DiskFull : SaveRefusal::FileTooLarge);
+        return;
+    }
+    if (write.failed)
         tellWriteFailure(fileName);
     else
-        ShowWarning(saveFailureText());
-    return false;
+        ShowInformation(saveFailureText());
 }
 
 void BeginSavesAtClose() { SaveLedger::instance().setClosing(true); }
@@ -1017,12 +1066,18 @@ void SaveRefusedListsAtClose() {
         }
     }
     ledger.setClosing(false);
-    const std::vector<SaveLedger::RefusedList> still = ledger.refusedLists();
-    QStringList lines;
-    bool kept = false;
-    for (const SaveLedger::RefusedList& r : still) {
+    // What each list still refused has now: its copy, and whether that holds the list as it is.
+    struct Unsaved {
+        QString file;
+        QString copy;
+        bool current = false;
+        TDateTime written = 0;
+    };
+    std::vector<Unsaved> unsaved;
+    for (const SaveLedger::RefusedList& r : std::vector(ledger.refusedLists())) {
         ledger.forgetList(r.list);
-        if (r.list->Count() == 0) continue;  // nothing of it to lose
+        // An empty list whose file does not exist: nothing of it to lose.
+        if (r.list->Count() == 0 && !fileExists(r.file)) continue;
         // The copy gets the list as it is now, whatever refused its last save.
         try {
             tQmvStream stream;
@@ -1032,31 +1087,46 @@ void SaveRefusedListsAtClose() {
             qCWarning(lcBase) << "Keeping" << r.file << "aside at close failed:"
                               << ExceptionMessage(std::current_exception());
         }
-        const QString copy = ledger.sessionCopy(r.file);
-        const bool recorded = ledger.sessionCopyRecorded(r.file);
-        QString line = QStringLiteral("plik: ") + r.file + CRLF;
-        if (copy.isEmpty()) {
-            line += QStringLiteral("jego danych nie udało się zapisać nigdzie: zostaną utracone.");
-        } else if (!ledger.sessionCopyCurrent(r.file)) {
+        unsaved.push_back({r.file, ledger.sessionCopy(r.file), ledger.sessionCopyCurrent(r.file),
+                           ledger.sessionCopyTime(r.file)});
+    }
+    if (unsaved.empty()) return;
+    // The records first: they hold whatever happens while the message is open. What the
+    // message says of each copy comes from what was recorded.
+    const QSet<QString> recorded = ledger.handOver();
+    QStringList lines, copies;
+    bool offered = false;
+    for (const Unsaved& u : unsaved) {
+        QString line = QStringLiteral("plik: ") + u.file + CRLF;
+        if (u.copy.isEmpty()) {
+            // The file keeps what it had; only what the program added since is lost.
+            line += fileExists(u.file)
+                        ? QStringLiteral("jego najnowszych zmian nie udało się zapisać nigdzie: zostaną utracone. "
+                                         "Plik ma dane zapisane %1, bez nich.")
+                              .arg(fileTimeText(u.file))
+                        : QStringLiteral("jego danych nie udało się zapisać nigdzie: zostaną utracone.");
+        } else if (!u.current) {
             line += QStringLiteral("jego najnowszych zmian nie udało się zapisać nigdzie: zostaną utracone. Kopia %1 ma "
                                    "dane zapisane %2, bez nich.")
-                        .arg(copy, FormatDateTime("yyyy-mm-dd hh:nn:ss", ledger.sessionCopyTime(r.file)));
+                        .arg(u.copy, FormatDateTime("yyyy-mm-dd hh:nn:ss", u.written));
         } else {
-            line += QStringLiteral("kopia: ") + copy;
+            line += QStringLiteral("kopia: ") + u.copy;
         }
-        if (!copy.isEmpty() && !recorded)
-            line += CRLF + QStringLiteral("Tej kopii nie zaproponuję sam, bo nie mogłem zapisać jej w ustawieniach "
-                                          "programu: aby przywrócić z niej dane, skopiuj ją w miejsce pliku.");
-        kept = kept || (!copy.isEmpty() && recorded);
+        if (!u.copy.isEmpty()) {
+            copies << u.copy;
+            if (recorded.contains(u.copy))
+                offered = true;
+            else
+                line += CRLF + QStringLiteral("Tej kopii nie zaproponuję sam, bo nie mogłem zapisać jej w ustawieniach "
+                                              "programu: aby przywrócić z niej dane, skopiuj ją w miejsce pliku.");
+        }
         lines << line;
     }
-    if (lines.isEmpty()) return;
-    // The records first: they hold whatever happens while the message is open.
-    ledger.handOver();
     QString body = lines.join(CRLF);
-    if (kept)
+    if (offered)
         body += CRLF + QStringLiteral("Przy następnym uruchomieniu programu zaproponuję przywrócenie danych z tych "
                                       "kopii, gdy tylko odczytam ich pliki.");
+    if (const QString note = tempFolderNote(copies); !note.isEmpty()) body += CRLF + note;
     try {
         ShowInformationParts(QStringLiteral("Zamykam program, ale nie wszystkie dane udało się zapisać w ich plikach."),
                              body);
@@ -1082,7 +1152,7 @@ void tQmvList::tellWriteFailure(const QString& fileName) {
         return;
     }
     ledger.markWriteFailureTold(fileName);
-    ShowWarning(saveFailureText() + CRLF +
+    ShowInformation(saveFailureText() + CRLF +
                 QStringLiteral("Dane zostają w programie. Do końca jego pracy nie powtórzę tego komunikatu dla "
                                "tego pliku."));
 }
@@ -1112,7 +1182,7 @@ bool MakeFileWritable(const QString& fileName) {
             return true;
         }
     }
-    ShowWarning(QStringLiteral("Niestety, nie udało się zmienić atrybutów pliku. Zapis nie będzie możliwy.") + CRLF +
+    ShowInformation(QStringLiteral("Niestety, nie udało się zmienić atrybutów pliku. Zapis nie będzie możliwy.") + CRLF +
                 fileName);
     return false;
 }

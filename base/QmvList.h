@@ -16,6 +16,7 @@
 #include "base/QmvError.h"
 #include "base/QmvStream.h"
 #include "base/SysDate.h"
+#include "platform/QmvFileLayer.h"
 
 enum class SaveRefusal : unsigned char;
 
@@ -118,8 +119,9 @@ class tQmvList : public QmvPersistent {
     // shrink these deletes explain (the items lost are no more than the ones deleted, and the
     // new data with the deleted items' bytes is at least half the file).
     void NoteUserDelete(QmvPersistent* item);
-    // Writes the list as it is in memory to FileName + ".akz.yyyymmdd.hhnnss", unless such a
-    // copy already holds these very bytes (then nothing is written and it is true).
+    // Writes the list as it is in memory to FileName + ".akz.yyyymmdd.hhnnss" (a long name
+    // shortened so the whole fits), unless such a copy already holds these very bytes (then
+    // nothing is written and it is true).
     bool SaveEmergencyCopy(const QString& fileName);
 
     // The body of CreateFromFile on a freshly made list.
@@ -132,6 +134,23 @@ class tQmvList : public QmvPersistent {
     TDataFileKind Kind = tts_Brak;
 
 private:
+    // A save in three steps: the checks and questions before anything is written (the list's
+    // bytes then in bytes; Saved or NotSaved when the save ends there), the write, and the
+    // report of a write that failed.
+    enum class SaveCheck : unsigned char { Write, Saved, NotSaved };
+    struct SaveWrite {
+        int attributes = -1;  // the file's attributes before the write
+        bool failed = false;  // the write itself failed (not what came before it)
+        int error = 0;        // the file layer's error then
+    };
+    SaveCheck checkSave(QString& fileName, bool makeBackup, QByteArray& bytes);
+    // Whether a save much smaller than its file may go on: the user's deletes explain it, or
+    // the user said yes.
+    bool shrinkAgreed(const QString& fileName, const QByteArray& bytes);
+    bool writeSave(const QString& fileName, const QByteArray& bytes, SaveWrite& write);
+    void reportSave(const QString& fileName, const QByteArray& bytes, const SaveWrite& write);
+    // The file holds the list now: its name, size, time and stamp are the list's.
+    void holdsFile(const QString& fileName);
     void reportDamagedFile(const QString& path);
     bool confirmOverDamagedFile(const QString& fileName);
     void tellWriteFailure(const QString& fileName);
@@ -170,6 +189,11 @@ private:
     // The user declined saving over that file: later saves keep the list privately unasked.
     bool m_unreadDeclined = false;
     bool m_writeFailureTold = false;
+    // The file as it was at the last read or write (another program's save changes it).
+    qmvfs::FileStamp m_fileStamp;
+    // The list was read from a kept copy: what its file holds is kept beside it before the
+    // list is first written there.
+    bool m_keepFileOnWrite = false;
     // A save was declined since the last read or write.
     bool m_declined = false;
     bool m_saveDeclined = false;

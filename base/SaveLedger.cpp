@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <utility>
 
@@ -25,7 +26,19 @@ const QString kRecordsKey = QmvRegKey + QStringLiteral("\\Kopie awaryjne");
 
 QString absolutePath(const QString& file) { return QFileInfo(file).absoluteFilePath(); }
 
-bool isCopyName(const QString& path) { return QFileInfo(path).fileName().contains(QStringLiteral(".akz.")); }
+// A copy's name: the list file's name (or its start), ".akz.", then numbers (the date, the time,
+// a number for a name taken in the same second).
+bool isCopyName(const QString& path) {
+    static const QRegularExpression shape(QStringLiteral("^.+\\.akz\\.[0-9]+(\\.[0-9]+)*$"));
+    return shape.match(QFileInfo(path).fileName()).hasMatch();
+}
+
+// Whether a record's copy is where and what the ledger's copies are: an absolute clean path
+// under a copy's name in one of the ledger's folders. Whether it exists is not asked here.
+bool copyPlace(const QString& copy) {
+    return !copy.isEmpty() && QDir::isAbsolutePath(copy) && QDir::cleanPath(copy) == copy && isCopyName(copy) &&
+           SaveLedger::isCopiesFolder(QFileInfo(copy).absolutePath());
+}
 
 // A process token: boot:pid:start time.
 bool isToken(const QString& s) {
@@ -66,6 +79,13 @@ QList<SaveLedger::Record> readRecords() {
         SaveLedger::Record rec = parseRecord(name, value);
         // The oldest form: the file as the name, the copy as the value.
         if (rec.owner.isEmpty() && isCopyName(value) && !isCopyName(name)) rec = {value, name, QString()};
+        if (!copyPlace(rec.copy)) {
+            // Not one of the ledger's copies (a store carried over, restored or edited by hand):
+            // its record goes, whatever it names stays as it is.
+            qCWarning(lcBase) << "The record of" << rec.copy << "names no kept copy of this program; it goes";
+            if (!DeleteRegValue(HKCU, kRecordsKey, name)) qCWarning(lcBase) << "Deleting the record" << name << "failed";
+            continue;
+        }
         found << rec;
     }
     std::stable_sort(found.begin(), found.end(), [](const SaveLedger::Record& a, const SaveLedger::Record& b) {
@@ -84,6 +104,24 @@ void deleteRecord(const QString& copy) {
             DeleteRegValue(HKCU, kRecordsKey, name);  // the oldest form
         }
     }
+}
+
+// Whether a process other than token's that still runs is named by rec.
+bool ownerRuns(const SaveLedger::Record& rec, const QString& token) {
+    return !rec.owner.isEmpty() && rec.owner != token && qmvinstance::processAlive(rec.owner);
+}
+
+SaveLedger::Record recordOf(const QString& copy) {
+    const QList<SaveLedger::Record> all = readRecords();
+    const auto rec = std::find_if(all.cbegin(), all.cend(), [&](const SaveLedger::Record& r) { return r.copy == copy; });
+    return rec == all.cend() ? SaveLedger::Record{copy, {}, {}} : *rec;
+}
+
+// Whether a copy that no lock can be had for is gone with its folder (missing, or not a folder
+// any more): nobody can be making it, a copy's folder is made before its record.
+bool goneWithItsFolder(const QString& copy) {
+    const QFileInfo fi(copy);
+    return !fi.exists() && !fi.isSymLink() && !QFileInfo(fi.absolutePath()).isDir();
 }
 
 SaveLedger* g_current = nullptr;
@@ -178,18 +216,27 @@ bool SaveLedger::record(const QString& file, const QString& copy, Reason reason,
     return false;
 }
 
-bool SaveLedger::makeCopy(const QString& file, const QByteArray& bytes, Reason reason, Kept& made) {
+bool SaveLedger::makeCopy(const QString& file, const QByteArray& bytes, Reason reason, Kept& made,
+                          const QString& replaced) {
     // The state folder, then (its disk full or refusing) the temporary folder.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const QString folder = attempt == 0 ? EmergencyFolder() : EmergencyTempFolder();
         if (folder.isEmpty() || (attempt == 1 && folder == EmergencyFolder())) continue;
-        const QString base = folder + QFileInfo(file).fileName() + EmergencySuffix();
-        // A name taken already (a second list of that name this second) gets a number.
+        const QString suffix = EmergencySuffix();
+        const int limit = qmvfs::longestName(folder);
+        // A name taken already (a second list of that name this second) gets a number. A long
+        // list file's name is shortened so the copy's name fits; the record names the file.
         for (int n = 0; n < 100; ++n) {
-            const QString name = n == 0 ? base : base + u'.' + QString::number(n);
-            if (QFileInfo(name).exists() || QFileInfo(name).isSymLink()) continue;
-            auto lock = std::make_shared<qmvinstance::NamedLock>(name);
-            if (lock->take() == qmvinstance::NamedLock::HeldElsewhere) continue;
+            const QString name = folder + qmvfs::fitName(limit, QString(), QFileInfo(file).fileName(),
+                                                         n == 0 ? suffix : suffix + u'.' + QString::number(n));
+            // Never the name of the copy this one replaces, nor of another this program holds,
+            // gone from disk or not: the fresh copy would go with it.
+            if (name == replaced || holds(name) || QFileInfo(name).exists() || QFileInfo(name).isSymLink()) continue;
+            auto lock = std::make_shared<qmvinstance::FileLock>(name);
+            const auto state = lock->take();
+            if (state == qmvinstance::FileLock::HeldElsewhere) continue;
+            if (state == qmvinstance::FileLock::Unavailable)
+                qCWarning(lcBase) << "No lock for the new copy" << name << "; no other program will offer it";
             // The record before the copy: a kill between them leaves no copy unrecorded.
             const bool recorded = record(file, name, reason, true);
             if (qmvfs::createPrivateFile(name, bytes)) {
@@ -209,8 +256,11 @@ bool SaveLedger::makeCopy(const QString& file, const QByteArray& bytes, Reason r
 QString SaveLedger::keep(const QString& file, const QByteArray& bytes, Reason reason) {
     const QString key = absolutePath(file);
     const auto it = m_copies.find(key);
+    // A copy whose folder was removed and made again meanwhile may be another program's copy by
+    // now: its name is left alone.
+    const bool ownName = it != m_copies.end() && ownsName(*it);
     if (it != m_copies.end()) {
-        if (qmvfs::replacePrivateFile(it->copy, bytes)) {
+        if (ownName && qmvfs::replacePrivateFile(it->copy, bytes)) {
             it->current = true;
             it->written = Now();
             if (it->reason != reason || !it->recorded) {
@@ -220,26 +270,53 @@ QString SaveLedger::keep(const QString& file, const QByteArray& bytes, Reason re
             m_toldOnlyInMemory.remove(key);
             return it->copy;
         }
-        qCWarning(lcBase) << "Rewriting the copy" << it->copy << "of" << file << "failed; making a fresh one";
+        if (ownName)
+            qCWarning(lcBase) << "Rewriting the copy" << it->copy << "of" << file << "failed; making a fresh one";
+        else
+            qCWarning(lcBase) << "The copy" << it->copy << "of" << file << "went with its folder; making a fresh one";
     }
     Kept made;
-    if (makeCopy(key, bytes, reason, made)) {
+    if (makeCopy(key, bytes, reason, made, it != m_copies.end() ? it->copy : QString())) {
         // The older copy goes once the fresh one holds the newer data.
         if (it != m_copies.end()) {
             const Kept older = *it;
             m_copies.erase(it);
-            discard(older.copy, true);
-            if (older.lock) older.lock->release();
+            forget(older, ownName);
         }
         m_copies.insert(key, made);
         m_toldOnlyInMemory.remove(key);
         return made.copy;
     }
     if (it != m_copies.end()) {
+        if (!ownName) {
+            // Nothing of this program is at that name any more.
+            const Kept older = *it;
+            m_copies.erase(it);
+            forget(older, false);
+            tellOnlyInMemory(file, nullptr);
+            return QString();
+        }
         it->current = false;
         tellOnlyInMemory(file, &*it);
     }
     return QString();
+}
+
+bool SaveLedger::ownsName(const Kept& kept) { return !kept.lock || kept.lock->stillHeld(); }
+
+void SaveLedger::forget(const Kept& kept, bool ownName) {
+    if (ownName) {
+        discard(kept.copy, true);
+    } else {
+        // Its record goes only while nobody has taken the name up.
+        qmvinstance::FileLock lock(kept.copy);
+        const auto state = lock.take();
+        if ((state == qmvinstance::FileLock::Held && !QFileInfo(kept.copy).exists()) ||
+            (state == qmvinstance::FileLock::Unavailable && goneWithItsFolder(kept.copy)))
+            deleteRecord(kept.copy);
+        lock.release();
+    }
+    if (kept.lock) kept.lock->release();
 }
 
 QString SaveLedger::sessionCopy(const QString& file) const {
@@ -271,8 +348,7 @@ void SaveLedger::fileHolds(const QString& file) {
     if (it == m_copies.end()) return;
     const Kept kept = *it;
     m_copies.erase(it);
-    discard(kept.copy, true);
-    if (kept.lock) kept.lock->release();
+    forget(kept, ownsName(kept));
 }
 
 // ---------------------------------------------------------------- records and offers
@@ -284,20 +360,37 @@ QList<SaveLedger::Record> SaveLedger::records(const QString& file) const {
     return found;
 }
 
+bool SaveLedger::isCopiesFolder(const QString& folder) {
+    const QString clean = QDir::cleanPath(folder);
+    if (clean.isEmpty()) return false;
+    if (clean == EmergencyFolderPath()) return true;
+    // A session's folder in a temporary folder: "QMV-" and six letters or digits.
+    static const QRegularExpression session(QStringLiteral("^QMV-[A-Za-z0-9]{6}$"));
+    const QFileInfo fi(clean);
+    if (!session.match(fi.fileName()).hasMatch()) return false;
+    const QString parent = QDir::cleanPath(fi.absolutePath());
+    const QStringList temporary{QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp"),
+                                QDir::cleanPath(qEnvironmentVariable("TMPDIR"))};
+    // Made under another temporary folder: ours while it is private to the user.
+    return temporary.contains(parent) || qmvfs::isPrivateFolder(clean);
+}
+
+bool SaveLedger::isKeptCopy(const QString& copy) { return copyPlace(copy) && qmvfs::isOwnRegularFile(copy); }
+
 bool SaveLedger::holds(const QString& copy) const {
     return m_claims.contains(copy) ||
            std::any_of(m_copies.cbegin(), m_copies.cend(), [&](const Kept& k) { return k.copy == copy; });
 }
 
+
 bool SaveLedger::keptElsewhere(const Record& rec) const {
-    // A process that still runs keeps it (also one that could take no lock).
-    if (!rec.owner.isEmpty() && rec.owner != m_token && qmvinstance::processAlive(rec.owner)) return true;
-    return qmvinstance::NamedLock::probe(rec.copy) == qmvinstance::NamedLock::HeldElsewhere;
+    // A process that still runs keeps it, and so does whoever holds its lock.
+    return ownerRuns(rec, m_token) || qmvinstance::FileLock::probe(rec.copy) == qmvinstance::FileLock::HeldElsewhere;
 }
 
 bool SaveLedger::discard(const QString& copy, bool removeCopy) {
     deleteRecord(copy);
-    if (!removeCopy || !qmvfs::isOwnRegularFile(copy)) return false;
+    if (!removeCopy || !isKeptCopy(copy)) return false;
     if (qmvfs::removeFile(copy)) return true;
     qCWarning(lcBase) << "Removing the kept copy" << copy << "failed";
     return false;
@@ -306,21 +399,34 @@ bool SaveLedger::discard(const QString& copy, bool removeCopy) {
 bool SaveLedger::claim(const Record& rec) {
     if (m_claims.contains(rec.copy)) return true;
     if (holds(rec.copy)) return false;  // this session's own: its list holds it
-    if (!rec.owner.isEmpty() && rec.owner != m_token && qmvinstance::processAlive(rec.owner)) return false;
-    auto lock = std::make_shared<qmvinstance::NamedLock>(rec.copy);
+    if (!copyPlace(rec.copy)) return false;
+    if (ownerRuns(rec, m_token)) return false;
+    // The ledger's own folder opened to others: made private again, its copies offered at a
+    // later read.
+    if (const QString folder = QFileInfo(rec.copy).absolutePath();
+        QFileInfo(folder).isDir() && !qmvfs::isPrivateFolder(folder)) {
+        qCWarning(lcBase) << "The folder of the kept copy" << rec.copy << "is open to others; not offered now";
+        if (!qmvfs::makePrivateFolder(folder)) qCWarning(lcBase) << "The folder of" << rec.copy << "cannot be made private";
+        return false;
+    }
+    auto lock = std::make_shared<qmvinstance::FileLock>(rec.copy);
     switch (lock->take()) {
-        case qmvinstance::NamedLock::Held:
+        case qmvinstance::FileLock::Held:
             m_claims.insert(rec.copy, lock);
             return true;
-        case qmvinstance::NamedLock::HeldElsewhere:
+        case qmvinstance::FileLock::HeldElsewhere:
             return false;
-        case qmvinstance::NamedLock::Unavailable:
+        case qmvinstance::FileLock::Unavailable:
             break;
     }
-    // No lock can be had here: the recorded process alone tells.
-    qCWarning(lcBase) << "No lock for the kept copy" << rec.copy << "; offered by its record alone";
-    m_claims.insert(rec.copy, nullptr);
-    return true;
+    if (goneWithItsFolder(rec.copy)) {
+        qCWarning(lcBase) << "The kept copy" << rec.copy << "is gone with its folder; its record goes";
+        deleteRecord(rec.copy);
+        return false;
+    }
+    // Never offered on its record alone: a later start that can lock it offers it.
+    qCWarning(lcBase) << "No lock can be had for the kept copy" << rec.copy << "; it is not offered now";
+    return false;
 }
 
 void SaveLedger::release(const QString& copy) {
@@ -339,33 +445,121 @@ void SaveLedger::adopt(const Record& rec) {
 void SaveLedger::leaveForLater(const QString& file) {
     const auto it = m_copies.find(absolutePath(file));
     if (it == m_copies.end()) return;
-    record(it.key(), it->copy, it->reason, false);
+    if (ownsName(*it)) record(it.key(), it->copy, it->reason, false);
     if (it->lock) it->lock->release();
     m_copies.erase(it);
 }
 
 bool SaveLedger::keptByRunningProgram(const QString& copy) const {
-    if (holds(copy)) return true;
-    const QList<Record> all = readRecords();
-    const auto rec = std::find_if(all.cbegin(), all.cend(), [&](const Record& r) { return r.copy == copy; });
-    return keptElsewhere(rec == all.cend() ? Record{copy, {}, {}} : *rec);
+    return holds(copy) || keptElsewhere(recordOf(copy));
 }
 
 void SaveLedger::drop(const QString& copy, bool removeCopy) {
-    if (!holds(copy) && keptByRunningProgram(copy)) {
+    if (holds(copy)) {
+        discard(copy, removeCopy);
+        release(copy);
+        for (auto it = m_copies.begin(); it != m_copies.end();) {
+            if (it->copy == copy) {
+                if (it->lock) it->lock->release();
+                it = m_copies.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return;
+    }
+    // Another's copy only under its lock, and not while the process its record names runs.
+    qmvinstance::FileLock lock(copy);
+    const auto state = lock.take();
+    if (state == qmvinstance::FileLock::HeldElsewhere || ownerRuns(recordOf(copy), m_token)) {
         qCWarning(lcBase) << "Not dropping the copy" << copy << ": a running program keeps it";
         return;
     }
-    discard(copy, removeCopy);
-    release(copy);
-    for (auto it = m_copies.begin(); it != m_copies.end();) {
-        if (it->copy == copy) {
-            if (it->lock) it->lock->release();
-            it = m_copies.erase(it);
-        } else {
-            ++it;
-        }
+    if (state == qmvinstance::FileLock::Unavailable && !goneWithItsFolder(copy)) {
+        qCWarning(lcBase) << "Not dropping the copy" << copy << ": no lock can be had for it";
+        return;
     }
+    discard(copy, removeCopy);
+    lock.release();
+}
+
+// ---------------------------------------------------------------- the offer
+
+SaveLedger::Offer::Offer(SaveLedger& ledger, const QString& file, const Reader& read) : m_ledger(ledger) {
+    const QString path = absolutePath(file);
+    for (const Record& rec : ledger.records(path)) {
+        if (!ledger.claim(rec)) {
+            qCInfo(lcBase) << "The copy" << rec.copy << "of" << path << "is not offered: a running program keeps it"
+                           << "or no lock can be had";
+            continue;
+        }
+        QByteArray data;
+        QString why;
+        Read got = Read::NotTheList;
+        try {
+            got = isKeptCopy(rec.copy) || !QFileInfo(rec.copy).exists() ? read(rec.copy, data, why) : Read::NotTheList;
+            if (why.isEmpty() && got == Read::NotTheList) why = QStringLiteral("it is not a regular file of the user");
+        } catch (...) {
+            ledger.release(rec.copy);
+            throw;
+        }
+        switch (got) {
+            case Read::NotTheList:
+                // Not the user's list: its record goes, whatever is at that name stays.
+                qCWarning(lcBase) << "The kept copy" << rec.copy << "of" << path << "is dropped:" << why;
+                ledger.drop(rec.copy, false);
+                continue;
+            case Read::NotNow:
+                qCWarning(lcBase) << "The kept copy" << rec.copy << "of" << path << "is not offered now:" << why;
+                ledger.release(rec.copy);
+                // Only the ledger's own folder is made private again.
+                if (const QString folder = QFileInfo(rec.copy).absolutePath();
+                    isCopiesFolder(folder) && !qmvfs::makePrivateFolder(folder))
+                    qCWarning(lcBase) << "The folder of" << rec.copy << "cannot be made private";
+                continue;
+            case Read::Whole:
+                break;
+        }
+        QByteArray onDisk;
+        if (QFileInfo(path).isFile() && qmvfs::readWholeFile(path, onDisk) && onDisk == data) {
+            qCInfo(lcBase) << "The file" << path << "holds the kept copy" << rec.copy << "already";
+            ledger.drop(rec.copy);
+            continue;
+        }
+        if (ledger.unanswered(rec.copy)) {
+            ledger.release(rec.copy);
+            continue;
+        }
+        m_copies.push_back({rec, data});
+        m_open.insert(rec.copy);
+    }
+}
+
+SaveLedger::Offer::~Offer() {
+    for (const QString& copy : std::as_const(m_open)) m_ledger.release(copy);
+}
+
+void SaveLedger::Offer::taken(const Copy& copy) {
+    if (!m_open.remove(copy.rec.copy)) return;
+    m_ledger.drop(copy.rec.copy);
+}
+
+void SaveLedger::Offer::declined(const Copy& copy) {
+    if (!m_open.remove(copy.rec.copy)) return;
+    qCInfo(lcBase) << "The kept copy" << copy.rec.copy << "of" << copy.rec.file << "was declined";
+    m_ledger.drop(copy.rec.copy);
+}
+
+void SaveLedger::Offer::left(const Copy& copy) {
+    if (!m_open.remove(copy.rec.copy)) return;
+    qCInfo(lcBase) << "The offer of the kept copy" << copy.rec.copy << "of" << copy.rec.file << "was left unanswered";
+    m_ledger.noteUnanswered(copy.rec.copy);
+    m_ledger.release(copy.rec.copy);
+}
+
+void SaveLedger::Offer::adopted(const Copy& copy) {
+    if (!m_open.remove(copy.rec.copy)) return;
+    m_ledger.adopt(copy.rec);
 }
 
 // ---------------------------------------------------------------- every kept copy
@@ -375,7 +569,7 @@ QList<SaveLedger::KeptCopy> SaveLedger::keptCopies() const {
     QSet<QString> named;
     for (const Record& r : readRecords()) {
         named.insert(r.copy);
-        if (!qmvfs::isOwnRegularFile(r.copy)) continue;
+        if (!isKeptCopy(r.copy)) continue;
         found << KeptCopy{r.copy, r.file, QFileInfo(r.copy).size(), holds(r.copy) || keptElsewhere(r)};
     }
     const QString folder = EmergencyFolderPath();
@@ -384,7 +578,7 @@ QList<SaveLedger::KeptCopy> SaveLedger::keptCopies() const {
         for (const QString& name : dir.entryList({QStringLiteral("*.akz.*")}, QDir::Files | QDir::Hidden | QDir::System,
                                                  QDir::Name)) {
             const QString path = dir.absoluteFilePath(name);
-            if (named.contains(path) || !qmvfs::isOwnRegularFile(path)) continue;
+            if (named.contains(path) || !isKeptCopy(path)) continue;
             found << KeptCopy{path, QString(), QFileInfo(path).size(), holds(path) || keptElsewhere({path, {}, {}})};
         }
     }
@@ -392,18 +586,32 @@ QList<SaveLedger::KeptCopy> SaveLedger::keptCopies() const {
 }
 
 bool SaveLedger::removeKeptCopy(const QString& copy) {
-    if (keptByRunningProgram(copy)) return false;
-    return discard(copy, true);
+    if (!isKeptCopy(copy) || holds(copy)) return false;
+    // Removed under its lock, so no program takes it up meanwhile.
+    qmvinstance::FileLock lock(copy);
+    if (lock.take() != qmvinstance::FileLock::Held) return false;
+    if (ownerRuns(recordOf(copy), m_token)) return false;
+    const bool removed = discard(copy, true);
+    lock.release();
+    return removed;
 }
 
 void SaveLedger::tidyKeptCopies() {
-    for (const Record& r : readRecords())
-        if (!QFileInfo(r.copy).exists() && !QFileInfo(r.copy).isSymLink() && !keptByRunningProgram(r.copy))
+    for (const Record& r : readRecords()) {
+        if (QFileInfo(r.copy).exists() || QFileInfo(r.copy).isSymLink() || holds(r.copy)) continue;
+        qmvinstance::FileLock lock(r.copy);
+        const auto state = lock.take();
+        if (state == qmvinstance::FileLock::Held || (state == qmvinstance::FileLock::Unavailable && goneWithItsFolder(r.copy)))
             deleteRecord(r.copy);
+        lock.release();
+    }
     QStringList left;
     if (GetRegValueNames(HKCU, kRecordsKey, left) && left.isEmpty()) DeleteRegKey(HKCU, kRecordsKey);
     const QString folder = EmergencyFolderPath();
-    if (qmvfs::isPrivateFolder(folder)) QDir().rmdir(folder);
+    if (qmvfs::isPrivateFolder(folder)) {
+        qmvinstance::FileLock::removeStale(folder);
+        QDir().rmdir(folder);
+    }
 }
 
 // ---------------------------------------------------------------- telling
@@ -461,6 +669,11 @@ void SaveLedger::tellUnwritten() {
             for (const auto& [folder, copies] : kept)
                 where << QStringLiteral("w folderze %1: ").arg(folder) + copies.join(QStringLiteral(", "));
             body += CRLF + QStringLiteral("Do tego czasu ich kopie są ") + where.join(QStringLiteral("; ")) + u'.';
+            for (const auto& [folder, copies] : kept)
+                if (InEmergencyTempFolder(folder + u'/' + copies.value(0)))
+                    body += CRLF + QStringLiteral("Folder %1 jest folderem tymczasowym: ponowne uruchomienie komputera "
+                                                  "może usunąć kopie, które są w nim.")
+                                       .arg(folder);
         }
         if (!lost.isEmpty())
             body += CRLF + QStringLiteral("Nie mogłem zapisać ich kopii nigdzie indziej (%1): są tylko w pamięci "
@@ -515,15 +728,21 @@ void SaveLedger::markDamagedTold(const QString& state, const QString& copy) { m_
 
 // ---------------------------------------------------------------- the close
 
-void SaveLedger::handOver() {
+QSet<QString> SaveLedger::handOver() {
+    QSet<QString> recorded;
     for (auto it = m_copies.begin(); it != m_copies.end(); ++it) {
-        if (QFileInfo(it->copy).isFile()) record(it.key(), it->copy, it->reason, false);
+        // Recorded now, or still by its earlier record when the store refuses this one.
+        if (ownsName(*it) && QFileInfo(it->copy).isFile() &&
+            (record(it.key(), it->copy, it->reason, false) ||
+             !ReadRegValue(HKCU, kRecordsKey, it->copy, QString()).isEmpty()))
+            recorded.insert(it->copy);
         if (it->lock) it->lock->release();
     }
     m_copies.clear();
     for (const auto& lock : std::as_const(m_claims))
         if (lock) lock->release();
     m_claims.clear();
+    return recorded;
 }
 
 void SaveLedger::abandon() {
@@ -546,9 +765,15 @@ QString EmergencyFolderPath() {
 
 QString EmergencyTempFolder() {
     static QString session;
+    // Only in a temporary folder that exists: never beside it, nor at the root.
+    const QString temp = QDir::tempPath();
+    if (temp.isEmpty() || !QDir::isAbsolutePath(temp) || !QFileInfo(temp).isDir()) {
+        qCWarning(lcBase) << "No temporary folder for emergency copies:" << qEnvironmentVariable("TMPDIR");
+        return QString();
+    }
     if (session.isEmpty() || !qmvfs::isPrivateFolder(session) ||
-        QFileInfo(session).absolutePath() != QDir(QDir::tempPath()).absolutePath())
-        session = qmvfs::makeTempPrivateFolder(QDir::tempPath(), QStringLiteral("QMV-"));
+        QFileInfo(session).absolutePath() != QDir(temp).absolutePath())
+        session = qmvfs::makeTempPrivateFolder(temp, QStringLiteral("QMV-"));
     if (session.isEmpty()) {
         qCWarning(lcBase) << "No private folder for emergency copies in" << QDir::tempPath();
         return QString();
@@ -561,4 +786,9 @@ QString EmergencyFolder() {
     if (qmvfs::makePrivateFolder(own)) return qmvpaths::withSlash(own);
     // No state folder: one private folder of this session in the temporary folder.
     return EmergencyTempFolder();
+}
+
+bool InEmergencyTempFolder(const QString& copy) {
+    const QString folder = QDir::cleanPath(QFileInfo(copy).absolutePath());
+    return folder != EmergencyFolderPath() && SaveLedger::isCopiesFolder(folder);
 }

@@ -12,11 +12,17 @@
 // over), a tab and why the copy was kept ("R" a save the folder refused, "D" a save the user
 // declined). Older records hold the file alone, or the file, a tab and the token.
 //
-// Who keeps a copy: the program holding its named lock (qmvinstance::NamedLock, the copy's
-// path as the name). A program holds it for its session's copies and for a recorded copy it
-// claimed to offer; the kernel gives it back when the program ends, killed or not. A copy
-// whose lock cannot be taken is nobody else's to offer, and neither is one whose record names
-// a process that still runs.
+// Only the ledger's own copies are ever treated as kept copies: regular files of the user, in
+// the private copies folder or a session's private folder in the temporary folder, under a
+// copy's name (isKeptCopy). A record naming anything else goes, and what it names is left as
+// it is; only the ledger's own folders are ever made private again.
+//
+// Who keeps a copy: the program holding its lock (qmvinstance::FileLock, a lock file beside
+// the copy, so every program of the user finds it whatever its environment). A program holds
+// it for its session's copies and for a recorded copy it claimed to offer; the kernel gives it
+// back when the program ends, killed or not. A copy whose lock cannot be taken is not offered,
+// removed or dropped: another program keeps it, or (no lock at all) it waits for a start that
+// can lock it. A record naming a process that still runs keeps its copy too.
 //
 // A record is written before its copy, and goes before its copy is removed: a kill between
 // the two leaves a record without a copy, which the next read drops, never a copy that no
@@ -26,6 +32,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,7 +40,7 @@
 
 class tQmvList;
 namespace qmvinstance {
-class NamedLock;
+class FileLock;
 }
 
 // Why a data folder refused a save.
@@ -91,9 +98,14 @@ public:
     // --- the records and the offer
     // The records of file, the newest copy first.
     QList<Record> records(const QString& file) const;
-    // Claims a recorded copy for an offer by this program: true when no running program keeps
-    // it (its lock taken, its recorded process not running). Held until released, taken or
-    // dropped.
+    // Whether copy is one of the ledger's kept copies: a regular file of the user, in the
+    // private copies folder or a session's private folder in a temporary folder, under a
+    // copy's name. Nothing else is ever offered, listed, removed or dropped as a copy.
+    static bool isKeptCopy(const QString& copy);
+    // Whether folder is one the ledger keeps copies in (by its place, whatever its mode now).
+    static bool isCopiesFolder(const QString& folder);
+    // Claims a recorded copy for an offer by this program: true when its lock is taken and no
+    // running program keeps it. Held until released, taken or dropped.
     bool claim(const Record& rec);
     void release(const QString& copy);
     // A claimed copy read into its list while its file cannot take it: the session's copy of
@@ -101,14 +113,52 @@ public:
     void adopt(const Record& rec);
     // The session's copy of file is left recorded for the next start, no longer this session's.
     void leaveForLater(const QString& file);
-    // Drops a copy this program holds (claimed or its own), or one that no running program
-    // keeps: the record first, then the copy when it is the user's own regular file.
+    // Drops a copy this program holds (claimed or its own), or one whose lock it can take and
+    // that no running program keeps: the record first, then the copy when it is one of the
+    // ledger's copies (and removeCopy).
     void drop(const QString& copy, bool removeCopy = true);
     // Whether a running program (this one included) keeps copy.
     bool keptByRunningProgram(const QString& copy) const;
     // An offer of copy left unanswered: not made again in this session.
     void noteUnanswered(const QString& copy) { m_unanswered.insert(copy); }
     bool unanswered(const QString& copy) const { return m_unanswered.contains(copy); }
+
+    // The recorded copies of one list file that this program may offer now: each claimed,
+    // read whole by the list's reader, and holding other data than the file. Each is answered
+    // once (taken, declined, adopted or left); what is still claimed when the offer goes is
+    // released, whatever ended it.
+    class Offer {
+    public:
+        enum class Read : unsigned char {
+            Whole,       // whole list data of the list's kind
+            NotTheList,  // not the user's list (its record goes)
+            NotNow,      // cannot be read now (offered at a later read)
+        };
+        using Reader = std::function<Read(const QString& copy, QByteArray& bytes, QString& why)>;
+        struct Copy {
+            Record rec;
+            QByteArray bytes;
+        };
+        Offer(SaveLedger& ledger, const QString& file, const Reader& read);
+        ~Offer();
+        Offer(const Offer&) = delete;
+        Offer& operator=(const Offer&) = delete;
+
+        const std::vector<Copy>& copies() const { return m_copies; }
+        // The file holds the copy's data: its record goes, then the copy.
+        void taken(const Copy& copy);
+        // "Nie": the copy goes with its record.
+        void declined(const Copy& copy);
+        // No explicit answer: the copy stays for the next start, not offered again meanwhile.
+        void left(const Copy& copy);
+        // Read into the list while its file cannot take it: the session's copy of the file.
+        void adopted(const Copy& copy);
+
+    private:
+        SaveLedger& m_ledger;
+        std::vector<Copy> m_copies;
+        QSet<QString> m_open;  // claimed and not answered yet
+    };
 
     // --- every kept copy, for the uninstaller
     struct KeptCopy {
@@ -150,8 +200,8 @@ public:
     };
     const std::vector<RefusedList>& refusedLists() const { return m_refused; }
     // Records every copy still kept for the next start, without this process, and ends the
-    // session's copies and claims.
-    void handOver();
+    // session's copies and claims. The copies whose record is in the settings store then.
+    QSet<QString> handOver();
     // Ends as a killed program would: the locks go with it, the records stay as they are.
     void abandon();
 
@@ -162,7 +212,7 @@ private:
         TDateTime written = 0;
         Reason reason = Reason::Refused;
         bool recorded = false;  // its record is in the settings store
-        std::shared_ptr<qmvinstance::NamedLock> lock;
+        std::shared_ptr<qmvinstance::FileLock> lock;
     };
     struct UnwrittenFile {
         QString file;
@@ -180,19 +230,26 @@ private:
     bool holds(const QString& copy) const;
     // Whether another running program keeps rec's copy.
     bool keptElsewhere(const Record& rec) const;
-    // The record of copy goes, then copy itself when it is the user's own regular file (and
+    // The record of copy goes, then copy itself when it is one of the ledger's copies (and
     // removeCopy); whether a file was removed.
     static bool discard(const QString& copy, bool removeCopy);
     bool record(const QString& file, const QString& copy, Reason reason, bool owned);
-    // Makes a fresh copy of bytes for file in one of the private folders; its lock and record.
-    bool makeCopy(const QString& file, const QByteArray& bytes, Reason reason, Kept& made);
+    // Whether the name of kept is still this program's: its lock is still the one at its name
+    // (always, where no lock could be had).
+    static bool ownsName(const Kept& kept);
+    // A session's copy ends: removed with its record when its name is still this program's
+    // (ownName), else only its record while nobody took the name up; its lock released.
+    static void forget(const Kept& kept, bool ownName);
+    // Makes a fresh copy of bytes for file in one of the private folders, under another name than
+    // the copy it replaces; its lock and record.
+    bool makeCopy(const QString& file, const QByteArray& bytes, Reason reason, Kept& made, const QString& replaced);
 
     QString m_token;
     std::vector<RefusedList> m_refused;
     // The session's copies: list file (absolute) -> its copy.
     QHash<QString, Kept> m_copies;
     // Recorded copies claimed for an offer: copy -> its lock.
-    QHash<QString, std::shared_ptr<qmvinstance::NamedLock>> m_claims;
+    QHash<QString, std::shared_ptr<qmvinstance::FileLock>> m_claims;
     QList<Unwritten> m_unwritten;
     QSet<QString> m_toldUnwritten;
     QSet<QString> m_toldWriteFailures;
@@ -211,7 +268,10 @@ QString EmergencyFolder();
 // making it.
 QString EmergencyFolderPath();
 // A private folder of this session in the temporary folder, with a trailing "/" ("" when none
-// can be made).
+// can be made, also when the temporary folder is missing).
 QString EmergencyTempFolder();
 // ".akz.yyyymmdd.hhnnss" of this instant: the end of an emergency copy's name.
 QString EmergencySuffix();
+// Whether copy is in a private folder of a session in a temporary folder, which a restart of
+// the computer may empty.
+bool InEmergencyTempFolder(const QString& copy);

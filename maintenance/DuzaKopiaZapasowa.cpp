@@ -270,7 +270,7 @@ QString CelOdtwarzania(const QString& nazwaWKopii) {
     return QString();
 }
 
-QString PlikOczekujacy(const QString& cel) { return cel + kRozszerzenieOczekujacego; }
+QString PlikOczekujacy(const QString& cel) { return qmvfs::besideFile(cel, QString(), kRozszerzenieOczekujacego); }
 
 std::vector<std::pair<QString, QString>> OczekujaceOdtworzenia() {
     std::vector<std::pair<QString, QString>> lista;

@@ -78,7 +78,8 @@ bool OdtworzZKopii(const QString& kabina);
 // Where a file of a backup goes back to: the data file of the kind of that name. Empty when
 // the name is no data file of the programs.
 QString CelOdtwarzania(const QString& nazwaWKopii);
-// The file a restored data file waits in until the next start.
+// The file a restored data file waits in until the next start: its name + ".odtworzenie" (a
+// long name shortened so the whole fits).
 QString PlikOczekujacy(const QString& cel);
 // The restores that wait (data file -> waiting file).
 std::vector<std::pair<QString, QString>> OczekujaceOdtworzenia();

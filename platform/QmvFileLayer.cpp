@@ -127,6 +127,18 @@ bool canWriteIn(const QString& dir) {
     return ::access(p.constData(), W_OK | X_OK) == 0;
 }
 
+FileStamp fileStamp(const QString& path) {
+    struct stat st;
+    FileStamp stamp;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return stamp;
+    stamp.device = quint64(st.st_dev);
+    stamp.inode = quint64(st.st_ino);
+    stamp.size = qint64(st.st_size);
+    stamp.seconds = qint64(st.st_mtim.tv_sec);
+    stamp.nanoseconds = qint64(st.st_mtim.tv_nsec);
+    return stamp;
+}
+
 QString resolveCase(const QString& path) {
     if (path.isEmpty() || QFileInfo::exists(path)) return path;
     const QString clean = QDir::cleanPath(path);
@@ -242,6 +254,65 @@ bool readWholeFileBounded(const QString& path, QByteArray& out, std::shared_ptr<
 
 namespace {
 
+// The bytes of UTF-8 that the character at i of s (a pair of surrogates as one) takes; its
+// length in QChars in count.
+int utf8Bytes(QStringView s, qsizetype i, qsizetype& count) {
+    const char16_t c = s[i].unicode();
+    count = 1;
+    if (c < 0x80) return 1;
+    if (c < 0x800) return 2;
+    if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+        count = 2;
+        return 4;
+    }
+    return 3;  // a lone surrogate is written as U+FFFD
+}
+
+qsizetype utf8Size(QStringView s) {
+    qsizetype bytes = 0, count = 0;
+    for (qsizetype i = 0; i < s.size(); i += count) bytes += utf8Bytes(s, i, count);
+    return bytes;
+}
+
+}  // namespace
+
+int longestName(const QString& dir) {
+    const long max = ::pathconf(QFile::encodeName(dir.isEmpty() ? QStringLiteral(".") : dir).constData(), _PC_NAME_MAX);
+    return max > 0 && max < std::numeric_limits<int>::max() ? int(max) : 255;
+}
+
+QString fitName(int limit, const QString& head, const QString& name, const QString& tail) {
+    const qsizetype room = limit - utf8Size(head) - utf8Size(tail);
+    if (utf8Size(name) <= room) return head + name + tail;
+    // The longest start of name, in whole characters, that fits; never less than one.
+    qsizetype end = 0, bytes = 0, count = 0;
+    for (qsizetype i = 0; i < name.size(); i += count) {
+        bytes += utf8Bytes(name, i, count);
+        if (i > 0 && bytes > room) break;
+        end = i + count;
+    }
+    return head + name.left(end) + tail;
+}
+
+QString fitName(const QString& dir, const QString& head, const QString& name, const QString& tail) {
+    return fitName(longestName(dir), head, name, tail);
+}
+
+QString besideFile(const QString& path, const QString& head, const QString& tail) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString folder = path.left(slash + 1);
+    return folder + fitName(slash < 0 ? QStringLiteral(".") : folder, head, path.mid(slash + 1), tail);
+}
+
+qsizetype fittedHead(int limit, const QString& entry, const QString& name, const QString& tail) {
+    if (name.isEmpty() || !entry.endsWith(tail)) return -1;
+    for (qsizetype k = 0; k + tail.size() < entry.size(); ++k)
+        if (entry[k] == name[0] && fitName(limit, entry.left(k), name, tail) == entry) return k;
+    return -1;
+}
+
+namespace {
+
 // The temporary file of a save is named after its file with this mark and six random
 // characters, so what a killed save leaves behind is told apart from anything else.
 const QLatin1String kTempMark(".qmvtmp-");
@@ -251,14 +322,15 @@ constexpr qint64 kLeftoverAgeSecs = 60;
 
 QByteArray tempNameFor(const QString& path) {
     static const char chars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QString name = path + kTempMark;
-    for (int i = 0; i < kTempRandom; ++i) name += QLatin1Char(chars[QRandomGenerator::global()->bounded(36)]);
-    return QFile::encodeName(name);
+    QString random;
+    for (int i = 0; i < kTempRandom; ++i) random += QLatin1Char(chars[QRandomGenerator::global()->bounded(36)]);
+    return QFile::encodeName(besideFile(path, QString(), kTempMark + random));
 }
 
-bool isTempNameOf(const QString& entry, const QString& fileName) {
-    if (entry.size() != fileName.size() + kTempMark.size() + kTempRandom || !entry.startsWith(fileName) ||
-        !QStringView(entry).mid(fileName.size()).startsWith(kTempMark))
+// Whether entry is a save's temporary name whose file's part is stem.
+bool isTempNameOf(const QString& entry, const QString& stem) {
+    if (entry.size() != stem.size() + kTempMark.size() + kTempRandom || !entry.startsWith(stem) ||
+        !QStringView(entry).mid(stem.size()).startsWith(kTempMark))
         return false;
     for (const QChar c : QStringView(entry).last(kTempRandom))
         if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))) return false;
@@ -269,10 +341,13 @@ bool isTempNameOf(const QString& entry, const QString& fileName) {
 // (the program was killed in between): regular files of ours, untouched for a minute.
 void removeLeftovers(const QString& path) {
     const QFileInfo fi(path);
-    const QString dir = fi.absolutePath() + u'/', name = fi.fileName();
+    const QString dir = fi.absolutePath() + u'/';
+    // The file's name as its temporary names hold it (shortened where it is long).
+    const QString mark = kTempMark + QString(kTempRandom, u'x');
+    const QString stem = fitName(dir, QString(), fi.fileName(), mark).chopped(mark.size());
     const time_t limit = ::time(nullptr) - kLeftoverAgeSecs;
     for (const QString& e : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!isTempNameOf(e, name)) continue;
+        if (!isTempNameOf(e, stem)) continue;
         const QByteArray p = QFile::encodeName(dir + e);
         struct stat st;
         if (::lstat(p.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&

@@ -73,6 +73,21 @@ bool isReadOnly(const QString& path);
 // bit (the layer's rule, also for root) and the process's own access.
 bool canWriteIn(const QString& dir);
 
+// What tells one version of a file from the next: its inode, size and modification time to
+// the nanosecond. A save writes a new file and renames it over the old one, so every save
+// changes it, also a second one of the same size within one tick of the clock.
+struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 seconds = 0;
+    qint64 nanoseconds = 0;
+    bool valid() const { return size >= 0; }
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+// The stamp of path (not valid when it cannot be read: no such file).
+FileStamp fileStamp(const QString& path);
+
 // The path of an existing file or folder, looked up without regard to letter case where the
 // exact name is missing (files made on Windows). The path itself when nothing matches.
 QString resolveCase(const QString& path);
@@ -90,8 +105,9 @@ bool readOpenFile(int fd, qint64 size, QByteArray& out, std::shared_ptr<const vo
 // Writes through a temporary file in the same folder (unnamed until it is complete where the
 // file system allows) and a rename over the old file, which keeps its mode; a link is
 // written through to its file. A save killed between naming the temporary file and the
-// rename leaves NAME.qmvtmp-xxxxxx: the next save of that file removes such files once
-// they are a minute old (younger ones may be another program's save under way).
+// rename leaves NAME.qmvtmp-xxxxxx (NAME shortened as fitName does where the whole would not
+// fit): the next save of that file removes such files once they are a minute old (younger ones
+// may be another program's save under way).
 bool writeWholeFile(const QString& path, const QByteArray& bytes);
 // Writes all of bytes to an open file (a write that moves nothing is ENOSPC); false with errno
 // set on a failure.
@@ -106,6 +122,21 @@ bool appendToFile(const QString& path, const QByteArray& bytes);
 // Whether a file name matches a Windows mask: '*' any run of characters, '?' one character,
 // letter case ignored; "*.*" matches every name and "*." the names without a dot.
 bool matchesMask(const QString& mask, const QString& name);
+
+// Names the program makes beside a file or for it (its save's temporary file, its copies):
+// the file's own name with fixed parts before and after it.
+// The longest name, in bytes, an entry of the folder dir may have (255 where it cannot be told).
+int longestName(const QString& dir);
+// head + name + tail as one name of at most limit bytes of UTF-8 (the file names' encoding):
+// name is cut at its end, by whole characters, until the whole fits; its first character always
+// stays, and so do head and tail. A name that fits comes back as it is.
+QString fitName(int limit, const QString& head, const QString& name, const QString& tail);
+QString fitName(const QString& dir, const QString& head, const QString& name, const QString& tail);
+// The path of a name made beside the file path: path's folder as it is written, then
+// fitName(that folder, head, path's file name, tail).
+QString besideFile(const QString& path, const QString& head, const QString& tail);
+// The length of the head h for which entry is fitName(limit, h, name, tail), -1 when there is none.
+qsizetype fittedHead(int limit, const QString& entry, const QString& name, const QString& tail);
 
 enum ListWhat { listFiles = 1, listFolders = 2, listAll = 3 };
 // The names in a folder that match the mask, "." and ".." left out, hidden ones included,

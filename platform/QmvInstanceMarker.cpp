@@ -3,8 +3,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -79,29 +81,38 @@ QString markerPath(const QString& programPath) {
 
 namespace {
 
-QString namedLockPath(const QString& name) {
-    const QString folder = markerFolder();
-    if (folder.isEmpty()) return QString();
-    const QByteArray hash = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return folder + QStringLiteral("/n-") + QString::fromLatin1(hash.left(40)) + QStringLiteral(".lock");
+const QLatin1String kLockPrefix(".lock-");
+
+// Whether dir is a real folder of this user that no one else can write or enter.
+bool privateDir(const QByteArray& dir) {
+    struct stat st;
+    return ::lstat(dir.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 077) == 0;
 }
 
-// Takes the lock of path: the descriptor, -1 when another holds it, -2 when none can be had.
-int lockPath(const QString& path) {
+// Takes the lock file path: the descriptor, -1 when another holds it, -2 when none can be had.
+int lockFile(const QString& path) {
     if (path.isEmpty()) return -2;
     const QByteArray p = QFile::encodeName(path);
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) return -2;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int err = errno;
+        // A program looking holds a shared lock for a moment: tried again before giving up.
+        int rc = -1, err = 0;
+        for (int wait = 0; wait < 4; ++wait) {
+            rc = ::flock(fd, LOCK_EX | LOCK_NB);
+            err = errno;
+            if (rc == 0 || err != EWOULDBLOCK) break;
+            ::usleep(2000u << wait);
+        }
+        if (rc != 0) {
             ::close(fd);
             return err == EWOULDBLOCK ? -1 : -2;
         }
         // A holder that released meanwhile removed the file this descriptor opened: the lock
         // is only good on the file the name has now.
         struct stat held, named;
-        if (::fstat(fd, &held) == 0 && ::stat(p.constData(), &named) == 0 && held.st_ino == named.st_ino &&
+        if (::fstat(fd, &held) == 0 && ::lstat(p.constData(), &named) == 0 && held.st_ino == named.st_ino &&
             held.st_dev == named.st_dev)
             return fd;
         ::close(fd);
@@ -111,13 +122,42 @@ int lockPath(const QString& path) {
 
 }  // namespace
 
-NamedLock::NamedLock(const QString& name) : m_path(namedLockPath(name)) {}
+QString FileLock::lockPath(const QString& file) {
+    const QFileInfo fi(file);
+    const QString folder = QDir::cleanPath(fi.absolutePath());
+    if (fi.fileName().isEmpty() || !privateDir(QFile::encodeName(folder))) return QString();
+    const QByteArray hash = QCryptographicHash::hash(fi.fileName().toUtf8(), QCryptographicHash::Sha256).toHex();
+    return folder + u'/' + kLockPrefix + QString::fromLatin1(hash.left(40));
+}
 
-NamedLock::~NamedLock() { release(); }
+bool FileLock::isLockName(const QString& name) {
+    if (name.size() != kLockPrefix.size() + 40 || !name.startsWith(kLockPrefix)) return false;
+    for (qsizetype i = kLockPrefix.size(); i < name.size(); ++i)
+        if (!isxdigit(name[i].toLatin1())) return false;
+    return true;
+}
 
-NamedLock::State NamedLock::take() {
+void FileLock::removeStale(const QString& folder) {
+    if (!privateDir(QFile::encodeName(QDir::cleanPath(folder)))) return;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!isLockName(name)) continue;
+        // Removed only by a holder, as a release removes it.
+        const int fd = lockFile(QDir::cleanPath(folder) + u'/' + name);
+        if (fd < 0) continue;
+        ::unlink(QFile::encodeName(QDir::cleanPath(folder) + u'/' + name).constData());
+        ::close(fd);
+    }
+}
+
+FileLock::FileLock(const QString& file) : m_path(lockPath(file)) {}
+
+FileLock::~FileLock() { release(); }
+
+FileLock::State FileLock::take() {
     if (held()) return Held;
-    const int fd = lockPath(m_path);
+    if (m_path.isEmpty()) return Unavailable;
+    const int fd = lockFile(m_path);
     if (fd >= 0) {
         m_fd = fd;
         return Held;
@@ -125,25 +165,37 @@ NamedLock::State NamedLock::take() {
     return fd == -1 ? HeldElsewhere : Unavailable;
 }
 
-void NamedLock::release() {
+bool FileLock::stillHeld() const {
+    struct stat held, named;
+    return m_fd >= 0 && ::fstat(m_fd, &held) == 0 && ::lstat(QFile::encodeName(m_path).constData(), &named) == 0 &&
+           held.st_ino == named.st_ino && held.st_dev == named.st_dev;
+}
+
+void FileLock::release() {
     if (m_fd < 0) return;
-    ::unlink(QFile::encodeName(m_path).constData());
+    if (stillHeld()) ::unlink(QFile::encodeName(m_path).constData());
     ::close(m_fd);
     m_fd = -1;
 }
 
-void NamedLock::abandon() {
+void FileLock::abandon() {
     if (m_fd < 0) return;
     ::close(m_fd);
     m_fd = -1;
 }
 
-NamedLock::State NamedLock::probe(const QString& name) {
-    NamedLock lock(name);
-    const State state = lock.take();
-    // Taken only to look: the file stays for its next holder, nobody waits on it.
-    lock.abandon();
-    return state;
+FileLock::State FileLock::probe(const QString& file) {
+    const QString path = lockPath(file);
+    if (path.isEmpty()) return Unavailable;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? Held : Unavailable;
+    // A shared lock: two programs looking never see each other, and one taking the lock at this
+    // moment waits the look out.
+    const int rc = ::flock(fd, LOCK_SH | LOCK_NB);
+    const int err = errno;
+    ::close(fd);
+    if (rc == 0) return Held;
+    return err == EWOULDBLOCK ? HeldElsewhere : Unavailable;
 }
 
 InstanceMarker::InstanceMarker(const QString& programPath) : m_path(markerPath(programPath)) {}

@@ -25,30 +25,44 @@ QString ownProcessToken();
 // Whether the process a token names still runs (false for "" and for a token not well formed).
 bool processAlive(const QString& token);
 
-// A lock named by a text (a kept copy's path): an flock on a file in the markers' folder,
-// held by an open descriptor, so the kernel gives it back when its holder ends, killed or
-// not, in whatever process namespace it ran. Two descriptors of one process are two holders.
-class NamedLock {
+// The lock of a file (a kept copy): an flock on a lock file beside it, in its own folder, so
+// every program of the user finds it whatever its environment. It is held by an open
+// descriptor, so the kernel gives it back when its holder ends, killed or not. Two
+// descriptors of one process are two holders. The lock file is made only in a folder of the
+// user's own that no one else can write or enter.
+class FileLock {
 public:
     enum State {
         Held,           // this object holds it
         HeldElsewhere,  // another open lock holds it
-        Unavailable,    // no lock can be had (no safe folder, the file cannot be made)
+        Unavailable,    // no lock can be had (no such folder, not private, the file cannot be made)
     };
-    explicit NamedLock(const QString& name);
-    ~NamedLock();
-    NamedLock(const NamedLock&) = delete;
-    NamedLock& operator=(const NamedLock&) = delete;
+    explicit FileLock(const QString& file);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
 
+    // Takes it; a holder seen only for a moment (another program looking) is waited out.
     State take();
-    // Gives it up: its file goes first, then the descriptor (nothing when not held).
+    // Gives it up: its lock file goes first (when still its own), then the descriptor (nothing
+    // when not held).
     void release();
-    // Gives it up as a killed holder would: the descriptor closes, the file stays.
+    // Gives it up as a killed holder would: the descriptor closes, the lock file stays.
     void abandon();
     bool held() const { return m_fd >= 0; }
-    // Whether another holder has the name now, without keeping it: HeldElsewhere when one
-    // does, Held when nobody does, Unavailable when that cannot be told.
-    static State probe(const QString& name);
+    // Whether it is held and its lock file is still the one at its name (not removed with its
+    // folder, which leaves the name to whoever takes it next).
+    bool stillHeld() const;
+    // Whether a holder has the lock of file now, looking with a shared lock that keeps no one
+    // from taking it a moment later: HeldElsewhere when one does, Held when nobody does,
+    // Unavailable when that cannot be told.
+    static State probe(const QString& file);
+    // The lock file of file ("" when its folder is not one a lock can be kept in).
+    static QString lockPath(const QString& file);
+    // Whether name is the name of a lock file.
+    static bool isLockName(const QString& name);
+    // Removes the lock files in folder that nobody holds (left by killed programs).
+    static void removeStale(const QString& folder);
 
 private:
     QString m_path;

@@ -91,7 +91,7 @@ int64_t copy(const QString& source, const QString& destination) {
     const QFileInfo dst(destination);
     if (dst.isDir() || (dst.exists() && qmvfs::isReadOnly(destination))) return -qmvfs::errAccessDenied;
     if (!dst.absoluteDir().exists()) return -qmvfs::errPathNotFound;
-    QTemporaryFile tmp(dst.absolutePath() + QStringLiteral("/.") + dst.fileName() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile tmp(qmvfs::besideFile(dst.absoluteFilePath(), QStringLiteral("."), QStringLiteral(".XXXXXX")));
     tmp.setAutoRemove(true);
     if (!tmp.open()) return -qmvfs::errnoToWindows(errno ? errno : EACCES);
 

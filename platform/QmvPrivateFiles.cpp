@@ -32,9 +32,9 @@ bool done() {
 QByteArray writeTemp(const QString& path, const QByteArray& bytes) {
     static const char chars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 16; ++attempt) {
-        QString name = path + QStringLiteral(".qmvtmp-");
-        for (int i = 0; i < 6; ++i) name += QLatin1Char(chars[QRandomGenerator::global()->bounded(36)]);
-        const QByteArray temp = QFile::encodeName(name);
+        QString mark = QStringLiteral(".qmvtmp-");
+        for (int i = 0; i < 6; ++i) mark += QLatin1Char(chars[QRandomGenerator::global()->bounded(36)]);
+        const QByteArray temp = QFile::encodeName(besideFile(path, QString(), mark));
         const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <random>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include "common/FileSizeLimit.h"
 #include "common/QmvObjectsFixture.h"
 #include "platform/QmvFileLayer.h"
+#include "platform/QmvInstanceMarker.h"
 #include "platform/QmvPrivateFiles.h"
 
 // The life of the copies a data folder could not take: who offers them, what each answer does
@@ -187,7 +190,7 @@ TEST_F(KeptCopiesTest, ACopyThatCanNoLongerBeRewrittenIsMadeAfresh) {
     EXPECT_EQ(program->records(path)[0].copy, third);
     EXPECT_EQ(warnings.count(), 1);
 
-    // Nowhere to write: told once; the older copy stays with what it holds.
+    // Nowhere to write: told once; the older copy went with its folder, so it is not named.
     ASSERT_TRUE(QDir(QFileInfo(third).absolutePath()).removeRecursively());
     ASSERT_TRUE(QDir(tmp).removeRecursively());
     writeFile(tmp, "not a folder");
@@ -200,18 +203,21 @@ TEST_F(KeptCopiesTest, ACopyThatCanNoLongerBeRewrittenIsMadeAfresh) {
               QStringLiteral("Najnowszych zmian w pliku %1 nie mogę zapisać ani w nim, ani w kopii awaryjnej: są "
                              "tylko w pamięci programu.")
                   .arg(path));
+    EXPECT_FALSE(warnings.shown[1].body.contains(third));
     EXPECT_FALSE(program->sessionCopyCurrent(path));
 
-    // The close names no copy for data it does not hold.
+    // The close names no copy for data it does not hold: the file keeps what it had.
     warnings.clear();
     SaveRefusedListsAtClose();
     ASSERT_EQ(warnings.count(), 1);
-    EXPECT_TRUE(warnings.shown[0].body.contains(QStringLiteral("plik: ") + path + QStringLiteral(
-                                                    "\r\njego najnowszych zmian nie udało się zapisać nigdzie: "
-                                                    "zostaną utracone. Kopia ") +
-                                                third))
+    EXPECT_TRUE(warnings.shown[0].body.contains(
+        QStringLiteral("plik: ") + path +
+        QStringLiteral("\r\njego najnowszych zmian nie udało się zapisać nigdzie: zostaną utracone. Plik ma dane "
+                       "zapisane %1, bez nich.")
+            .arg(FormatDateTime("yyyy-mm-dd hh:nn:ss", GetFileDate(path)))))
         << warnings.shown[0].body.toStdString();
     EXPECT_FALSE(warnings.shown[0].body.contains(QStringLiteral("kopia: ")));
+    EXPECT_FALSE(warnings.shown[0].body.contains(third));
 }
 
 // One save's refusals kept in two folders (the private folder refused half-way) are told with
@@ -493,6 +499,366 @@ TEST_F(KeptCopiesTest, ACopyTheStoreCouldNotRecordIsNotPromisedAnOffer) {
     EXPECT_TRUE(warnings.shown[0].body.contains(
         QStringLiteral("Tej kopii nie zaproponuję sam, bo nie mogłem zapisać jej w ustawieniach programu")));
     EXPECT_FALSE(warnings.shown[0].body.contains(QStringLiteral("zaproponuję przywrócenie")));
+}
+
+namespace {
+
+// A list of generic items numbered by ids.
+std::unique_ptr<tQmvGenericLIst> listOf(std::initializer_list<int> ids) {
+    auto l = std::make_unique<tQmvGenericLIst>();
+    for (int id : ids) {
+        auto* item = new tQmvGenericItem;
+        item->Numbers[0] = id;
+        l->Add(item);
+    }
+    return l;
+}
+
+int modeOf(const QString& path) { return int(QFileInfo(path).permissions()) & 0x7777; }
+
+}  // namespace
+
+// A record that names anything but one of the program's own copies (a store carried over from
+// another machine, restored or edited by hand) is never offered, listed, removed or dropped:
+// its record goes, what it names stays byte for byte, and its folder keeps its mode.
+TEST_F(KeptCopiesTest, ARecordNamingAnythingButAKeptCopyIsNeverActedOn) {
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), genericListBytes(1));
+    const QString docs = env->root() + QStringLiteral("/home/Dokumenty/");
+    const QString open = env->root() + QStringLiteral("/home/inny/");
+    QDir().mkpath(docs);
+    QDir().mkpath(open);
+    ::chmod(QFile::encodeName(open).constData(), 0755);
+    ::chmod(QFile::encodeName(env->dataDir()).constData(), 0775);
+    const QString priv = EmergencyFolder();
+    struct Case {
+        const char* what;
+        QString named;
+    } cases[] = {
+        {"a document of the user", writeFile(docs + QStringLiteral("umowa.txt"), genericListBytes(2))},
+        {"the list file itself", path},
+        {"a copy's name beside the list file", writeFile(path + QStringLiteral(".akz.20011231.120000"), genericListBytes(2))},
+        {"a copy's name in a folder open to others", writeFile(open + QStringLiteral("lista.dat.akz.1"), genericListBytes(2))},
+        {"a path out of the private folder", priv + QStringLiteral("../../Dokumenty/umowa.txt")},
+        {"a relative path", QStringLiteral("lista.dat.akz.1")},
+    };
+    const int dataMode = modeOf(env->dataDir());
+    const int openMode = modeOf(open);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = QFileInfo(c.named).absoluteFilePath();
+        const QByteArray bytes = QFileInfo(c.named).isFile() ? readFile(c.named) : QByteArray();
+        recordCopy(path, c.named);
+        start();
+        warnings.clear();
+        tQmvGenericLIst l;
+        EXPECT_TRUE(l.LoadFromFile(path, false));
+        EXPECT_EQ(warnings.count(), 0);
+        EXPECT_EQ(l.Count(), 1);
+        EXPECT_EQ(recordOf(c.named), QString());
+        // The uninstaller: neither listed nor removed, also when asked by name.
+        recordCopy(path, c.named);
+        for (const SaveLedger::KeptCopy& k : program->keptCopies()) EXPECT_NE(k.copy, c.named);
+        EXPECT_FALSE(program->removeKeptCopy(c.named));
+        program->drop(c.named);
+        program->tidyKeptCopies();
+        EXPECT_EQ(recordOf(c.named), QString());
+        if (!bytes.isEmpty()) EXPECT_EQ(readFile(target), bytes);
+        EXPECT_EQ(readFile(path), genericListBytes(1));
+        EXPECT_EQ(modeOf(env->dataDir()), dataMode);
+        EXPECT_EQ(modeOf(open), openMode);
+    }
+}
+
+// Who keeps a copy is told by a lock beside it, found by every program of the user whatever
+// its environment: one started without a runtime folder, or with one it cannot use, never
+// offers, drops or removes a copy another running program keeps. Where no lock at all can be
+// had, the copy is not offered; it waits for a start that can lock it.
+TEST_F(KeptCopiesTest, EveryProgramFindsTheLockOfACopyWhateverItsEnvironment) {
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), genericListBytes(1));
+    {
+        ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+        WritableAgain data{env->dataDir()};
+        auto list = genericList(3);
+        EXPECT_FALSE(list->SaveToFile(path, true));
+    }
+    const QString copy = program->sessionCopy(path);
+    ASSERT_FALSE(copy.isEmpty());
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    for (const char* environment : {"", "/nie/ma/takiego/folderu", "plik"}) {
+        SCOPED_TRACE(environment);
+        if (QByteArray(environment) == "plik")
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(writeFile(env->root() + QStringLiteral("/runtime-plik"), "x")));
+        else if (*environment)
+            qputenv("XDG_RUNTIME_DIR", environment);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+        SaveLedger elsewhere(QStringLiteral("elsewhere:1:1"));
+        SaveLedger::setInstance(&elsewhere);
+        warnings.clear();
+        tQmvGenericLIst l;
+        EXPECT_TRUE(l.LoadFromFile(path, false));
+        EXPECT_EQ(warnings.count(), 0);
+        EXPECT_EQ(l.Count(), 1);
+        EXPECT_TRUE(elsewhere.keptByRunningProgram(copy));
+        EXPECT_FALSE(elsewhere.removeKeptCopy(copy));
+        elsewhere.drop(copy);
+        EXPECT_EQ(readFile(copy), genericListBytes(3));
+        EXPECT_FALSE(recordOf(copy).isEmpty());
+        SaveLedger::setInstance(program.get());
+    }
+    qputenv("XDG_RUNTIME_DIR", runtime);
+
+    // The keeping program killed, and no lock can be had where the copy is: not offered, the
+    // record stays; once a lock can be had, it is offered.
+    program->abandon();
+    start();
+    const QString lockFile = qmvinstance::FileLock::lockPath(copy);
+    ASSERT_FALSE(lockFile.isEmpty());
+    QFile::remove(lockFile);
+    ASSERT_TRUE(QDir().mkdir(lockFile));
+    warnings.clear();
+    {
+        tQmvGenericLIst l;
+        EXPECT_TRUE(l.LoadFromFile(path, false));
+        EXPECT_EQ(warnings.count(), 0);
+    }
+    EXPECT_FALSE(recordOf(copy).isEmpty());
+    ASSERT_TRUE(QDir().rmdir(lockFile));
+    start();
+    warnings.answerYes();
+    tQmvGenericLIst l;
+    EXPECT_TRUE(l.LoadFromFile(path, false));
+    EXPECT_EQ(warnings.count(), 1);
+    EXPECT_EQ(readFile(path), genericListBytes(3));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+// However an offer ends, an exception out of its question included, the copies it claimed
+// are released: another program offers them next.
+TEST_F(KeptCopiesTest, AnOfferEndedByAnExceptionReleasesItsCopies) {
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), genericListBytes(1));
+    const QString first = keptCopy(path, QStringLiteral("lista.dat.akz.20011231.110000"), genericListBytes(2));
+    const QString second = keptCopy(path, QStringLiteral("lista.dat.akz.20011231.110001"), genericListBytes(3));
+    warnings.whileOpen = [](const WarningRequest&) { throw std::runtime_error("przerwane"); };
+    {
+        tQmvGenericLIst l;
+        EXPECT_THROW(l.LoadFromFile(path, false), std::runtime_error);
+    }
+    warnings.whileOpen = nullptr;
+    other = std::make_unique<SaveLedger>(QStringLiteral("other:1:1"));
+    SaveLedger::setInstance(other.get());
+    EXPECT_FALSE(program->keptByRunningProgram(first));
+    EXPECT_FALSE(program->keptByRunningProgram(second));
+    warnings.clear();
+    warnings.answerEscape();
+    warnings.answerEscape();
+    tQmvGenericLIst l;
+    EXPECT_TRUE(l.LoadFromFile(path, false));
+    EXPECT_EQ(warnings.count(), 2);
+}
+
+// What the user deleted while the folder refused saves stays deleted: the empty list is kept
+// and named like any other, and the next start offers it (Tak empties the file). Deleted one
+// by one, the newest copy holds the last state, never one with a deleted entry.
+TEST_F(KeptCopiesTest, ADeleteInARefusingFolderStaysDone) {
+    for (const bool oneByOne : {false, true}) {
+        SCOPED_TRACE(oneByOne ? "one by one" : "all at once");
+        const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), bytesOf(*listOf({1, 2})));
+        start();
+        tQmvGenericLIst list;
+        ASSERT_TRUE(list.LoadFromFile(path, false));
+        {
+            ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+            WritableAgain data{env->dataDir()};
+            warnings.clear();
+            while (list.Count() > 0) {
+                list.NoteUserDelete(list.Items(0));
+                list.FreeItem(0);
+                list.Pack();
+                if (oneByOne || list.Count() == 0) EXPECT_FALSE(list.SaveToFile(path, true));
+            }
+            const QString copy = program->sessionCopy(path);
+            ASSERT_FALSE(copy.isEmpty());
+            EXPECT_EQ(readFile(copy), bytesOf(*listOf({})));
+            ASSERT_EQ(warnings.count(), 1);
+            EXPECT_TRUE(warnings.shown[0].body.contains(QFileInfo(copy).fileName())) << warnings.shown[0].body.toStdString();
+            warnings.clear();
+            SaveRefusedListsAtClose();
+            ASSERT_EQ(warnings.count(), 1);
+            EXPECT_TRUE(warnings.shown[0].body.contains(QStringLiteral("kopia: ") + copy));
+        }
+        program->abandon();
+        start();
+        warnings.clear();
+        warnings.answerYes();
+        tQmvGenericLIst next;
+        EXPECT_TRUE(next.LoadFromFile(path, false));
+        ASSERT_EQ(warnings.count(), 1);
+        EXPECT_EQ(next.Count(), 0);
+        EXPECT_EQ(idsOf(readFile(path)), QSet<int>());
+        EXPECT_TRUE(program->records(path).isEmpty());
+        for (const QString& name : QDir(env->dataDir()).entryList({QStringLiteral("Kopia *")}))
+            QFile::remove(env->dataDir() + name);
+    }
+}
+
+// A copy taken back with Tak while its folder refused writes never goes over what another
+// program saved since: when the file takes the copy's data, what it held is kept beside it and
+// named. Another program's save is told from the file itself, also a second save of the same
+// size within one tick of the file's time.
+TEST_F(KeptCopiesTest, ACopyTakenBackNeverOverwritesWhatAnotherProgramSaved) {
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), bytesOf(*listOf({1, 2})));
+    tQmvGenericLIst a, b;
+    ASSERT_TRUE(a.LoadFromFile(path, false));
+    ASSERT_TRUE(b.LoadFromFile(path, false));
+    {
+        auto* item = new tQmvGenericItem;
+        item->Numbers[0] = 3;
+        b.Add(item);
+    }
+    ASSERT_TRUE(b.SaveToFile(path, true));
+    {
+        auto* item = new tQmvGenericItem;
+        item->Numbers[0] = 4;
+        a.Add(item);
+    }
+    {
+        ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+        WritableAgain data{env->dataDir()};
+        warnings.clear();
+        EXPECT_FALSE(a.SaveToFile(path, true));
+        SaveRefusedListsAtClose();
+        program->abandon();
+        start();
+        warnings.clear();
+        warnings.answerYes();
+        tQmvGenericLIst again;
+        EXPECT_TRUE(again.LoadFromFile(path, false));
+        ASSERT_EQ(warnings.count(), 1);
+        EXPECT_TRUE(warnings.shown[0].body.contains(QStringLiteral("obecną zawartość pliku zachowam wtedy")));
+        EXPECT_EQ(idsOf(bytesOf(again)), (QSet<int>{1, 2, 4}));
+        qmvfs::setAttributes(env->dataDir(), qmvfs::faNormal);
+        warnings.clear();
+        EXPECT_TRUE(again.SaveToFile(path, true));
+        EXPECT_EQ(idsOf(readFile(path)), (QSet<int>{1, 2, 4}));
+        ASSERT_EQ(warnings.count(), 1);
+        const QString kept = after(warnings.shown[0].header, QStringLiteral(" zachowałem w pliku "), {QStringLiteral(", zanim")});
+        ASSERT_TRUE(kept.startsWith(env->dataDir() + QStringLiteral("Kopia "))) << warnings.shown[0].header.toStdString();
+        EXPECT_EQ(idsOf(readFile(kept)), (QSet<int>{1, 2, 3}));
+        // Later saves are plain saves.
+        warnings.clear();
+        EXPECT_TRUE(again.SaveToFile(path, true));
+        EXPECT_EQ(warnings.count(), 0);
+    }
+
+    // Another program's save of the same size, its time set back to the tick this one read.
+    tQmvGenericLIst reader;
+    ASSERT_TRUE(reader.LoadFromFile(path, false));
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    auto swapped = listOf({1, 2, 5});
+    ASSERT_EQ(bytesOf(*swapped).size(), readFile(path).size());
+    ASSERT_TRUE(qmvfs::writeWholeFile(path, bytesOf(*swapped)));
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    warnings.clear();
+    warnings.answerNo();
+    EXPECT_FALSE(reader.SaveToFile(path, true));
+    ASSERT_GE(warnings.count(), 1);
+    EXPECT_TRUE(warnings.shown[0].header.startsWith(QStringLiteral("Wykryłem próbę danych zapisu do pliku")));
+    EXPECT_EQ(idsOf(readFile(path)), (QSet<int>{1, 2, 5}));
+}
+
+// The close says what is true: a file that keeps its earlier data loses only the newest
+// changes; a copy in the temporary folder may go with a restart; a record is promised only
+// when the store holds it.
+TEST_F(KeptCopiesTest, TheCloseSaysWhatBecomesOfEachList) {
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), bytesOf(*listOf({1})));
+    const QString tmp = env->root() + QStringLiteral("/tmp");
+    QDir().mkpath(tmp);
+    useTemporaryFolder(tmp);
+    tQmvGenericLIst list;
+    ASSERT_TRUE(list.LoadFromFile(path, false));
+    for (int id = 2; id < 40; ++id) {
+        auto* item = new tQmvGenericItem;
+        item->Numbers[0] = id;
+        list.Add(item);
+    }
+    {
+        // Neither the file nor any copy can take the list.
+        const FileSizeLimit limit(2000);
+        warnings.clear();
+        EXPECT_FALSE(list.SaveToFile(path, true));
+        SaveRefusedListsAtClose();
+    }
+    ASSERT_GE(warnings.count(), 1);
+    const QString close = warnings.shown.back().body;
+    EXPECT_TRUE(close.contains(QStringLiteral("jego najnowszych zmian nie udało się zapisać nigdzie: zostaną utracone. "
+                                              "Plik ma dane zapisane %1, bez nich.")
+                                   .arg(FormatDateTime("yyyy-mm-dd hh:nn:ss", GetFileDate(path)))))
+        << close.toStdString();
+    EXPECT_EQ(idsOf(readFile(path)), (QSet<int>{1}));
+
+    // The private folder refusing: the copy in the temporary folder, and the messages say a
+    // restart may remove it.
+    start();
+    QDir(EmergencyFolderPath()).removeRecursively();
+    writeFile(EmergencyFolderPath(), "not a folder");
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+    WritableAgain data{env->dataDir()};
+    warnings.clear();
+    EXPECT_FALSE(list.SaveToFile(path, true));
+    const QString copy = program->sessionCopy(path);
+    ASSERT_TRUE(copy.startsWith(tmp + u'/')) << copy.toStdString();
+    SaveRefusedListsAtClose();
+    ASSERT_EQ(warnings.count(), 2);
+    for (const WarningRequest& r : warnings.shown)
+        EXPECT_TRUE(r.body.contains(QStringLiteral("ponowne uruchomienie komputera"))) << r.body.toStdString();
+    EXPECT_TRUE(warnings.shown[1].body.contains(QStringLiteral("zaproponuję przywrócenie")));
+    EXPECT_FALSE(recordOf(copy).isEmpty());
+}
+
+// A second copy asked about after the first was taken in a folder that refused it says what
+// becomes of the first, whether the folder takes writes by then or not.
+TEST_F(KeptCopiesTest, TheQuestionForASecondCopySaysWhatBecomesOfTheFirst) {
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), genericListBytes(1));
+    setFileTime(path, QDateTime::currentDateTime().addDays(-1));
+    const QString first = keptCopy(path, QStringLiteral("lista.dat.akz.20011231.110001"), genericListBytes(3));
+    const QString second = keptCopy(path, QStringLiteral("lista.dat.akz.20011231.110000"), genericListBytes(2));
+    setFileTime(second, QDateTime::currentDateTime().addSecs(-60));
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+    WritableAgain data{env->dataDir()};
+    // The folder takes writes again while the first question is open.
+    warnings.whileOpen = [&](const WarningRequest&) { qmvfs::setAttributes(env->dataDir(), qmvfs::faNormal); };
+    warnings.answerYes();
+    warnings.answerEscape();
+    tQmvGenericLIst l;
+    EXPECT_TRUE(l.LoadFromFile(path, false));
+    ASSERT_EQ(warnings.count(), 2);
+    EXPECT_TRUE(warnings.shown[1].body.contains(
+        QStringLiteral("Dane z kopii %1, na których program już pracuje, zostaną wtedy tylko w niej").arg(first)))
+        << warnings.shown[1].body.toStdString();
+    EXPECT_EQ(l.Count(), 3);
+}
+
+// A temporary folder that is missing is no place for copies: nothing is made beside it or at
+// the root, and the user is told the newest changes are only in memory.
+TEST_F(KeptCopiesTest, NoCopyIsMadeOutsideAnExistingTemporaryFolder) {
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), genericListBytes(1));
+    const QStringList rootBefore = QDir(QStringLiteral("/")).entryList({QStringLiteral("QMV-*")}, QDir::AllEntries);
+    useTemporaryFolder(env->root() + QStringLiteral("/nie-ma"));
+    QDir(EmergencyFolderPath()).removeRecursively();
+    writeFile(EmergencyFolderPath(), "not a folder");
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+    WritableAgain data{env->dataDir()};
+    auto list = genericList(2);
+    EXPECT_FALSE(list->SaveToFile(path, true));
+    EXPECT_TRUE(program->sessionCopy(path).isEmpty());
+    EXPECT_EQ(QDir(QStringLiteral("/")).entryList({QStringLiteral("QMV-*")}, QDir::AllEntries), rootBefore);
+    EXPECT_FALSE(QFileInfo::exists(env->root() + QStringLiteral("/nie-ma")));
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.shown[0].body.contains(QStringLiteral("są tylko w pamięci programu")))
+        << warnings.shown[0].body.toStdString();
 }
 
 // Random sequences of what users and their machines do to one list file: two programs start

@@ -1300,8 +1300,9 @@ TEST_F(QmvListTest, AKeptCopyStaysOfferedUntilItsFileHoldsIt) {
         ASSERT_EQ(warnings.count(), 1);
         EXPECT_TRUE(warnings.shown[0].body.contains(
             QStringLiteral("Folder %1 nie pozwala teraz na zapis. Jeśli odpowiesz Tak, program będzie pracował na "
-                           "danych z kopii i zapisze je w pliku, gdy tylko folder na to pozwoli; do tego czasu kopia "
-                           "zostaje i zaproponuję ją znowu przy następnym uruchomieniu.")
+                           "danych z kopii i zapisze je w pliku, gdy tylko folder na to pozwoli (obecną zawartość "
+                           "pliku zachowam wtedy w pliku „Kopia …” obok niego); do tego czasu kopia zostaje i "
+                           "zaproponuję ją znowu przy następnym uruchomieniu.")
                 .arg(folder)))
             << warnings.shown[0].body.toStdString();
         EXPECT_EQ(list.Count(), 3);
@@ -1450,11 +1451,29 @@ TEST_F(QmvListTest, AKeptCopyIsOfferedOnlyWhenItIsTheUsersOwnListFile) {
     }
     EXPECT_EQ(readFile(victim), listFile(4));
 
-    // A copy that cannot be read now is not offered this time, and its record stays: a folder
-    // others can enter is made private again, and the copy is offered at the next read.
-    const QString inOpen = open + QStringLiteral("lista.akz.1");
+    // A record naming a file in a folder that is not the program's own: the record goes, the
+    // file and its folder stay as they are.
+    const QString foreign = open + QStringLiteral("lista.akz.1");
+    writeFile(foreign, listFile(2));
+    recordCopy(path, foreign);
+    warnings.clear();
+    {
+        tQmvGenericLIst l;
+        EXPECT_TRUE(l.LoadFromFile(path, false));
+        EXPECT_EQ(warnings.count(), 0);
+        EXPECT_EQ(l.Count(), 1);
+    }
+    EXPECT_EQ(recordOf(foreign), QString());
+    EXPECT_EQ(readFile(foreign), listFile(2));
+    EXPECT_EQ(modeOf(open) & 0777, 0755);
+
+    // A copy that cannot be read now is not offered this time, and its record stays: the
+    // private folder opened to others is made private again, and the copy is offered at the
+    // next read.
+    const QString inOpen = priv + QStringLiteral("lista.akz.2");
     writeFile(inOpen, listFile(2));
     recordCopy(path, inOpen);
+    ::chmod(QFile::encodeName(priv).constData(), 0755);
     warnings.clear();
     {
         tQmvGenericLIst l;
@@ -1463,7 +1482,7 @@ TEST_F(QmvListTest, AKeptCopyIsOfferedOnlyWhenItIsTheUsersOwnListFile) {
         EXPECT_EQ(l.Count(), 1);
     }
     EXPECT_EQ(recordOf(inOpen), QFileInfo(path).absoluteFilePath());
-    EXPECT_EQ(modeOf(open) & 0777, 0700);
+    EXPECT_EQ(modeOf(priv) & 0777, 0700);
     warnings.answerEscape();
     tQmvGenericLIst next;
     EXPECT_TRUE(next.LoadFromFile(path, false));

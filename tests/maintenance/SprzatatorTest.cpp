@@ -367,6 +367,32 @@ INSTANTIATE_TEST_SUITE_P(Wybory, KopieAwaryjneTest,
                                            KopieAwaryjneCase{"Zbedne", wywalZbedne, true, false, 2}),
                          [](const ::testing::TestParamInfo<KopieAwaryjneCase>& i) { return std::string(i.param.name); });
 
+// A record under "Kopie awaryjne" that names anything but one of the programs' own copies (a
+// store carried over or edited by hand) is neither listed nor deleted: its record goes, the
+// file it names stays as it is.
+TEST_F(OdinstalowanieTest, ARecordNamingAUsersFileDeletesNothing) {
+    const QString rekordy = QmvRegKey + QStringLiteral("\\Kopie awaryjne");
+    const QString umowa = writeFile(env->home() + QStringLiteral("/Dokumenty/umowa.txt"), "umowa");
+    const QString obok = writeFile(env->home() + QStringLiteral("/Dokumenty/umowa.txt.akz.20011231.110000"), "kopia");
+    for (const QString& nazwana : {umowa, obok})
+        WriteRegString(HKCU, rekordy, nazwana, data + QStringLiteral("Dane Terminarza.dat\t\tR"));
+    bool zapytane = false;
+    warnings.whileOpen = [&](const WarningRequest& r) {
+        if (!r.header.startsWith(QStringLiteral("Czy na pewno usunąć"))) return;
+        zapytane = true;
+        EXPECT_FALSE(r.body.contains(QStringLiteral("umowa"))) << r.body.toStdString();
+    };
+    odinstaluj(wywalWszystko, [&](TeSprzatator_MainForm& form) {
+        for (int i = 0; i < form.lbPodsumowanie->Count(); ++i)
+            EXPECT_FALSE(form.lbPodsumowanie->ItemText(i).contains(QStringLiteral("umowa")));
+    });
+    EXPECT_TRUE(zapytane);
+    EXPECT_EQ(readFile(umowa), "umowa");
+    EXPECT_EQ(readFile(obok), "kopia");
+    EXPECT_EQ(ReadRegValue(HKCU, rekordy, umowa, QString()), QString());
+    EXPECT_EQ(ReadRegValue(HKCU, rekordy, obok, QString()), QString());
+}
+
 // With everything, the summary and the question name every kept copy with the file it belongs
 // to, wherever it lies (the state folder, a private folder in the temporary folder, a copy no
 // record names), and say that a running program's copy stays; the report counts what was asked.
