@@ -244,3 +244,86 @@ TEST_F(TypedValueEditTest, CurrencyEditTakesItsValueWhenTheTypingEndsAndNamesIts
         e->SetAsInteger(90);
     }
 }
+
+namespace {
+
+// A shift in millimetres, one decimal, both ways from 0.
+struct OknoPrzesuniecia {
+    OknoPrzesuniecia() {
+        auto* u = new QHBoxLayout(&d);
+        mm = new TTypedDoubleSpinBox(&d);
+        mm->setRange(-150, 150);
+        mm->setDecimals(1);
+        mm->setSingleStep(0.5);
+        mm->setSuffix(QStringLiteral(" mm w prawo"));
+        mm->setValue(2.5);
+        mm->SetFieldName(QStringLiteral("lewy górny"));
+        ok = new TqmvColorButton(bkOK, &d);
+        zastosuj = new TqmvColorButton(QStringLiteral("&Zastosuj"), &d);
+        zastosuj->SetTakesValues(true);
+        for (QWidget* w : {static_cast<QWidget*>(mm), static_cast<QWidget*>(ok), static_cast<QWidget*>(zastosuj)})
+            u->addWidget(w);
+        for (TqmvColorButton* b : {ok, zastosuj})
+            QObject::connect(b, &TqmvCustomColorButton::OnClick, [this, b] { klikniete << b->text(); });
+        QObject::connect(mm, &QDoubleSpinBox::valueChanged, [this](double v) { zmiany << v; });
+        d.show();
+        d.activateWindow();
+    }
+
+    QDialog d;
+    TTypedDoubleSpinBox* mm;
+    TqmvColorButton *ok, *zastosuj;
+    QStringList klikniete;
+    QList<double> zmiany;
+};
+
+}  // namespace
+
+TEST_F(TypedValueEditTest, DecimalSpinBoxRefusesANumberOutOfItsRangeWhicheverComesFirst) {
+    const QString odmowa = QStringLiteral("!W polu „lewy górny” wpisz wartość od -150 do 150.");
+    OknoPrzesuniecia o;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&o.d));
+    EXPECT_EQ(o.mm->text(), QStringLiteral("2,5 mm w prawo"));
+    for (TqmvColorButton* b : {o.ok, o.zastosuj}) {
+        for (Kolejnosc k : WszystkieKolejnosci) {
+            if (k == Kolejnosc::Enter && !b->isDefault()) continue;
+            for (const char* zle : {"200", "-150.5"}) {
+                SCOPED_TRACE(b->text().toStdString() + ", " + NazwaKolejnosci(k) + ", " + zle);
+                // "20" of "200" is in the range: not even that part is taken.
+                EXPECT_TRUE(WpiszIKliknij(o.mm, QString::fromLatin1(zle), b, k, warnings));
+                EXPECT_EQ(warnings.texts(), QStringList{odmowa});
+                EXPECT_EQ(warnings.mostOpen, 1);
+                EXPECT_EQ(o.klikniete, QStringList());
+                EXPECT_EQ(o.zmiany, QList<double>());
+                EXPECT_EQ(o.mm->value(), 2.5);
+                EXPECT_EQ(o.mm->text(), QStringLiteral("2,5 mm w prawo"));
+                EXPECT_TRUE(o.mm->hasFocus());  // back to be mended
+            }
+        }
+    }
+}
+
+TEST_F(TypedValueEditTest, DecimalSpinBoxTakesACommaOrAPointWhenTheTypingEnds) {
+    OknoPrzesuniecia o;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&o.d));
+    double przyZastosuj = 0;
+    QObject::connect(o.zastosuj, &TqmvCustomColorButton::OnClick, [&] { przyZastosuj = o.mm->value(); });
+    const struct {
+        const char* wpisane;
+        double wartosc;
+        const char* pokazane;
+    } przypadki[] = {
+        {"-12.5", -12.5, "-12,5 mm w prawo"},
+        {"3,25", 3.2, "3,2 mm w prawo"},  // a second decimal cannot be typed
+        {"150", 150, "150,0 mm w prawo"},
+        {"7,", 7, "7,0 mm w prawo"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.wpisane);
+        EXPECT_TRUE(WpiszIKliknij(o.mm, QString::fromLatin1(p.wpisane), o.zastosuj, Kolejnosc::Klik, warnings));
+        EXPECT_EQ(przyZastosuj, p.wartosc);
+        EXPECT_EQ(o.mm->text(), QString::fromUtf8(p.pokazane));
+    }
+    EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+    EXPECT_EQ(o.zmiany, (QList<double>{-12.5, 3.2, 150, 7}));
+}
