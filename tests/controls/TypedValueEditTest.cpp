@@ -79,12 +79,13 @@ TEST_F(TypedValueEditTest, RefusedValueStopsOkAndApplyWhicheverComesFirst) {
         }
     }
 
-    // Anuluj is not held back by a refusal.
+    // Anuluj is not held back by a refusal, and its press does not leave the edit: nothing
+    // is told.
     EXPECT_TRUE(WpiszIKliknij(o.dzien, QStringLiteral("45"), o.anuluj, Kolejnosc::Mysz, warnings));
     EXPECT_EQ(o.klikniete, QStringList{QStringLiteral("Anuluj")});
     EXPECT_EQ(o.wynik, int(mrCancel));
-    EXPECT_EQ(o.dzien->AsInteger(), 5);
-    EXPECT_EQ(warnings.texts(), QStringList{odmowa});
+    EXPECT_EQ(o.dzien->TakenValue(), 50000);  // what is typed goes with the window
+    EXPECT_EQ(warnings.count(), 0);
 }
 
 TEST_F(TypedValueEditTest, ValueTheEditTakesGoesWithTheClick) {
@@ -242,6 +243,125 @@ TEST_F(TypedValueEditTest, CurrencyEditTakesItsValueWhenTheTypingEndsAndNamesIts
         EXPECT_EQ(wziete, QList<int64_t>{120});
         EXPECT_EQ(warnings.count(), 0);
         e->SetAsInteger(90);
+    }
+}
+
+namespace {
+
+// A button that closes its window without its values, made as the windows make them.
+const struct {
+    const char* nazwa;
+    TqmvColorButton* (*zrob)(QWidget*);
+} kZamykajace[] = {
+    {"Anuluj", [](QWidget* r) { return new TqmvColorButton(bkCancel, r); }},
+    {"&Anuluj, mrCancel",
+     [](QWidget* r) {
+         auto* b = new TqmvColorButton(QStringLiteral("&Anuluj"), r);
+         b->SetModalResult(mrCancel);
+         b->SetCancel(true);
+         return b;
+     }},
+    {"&Zamknij", [](QWidget* r) { return new TqmvColorButton(bkClose, r); }},
+};
+
+// Each kind of edit holding 5 (of 1 to 31), and the value it has taken.
+const struct {
+    const char* nazwa;
+    QWidget* (*zrob)(QWidget*);
+    double (*wartosc)(QWidget*);
+} kPola[] = {
+    {"TCurrencyEdit",
+     [](QWidget* r) -> QWidget* {
+         auto* e = new TCurrencyEdit(r);
+         e->SetDecimalPlaces(0);
+         e->SetRange(10000, 310000);
+         e->SetAsInteger(5);
+         return e;
+     },
+     [](QWidget* w) { return double(static_cast<TCurrencyEdit*>(w)->TakenValue() / 10000); }},
+    {"TTypedSpinBox",
+     [](QWidget* r) -> QWidget* {
+         auto* e = new TTypedSpinBox(r);
+         e->setRange(1, 31);
+         e->setValue(5);
+         return e;
+     },
+     [](QWidget* w) { return double(static_cast<TTypedSpinBox*>(w)->value()); }},
+    {"TTypedDoubleSpinBox",
+     [](QWidget* r) -> QWidget* {
+         auto* e = new TTypedDoubleSpinBox(r);
+         e->setDecimals(1);
+         e->setRange(1, 31);
+         e->setValue(5);
+         return e;
+     },
+     [](QWidget* w) { return static_cast<TTypedDoubleSpinBox*>(w)->value(); }},
+};
+
+// An edit, the default OK and a button that closes the window.
+struct OknoZamykane {
+    OknoZamykane(QWidget* (*pole)(QWidget*), TqmvColorButton* (*zamykajacy)(QWidget*)) {
+        auto* u = new QHBoxLayout(&d);
+        e = pole(&d);
+        ok = new TqmvColorButton(bkOK, &d);
+        b = zamykajacy(&d);
+        for (QWidget* w : {e, static_cast<QWidget*>(ok), static_cast<QWidget*>(b)}) u->addWidget(w);
+        QObject::connect(ok, &TqmvCustomColorButton::OnClick, [this] { okKlikniete = true; });
+        d.show();
+        d.activateWindow();
+    }
+    void wpisz(const QString& tekst) {
+        e->setFocus(Qt::TabFocusReason);
+        QMetaObject::invokeMethod(e, "selectAll");
+        type(e, tekst);
+    }
+
+    QDialog d;
+    QWidget* e;
+    TqmvColorButton *ok, *b;
+    bool okKlikniete = false;
+};
+
+}  // namespace
+
+// A button that closes its window without its values closes it at the first click of the
+// mouse whatever is typed: its press does not take the focus from the edit, so nothing is
+// refused on the way (the refusal's message would take the release); nothing is told and the
+// edit keeps its value. Reached by Tab, Enter on it is its own click, not OK's.
+TEST_F(TypedValueEditTest, ClosingButtonsCloseAtTheFirstClickWhateverIsTyped) {
+    for (const auto& z : kZamykajace) {
+        for (const auto& p : kPola) {
+            SCOPED_TRACE(std::string(z.nazwa) + ", " + p.nazwa);
+            warnings.clear();
+            {
+                OknoZamykane o(p.zrob, z.zrob);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&o.d));
+                o.wpisz(QStringLiteral("45"));
+                QTest::mousePress(o.b, Qt::LeftButton);
+                QApplication::processEvents();
+                QTest::mouseRelease(o.b, Qt::LeftButton);
+                QApplication::processEvents();
+                EXPECT_FALSE(o.d.isVisible());
+                EXPECT_NE(o.d.result(), int(mrOK));
+                EXPECT_FALSE(o.okKlikniete);
+                EXPECT_EQ(p.wartosc(o.e), 5);
+                EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+            }
+            warnings.clear();
+            {
+                OknoZamykane o(p.zrob, z.zrob);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&o.d));
+                o.wpisz(QStringLiteral("12"));
+                o.b->setFocus(Qt::TabFocusReason);
+                ASSERT_TRUE(o.b->hasFocus());
+                QTest::keyClick(o.b, Qt::Key_Return);
+                QApplication::processEvents();
+                EXPECT_FALSE(o.d.isVisible());
+                EXPECT_NE(o.d.result(), int(mrOK));
+                EXPECT_FALSE(o.okKlikniete);
+                EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+            }
+        }
     }
 }
 
