@@ -14,9 +14,12 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <deque>
+#include <functional>
 
 #include "DrukFixture.h"
+#include "common/KolejnoscKlikniecia.h"
 #include "common/PdfTools.h"
 #include "common/ScenariuszOkien.h"
 #include "controls/QmvClickableLabel.h"
@@ -24,6 +27,7 @@
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvModal.h"
+#include "controls/TypedValueEdit.h"
 #include "documents/FormularzeDoNadruku.h"
 #include "documents/TeDPrinter.h"
 #include "documents/UstawieniaOpcjiFaktur.h"
@@ -148,6 +152,63 @@ TEST_F(OknaDrukuTest, PrinterDialogKeepsCopiesAndOrientationAndFollowsThePrinter
     EXPECT_FALSE(PokazOknoDrukarki(zadanie, "Plan dnia"));
     EXPECT_FALSE(zadanie.Podglad);
     EXPECT_FALSE(PokazOknoDrukarki(zadanie, "Plan dnia"));
+    EXPECT_TRUE(okna.wszystkie());
+}
+
+// The copies are the printer's once the typing ends: a number out of 1 to 999 is refused,
+// not cut to its first digits (1500 gave 150), whichever comes first, by "Wydrukuj" and by
+// "Podgląd..." alike; one message naming the field, the dialog open, the printer's copies as
+// they were. Closed by its close box with such a number typed, the job is cancelled and
+// nothing is told. An allowed number goes to the printer with the click.
+TEST_F(OknaDrukuTest, PrinterDialogRefusesCopiesOutOfTheRangeWhicheverComesFirst) {
+    printer->names = {QStringLiteral("Laser")};
+    printer->setCopies(3);
+    const QString odmowa = QStringLiteral("!W polu „ilość egzemplarzy” wpisz wartość od 1 do 999.");
+    Scenariusz okna;
+    okna.potem([&](QDialog& d) {
+        auto& f = jako<TeQmvPrinterDialog>(d);
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        for (TqmvColorButton* b : {f.bWydrukuj, f.bPodglad}) {
+            for (Kolejnosc k : WszystkieKolejnosci) {
+                if (k == Kolejnosc::Enter && !b->isDefault()) continue;
+                for (const char* zle : {"1500", "0"}) {
+                    SCOPED_TRACE(b->objectName().toStdString() + ", " + NazwaKolejnosci(k) + ", " + zle);
+                    EXPECT_TRUE(WpiszIKliknij(f.ceKopie, QString::fromLatin1(zle), b, k, warnings));
+                    EXPECT_EQ(warnings.texts(), QStringList{odmowa});
+                    EXPECT_EQ(warnings.mostOpen, 1);
+                    EXPECT_TRUE(f.isVisible());
+                    EXPECT_EQ(f.result(), 0);
+                    EXPECT_TRUE(f.ceKopie->hasFocus());
+                    EXPECT_EQ(f.ceKopie->text(), QStringLiteral("3 egz."));
+                    EXPECT_EQ(printer->copies(), 3);
+                }
+            }
+        }
+        zdjecie(f, "printer-dialog-copies-refused.png");
+        warnings.clear();
+        f.ceKopie->setFocus(Qt::TabFocusReason);
+        f.ceKopie->selectAll();
+        for (char c : {'1', '5', '0', '0'}) QTest::keyClick(f.ceKopie, c);
+        EXPECT_EQ(printer->copies(), 3);  // nothing while it is typed
+        f.close();
+        QApplication::processEvents();
+        EXPECT_EQ(warnings.count(), 0);
+        return f.result();
+    });
+    EXPECT_FALSE(PokazOknoDrukarki(zadanie, "Plan dnia"));
+    EXPECT_EQ(printer->copies(), 3);
+    okna.potem([&](QDialog& d) {
+        auto& f = jako<TeQmvPrinterDialog>(d);
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_TRUE(WpiszIKliknij(f.ceKopie, QStringLiteral("12"), f.bPodglad, Kolejnosc::Klik, warnings));
+        return f.result();
+    });
+    EXPECT_TRUE(PokazOknoDrukarki(zadanie, "Plan dnia"));
+    EXPECT_TRUE(zadanie.Podglad);
+    EXPECT_EQ(printer->copies(), 12);
+    EXPECT_EQ(warnings.count(), 0);
     EXPECT_TRUE(okna.wszystkie());
 }
 
