@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -121,6 +122,7 @@ void TqmvCustomColorButton::SetCaption(const QString& caption) {
 }
 void TqmvCustomColorButton::SetDefault(bool on) {
     setDefault(on);
+    followClosing();
     update();
 }
 
@@ -136,11 +138,31 @@ void TqmvCustomColorButton::SetCancel(bool on) {
         delete m_escape;
         m_escape = nullptr;
     }
+    followClosing();
 }
 
-void TqmvCustomColorButton::SetModalResult(int result) { m_modalResult = result; }
+void TqmvCustomColorButton::SetModalResult(int result) {
+    m_modalResult = result;
+    followClosing();
+}
 
 bool TqmvCustomColorButton::TakesValues() const { return m_takesValues || m_modalResult == mrOK; }
+
+void TqmvCustomColorButton::SetTakesValues(bool on) {
+    m_takesValues = on;
+    followClosing();
+}
+
+bool TqmvCustomColorButton::ClosesWindow() const {
+    return !TakesValues() && (m_modalResult == mrCancel || Kind() == bkClose);
+}
+
+void TqmvCustomColorButton::followClosing() {
+    const bool closes = ClosesWindow();
+    if (closes == m_closes) return;
+    m_closes = closes;
+    setFocusPolicy(closes ? Qt::TabFocus : Qt::StrongFocus);
+}
 
 TBitBtnKind TqmvCustomColorButton::Kind() const {
     if (m_kind == bkCustom) return bkCustom;
@@ -151,12 +173,13 @@ TBitBtnKind TqmvCustomColorButton::Kind() const {
 
 void TqmvCustomColorButton::SetKind(TBitBtnKind kind) {
     m_kind = kind;
-    if (kind == bkCustom) return;
+    if (kind == bkCustom) return followClosing();
     const TButtonKindInfo& k = ButtonKindInfo(kind);
     setDefault(k.isDefault);
     SetCancel(k.isCancel);
     setText(QString::fromUtf16(k.caption));
     m_modalResult = k.modalResult;
+    followClosing();
     update();
 }
 
@@ -255,6 +278,14 @@ void TqmvCustomColorButton::focusInEvent(QFocusEvent* e) {
 void TqmvCustomColorButton::focusOutEvent(QFocusEvent* e) {
     QPushButton::focusOutEvent(e);
     update();
+}
+
+void TqmvCustomColorButton::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && ClosesWindow()) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(e);
 }
 
 void TqmvCustomColorButton::clickedSlot() {

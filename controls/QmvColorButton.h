@@ -70,7 +70,12 @@ public:
     // as "Zastosuj"): its click first has the window's edits take their typed values, and a
     // value they refuse stops the click (see TakeTypedValues).
     bool TakesValues() const;
-    void SetTakesValues(bool on) { m_takesValues = on; }
+    void SetTakesValues(bool on);
+    // A button whose click closes its window without taking what was typed there ("Anuluj":
+    // modal result mrCancel; "Zamknij" of its kind). Its mouse press leaves the focus where it
+    // is, so an edit being typed in is not left, nor its value refused, on the way to it; and
+    // Enter on it, reached by Tab, is its own click, not the default button's.
+    bool ClosesWindow() const;
 
     // bkCustom as soon as Default, Cancel or ModalResult no longer match the kind's table.
     TBitBtnKind Kind() const;
@@ -97,6 +102,7 @@ protected:
     void changeEvent(QEvent*) override;
     void focusInEvent(QFocusEvent*) override;
     void focusOutEvent(QFocusEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
     QSize sizeHint() const override;
     // The click action of the kind; derived buttons add theirs after calling it.
     virtual void Click();
@@ -104,6 +110,8 @@ protected:
 private:
     void init();
     void clickedSlot();
+    // The focus policy of a button that closes its window, or of any other.
+    void followClosing();
 
     bool m_singleLine = true;
     bool m_boldWhenDefault = true;
@@ -115,6 +123,7 @@ private:
     bool m_cancel = false;
     int m_modalResult = 0;
     bool m_takesValues = false;
+    bool m_closes = false;
     TBitBtnKind m_kind = bkCustom;
     bool m_hover = false;
     QShortcut* m_escape = nullptr;

@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <cmath>
 #include <utility>
 
 #include "base/QmvWarning.h"
@@ -46,29 +48,105 @@ QString RefusalInField(const QString& field, const QString& why) {
     return QStringLiteral("W polu „") + field + QStringLiteral("” ") + reszta;
 }
 
-// ---- TTypedSpinBox
+// ---- TTypedSpin
 
-TTypedSpinBox::TTypedSpinBox(QWidget* parent) : QSpinBox(parent) {
+template <class Box>
+TTypedSpin<Box>::TTypedSpin(QWidget* parent) : Box(parent) {
     // The value stays as it was until the typing ends.
-    setKeyboardTracking(false);
-    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_typing = true; });
+    this->setKeyboardTracking(false);
+    this->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    QObject::connect(this->lineEdit(), &QLineEdit::textEdited, this, [this] { m_typing = true; });
 }
 
-QString TTypedSpinBox::number(const QString& text) const {
+template <class Box>
+QString TTypedSpin<Box>::number(const QString& text) const {
     QString t = text;
-    if (!prefix().isEmpty() && t.startsWith(prefix())) t.remove(0, prefix().size());
-    if (!suffix().isEmpty() && t.endsWith(suffix())) t.chop(suffix().size());
+    if (!this->prefix().isEmpty() && t.startsWith(this->prefix())) t.remove(0, this->prefix().size());
+    if (!this->suffix().isEmpty() && t.endsWith(this->suffix())) t.chop(this->suffix().size());
     return t.trimmed();
 }
+
+template <class Box>
+QString TTypedSpin<Box>::rangeRefusal(const QString& min, const QString& max) const {
+    return RefusalInField(m_field, QStringLiteral("Wpisz wartość od %1 do %2.").arg(min, max));
+}
+
+template <class Box>
+bool TTypedSpin<Box>::TakeValue() {
+    // What leaving the box refused is told by its own message: whatever waits for the value
+    // stops there.
+    if (m_refusalPending) return false;
+    if (!std::exchange(m_typing, false)) return true;
+    const QString why = Refusal(this->text());
+    if (why.isEmpty()) {
+        this->interpretText();
+        return true;
+    }
+    this->setValue(this->value());  // the text of the value before the typing
+    ShowWarning(QLatin1Char('!') + why);
+    return false;
+}
+
+template <class Box>
+void TTypedSpin<Box>::stepBy(int steps) {
+    if (m_typing && !TakeValue()) return;
+    Box::stepBy(steps);
+}
+
+template <class Box>
+void TTypedSpin<Box>::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !TakeValue()) {
+        e->accept();
+        return;
+    }
+    Box::keyPressEvent(e);
+}
+
+template <class Box>
+void TTypedSpin<Box>::focusOutEvent(QFocusEvent* e) {
+    if (!m_typing) {
+        Box::focusOutEvent(e);
+        return;
+    }
+    // Another window or a menu took the focus for a while: the typing goes on afterwards.
+    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) {
+        QCoreApplication::sendEvent(this->lineEdit(), e);
+        QWidget::focusOutEvent(e);
+        return;
+    }
+    m_typing = false;
+    const QString why = Refusal(this->text());
+    if (!why.isEmpty()) this->setValue(this->value());
+    Box::focusOutEvent(e);
+    if (why.isEmpty()) return;
+    // Told once the focus has settled, then the box takes the focus back to be mended.
+    m_refusalPending = true;
+    QPointer<TTypedSpin> self(this);
+    QTimer::singleShot(0, this, [self, why] {
+        struct Told {
+            QPointer<TTypedSpin> box;
+            ~Told() {
+                if (box) box->m_refusalPending = false;
+            }
+        } told{self};
+        ShowWarning(QLatin1Char('!') + why);
+        if (!self || !self->isVisible()) return;
+        self->setFocus(Qt::OtherFocusReason);
+        self->selectAll();
+    });
+}
+
+template class TTypedSpin<QSpinBox>;
+template class TTypedSpin<QDoubleSpinBox>;
+
+// ---- TTypedSpinBox
 
 QString TTypedSpinBox::Refusal(const QString& text) const {
     bool ok = false;
     const int v = number(text).toInt(&ok);
     if (ok && v >= minimum() && v <= maximum()) return {};
     const auto liczba = [](int n) { return FormatFloat(u",0", n); };
-    return RefusalInField(m_field,
-                          QStringLiteral("Wpisz wartość od %1 do %2.").arg(liczba(minimum()), liczba(maximum())));
+    return rangeRefusal(liczba(minimum()), liczba(maximum()));
 }
 
 QValidator::State TTypedSpinBox::validate(QString& input, int&) const {
@@ -84,63 +162,67 @@ QValidator::State TTypedSpinBox::validate(QString& input, int&) const {
 
 int TTypedSpinBox::valueFromText(const QString& text) const { return number(text).toInt(); }
 
-bool TTypedSpinBox::TakeValue() {
-    // What leaving the box refused is told by its own message: whatever waits for the value
-    // stops there.
-    if (m_refusalPending) return false;
-    if (!std::exchange(m_typing, false)) return true;
-    const QString why = Refusal(text());
-    if (why.isEmpty()) {
-        interpretText();
-        return true;
-    }
-    setValue(value());  // the text of the value before the typing
-    ShowWarning(QLatin1Char('!') + why);
-    return false;
+// ---- TTypedDoubleSpinBox
+
+namespace {
+
+// A typed number with a decimal comma ("-12,5", "3,", ",5"); false when it is none.
+bool liczbaDziesietna(const QString& text, double& value) {
+    QString t = text;
+    t.replace(u',', u'.');
+    if (t.endsWith(u'.')) t.chop(1);
+    if (t.isEmpty() || t == u"-") return false;
+    bool ok = false;
+    value = QLocale::c().toDouble(t, &ok);
+    return ok;
 }
 
-void TTypedSpinBox::stepBy(int steps) {
-    if (m_typing && !TakeValue()) return;
-    QSpinBox::stepBy(steps);
+}  // namespace
+
+TTypedDoubleSpinBox::TTypedDoubleSpinBox(QWidget* parent) : TTypedSpin<QDoubleSpinBox>(parent) {}
+
+QString TTypedDoubleSpinBox::Refusal(const QString& text) const {
+    double v = 0;
+    if (liczbaDziesietna(number(text), v)) {
+        // The value as the box keeps it: rounded to its places.
+        const double skala = std::pow(10.0, decimals());
+        v = std::round(v * skala) / skala;
+        if (v >= minimum() && v <= maximum()) return {};
+    }
+    const QString format = QStringLiteral(",0.") + QString(decimals(), u'#');
+    return rangeRefusal(FormatFloat(format, minimum()), FormatFloat(format, maximum()));
 }
 
-void TTypedSpinBox::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !TakeValue()) {
-        e->accept();
-        return;
+QValidator::State TTypedDoubleSpinBox::validate(QString& input, int&) const {
+    // A point becomes a comma, where the prefix and the suffix do not take it.
+    const qsizetype od = prefix().size(), koniec = input.size() - suffix().size();
+    for (qsizetype i = od; i < koniec; ++i)
+        if (input[i] == u'.') input[i] = u',';
+    const QString n = number(input);
+    qsizetype i = minimum() < 0 && n.startsWith(u'-') ? 1 : 0;
+    qsizetype cyfr = 0, miejsc = 0;
+    bool przecinek = false;
+    for (; i < n.size(); ++i) {
+        const QChar c = n[i];
+        if (c.isDigit() && c.unicode() < 128) {
+            ++(przecinek ? miejsc : cyfr);
+        } else if (c == u',' && !przecinek && decimals() > 0) {
+            przecinek = true;
+        } else {
+            return QValidator::Invalid;
+        }
     }
-    QSpinBox::keyPressEvent(e);
+    if (cyfr > 9 || miejsc > decimals()) return QValidator::Invalid;
+    // A number out of the range stays on view, to be refused when the typing ends.
+    return Refusal(input).isEmpty() ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
-void TTypedSpinBox::focusOutEvent(QFocusEvent* e) {
-    if (!m_typing) {
-        QSpinBox::focusOutEvent(e);
-        return;
-    }
-    // Another window or a menu took the focus for a while: the typing goes on afterwards.
-    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) {
-        QCoreApplication::sendEvent(lineEdit(), e);
-        QWidget::focusOutEvent(e);
-        return;
-    }
-    m_typing = false;
-    const QString why = Refusal(text());
-    if (!why.isEmpty()) setValue(value());
-    QSpinBox::focusOutEvent(e);
-    if (why.isEmpty()) return;
-    // Told once the focus has settled, then the box takes the focus back to be mended.
-    m_refusalPending = true;
-    QPointer<TTypedSpinBox> self(this);
-    QTimer::singleShot(0, this, [self, why] {
-        struct Told {
-            QPointer<TTypedSpinBox> box;
-            ~Told() {
-                if (box) box->m_refusalPending = false;
-            }
-        } told{self};
-        ShowWarning(QLatin1Char('!') + why);
-        if (!self || !self->isVisible()) return;
-        self->setFocus(Qt::OtherFocusReason);
-        self->selectAll();
-    });
+double TTypedDoubleSpinBox::valueFromText(const QString& text) const {
+    double v = 0;
+    return liczbaDziesietna(number(text), v) ? v : 0;
+}
+
+QString TTypedDoubleSpinBox::textFromValue(double value) const {
+    if (value == 0) value = 0;  // no "-0,0"
+    return FormatFloat(QStringLiteral("0.") + QString(decimals(), u'0'), value);
 }

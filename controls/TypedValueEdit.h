@@ -4,9 +4,12 @@
 // "Zastosuj") is clicked first. A refusal made on leaving the edit is told a moment later;
 // until it has been told and closed, the edit holds such a button back too, whichever came
 // first, the leaving or the click.
+#include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QString>
 
+class QFocusEvent;
+class QKeyEvent;
 class QWidget;
 
 class ITypedValueEdit {
@@ -31,33 +34,63 @@ void TakeTypedValuesAtClose(QWidget* widget);
 // wpisz wartość od 1 do 31."; the refusal alone for an edit without a name.
 QString RefusalInField(const QString& field, const QString& why);
 
-// A whole number with the spin box's prefix and suffix ("co 14 dni"). Any number can be
-// typed; the value changes only when the typing ends, and a number out of the range is not
-// taken: the box tells why (naming its field) and shows the value it had before.
-class TTypedSpinBox : public QSpinBox, public ITypedValueEdit {
-    Q_OBJECT
+// The rules of a typed spin box (QSpinBox or QDoubleSpinBox): any number can be typed with
+// its prefix and suffix; the value changes only when the typing ends, and a number the box
+// refuses is not taken: the box tells why (naming its field) and shows the value it had before.
+template <class Box>
+class TTypedSpin : public Box, public ITypedValueEdit {
 public:
-    explicit TTypedSpinBox(QWidget* parent = nullptr);
+    explicit TTypedSpin(QWidget* parent = nullptr);
 
     // The field named in a refusal.
     void SetFieldName(const QString& name) { m_field = name; }
     QString FieldName() const { return m_field; }
     // Why a typed text cannot be taken ("" when it can).
-    QString Refusal(const QString& text) const;
+    virtual QString Refusal(const QString& text) const = 0;
     bool TakeValue() override;
+
+protected:
+    void stepBy(int steps) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    // The number of a text, without the prefix and the suffix.
+    QString number(const QString& text) const;
+    // "Wpisz wartość od min do max." naming the field.
+    QString rangeRefusal(const QString& min, const QString& max) const;
+
+private:
+    QString m_field;
+    bool m_typing = false;
+    bool m_refusalPending = false;  // refused on leaving the box, not yet told and closed
+};
+
+extern template class TTypedSpin<QSpinBox>;
+extern template class TTypedSpin<QDoubleSpinBox>;
+
+// A whole number ("co 14 dni"); a number out of the range is refused.
+class TTypedSpinBox : public TTypedSpin<QSpinBox> {
+    Q_OBJECT
+public:
+    explicit TTypedSpinBox(QWidget* parent = nullptr) : TTypedSpin<QSpinBox>(parent) {}
+
+    QString Refusal(const QString& text) const override;
 
 protected:
     QValidator::State validate(QString& input, int& pos) const override;
     int valueFromText(const QString& text) const override;
-    void stepBy(int steps) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
+};
 
-private:
-    // The number of a text, without the prefix and the suffix.
-    QString number(const QString& text) const;
+// A number with decimals ("2,5 mm w prawo"), typed with a decimal comma (a point becomes a
+// comma) and at most decimals() places; a number out of the range is refused.
+class TTypedDoubleSpinBox : public TTypedSpin<QDoubleSpinBox> {
+    Q_OBJECT
+public:
+    explicit TTypedDoubleSpinBox(QWidget* parent = nullptr);
 
-    QString m_field;
-    bool m_typing = false;
-    bool m_refusalPending = false;  // refused on leaving the box, not yet told and closed
+    QString Refusal(const QString& text) const override;
+
+protected:
+    QValidator::State validate(QString& input, int& pos) const override;
+    double valueFromText(const QString& text) const override;
+    QString textFromValue(double value) const override;
 };

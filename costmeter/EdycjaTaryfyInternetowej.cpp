@@ -50,8 +50,8 @@ TCurrencyEdit* liczba(QWidget* rodzic, const QString& nazwa, const QString& form
         e->SetDisplayFormat(format);
     }
     e->SetTimeOfDay(format == kGodzina);
-    // Prices and fees are never negative.
-    e->SetNotNegative(format == kCena || format == kKwota);
+    // Prices, fees, package minutes and unit lengths are never negative.
+    e->SetNotNegative(format == kCena || format == kKwota || format == kMinuty || format == kSekundy);
     e->SetDecimalPlaces(miejsc);
     e->setGeometry(x, y, w, kWysokosc);
     return e;

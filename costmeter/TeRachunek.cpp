@@ -133,11 +133,6 @@ TeRachunek::TeRachunek(TDialupItem* Item, std::shared_ptr<ras::IRasBackend> back
     // Enter in an edit applies, as the click does.
     bZastosuj->SetDefault(true);
     bAnuluj = Nazwany(new TqmvColorButton(bkCancel, tlo), "bAnuluj");
-    // Its mouse press leaves the focus in the edit being typed in: what is typed goes with the
-    // window instead of being refused on the way to the button.
-    bAnuluj->setFocusPolicy(Qt::TabFocus);
-    // Reached by Tab, Enter there cancels (not the default button's apply).
-    bAnuluj->setAutoDefault(true);
     for (TqmvColorButton* b : {bZastosuj, bAnuluj}) {
         b->SetColor(kHouseGreen);
         b->setMinimumSize(86, 27);

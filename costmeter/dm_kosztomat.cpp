@@ -76,7 +76,7 @@ void otworz(const OpisListy& l) {
         *l.lista = CreateFromFile<tQmvList>(l.rodzaj, *l.sciezka);
     } catch (const std::exception& e) {
         l.lista->reset();
-        ShowWarning(*l.sciezka + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        ShowInformation(*l.sciezka + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -139,15 +139,16 @@ void ZapiszWszystko() {
     for (const OpisListy& l : kListy) {
         tQmvList* lista = l.lista->get();
         if (!lista) continue;
-        bool zapisana = false;
+        bool zapisana = false, powiedziane = false;
         try {
             zapisana = lista->SaveToFile(*l.sciezka, true);
         } catch (const std::exception& e) {
-            ShowWarning(QString::fromUtf8(e.what()));
+            ShowInformation(*l.sciezka + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            powiedziane = true;
         }
-        // A file that could not be written was told by the list itself; a save the user
-        // declined needs no word.
-        if (!zapisana && !lista->WriteFailureTold() && !lista->SaveDeclined())
+        // A file that could not be written was told by the list itself or above; a save the
+        // user declined needs no word.
+        if (!zapisana && !powiedziane && !lista->WriteFailureTold() && !lista->SaveDeclined())
             ShowWarning(QString::fromUtf16(l.bladZapisu));
     }
 }

@@ -37,9 +37,10 @@ TeOpcjeFaktur::TeOpcjeFaktur(QWidget* parent) : TeOknoOpcji("TEOPCJEFAKTUR", QSt
     cbNazwaSWW->setInsertPolicy(QComboBox::NoInsert);
     cbNazwaSWW->addItems({QStringLiteral("SWW/PKWiU"), QStringLiteral("SWW"), QStringLiteral("PKWiU"), QStringLiteral("KOB")});
     cbFakturaBezNapisuOryginalKopia = pole("cbFakturaBezNapisuOryginalKopia", QStringLiteral("bez napisu oryginał/kopia"), r);
-    ceFakturaIleKopii = NazwanaKontrolka(new QSpinBox(r), "ceFakturaIleKopii");
+    ceFakturaIleKopii = NazwanaKontrolka(new TTypedSpinBox(r), "ceFakturaIleKopii");
     ceFakturaIleKopii->setRange(0, 8);
     ceFakturaIleKopii->setPrefix(QStringLiteral("ilość kopii faktury: "));
+    ceFakturaIleKopii->SetFieldName(QStringLiteral("Numeracja faktur – ilość kopii faktury"));
     s->addWidget(new QLabel(QStringLiteral("Format numeru faktury:"), r), 0, 0);
     s->addWidget(cbFakturaFormatNumeru, 0, 1);
     s->addWidget(new QLabel(QStringLiteral("Przykładowy numer faktury:"), r), 1, 0);

@@ -5,7 +5,6 @@
 
 class QComboBox;
 class QPlainTextEdit;
-class QSpinBox;
 class TqmvHtmlCheckBox;
 
 namespace dokumenty {
@@ -18,8 +17,8 @@ public:
     void FormShow();
 
     QComboBox *cbFakturaFormatNumeru, *cbNazwaSWW;
-    QSpinBox *ceNumerFaktury, *ceFakturaIleKopii, *ceGornyMargines, *ceLewyMargines, *cePrawyMargines,
-        *ceDolnyMargines;
+    QSpinBox* ceNumerFaktury;
+    TTypedSpinBox *ceFakturaIleKopii, *ceGornyMargines, *ceLewyMargines, *cePrawyMargines, *ceDolnyMargines;
     TqmvHtmlCheckBox *cbFakturaBezNapisuOryginalKopia, *cbFakturaDziurkiDziurkacza, *cbFakturaKopiaDoOdeslania,
         *cbPouczenia, *cbPlatnoscNaDole, *cbPodpisNaRachunku, *cbPytajONazwiskoOdbiorcy,
         *cbNieDrukujPlatnosciGotowkowejNatychmiast, *cbNaFakturzeWszystkieDostepneDane, *cbKopiaPIerwsza,

@@ -1,9 +1,7 @@
 #include "documents/UstawieniaOpcjiPrzelewow.h"
 
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QTabWidget>
 #include <array>
 #include <cmath>
@@ -24,15 +22,22 @@ namespace {
 
 const QString TekstUjemne = QStringLiteral("Wpisz wartość ujemną, jeśli w przeciwnym kierunku (w lewo/w górę)");
 
-QDoubleSpinBox* Przesuniecie(const QString& nazwa, bool x, QWidget* r) {
-    auto* e = new QDoubleSpinBox(r);
+// A shift edit; a refusal names the part ("4 pełne odcinki – lewy górny") and the way.
+TTypedDoubleSpinBox* Przesuniecie(const QString& nazwa, bool x, const QString& czesc, QWidget* r) {
+    auto* e = new TTypedDoubleSpinBox(r);
     e->setObjectName(nazwa);
     e->setRange(-150, 150);
-    e->setLocale(QLocale(QLocale::Polish, QLocale::Poland));  // a decimal comma
     e->setDecimals(1);
     e->setSingleStep(0.5);
-    e->setSuffix(x ? QStringLiteral(" mm w prawo") : QStringLiteral(" mm w dół"));
+    const QString kierunek = x ? QStringLiteral("w prawo") : QStringLiteral("w dół");
+    e->setSuffix(QStringLiteral(" mm ") + kierunek);
+    e->SetFieldName(czesc + QStringLiteral(", ") + kierunek);
     return e;
+}
+
+QString BezDwukropka(QString opis) {
+    if (opis.endsWith(u':')) opis.chop(1);
+    return opis;
 }
 
 // A sub-page of shifts: a row of x and y edits for each caption.
@@ -55,11 +60,12 @@ TeOpcjePrzelewow::EdycjePrzesuniec CzteryOdcinki(QTabWidget* pc, const QString& 
     QGridLayout* s = StronaPrzesuniec(pc, caption);
     QWidget* r = s->parentWidget();
     TeOpcjePrzelewow::EdycjePrzesuniec e{};
-    QDoubleSpinBox** pola[4][2] = {{&e.LGx, &e.LGy}, {&e.LDx, &e.LDy}, {&e.PGx, &e.PGy}, {&e.PDx, &e.PDy}};
+    TTypedDoubleSpinBox** pola[4][2] = {{&e.LGx, &e.LGy}, {&e.LDx, &e.LDy}, {&e.PGx, &e.PGy}, {&e.PDx, &e.PDy}};
     const char* czesci[4] = {"LG", "LD", "PG", "PD"};
     for (int i = 0; i < 4; ++i) {
-        *pola[i][0] = Przesuniecie(prefiks + QLatin1String(czesci[i]) + u'x', true, r);
-        *pola[i][1] = Przesuniecie(prefiks + QLatin1String(czesci[i]) + u'y', false, r);
+        const QString czesc = caption + QStringLiteral(" – ") + BezDwukropka(opisy[size_t(i)]);
+        *pola[i][0] = Przesuniecie(prefiks + QLatin1String(czesci[i]) + u'x', true, czesc, r);
+        *pola[i][1] = Przesuniecie(prefiks + QLatin1String(czesci[i]) + u'y', false, czesc, r);
         s->addWidget(new QLabel(opisy[size_t(i)], r), i, 0);
         s->addWidget(*pola[i][0], i, 1);
         s->addWidget(*pola[i][1], i, 2);
@@ -74,13 +80,13 @@ double PrzesuniecieNaMm(int dziesiate) { return dziesiate / 10.0; }
 int PrzesuniecieZMm(double mm) { return int(std::nearbyint(mm * 10)); }
 
 void TeOpcjePrzelewow::EdycjePrzesuniec::Pokaz(const TPrzesuniecia& p) const {
-    for (auto [e, t] : std::initializer_list<std::pair<QDoubleSpinBox*, int>>{{LGx, p.LG.x}, {LGy, p.LG.y}, {LDx, p.LD.x}, {LDy, p.LD.y}, {PGx, p.PG.x},
+    for (auto [e, t] : std::initializer_list<std::pair<TTypedDoubleSpinBox*, int>>{{LGx, p.LG.x}, {LGy, p.LG.y}, {LDx, p.LD.x}, {LDy, p.LD.y}, {PGx, p.PG.x},
                         {PGy, p.PG.y}, {PDx, p.PD.x}, {PDy, p.PD.y}})
         e->setValue(PrzesuniecieNaMm(t));
 }
 
 void TeOpcjePrzelewow::EdycjePrzesuniec::Zapisz(TPrzesuniecia& p) const {
-    for (auto [e, t] : std::initializer_list<std::pair<QDoubleSpinBox*, int*>>{{LGx, &p.LG.x}, {LGy, &p.LG.y}, {LDx, &p.LD.x}, {LDy, &p.LD.y}, {PGx, &p.PG.x},
+    for (auto [e, t] : std::initializer_list<std::pair<TTypedDoubleSpinBox*, int*>>{{LGx, &p.LG.x}, {LGy, &p.LG.y}, {LDx, &p.LD.x}, {LDy, &p.LD.y}, {PGx, &p.PG.x},
                         {PGy, &p.PG.y}, {PDx, &p.PD.x}, {PDy, &p.PD.y}})
         *t = PrzesuniecieZMm(e->value());
 }
@@ -135,8 +141,9 @@ TeOpcjePrzelewow::TeOpcjePrzelewow(QWidget* parent)
             QStringLiteral("Przesunięcie odcinków na formularzach samokopiujących drukowanych na składance:"), pr);
         l->setWordWrap(true);
         p->addWidget(l, 0, 0, 1, 3);
-        przesSkladankaX = Przesuniecie(QStringLiteral("przesSkladankaX"), true, pr);
-        przesSkladankaY = Przesuniecie(QStringLiteral("przesSkladankaY"), false, pr);
+        const QString czesc = QStringLiteral("samokopiujące");
+        przesSkladankaX = Przesuniecie(QStringLiteral("przesSkladankaX"), true, czesc, pr);
+        przesSkladankaY = Przesuniecie(QStringLiteral("przesSkladankaY"), false, czesc, pr);
         p->addWidget(przesSkladankaX, 1, 1);
         p->addWidget(przesSkladankaY, 1, 2);
         Ujemne(p, 2);
@@ -144,10 +151,11 @@ TeOpcjePrzelewow::TeOpcjePrzelewow(QWidget* parent)
     {
         QGridLayout* p = StronaPrzesuniec(podstrony, QStringLiteral("ZUS"));
         QWidget* pr = p->parentWidget();
-        przesZUS_PGx = Przesuniecie(QStringLiteral("przesZUS_PGx"), true, pr);
-        przesZUS_PGy = Przesuniecie(QStringLiteral("przesZUS_PGy"), false, pr);
-        przesZUS_PDx = Przesuniecie(QStringLiteral("przesZUS_PDx"), true, pr);
-        przesZUS_PDy = Przesuniecie(QStringLiteral("przesZUS_PDy"), false, pr);
+        const QString gorny = QStringLiteral("ZUS – górny"), dolny = QStringLiteral("ZUS – dolny");
+        przesZUS_PGx = Przesuniecie(QStringLiteral("przesZUS_PGx"), true, gorny, pr);
+        przesZUS_PGy = Przesuniecie(QStringLiteral("przesZUS_PGy"), false, gorny, pr);
+        przesZUS_PDx = Przesuniecie(QStringLiteral("przesZUS_PDx"), true, dolny, pr);
+        przesZUS_PDy = Przesuniecie(QStringLiteral("przesZUS_PDy"), false, dolny, pr);
         p->addWidget(new QLabel(QStringLiteral("górny:"), pr), 0, 0);
         p->addWidget(przesZUS_PGx, 0, 1);
         p->addWidget(przesZUS_PGy, 0, 2);

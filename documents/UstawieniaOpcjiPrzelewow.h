@@ -4,7 +4,6 @@
 #include "documents/dprinter_okna.h"
 #include "documents/dprinter_opcje.h"
 
-class QDoubleSpinBox;
 class TqmvHtmlCheckBox;
 
 namespace dokumenty {
@@ -24,7 +23,7 @@ public:
 
     // The x and y edits of the four parts of a landscape form.
     struct EdycjePrzesuniec {
-        QDoubleSpinBox *LGx, *LGy, *LDx, *LDy, *PGx, *PGy, *PDx, *PDy;
+        TTypedDoubleSpinBox *LGx, *LGy, *LDx, *LDy, *PGx, *PGy, *PDx, *PDy;
         void Pokaz(const TPrzesuniecia& p) const;
         void Zapisz(TPrzesuniecia& p) const;
     };
@@ -33,7 +32,8 @@ public:
     TqmvHtmlCheckBox *cbZusLogo, *cbEliksir, *cbCzerwoneMaszynowo, *cbWielkieLitery, *cbDopasujKratki,
         *cbCZerwoneZGwiazdkami, *cbDrukujNIPwNazwie, *cbDrukujX, *cbDRukujZnaczniki, *cbDrukujPolaNaSile;
     EdycjePrzesuniec przesPN, przes, przesPOD;
-    QDoubleSpinBox *przesSkladankaX, *przesSkladankaY, *przesZUS_PGx, *przesZUS_PDx, *przesZUS_PGy, *przesZUS_PDy;
+    TTypedDoubleSpinBox *przesSkladankaX, *przesSkladankaY, *przesZUS_PGx, *przesZUS_PDx, *przesZUS_PGy,
+        *przesZUS_PDy;
     PoleCzcionki fontCzerwone, fontCzerwoneOpis;
 
 protected:

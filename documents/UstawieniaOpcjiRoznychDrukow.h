@@ -27,7 +27,8 @@ public:
 
     TqmvHtmlCheckBox *cbKPw3egzemplarzach, *cbDziurkiDziurkacza;
     QComboBox* cbFormatNumeru;
-    QSpinBox *ceNumer, *ceGornyMargines, *ceLewyMargines, *cePrawyMargines, *ceDolnyMargines;
+    QSpinBox* ceNumer;
+    TTypedSpinBox *ceGornyMargines, *ceLewyMargines, *cePrawyMargines, *ceDolnyMargines;
     TqmvHTMListbox* lbPomoc;
     PoleCzcionki fontNaglowek, fontTresc, fontOpisy, fontKoperta, fontOkienko;
 

@@ -10,7 +10,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -150,9 +149,13 @@ PoleCzcionki TeOknoOpcji::Czcionka(QGridLayout* siatka, int wiersz, const QStrin
     p.nazwa->addItems(ZainstalowaneCzcionki());
     p.nazwa->setEditable(edytowalna);
     p.nazwa->setMinimumWidth(200);
-    p.rozmiar = NazwanaKontrolka(new QSpinBox(rodzic), nazwaRozmiaru);
+    p.rozmiar = NazwanaKontrolka(new TTypedSpinBox(rodzic), nazwaRozmiaru);
     p.rozmiar->setRange(od, doRozmiaru);
     p.rozmiar->setSuffix(QStringLiteral(" pt"));
+    QString pole = opis;
+    if (pole.endsWith(u':')) pole.chop(1);
+    p.rozmiar->SetFieldName(pc->tabText(pc->indexOf(rodzic)) + QStringLiteral(" – ") + pole +
+                            QStringLiteral(" – rozmiar"));
     siatka->addWidget(new QLabel(opis, rodzic), wiersz, 0);
     siatka->addWidget(p.nazwa, wiersz, 1);
     siatka->addWidget(p.rozmiar, wiersz, 2);
@@ -164,10 +167,11 @@ TeOknoOpcji::StronaMarginesow TeOknoOpcji::DodajStroneMarginesow(const QString& 
     QGridLayout* s = Strona(QStringLiteral("Marginesy"));
     QWidget* r = s->parentWidget();
     auto margines = [r](const char* nazwa, const QString& prefix) {
-        auto* e = NazwanaKontrolka(new QSpinBox(r), nazwa);
+        auto* e = NazwanaKontrolka(new TTypedSpinBox(r), nazwa);
         e->setRange(0, 200);
         e->setPrefix(prefix + u' ');
         e->setSuffix(QStringLiteral(" mm"));
+        e->SetFieldName(QStringLiteral("Marginesy – ") + prefix);
         return e;
     };
     StronaMarginesow m{s,

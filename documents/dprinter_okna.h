@@ -7,11 +7,11 @@
 #include <QStringList>
 #include <functional>
 
+#include "controls/TypedValueEdit.h"
 #include "documents/dprinter.h"
 
 class QComboBox;
 class QGridLayout;
-class QSpinBox;
 class QTabWidget;
 class QWidget;
 class TqmvColorButton;
@@ -44,7 +44,7 @@ void WysrodkujNaEkranie(QWidget* okno);
 // A face combo and its size edit.
 struct PoleCzcionki {
     QComboBox* nazwa = nullptr;
-    QSpinBox* rozmiar = nullptr;
+    TTypedSpinBox* rozmiar = nullptr;
     // Face as text (a face that is not installed stays) and size.
     void Pokaz(const TCzcionka& c) const;
     void Zapisz(TCzcionka& c) const;
@@ -65,14 +65,16 @@ protected:
     // A page of the page control with a grid on it.
     QGridLayout* Strona(const QString& caption, QTabWidget* kontrolka = nullptr);
     // A face combo (the installed fonts; editable when the face is taken as text) and its
-    // size edit, with their label, on a row of the grid.
+    // size edit, with their label, on a row of the grid of a page; a refused size names the
+    // page and the label.
     PoleCzcionki Czcionka(QGridLayout* siatka, int wiersz, const QString& opis, const char* nazwa,
                           const char* nazwaRozmiaru, int od, int doRozmiaru, bool edytowalna = true);
     // The page "Marginesy": its caption above the four margin edits (0 to 200, shown as
-    // "od góry 25 mm"...) set around a sheet, then the punch-hole box; row 5 and on are free.
+    // "od góry 25 mm"..., a refusal naming "Marginesy – od góry") set around a sheet, then the
+    // punch-hole box; row 5 and on are free.
     struct StronaMarginesow {
         QGridLayout* siatka;
-        QSpinBox *gorny, *lewy, *prawy, *dolny;
+        TTypedSpinBox *gorny, *lewy, *prawy, *dolny;
         TqmvHtmlCheckBox* dziurki;
     };
     StronaMarginesow DodajStroneMarginesow(const QString& opis, const char* nazwaDziurek, const QString& tekstDziurek);

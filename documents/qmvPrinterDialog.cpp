@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -19,6 +18,7 @@
 #include "controls/QmvColorButton.h"
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvModal.h"
+#include "controls/TypedValueEdit.h"
 #include "documents/dprinter.h"
 #include "documents/dprinter_okna.h"
 #include "documents/ustawieniadrukowania.h"
@@ -80,9 +80,11 @@ TeQmvPrinterDialog::TeQmvPrinterDialog(ZadanieDruku& zadanie, const QString& tit
     cbDrukarka->SetEditHeight(18);
     cbDrukarka->setMinimumWidth(260);
     Label3 = NazwanaKontrolka(new QLabel(QStringLiteral("ilość egzemplarzy:"), this), "Label3");
-    ceKopie = NazwanaKontrolka(new QSpinBox(this), "ceKopie");
+    // The printer takes the copies when the typing ends; a number out of the range is refused.
+    ceKopie = NazwanaKontrolka(new TTypedSpinBox(this), "ceKopie");
     ceKopie->setRange(1, 999);
     ceKopie->setSuffix(QStringLiteral(" egz."));
+    ceKopie->SetFieldName(QStringLiteral("ilość egzemplarzy"));
     lbCanPrintInColor = NazwanaKontrolka(new QLabel(this), "lbCanPrintInColor");
     rbPionowo = NazwanaKontrolka(new QRadioButton(QStringLiteral("pionowo"), this), "rbPionowo");
     rbPionowo->setIcon(ObrazekKartki(false));
@@ -91,11 +93,13 @@ TeQmvPrinterDialog::TeQmvPrinterDialog(ZadanieDruku& zadanie, const QString& tit
     for (QRadioButton* r : {rbPionowo, rbPoziomo}) r->setIconSize(QSize(32, 32));
     qmvColorButton1 = Przycisk("qmvColorButton1", QStringLiteral("Ustawienia drukowania... >"), this);
     bopcje = Przycisk("bopcje", QStringLiteral("Opcje drukarki..."), this);
+    bopcje->SetTakesValues(true);
     bWydrukuj = Przycisk("bWydrukuj", QStringLiteral("&Wydrukuj"), this);
     bWydrukuj->SetModalResult(mrOK);
     bWydrukuj->SetDefault(true);
     bPodglad = Przycisk("bPodglad", QStringLiteral("&Podgląd..."), this);
     bPodglad->SetModalResult(mrPodglad);
+    bPodglad->SetTakesValues(true);
     bAnuluj = Przycisk("bAnuluj", QStringLiteral("&Anuluj"), this);
     bAnuluj->SetModalResult(mrCancel);
     bAnuluj->SetCancel(true);

@@ -8,7 +8,7 @@
 
 class QLabel;
 class QRadioButton;
-class QSpinBox;
+class TTypedSpinBox;
 class TqmvColorButton;
 class TqmvHTMLComboBox;
 
@@ -38,7 +38,7 @@ public:
 
     QLabel *Label1, *lbNazwaWydruku, *Label2, *Label3, *lbCanPrintInColor;
     TqmvHTMLComboBox* cbDrukarka;
-    QSpinBox* ceKopie;
+    TTypedSpinBox* ceKopie;
     QRadioButton *rbPionowo, *rbPoziomo;
     TqmvColorButton *qmvColorButton1, *bopcje, *bWydrukuj, *bPodglad, *bAnuluj;
 

@@ -121,7 +121,7 @@ bool DuzaKopiaZapasowa(const QString& nazwa, const QString& plik, bool pytaj, bo
     cab.CABFile = sciezka;
     loguj(QStringLiteral("Diruri: ") + sciezka);
     if (QFileInfo::exists(sciezka)) {
-        if (komunikaty) ShowWarning(QStringLiteral("Nie mogę wykonać kopii - plik istnieje.") + CRLF + sciezka);
+        if (komunikaty) ShowInformation(QStringLiteral("Nie mogę wykonać kopii - plik istnieje.") + CRLF + sciezka);
         return false;
     }
 
@@ -318,7 +318,9 @@ bool OdtworzZKopii(const QString& kabina) {
     }
     if (!WriteRegString(HKCU, kKluczOdtwarzania, cel, oczekujacy)) {
         qmvfs::removeFile(oczekujacy);
-        ShowWarning(QStringLiteral("Nie udało się odtworzyć danych z kopii zapasowej!") + CRLF + kabina);
+        ShowInformation(QStringLiteral("Nie udało się odtworzyć danych z kopii zapasowej!") + CRLF + kabina + CRLF +
+                        QStringLiteral("Nie mogłem zapisać w ustawieniach programu, który plik odtworzyć przy "
+                                       "następnym uruchomieniu."));
         return false;
     }
     ShowInformation(QStringLiteral("Plik danych zostanie odtworzony z kopii zapasowej przy następnym uruchomieniu "

@@ -150,6 +150,9 @@ TeAutoAktualizacja::TeAutoAktualizacja(const QString& NazwaAplikacji, QWidget* p
     m_frame->Next()->SetDefault(true);
     m_frame->Next()->SetTakesValues(true);
     bZamknij = new QPushButton(QStringLiteral("Z&amknij"), this);
+    // Its mouse press leaves the focus in the field being typed in: the wizard closes at the
+    // first click, a refused port told as it closes.
+    bZamknij->setFocusPolicy(Qt::TabFocus);
     m_frame->Buttons()->insertWidget(1, bZamknij);
     connect(bZamknij, &QPushButton::clicked, this, [this] { reject(); });
 

@@ -79,12 +79,13 @@ TEST_F(TypedValueEditTest, RefusedValueStopsOkAndApplyWhicheverComesFirst) {
         }
     }
 
-    // Anuluj is not held back by a refusal.
+    // Anuluj is not held back by a refusal, and its press does not leave the edit: nothing
+    // is told.
     EXPECT_TRUE(WpiszIKliknij(o.dzien, QStringLiteral("45"), o.anuluj, Kolejnosc::Mysz, warnings));
     EXPECT_EQ(o.klikniete, QStringList{QStringLiteral("Anuluj")});
     EXPECT_EQ(o.wynik, int(mrCancel));
-    EXPECT_EQ(o.dzien->AsInteger(), 5);
-    EXPECT_EQ(warnings.texts(), QStringList{odmowa});
+    EXPECT_EQ(o.dzien->TakenValue(), 50000);  // what is typed goes with the window
+    EXPECT_EQ(warnings.count(), 0);
 }
 
 TEST_F(TypedValueEditTest, ValueTheEditTakesGoesWithTheClick) {
@@ -243,4 +244,206 @@ TEST_F(TypedValueEditTest, CurrencyEditTakesItsValueWhenTheTypingEndsAndNamesIts
         EXPECT_EQ(warnings.count(), 0);
         e->SetAsInteger(90);
     }
+}
+
+namespace {
+
+// A button that closes its window without its values, made as the windows make them.
+const struct {
+    const char* nazwa;
+    TqmvColorButton* (*zrob)(QWidget*);
+} kZamykajace[] = {
+    {"Anuluj", [](QWidget* r) { return new TqmvColorButton(bkCancel, r); }},
+    {"&Anuluj, mrCancel",
+     [](QWidget* r) {
+         auto* b = new TqmvColorButton(QStringLiteral("&Anuluj"), r);
+         b->SetModalResult(mrCancel);
+         b->SetCancel(true);
+         return b;
+     }},
+    {"&Zamknij", [](QWidget* r) { return new TqmvColorButton(bkClose, r); }},
+};
+
+// Each kind of edit holding 5 (of 1 to 31), and the value it has taken.
+const struct {
+    const char* nazwa;
+    QWidget* (*zrob)(QWidget*);
+    double (*wartosc)(QWidget*);
+} kPola[] = {
+    {"TCurrencyEdit",
+     [](QWidget* r) -> QWidget* {
+         auto* e = new TCurrencyEdit(r);
+         e->SetDecimalPlaces(0);
+         e->SetRange(10000, 310000);
+         e->SetAsInteger(5);
+         return e;
+     },
+     [](QWidget* w) { return double(static_cast<TCurrencyEdit*>(w)->TakenValue() / 10000); }},
+    {"TTypedSpinBox",
+     [](QWidget* r) -> QWidget* {
+         auto* e = new TTypedSpinBox(r);
+         e->setRange(1, 31);
+         e->setValue(5);
+         return e;
+     },
+     [](QWidget* w) { return double(static_cast<TTypedSpinBox*>(w)->value()); }},
+    {"TTypedDoubleSpinBox",
+     [](QWidget* r) -> QWidget* {
+         auto* e = new TTypedDoubleSpinBox(r);
+         e->setDecimals(1);
+         e->setRange(1, 31);
+         e->setValue(5);
+         return e;
+     },
+     [](QWidget* w) { return static_cast<TTypedDoubleSpinBox*>(w)->value(); }},
+};
+
+// An edit, the default OK and a button that closes the window.
+struct OknoZamykane {
+    OknoZamykane(QWidget* (*pole)(QWidget*), TqmvColorButton* (*zamykajacy)(QWidget*)) {
+        auto* u = new QHBoxLayout(&d);
+        e = pole(&d);
+        ok = new TqmvColorButton(bkOK, &d);
+        b = zamykajacy(&d);
+        for (QWidget* w : {e, static_cast<QWidget*>(ok), static_cast<QWidget*>(b)}) u->addWidget(w);
+        QObject::connect(ok, &TqmvCustomColorButton::OnClick, [this] { okKlikniete = true; });
+        d.show();
+        d.activateWindow();
+    }
+    void wpisz(const QString& tekst) {
+        e->setFocus(Qt::TabFocusReason);
+        QMetaObject::invokeMethod(e, "selectAll");
+        type(e, tekst);
+    }
+
+    QDialog d;
+    QWidget* e;
+    TqmvColorButton *ok, *b;
+    bool okKlikniete = false;
+};
+
+}  // namespace
+
+// A button that closes its window without its values closes it at the first click of the
+// mouse whatever is typed: its press does not take the focus from the edit, so nothing is
+// refused on the way (the refusal's message would take the release); nothing is told and the
+// edit keeps its value. Reached by Tab, Enter on it is its own click, not OK's.
+TEST_F(TypedValueEditTest, ClosingButtonsCloseAtTheFirstClickWhateverIsTyped) {
+    for (const auto& z : kZamykajace) {
+        for (const auto& p : kPola) {
+            SCOPED_TRACE(std::string(z.nazwa) + ", " + p.nazwa);
+            warnings.clear();
+            {
+                OknoZamykane o(p.zrob, z.zrob);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&o.d));
+                o.wpisz(QStringLiteral("45"));
+                QTest::mousePress(o.b, Qt::LeftButton);
+                QApplication::processEvents();
+                QTest::mouseRelease(o.b, Qt::LeftButton);
+                QApplication::processEvents();
+                EXPECT_FALSE(o.d.isVisible());
+                EXPECT_NE(o.d.result(), int(mrOK));
+                EXPECT_FALSE(o.okKlikniete);
+                EXPECT_EQ(p.wartosc(o.e), 5);
+                EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+            }
+            warnings.clear();
+            {
+                OknoZamykane o(p.zrob, z.zrob);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&o.d));
+                o.wpisz(QStringLiteral("12"));
+                o.b->setFocus(Qt::TabFocusReason);
+                ASSERT_TRUE(o.b->hasFocus());
+                QTest::keyClick(o.b, Qt::Key_Return);
+                QApplication::processEvents();
+                EXPECT_FALSE(o.d.isVisible());
+                EXPECT_NE(o.d.result(), int(mrOK));
+                EXPECT_FALSE(o.okKlikniete);
+                EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+            }
+        }
+    }
+}
+
+namespace {
+
+// A shift in millimetres, one decimal, both ways from 0.
+struct OknoPrzesuniecia {
+    OknoPrzesuniecia() {
+        auto* u = new QHBoxLayout(&d);
+        mm = new TTypedDoubleSpinBox(&d);
+        mm->setRange(-150, 150);
+        mm->setDecimals(1);
+        mm->setSingleStep(0.5);
+        mm->setSuffix(QStringLiteral(" mm w prawo"));
+        mm->setValue(2.5);
+        mm->SetFieldName(QStringLiteral("lewy górny"));
+        ok = new TqmvColorButton(bkOK, &d);
+        zastosuj = new TqmvColorButton(QStringLiteral("&Zastosuj"), &d);
+        zastosuj->SetTakesValues(true);
+        for (QWidget* w : {static_cast<QWidget*>(mm), static_cast<QWidget*>(ok), static_cast<QWidget*>(zastosuj)})
+            u->addWidget(w);
+        for (TqmvColorButton* b : {ok, zastosuj})
+            QObject::connect(b, &TqmvCustomColorButton::OnClick, [this, b] { klikniete << b->text(); });
+        QObject::connect(mm, &QDoubleSpinBox::valueChanged, [this](double v) { zmiany << v; });
+        d.show();
+        d.activateWindow();
+    }
+
+    QDialog d;
+    TTypedDoubleSpinBox* mm;
+    TqmvColorButton *ok, *zastosuj;
+    QStringList klikniete;
+    QList<double> zmiany;
+};
+
+}  // namespace
+
+TEST_F(TypedValueEditTest, DecimalSpinBoxRefusesANumberOutOfItsRangeWhicheverComesFirst) {
+    const QString odmowa = QStringLiteral("!W polu „lewy górny” wpisz wartość od -150 do 150.");
+    OknoPrzesuniecia o;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&o.d));
+    EXPECT_EQ(o.mm->text(), QStringLiteral("2,5 mm w prawo"));
+    for (TqmvColorButton* b : {o.ok, o.zastosuj}) {
+        for (Kolejnosc k : WszystkieKolejnosci) {
+            if (k == Kolejnosc::Enter && !b->isDefault()) continue;
+            for (const char* zle : {"200", "-150.5"}) {
+                SCOPED_TRACE(b->text().toStdString() + ", " + NazwaKolejnosci(k) + ", " + zle);
+                // "20" of "200" is in the range: not even that part is taken.
+                EXPECT_TRUE(WpiszIKliknij(o.mm, QString::fromLatin1(zle), b, k, warnings));
+                EXPECT_EQ(warnings.texts(), QStringList{odmowa});
+                EXPECT_EQ(warnings.mostOpen, 1);
+                EXPECT_EQ(o.klikniete, QStringList());
+                EXPECT_EQ(o.zmiany, QList<double>());
+                EXPECT_EQ(o.mm->value(), 2.5);
+                EXPECT_EQ(o.mm->text(), QStringLiteral("2,5 mm w prawo"));
+                EXPECT_TRUE(o.mm->hasFocus());  // back to be mended
+            }
+        }
+    }
+}
+
+TEST_F(TypedValueEditTest, DecimalSpinBoxTakesACommaOrAPointWhenTheTypingEnds) {
+    OknoPrzesuniecia o;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&o.d));
+    double przyZastosuj = 0;
+    QObject::connect(o.zastosuj, &TqmvCustomColorButton::OnClick, [&] { przyZastosuj = o.mm->value(); });
+    const struct {
+        const char* wpisane;
+        double wartosc;
+        const char* pokazane;
+    } przypadki[] = {
+        {"-12.5", -12.5, "-12,5 mm w prawo"},
+        {"3,25", 3.2, "3,2 mm w prawo"},  // a second decimal cannot be typed
+        {"150", 150, "150,0 mm w prawo"},
+        {"7,", 7, "7,0 mm w prawo"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.wpisane);
+        EXPECT_TRUE(WpiszIKliknij(o.mm, QString::fromLatin1(p.wpisane), o.zastosuj, Kolejnosc::Klik, warnings));
+        EXPECT_EQ(przyZastosuj, p.wartosc);
+        EXPECT_EQ(o.mm->text(), QString::fromUtf8(p.pokazane));
+    }
+    EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+    EXPECT_EQ(o.zmiany, (QList<double>{-12.5, 3.2, 150, 7}));
 }

@@ -599,6 +599,110 @@ TEST_F(OknaKosztomierzaTest, PhoneBillCancelClosesAtOnceWhateverIsTyped) {
     EXPECT_TRUE(magazyn() == ustawienia);
 }
 
+// "Anuluj" of each window with a typed-value edit closes it at the first click of the mouse
+// (its press, the events between, its release) whatever is typed; reached by Tab, Enter on it
+// closes it too (not the OK of the default button, with an allowed value typed). Nothing is
+// told, nothing written: the entry, the tariff, the files and the settings store as they were.
+// The tariff list closes by "Zamknij" the same way.
+TEST_F(OknaKosztomierzaTest, AnulujClosesEachWindowAtTheFirstClickWhateverIsTyped) {
+    TTaryfaInternetowa* t = pakietowa();
+    TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("Pakietowa"));
+    dom->SetDzienRozliczenia(5);
+    dom->SetTenRachImpulsow(41);
+    ZapiszWszystko();
+    const auto magazyn = [&] {
+        return QStringList{QString::fromLatin1(readFile(env->registryFile()).toHex()),
+                           QString::fromLatin1(readFile(env->registryFile() + QStringLiteral("-wal")).toHex())};
+    };
+    const auto bajtyTaryfy = [t] {
+        tQmvStream s;
+        t->Store(s);
+        return s.Bytes();
+    };
+    const auto pliki = stanPlikow(env->dataDir());
+    const QStringList ustawienia = magazyn();
+    const QByteArray taryfa = bajtyTaryfy();
+    const TFormularzRachunku rachunek = FormularzRachunku(*dom);
+    using Pole = std::pair<QWidget*, TqmvColorButton*>;
+    const struct {
+        const char* nazwa;
+        std::function<bool()> pokaz;
+        std::function<Pole(QDialog&)> poleIPrzycisk;
+        const char *zle, *dobre;
+    } okna[] = {
+        {"link-parameters", [&] { return PokazParametryLacza(dom, 0, sim); },
+         [](QDialog& d) {
+             auto& f = jako<TeParametryLacza>(d);
+             return Pole{f.ceDzienRozliczenia, f.bAnuluj};
+         },
+         "45", "12"},
+        {"tariff-editor, hour", [&] { return EdytujTaryfe(t); },
+         [](QDialog& d) {
+             auto& f = jako<TeEdycjaTaryfyInternetowej>(d);
+             return Pole{f.ceOd[PonPtDzien], f.bAnuluj};
+         },
+         "2575", "700"},
+        {"tariff-editor, price", [&] { return EdytujTaryfe(t); },
+         [](QDialog& d) {
+             auto& f = jako<TeEdycjaTaryfyInternetowej>(d);
+             return Pole{f.ceCena[PonPtWieczor], f.bAnuluj};
+         },
+         "-5", "7"},
+        {"phone-bill", [&] { return PokazRachunek(dom, sim); },
+         [](QDialog& d) {
+             auto& f = jako<TeRachunek>(d);
+             return Pole{f.ceTenRachImpulsow, f.bAnuluj};
+         },
+         "-3", "50"},
+        {"tariff-list", [&] {
+             PokazTaryfy(nullptr);
+             return false;
+         },
+         [](QDialog& d) {
+             auto& f = jako<TeTaryfyInternetowe>(d);
+             return Pole{f.ceGodzina, f.bZamknij};
+         },
+         "2599", "900"},
+    };
+    for (const auto& o : okna) {
+        for (const bool mysz : {true, false}) {
+            SCOPED_TRACE(std::string(o.nazwa) + (mysz ? ", mysz" : ", Tab i Enter"));
+            warnings.clear();
+            Scenariusz s;
+            s.potem([&](QDialog& d) {
+                d.activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+                auto [pole, anuluj] = o.poleIPrzycisk(d);
+                pole->setFocus(Qt::TabFocusReason);
+                QMetaObject::invokeMethod(pole, "selectAll");
+                for (QChar c : QString::fromLatin1(mysz ? o.zle : o.dobre)) QTest::keyClick(pole, c.toLatin1());
+                if (mysz) {
+                    QTest::mousePress(anuluj, Qt::LeftButton);
+                    QApplication::processEvents();
+                    QTest::mouseRelease(anuluj, Qt::LeftButton);
+                } else {
+                    anuluj->setFocus(Qt::TabFocusReason);
+                    QTest::keyClick(anuluj, Qt::Key_Return);
+                }
+                QApplication::processEvents();
+                EXPECT_FALSE(d.isVisible());
+                return d.result();
+            });
+            EXPECT_FALSE(o.pokaz());
+            EXPECT_TRUE(s.wszystkie());
+            QApplication::processEvents();
+            EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+            EXPECT_EQ(dom->DzienRozliczenia(), 5);
+            EXPECT_EQ(FormularzRachunku(*dom), rachunek);
+            EXPECT_TRUE(bajtyTaryfy() == taryfa);
+            // The tariff list saves the lists as it closes, whatever happened in it.
+            if (QByteArray(o.nazwa) == "tariff-list") continue;
+            EXPECT_TRUE(stanPlikow(env->dataDir()) == pliki);
+            EXPECT_TRUE(magazyn() == ustawienia);
+        }
+    }
+}
+
 TEST_F(OknaKosztomierzaTest, ReportsWindowGroupsDeletesAndKeepsItsChoices) {
     raport(Chwila(2024, 3, 15, 8, 0), 12000);
     raport(Chwila(2024, 3, 14, 20, 0), 6000, QStringLiteral("Praca"));

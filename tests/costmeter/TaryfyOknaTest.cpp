@@ -192,13 +192,13 @@ TEST_F(TaryfyOknaTest, EditorRefusesTakenNameAndNegativeUnitAndKeepsWhatWasTyped
         EXPECT_EQ(f.result(), 0);
         EXPECT_EQ(f.eNazwa->text(), QStringLiteral("NOCNA"));
         EXPECT_EQ(f.ceCena[PonPtDzien]->Value(), 2500);
-        // A negative unit.
+        // A negative unit: refused by its edit, which goes back to the unit before.
         zastap(f.eNazwa, QStringLiteral("Dzienna"));
         zastap(f.ceCoSekund[SobNiedzDzien], QStringLiteral("-5"));
         f.bOK->click();
         ++proby;
         EXPECT_TRUE(f.isVisible());
-        EXPECT_EQ(f.ceCoSekund[SobNiedzDzien]->Value(), -50000);
+        EXPECT_EQ(f.ceCoSekund[SobNiedzDzien]->Value(), 0);
         // Mended.
         zastap(f.ceCoSekund[SobNiedzDzien], QStringLiteral("60"));
         f.bOK->click();
@@ -208,8 +208,9 @@ TEST_F(TaryfyOknaTest, EditorRefusesTakenNameAndNegativeUnitAndKeepsWhatWasTyped
     TTaryfaInternetowa* nowa = NowaTaryfa();
     ASSERT_TRUE(nowa);
     EXPECT_EQ(proby, 3);
-    EXPECT_EQ(warnings.texts(), QStringList({kNazwaTaryfyNieUnikalna, kUjemnaDlugoscImpulsu}));
-    for (const WarningRequest& r : warnings.shown) EXPECT_TRUE(r.information);  // told, not asked: OK alone
+    EXPECT_EQ(warnings.texts(),
+              QStringList({kNazwaTaryfyNieUnikalna, QStringLiteral("!Wpisz wartość nie mniejszą od zera.")}));
+    EXPECT_TRUE(warnings.shown[0].information);  // told, not asked: OK alone
     EXPECT_EQ(nowa->Nazwa(), QStringLiteral("Dzienna"));
     EXPECT_EQ(nowa->CoSekund(SobNiedzDzien), 600000);
     EXPECT_TRUE(nowa->StrefaWlaczona(PonPtDzien));
@@ -305,6 +306,60 @@ TEST_F(TaryfyOknaTest, EditorRefusesANegativePriceOrFeeWhicheverComesFirst) {
     }
     EXPECT_EQ(t->RyczaltStandardowyCena(), 100);
     EXPECT_EQ(t->RyczaltSpecjalnyCena(), 0);
+    EXPECT_FALSE(readFile(SciezkaTaryf) == plik);
+}
+
+// The package minutes and the unit length of every zone refuse a value below zero as the
+// prices do, whichever comes first; one message, the editor open, the tariff and its file as
+// they were. 0 and more are taken.
+TEST_F(TaryfyOknaTest, EditorRefusesNegativePackageMinutesAndUnitLengthsWhicheverComesFirst) {
+    TTaryfaInternetowa* t = dodajTaryfe(QStringLiteral("Wzorcowa"));
+    t->SetRyczaltStandardowy(true);
+    t->SetRyczaltStandardowyMinut(600);
+    t->SetRyczaltSpecjalny(true);
+    t->SetRyczaltSpecjalnyMinut(120);
+    ZapiszWszystko();
+    const QByteArray plik = readFile(SciezkaTaryf);
+    const QByteArray przed = bajty(*t);
+    const QString odmowa = QStringLiteral("!Wpisz wartość nie mniejszą od zera.");
+    Scenariusz s([&](QDialog& d) {
+        auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
+        aktywuj(f);
+        const std::vector<TCurrencyEdit*> pola = {f.ceRyczaltStandardowyMinut, f.ceRyczaltSpecjalnyMinut,
+                                                  f.ceCoSekund[PonPtDzien], f.ceCoSekund[PonPtWieczor],
+                                                  f.ceCoSekund[SobNiedzDzien]};
+        for (TCurrencyEdit* pole : pola) {
+            SCOPED_TRACE(pole->objectName().toStdString());
+            EXPECT_TRUE(pole->isVisible());
+            const int64_t wartosc = pole->Value();
+            for (Kolejnosc k : WszystkieKolejnosci) {
+                SCOPED_TRACE(NazwaKolejnosci(k));
+                EXPECT_TRUE(WpiszIKliknij(pole, QStringLiteral("-30"), f.bOK, k, warnings));
+                EXPECT_EQ(warnings.texts(), QStringList{odmowa});
+                EXPECT_EQ(warnings.mostOpen, 1);
+                EXPECT_TRUE(f.isVisible());
+                EXPECT_EQ(f.result(), 0);
+                EXPECT_TRUE(pole->hasFocus());
+                EXPECT_EQ(pole->Value(), wartosc);
+                EXPECT_TRUE(bajty(*t) == przed);
+                EXPECT_TRUE(readFile(SciezkaTaryf) == plik);
+            }
+        }
+        warnings.clear();
+        for (auto [pole, tekst] : {std::pair{f.ceRyczaltStandardowyMinut, "0"}, {f.ceRyczaltSpecjalnyMinut, "90"},
+                                   {f.ceCoSekund[PonPtWieczor], "0"}, {f.ceCoSekund[SobNiedzDzien], "12,5"}}) {
+            pole->setFocus(Qt::TabFocusReason);
+            zastap(pole, QString::fromLatin1(tekst));
+        }
+        f.bOK->click();
+        return f.result();
+    });
+    EXPECT_TRUE(EdytujTaryfe(t));
+    EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+    EXPECT_EQ(t->RyczaltStandardowyMinut(), 0);
+    EXPECT_EQ(t->RyczaltSpecjalnyMinut(), 90);
+    EXPECT_EQ(t->CoSekund(PonPtWieczor), 0);
+    EXPECT_EQ(t->CoSekund(SobNiedzDzien), 125000);
     EXPECT_FALSE(readFile(SciezkaTaryf) == plik);
 }
 

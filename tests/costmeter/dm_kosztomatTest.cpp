@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <utility>
 #include <QWidget>
 
 #include "TaryfyFixture.h"
@@ -305,6 +306,46 @@ TEST_F(DaneKosztomierzaTest, FailedSavesAreToldInOrderAndStopNothing) {
     warnings.clear();
     ZapiszWszystko();
     EXPECT_EQ(warnings.count(), 0);
+}
+
+// An error that leaves the reading or the saving of a list (here raised while a question of
+// the list is open) is told with OK alone, naming the file; it costs only that list. A save
+// is told once, not followed by the unit's own word of failure.
+TEST_F(DaneKosztomierzaTest, AnErrorLeavingTheReadOrTheSaveOfAListIsToldWithOkAlone) {
+    const QString blad = QStringLiteral("Okno pytania się nie otworzyło.\r\nBrak pamięci.");
+    bool rzucone = false;
+    const auto rzucPierwszy = [&](const WarningRequest&) {
+        if (!std::exchange(rzucone, true)) throw QmvError(blad);
+    };
+
+    // A file that was there and is gone is asked about as the program starts.
+    qunsetenv("QMV_DATA_DIR");
+    const QString dane = env->home() + QStringLiteral("/.local/share/QMV/");
+    InicjujDaneKosztomierza();
+    ZamknijDaneKosztomierza();
+    ASSERT_TRUE(QFile::remove(dane + QStringLiteral("Taryfy Internetowe.dat")));
+    warnings.clear();
+    warnings.whileOpen = rzucPierwszy;
+    InicjujDaneKosztomierza();
+    warnings.whileOpen = nullptr;
+    ASSERT_EQ(warnings.count(), 2) << warnings.texts().join(u'|').toStdString();
+    EXPECT_EQ(warnings.texts()[1], dane + QStringLiteral("Taryfy Internetowe.dat: ") + blad);
+    EXPECT_TRUE(warnings.shown[1].information);
+    EXPECT_FALSE(ListaTaryf);
+    EXPECT_TRUE(ListaDialup);
+
+    // A folder gone before a save: its question.
+    ListaKontPocztowych->Add(new TKontoPocztowe);
+    SciezkaKontPocztowych = dane + QStringLiteral("brak/Konta pocztowe.dat");
+    rzucone = false;
+    warnings.clear();
+    warnings.whileOpen = rzucPierwszy;
+    ZapiszWszystko();
+    warnings.whileOpen = nullptr;
+    ASSERT_EQ(warnings.count(), 2) << warnings.texts().join(u'|').toStdString();
+    EXPECT_EQ(warnings.texts()[1], SciezkaKontPocztowych + QStringLiteral(": ") + blad);
+    EXPECT_TRUE(warnings.shown[1].information);
+    EXPECT_TRUE(bledyZapisu().isEmpty());
 }
 
 // A read-only data folder: one message for the whole session, whatever the number of saves,

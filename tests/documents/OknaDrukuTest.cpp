@@ -14,9 +14,12 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <deque>
+#include <functional>
 
 #include "DrukFixture.h"
+#include "common/KolejnoscKlikniecia.h"
 #include "common/PdfTools.h"
 #include "common/ScenariuszOkien.h"
 #include "controls/QmvClickableLabel.h"
@@ -24,6 +27,7 @@
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvModal.h"
+#include "controls/TypedValueEdit.h"
 #include "documents/FormularzeDoNadruku.h"
 #include "documents/TeDPrinter.h"
 #include "documents/UstawieniaOpcjiFaktur.h"
@@ -148,6 +152,63 @@ TEST_F(OknaDrukuTest, PrinterDialogKeepsCopiesAndOrientationAndFollowsThePrinter
     EXPECT_FALSE(PokazOknoDrukarki(zadanie, "Plan dnia"));
     EXPECT_FALSE(zadanie.Podglad);
     EXPECT_FALSE(PokazOknoDrukarki(zadanie, "Plan dnia"));
+    EXPECT_TRUE(okna.wszystkie());
+}
+
+// The copies are the printer's once the typing ends: a number out of 1 to 999 is refused,
+// not cut to its first digits (1500 gave 150), whichever comes first, by "Wydrukuj" and by
+// "Podgląd..." alike; one message naming the field, the dialog open, the printer's copies as
+// they were. Closed by its close box with such a number typed, the job is cancelled and
+// nothing is told. An allowed number goes to the printer with the click.
+TEST_F(OknaDrukuTest, PrinterDialogRefusesCopiesOutOfTheRangeWhicheverComesFirst) {
+    printer->names = {QStringLiteral("Laser")};
+    printer->setCopies(3);
+    const QString odmowa = QStringLiteral("!W polu „ilość egzemplarzy” wpisz wartość od 1 do 999.");
+    Scenariusz okna;
+    okna.potem([&](QDialog& d) {
+        auto& f = jako<TeQmvPrinterDialog>(d);
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        for (TqmvColorButton* b : {f.bWydrukuj, f.bPodglad}) {
+            for (Kolejnosc k : WszystkieKolejnosci) {
+                if (k == Kolejnosc::Enter && !b->isDefault()) continue;
+                for (const char* zle : {"1500", "0"}) {
+                    SCOPED_TRACE(b->objectName().toStdString() + ", " + NazwaKolejnosci(k) + ", " + zle);
+                    EXPECT_TRUE(WpiszIKliknij(f.ceKopie, QString::fromLatin1(zle), b, k, warnings));
+                    EXPECT_EQ(warnings.texts(), QStringList{odmowa});
+                    EXPECT_EQ(warnings.mostOpen, 1);
+                    EXPECT_TRUE(f.isVisible());
+                    EXPECT_EQ(f.result(), 0);
+                    EXPECT_TRUE(f.ceKopie->hasFocus());
+                    EXPECT_EQ(f.ceKopie->text(), QStringLiteral("3 egz."));
+                    EXPECT_EQ(printer->copies(), 3);
+                }
+            }
+        }
+        zdjecie(f, "printer-dialog-copies-refused.png");
+        warnings.clear();
+        f.ceKopie->setFocus(Qt::TabFocusReason);
+        f.ceKopie->selectAll();
+        for (char c : {'1', '5', '0', '0'}) QTest::keyClick(f.ceKopie, c);
+        EXPECT_EQ(printer->copies(), 3);  // nothing while it is typed
+        f.close();
+        QApplication::processEvents();
+        EXPECT_EQ(warnings.count(), 0);
+        return f.result();
+    });
+    EXPECT_FALSE(PokazOknoDrukarki(zadanie, "Plan dnia"));
+    EXPECT_EQ(printer->copies(), 3);
+    okna.potem([&](QDialog& d) {
+        auto& f = jako<TeQmvPrinterDialog>(d);
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_TRUE(WpiszIKliknij(f.ceKopie, QStringLiteral("12"), f.bPodglad, Kolejnosc::Klik, warnings));
+        return f.result();
+    });
+    EXPECT_TRUE(PokazOknoDrukarki(zadanie, "Plan dnia"));
+    EXPECT_TRUE(zadanie.Podglad);
+    EXPECT_EQ(printer->copies(), 12);
+    EXPECT_EQ(warnings.count(), 0);
     EXPECT_TRUE(okna.wszystkie());
 }
 
@@ -530,6 +591,218 @@ TEST_F(OknaDrukuTest, TransferOptionsShowShiftsInMillimetresAndPrintTheTestPage)
     EXPECT_EQ(o.Czerwonelinie, TColor(0x8080FF));
     EXPECT_EQ(ReadSettingInt("-Druki", "Przesuniecie.PG.x", 0), -25);
     EXPECT_EQ(ReadSettingInt("-Druki", "PrzesunieciePN.LG.x", 0), 15);
+}
+
+namespace {
+
+// The settings store as bytes: its file and its log.
+QByteArray magazyn(const TempHome& env) {
+    QFile baza(env.registryFile()), log(env.registryFile() + QStringLiteral("-wal"));
+    QByteArray b;
+    if (baza.open(QIODevice::ReadOnly)) b += baza.readAll();
+    b += '|';
+    if (log.open(QIODevice::ReadOnly)) b += log.readAll();
+    return b;
+}
+
+// The option windows' numbers: each window, how it is shown, and its edits with a number
+// they refuse (and the refusal), an allowed one and where it is kept once taken.
+struct PoleOpcji {
+    QAbstractSpinBox* (*pole)(QDialog&);
+    const char *zle, *odmowa, *dobre;
+    std::function<double()> zapisane;
+};
+struct OknoOpcji {
+    const char* nazwa;
+    bool (*pokaz)();
+    std::vector<PoleOpcji> pola;
+};
+
+std::vector<OknoOpcji> OknaOpcji() {
+    return {
+        {"print-options",
+         &PokazOpcjeDruku,
+         {{[](QDialog& d) -> QAbstractSpinBox* { return jako<TeOpcjeDruku>(d).ceGornyMargines; }, "250",
+           "!W polu „Marginesy – od góry” wpisz wartość od 0 do 200.", "40",
+           [] { return double(OpcjeDruku().GornyMargines); }},
+          {[](QDialog& d) -> QAbstractSpinBox* { return jako<TeOpcjeDruku>(d).fontOkienko.rozmiar; }, "80",
+           "!W polu „Koperty – w okienku adresowym: (oraz nadawca na kopercie) – rozmiar” wpisz wartość od 8 do 16.",
+           "9", [] { return double(OpcjeDruku().OkienkoFont.Rozmiar); }}}},
+        {"invoice-options",
+         &PokazOpcjeFaktur,
+         {{[](QDialog& d) -> QAbstractSpinBox* { return jako<TeOpcjeFaktur>(d).ceFakturaIleKopii; }, "12",
+           "!W polu „Numeracja faktur – ilość kopii faktury” wpisz wartość od 0 do 8.", "4",
+           [] { return double(OpcjeFaktur().IleKopii); }},
+          {[](QDialog& d) -> QAbstractSpinBox* { return jako<TeOpcjeFaktur>(d).ceDolnyMargines; }, "999",
+           "!W polu „Marginesy – od dołu” wpisz wartość od 0 do 200.", "33",
+           [] { return double(OpcjeFaktur().DolnyMargines); }},
+          {[](QDialog& d) -> QAbstractSpinBox* { return jako<TeOpcjeFaktur>(d).fontNaglowek.rozmiar; }, "4",
+           "!W polu „Czcionki – Nagłówek i numer faktury – rozmiar” wpisz wartość od 10 do 36.", "24",
+           [] { return double(OpcjeFaktur().TitleFont.Rozmiar); }}}},
+        {"transfer-options",
+         &PokazOpcjePrzelewow,
+         {{[](QDialog& d) -> QAbstractSpinBox* { return jako<TeOpcjePrzelewow>(d).przes.PGx; }, "200",
+           "!W polu „4 pełne odcinki – prawy górny, w prawo” wpisz wartość od -150 do 150.", "-2.5",
+           [] { return double(OpcjeDruku().Przesuniecie.PG.x); }},
+          {[](QDialog& d) -> QAbstractSpinBox* { return jako<TeOpcjePrzelewow>(d).przesSkladankaY; }, "-151",
+           "!W polu „samokopiujące, w dół” wpisz wartość od -150 do 150.", "12,5",
+           [] { return double(OpcjeDruku().PrzesuniecieSkladanka.y); }}}},
+    };
+}
+
+// The edit's page made the current one (of the window's page control and of the one inside).
+void pokazStrone(QWidget* pole) {
+    for (QWidget* w = pole; w; w = w->parentWidget())
+        if (auto* pc = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            if (pc->indexOf(w) >= 0) pc->setCurrentWidget(w);
+}
+
+}  // namespace
+
+// Each number of the print option windows refuses what is out of its range whichever comes
+// first (Enter, "Ustaw opcje!" from the edit, the mouse, a click while the refusal is open):
+// one message naming the field, the window open, the edit back to its number, the options and
+// the settings store as they were; the close box with such a number typed cancels, telling
+// nothing. An allowed number is stored with "Ustaw opcje!".
+TEST_F(OknaDrukuTest, OptionWindowsRefuseANumberOutOfItsRangeWhicheverComesFirst) {
+    ReadSettingInt(QStringLiteral("-Druki"), QStringLiteral("GornyMargines"), 0);  // the store open
+    for (const OknoOpcji& o : OknaOpcji()) {
+        SCOPED_TRACE(o.nazwa);
+        const QByteArray ustawienia = magazyn(*env);
+        const TOpcjeDruku druki = OpcjeDruku();
+        const TOpcjeFaktur faktury = OpcjeFaktur();
+        Scenariusz okna;
+        okna.potem([&](QDialog& d) {
+            auto& f = dynamic_cast<TeOknoOpcji&>(d);
+            f.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+            for (const PoleOpcji& p : o.pola) {
+                QAbstractSpinBox* pole = p.pole(f);
+                SCOPED_TRACE(pole->objectName().toStdString());
+                pokazStrone(pole);
+                EXPECT_TRUE(pole->isVisible());
+                const QString pokazane = pole->text();
+                for (Kolejnosc k : WszystkieKolejnosci) {
+                    SCOPED_TRACE(NazwaKolejnosci(k));
+                    EXPECT_TRUE(WpiszIKliknij(pole, QString::fromLatin1(p.zle), f.bOK, k, warnings));
+                    EXPECT_EQ(warnings.texts(), QStringList{QString::fromUtf8(p.odmowa)});
+                    EXPECT_EQ(warnings.mostOpen, 1);
+                    EXPECT_TRUE(f.isVisible());
+                    EXPECT_EQ(f.result(), 0);
+                    EXPECT_TRUE(pole->hasFocus());
+                    EXPECT_EQ(pole->text(), pokazane);
+                    EXPECT_EQ(OpcjeDruku(), druki);
+                    EXPECT_EQ(OpcjeFaktur(), faktury);
+                    EXPECT_TRUE(magazyn(*env) == ustawienia);
+                }
+            }
+            zdjecie(f, QString::fromLatin1(o.nazwa) + QStringLiteral("-refused.png"));
+            warnings.clear();
+            QAbstractSpinBox* pole = o.pola.front().pole(f);
+            pokazStrone(pole);
+            pole->setFocus(Qt::TabFocusReason);
+            pole->selectAll();
+            for (char c : QByteArray(o.pola.front().zle)) QTest::keyClick(pole, c);
+            f.close();
+            QApplication::processEvents();
+            EXPECT_FALSE(f.isVisible());
+            return f.result();
+        });
+        EXPECT_FALSE(o.pokaz());
+        EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+        EXPECT_EQ(OpcjeDruku(), druki);
+        EXPECT_EQ(OpcjeFaktur(), faktury);
+        EXPECT_TRUE(magazyn(*env) == ustawienia);
+
+        okna.potem([&](QDialog& d) {
+            auto& f = dynamic_cast<TeOknoOpcji&>(d);
+            f.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+            for (const PoleOpcji& p : o.pola) {
+                QAbstractSpinBox* pole = p.pole(f);
+                pokazStrone(pole);
+                pole->setFocus(Qt::TabFocusReason);
+                pole->selectAll();
+                for (char c : QByteArray(p.dobre)) QTest::keyClick(pole, c);
+            }
+            f.bOK->click();
+            return f.result();
+        });
+        EXPECT_TRUE(o.pokaz());
+        EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+        for (const PoleOpcji& p : o.pola) {
+            const double dobre = QString::fromLatin1(p.dobre).replace(u',', u'.').toDouble();
+            // Shifts are kept in tenths of a millimetre.
+            EXPECT_EQ(p.zapisane(), QByteArray(o.nazwa) == "transfer-options" ? dobre * 10 : dobre) << p.dobre;
+        }
+        EXPECT_FALSE(magazyn(*env) == ustawienia);
+        EXPECT_TRUE(okna.wszystkie());
+    }
+}
+
+// "Anuluj" of each print window with a number typed that the window refuses closes it at the
+// first click of the mouse (its press, the events between, its release); reached by Tab, Enter
+// on it closes it too, not the window's default button. Nothing is told, the options, the
+// printer's copies and the settings store stay as they were, and no job is printed.
+TEST_F(OknaDrukuTest, AnulujClosesEachPrintWindowAtTheFirstClickWhateverIsTyped) {
+    printer->names = {QStringLiteral("Laser")};
+    printer->setCopies(3);
+    std::vector<std::pair<const char*, std::function<bool()>>> okna = {
+        {"printer-dialog", [&] { return PokazOknoDrukarki(zadanie, "Plan dnia"); }}};
+    for (const OknoOpcji& o : OknaOpcji()) okna.emplace_back(o.nazwa, o.pokaz);
+    const std::vector<OknoOpcji> opcje = OknaOpcji();
+    ReadSettingInt(QStringLiteral("-Druki"), QStringLiteral("GornyMargines"), 0);  // the store open
+    const QByteArray ustawienia = magazyn(*env);
+    const TOpcjeDruku druki = OpcjeDruku();
+    const TOpcjeFaktur faktury = OpcjeFaktur();
+    for (size_t i = 0; i < okna.size(); ++i) {
+        for (const bool mysz : {true, false}) {
+            SCOPED_TRACE(std::string(okna[i].first) + (mysz ? ", mysz" : ", Tab i Enter"));
+            warnings.clear();
+            Scenariusz s;
+            s.potem([&](QDialog& d) {
+                d.activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+                QAbstractSpinBox* pole = nullptr;
+                TqmvColorButton* anuluj = nullptr;
+                QByteArray zle;
+                if (auto* f = dynamic_cast<TeQmvPrinterDialog*>(&d)) {
+                    pole = f->ceKopie;
+                    anuluj = f->bAnuluj;
+                    zle = "1500";
+                } else {
+                    const PoleOpcji& p = opcje[i - 1].pola.back();
+                    pole = p.pole(d);
+                    anuluj = dynamic_cast<TeOknoOpcji&>(d).bAnuluj;
+                    zle = p.zle;
+                }
+                pokazStrone(pole);
+                pole->setFocus(Qt::TabFocusReason);
+                pole->selectAll();
+                if (mysz) {
+                    for (char c : zle) QTest::keyClick(pole, c);
+                    QTest::mousePress(anuluj, Qt::LeftButton);
+                    QApplication::processEvents();
+                    QTest::mouseRelease(anuluj, Qt::LeftButton);
+                } else {
+                    anuluj->setFocus(Qt::TabFocusReason);
+                    QTest::keyClick(anuluj, Qt::Key_Return);
+                }
+                QApplication::processEvents();
+                EXPECT_FALSE(d.isVisible());
+                return d.result();
+            });
+            EXPECT_FALSE(okna[i].second());
+            EXPECT_TRUE(s.wszystkie());
+            QApplication::processEvents();
+            EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+            EXPECT_EQ(printer->copies(), 3);
+            EXPECT_TRUE(printer->documents.empty());
+            EXPECT_EQ(OpcjeDruku(), druki);
+            EXPECT_EQ(OpcjeFaktur(), faktury);
+            EXPECT_TRUE(magazyn(*env) == ustawienia);
+        }
+    }
 }
 
 // ---- pre-printed forms ------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "base/KopieZapasowe.h"
 #include "base/QmvFiles.h"
 #include "base/QmvRegistry.h"
+#include "common/FileSizeLimit.h"
 #include "common/LogCapture.h"
 #include "common/QmvTestEnv.h"
 #include "controls/QmvColorButton.h"
@@ -313,6 +314,55 @@ TEST_F(DuzaKopia, TheCleanUpRemovesOldProgramBackupsOnly) {
     EXPECT_TRUE(QFileInfo::exists(OstatniaDuzaKopia()));
     ASSERT_EQ(warnings.count(), 1);
     EXPECT_TRUE(warnings.lastText().contains("Liczba usuniętych plików: 1"));
+}
+
+// A file that takes the backup's name while the backup is prepared (here a link in the folder
+// whose target the backup's log line makes) is told with OK alone, naming it; nothing of it
+// is touched and no backup is recorded.
+TEST_F(DuzaKopia, ANameTakenWhileTheBackupIsPreparedIsToldWithOkAlone) {
+    daneZ(tts_Dane_Terminarza, "x");
+    const QString kabina = kopie() + QStringLiteral("qmvKopiaZapasowa_20011231_120000.cab");
+    const QString log = env->dataDir() + PlikRaportuKopii;
+    ASSERT_FALSE(QFileInfo::exists(log));
+    ASSERT_TRUE(QFile::link(log, kabina));
+    const QString ostatnia = OstatniaDuzaKopia();
+    EXPECT_FALSE(DuzaKopiaZapasowa(QStringLiteral("P"), QString(), false, true, false, false));
+    ASSERT_EQ(warnings.count(), 1) << warnings.texts().join(u'|').toStdString();
+    EXPECT_EQ(warnings.lastText(), "Nie mogę wykonać kopii - plik istnieje.\r\n" + kabina);
+    EXPECT_TRUE(warnings.shown[0].information);
+    EXPECT_EQ(QFileInfo(kabina).symLinkTarget(), log);
+    EXPECT_EQ(readFile(log), "31-12-2001 12:00:00 - Diruri: " + kabina.toUtf8() + "\n");
+    EXPECT_EQ(OstatniaDuzaKopia(), ostatnia);
+}
+
+// A restore whose waiting file the settings store refuses to record (a file size limit it
+// cannot grow under) is told with OK alone, naming the backup and the cause; the waiting
+// file is removed and the data stay as they are.
+TEST_F(DuzaKopia, ARestoreTheSettingsCannotRecordIsToldWithOkAlone) {
+    const QString plik = daneZ(tts_Dane_Terminarza, "stan z kopii");
+    ASSERT_TRUE(DuzaKopiaZapasowa(QStringLiteral("P"), QString(), false, false, false, false));
+    const QString kabina = OstatniaDuzaKopia();
+    writeFile(plik, "stan obecny");
+    clock.advanceMs(60000);
+    ModalScript s([&](QDialog& d) {
+        auto& f = dynamic_cast<TqmvSelectForm&>(d);
+        f.SelectList->SetItemIndex(0);
+        f.okbtn->click();
+        return f.result();
+    });
+    warnings.answerYes();  // "Czy spróbować odtworzyć..."
+    {
+        const FileSizeLimit limit(400);  // the data file fits; the store's pages do not
+        EXPECT_FALSE(OdtworzZKopii(kabina));
+    }
+    ASSERT_GE(warnings.count(), 2);
+    EXPECT_EQ(warnings.lastText(), "Nie udało się odtworzyć danych z kopii zapasowej!\r\n" + kabina +
+                                       "\r\nNie mogłem zapisać w ustawieniach programu, który plik odtworzyć przy "
+                                       "następnym uruchomieniu.");
+    EXPECT_TRUE(warnings.shown.back().information);
+    EXPECT_TRUE(OczekujaceOdtworzenia().empty());
+    EXPECT_FALSE(QFileInfo::exists(PlikOczekujacy(plik)));
+    EXPECT_EQ(readFile(plik), "stan obecny");
 }
 
 TEST_F(DuzaKopia, TheRestoreListInMaskOrderWithEscapedPaths) {

@@ -573,8 +573,9 @@ TEST_F(AktualizacjaTest, ARefusedProxyPortIsToldOnceAndNeverStored) {
     }
 
     // Closed with such a port typed: by "Zamknij" from the edit, after leaving the edit, while
-    // the refusal is open, by Esc.
-    for (int sposob = 0; sposob < 4; ++sposob) {
+    // the refusal is open, by Esc, by the mouse with the events between its press and its
+    // release (the wizard closes at the first click), by Tab to "Zamknij" and Enter there.
+    for (int sposob = 0; sposob < 6; ++sposob) {
         SCOPED_TRACE(sposob);
         TeAutoAktualizacja w("Zapamietak");
         w.show();
@@ -588,7 +589,16 @@ TEST_F(AktualizacjaTest, ARefusedProxyPortIsToldOnceAndNeverStored) {
             w.eProxyPort->setFocus(Qt::TabFocusReason);
             w.eProxyPort->selectAll();
             for (char c : {'a', 'b', 'c'}) QTest::keyClick(w.eProxyPort, c);
-            QTest::keyClick(w.eProxyPort, Qt::Key_Escape);
+            if (sposob == 3) {
+                QTest::keyClick(w.eProxyPort, Qt::Key_Escape);
+            } else if (sposob == 5) {
+                w.bZamknij->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(w.bZamknij, Qt::Key_Return);
+            } else {
+                QTest::mousePress(w.bZamknij, Qt::LeftButton);
+                QApplication::processEvents();
+                QTest::mouseRelease(w.bZamknij, Qt::LeftButton);
+            }
             QApplication::processEvents();
         }
         EXPECT_EQ(warnings.texts(), QStringList{odmowa("abc")});

@@ -183,6 +183,57 @@ TEST_F(EdycjaNotatkiTest, ARefusedTimeKeepsTheWindowOpenWhicheverComesFirst) {
     EXPECT_FALSE(QFile::exists(Terminarz().PlikTerminarza));
 }
 
+// "Anuluj" closes the editor at the first click of the mouse (its press, the events between,
+// its release) whatever is typed; reached by Tab, Enter on it closes it too, not OK. Nothing
+// is told, the entry stays as it was and no file is written.
+TEST_F(EdycjaNotatkiTest, AnulujClosesTheEditorAtTheFirstClickWhateverIsTyped) {
+    auto* w = add(rwKasa, kDzien + EncodeTime(8, 30, 0, 0));
+    w->SetCzasTrwania(EncodeTime(1, 30, 0, 0));
+    w->SetKwota(125000);
+    const struct {
+        const char* nazwa;
+        QWidget* (*pole)(TeNotatka&);
+        const char *zle, *dobre;
+    } pola[] = {
+        {"ceCzas", [](TeNotatka& f) -> QWidget* { return f.ceCzas; }, "2575", "745"},
+        {"ceCzasTrwania", [](TeNotatka& f) -> QWidget* { return f.ceCzasTrwania; }, "199", "45"},
+        {"ceKwota", [](TeNotatka& f) -> QWidget* { return f.ceKwota; }, "", "99,5"},
+    };
+    for (const auto& p : pola) {
+        for (const bool mysz : {true, false}) {
+            if (mysz && !*p.zle) continue;
+            SCOPED_TRACE(std::string(p.nazwa) + (mysz ? ", mysz" : ", Tab i Enter"));
+            warnings.clear();
+            onEditor = [&](TeNotatka& f) {
+                f.activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+                QWidget* pole = p.pole(f);
+                pole->setFocus(Qt::TabFocusReason);
+                QMetaObject::invokeMethod(pole, "selectAll");
+                type(pole, QString::fromLatin1(mysz ? p.zle : p.dobre));
+                if (mysz) {
+                    QTest::mousePress(f.bAnuluj, Qt::LeftButton);
+                    QApplication::processEvents();
+                    QTest::mouseRelease(f.bAnuluj, Qt::LeftButton);
+                } else {
+                    f.bAnuluj->setFocus(Qt::TabFocusReason);
+                    QTest::keyClick(f.bAnuluj, Qt::Key_Return);
+                }
+                QApplication::processEvents();
+                EXPECT_FALSE(f.isVisible());
+                return f.result();
+            };
+            EXPECT_FALSE(EdytujWpis(w));
+            QApplication::processEvents();
+            EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+            EXPECT_EQ(FormatDateTime(u"hh:nn", w->DataCzas()), QStringLiteral("08:30"));
+            EXPECT_EQ(CzasNaGGMM(w->CzasTrwania()), 130);
+            EXPECT_EQ(w->Kwota(), 125000);
+            EXPECT_FALSE(QFile::exists(Terminarz().PlikTerminarza));
+        }
+    }
+}
+
 TEST_F(EdycjaNotatkiTest, ACancelledNewEntryLeavesTheListAndItsFileAlone) {
     add(rwNotatka, kDzien);
     onEditor = [](TeNotatka& f) {
