@@ -171,7 +171,7 @@ void TCurrencyEdit::focusOutEvent(QFocusEvent* e) {
         take(m_value);
     } else {
         SetValue(m_accepted);
-        refuse(why);
+        m_refusal.Tell(this, why);
     }
     showValue();
     QLineEdit::focusOutEvent(e);
@@ -180,7 +180,7 @@ void TCurrencyEdit::focusOutEvent(QFocusEvent* e) {
 bool TCurrencyEdit::TakeValue() {
     // What leaving the edit refused is told by its own message: whatever waits for the value
     // stops there.
-    if (m_refusalPending) return false;
+    if (m_refusal.Pending()) return false;
     // A value set by the program and not typed over is left as it is.
     const QString why = m_value == m_accepted ? QString() : Refusal(m_value);
     if (why.isEmpty()) {
@@ -201,23 +201,6 @@ void TCurrencyEdit::keyPressEvent(QKeyEvent* e) {
     QLineEdit::keyPressEvent(e);
 }
 
-void TCurrencyEdit::refuse(const QString& why) {
-    // Told once the focus has settled, then the edit takes the focus back to be mended.
-    m_refusalPending = true;
-    QPointer<TCurrencyEdit> self(this);
-    QTimer::singleShot(0, this, [self, why] {
-        struct Told {
-            QPointer<TCurrencyEdit> edit;
-            ~Told() {
-                if (edit) edit->m_refusalPending = false;
-            }
-        } told{self};
-        ShowWarning(QLatin1Char('!') + why);
-        if (!self || !self->isVisible()) return;
-        self->setFocus(Qt::OtherFocusReason);
-        self->selectAll();
-    });
-}
 
 void TCurrencyEdit::typed(const QString& text) {
     // Parts of a number count as what they have so far: "-" and "" as 0, "5," as 5, ",5" as 0,5.

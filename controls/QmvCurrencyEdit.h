@@ -86,7 +86,6 @@ private:
     QString refusal(int64_t units) const;
     void typed(const QString& text);
     void showValue();
-    void refuse(const QString& why);
 
     int64_t m_value = 0;
     int64_t m_accepted = 0;  // the value before typing began
@@ -101,5 +100,5 @@ private:
     bool m_timeOfDay = false;
     bool m_duration = false;
     bool m_notNegative = false;
-    bool m_refusalPending = false;  // refused on leaving the edit, not yet told and closed
+    TRefusalOnLeaving m_refusal;
 };

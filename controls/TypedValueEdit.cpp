@@ -30,6 +30,37 @@ bool eachEdit(QWidget* widget, F f) {
 
 }  // namespace
 
+void TRefusalOnLeaving::Tell(QWidget* edit, const QString& why) {
+    m_edit = edit;
+    m_waiting << why;
+    QTimer::singleShot(0, edit, [this, guard = QPointer<QWidget>(edit)] {
+        if (guard) showNext(true);
+    });
+}
+
+void TRefusalOnLeaving::TellNow() {
+    while (!m_waiting.isEmpty() && m_edit) showNext(false);
+}
+
+void TRefusalOnLeaving::showNext(bool focusBack) {
+    if (m_waiting.isEmpty()) return;
+    // The edit may go while its message is open (its window closed): nothing of it is touched then.
+    const QPointer<QWidget> edit = m_edit;
+    const QString why = m_waiting.takeFirst();
+    ++m_open;
+    struct Told {
+        TRefusalOnLeaving* refusal;
+        QPointer<QWidget> edit;
+        ~Told() {
+            if (edit) --refusal->m_open;
+        }
+    } told{this, edit};
+    ShowWarning(QLatin1Char('!') + why);
+    if (!focusBack || !edit || !edit->isVisible()) return;
+    edit->setFocus(Qt::OtherFocusReason);
+    QMetaObject::invokeMethod(edit, "selectAll");
+}
+
 bool TakeTypedValues(QWidget* widget) {
     return eachEdit(widget, [](ITypedValueEdit& e) { return e.TakeValue(); });
 }
@@ -75,7 +106,7 @@ template <class Box>
 bool TTypedSpin<Box>::TakeValue() {
     // What leaving the box refused is told by its own message: whatever waits for the value
     // stops there.
-    if (m_refusalPending) return false;
+    if (m_refusal.Pending()) return false;
     if (!std::exchange(m_typing, false)) return true;
     const QString why = Refusal(this->text());
     if (why.isEmpty()) {
@@ -118,22 +149,7 @@ void TTypedSpin<Box>::focusOutEvent(QFocusEvent* e) {
     const QString why = Refusal(this->text());
     if (!why.isEmpty()) this->setValue(this->value());
     Box::focusOutEvent(e);
-    if (why.isEmpty()) return;
-    // Told once the focus has settled, then the box takes the focus back to be mended.
-    m_refusalPending = true;
-    QPointer<TTypedSpin> self(this);
-    QTimer::singleShot(0, this, [self, why] {
-        struct Told {
-            QPointer<TTypedSpin> box;
-            ~Told() {
-                if (box) box->m_refusalPending = false;
-            }
-        } told{self};
-        ShowWarning(QLatin1Char('!') + why);
-        if (!self || !self->isVisible()) return;
-        self->setFocus(Qt::OtherFocusReason);
-        self->selectAll();
-    });
+    if (!why.isEmpty()) m_refusal.Tell(this, why);
 }
 
 template class TTypedSpin<QSpinBox>;

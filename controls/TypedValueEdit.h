@@ -5,8 +5,10 @@
 // until it has been told and closed, the edit holds such a button back too, whichever came
 // first, the leaving or the click.
 #include <QDoubleSpinBox>
+#include <QPointer>
 #include <QSpinBox>
 #include <QString>
+#include <QStringList>
 
 class QFocusEvent;
 class QKeyEvent;
@@ -29,6 +31,26 @@ bool TakeTypedValues(QWidget* widget);
 // The same for a window that goes on closing whatever its edits say: every edit is asked,
 // each refusal told, and a refused edit keeps the value it had before the typing.
 void TakeTypedValuesAtClose(QWidget* widget);
+
+// The refusal an edit made when it was left: told once the focus has settled (or at once when
+// its window closes first), then the edit takes the focus back to be mended. Until the message
+// is closed the edit holds back whatever waits for its value.
+class TRefusalOnLeaving {
+public:
+    // Tells why ("Wpisz …") for edit a moment from now.
+    void Tell(QWidget* edit, const QString& why);
+    // Tells the refusals still waiting now, without giving the edit the focus back.
+    void TellNow();
+    // A refusal waits to be told, or its message is open.
+    bool Pending() const { return !m_waiting.isEmpty() || m_open > 0; }
+
+private:
+    void showNext(bool focusBack);
+
+    QPointer<QWidget> m_edit;
+    QStringList m_waiting;
+    int m_open = 0;
+};
 
 // A refusal ("Wpisz wartość od 1 do 31.") naming the field it is about: "W polu „dziennie”
 // wpisz wartość od 1 do 31."; the refusal alone for an edit without a name.
@@ -61,7 +83,7 @@ protected:
 private:
     QString m_field;
     bool m_typing = false;
-    bool m_refusalPending = false;  // refused on leaving the box, not yet told and closed
+    TRefusalOnLeaving m_refusal;
 };
 
 extern template class TTypedSpin<QSpinBox>;

@@ -66,7 +66,7 @@ TEdycjaPortu::TEdycjaPortu(QWidget* parent) : QLineEdit(parent) {
 bool TEdycjaPortu::TakeValue() {
     // What leaving the edit refused is told by its own message: whatever waits for the port
     // stops there.
-    if (m_odmowa != TOdmowa::Brak) return false;
+    if (m_odmowa.Pending()) return false;
     if (!std::exchange(m_pisze, false)) return true;
     const QString dlaczego = OdmowaPortuProxy(text());
     if (dlaczego.isEmpty()) {
@@ -79,8 +79,8 @@ bool TEdycjaPortu::TakeValue() {
 }
 
 void TEdycjaPortu::Zamykanie() {
-    if (m_odmowa == TOdmowa::Czeka) return powiedz();
-    if (m_odmowa == TOdmowa::Otwarta || !std::exchange(m_pisze, false)) return;
+    if (m_odmowa.Pending()) return m_odmowa.TellNow();
+    if (!std::exchange(m_pisze, false)) return;
     const QString dlaczego = OdmowaPortuProxy(text());
     if (dlaczego.isEmpty()) return;
     setText(m_przed);
@@ -109,28 +109,7 @@ void TEdycjaPortu::focusOutEvent(QFocusEvent* e) {
         return;
     }
     setText(m_przed);
-    // Told once the focus has settled, then the edit takes the focus back to be mended.
-    m_odmowa = TOdmowa::Czeka;
-    m_czekajaca = QLatin1Char('!') + dlaczego;
-    QPointer<TEdycjaPortu> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self || self->m_odmowa != TOdmowa::Czeka) return;
-        self->powiedz();
-        if (!self || !self->isVisible()) return;
-        self->setFocus(Qt::OtherFocusReason);
-        self->selectAll();
-    });
-}
-
-void TEdycjaPortu::powiedz() {
-    struct Powiedziana {
-        QPointer<TEdycjaPortu> edycja;
-        ~Powiedziana() {
-            if (edycja) edycja->m_odmowa = TOdmowa::Brak;
-        }
-    } powiedziana{this};
-    m_odmowa = TOdmowa::Otwarta;
-    ShowWarning(m_czekajaca);
+    m_odmowa.Tell(this, dlaczego);
 }
 
 // ---- the wizard --------------------------------------------------------------------------

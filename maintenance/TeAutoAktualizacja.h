@@ -37,13 +37,9 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
-    void powiedz();  // tells the refusal that waits
-
     QString m_przed;  // the port before the typing began
     bool m_pisze = false;
-    // A refusal made on leaving the edit: waiting to be told, or being told.
-    enum class TOdmowa { Brak, Czeka, Otwarta } m_odmowa = TOdmowa::Brak;
-    QString m_czekajaca;
+    TRefusalOnLeaving m_odmowa;  // made on leaving the edit: waiting to be told, or being told
 };
 
 // Runs the wizard for a program ("Kosztomierz", "Zapamietak"); true when it ended with OK

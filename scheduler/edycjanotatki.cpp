@@ -226,7 +226,7 @@ QString TCzasEdit::Odmowa(const QString& text) {
 bool TCzasEdit::TakeValue() {
     // What leaving the box refused is told by its own message: whatever waits for the time
     // stops there.
-    if (m_odmowaCzeka) return false;
+    if (m_odmowa.Pending()) return false;
     const bool pisal = std::exchange(m_pisze, false);
     const QString why = pisal ? Odmowa(lineEdit()->text()) : QString();
     if (why.isEmpty()) {
@@ -262,21 +262,7 @@ void TCzasEdit::focusOutEvent(QFocusEvent* e) {
     QSpinBox::focusOutEvent(e);
     if (why.isEmpty()) return;
     setValue(m_przed);
-    // Told once the focus has settled, then the edit takes the focus back to be mended.
-    m_odmowaCzeka = true;
-    QPointer<TCzasEdit> self(this);
-    QTimer::singleShot(0, this, [self, why] {
-        struct Told {
-            QPointer<TCzasEdit> edit;
-            ~Told() {
-                if (edit) edit->m_odmowaCzeka = false;
-            }
-        } told{self};
-        ShowWarning(QLatin1Char('!') + why);
-        if (!self || !self->isVisible()) return;
-        self->setFocus(Qt::OtherFocusReason);
-        self->selectAll();
-    });
+    m_odmowa.Tell(this, why);
 }
 
 // ---- the window ---------------------------------------------------------------------------

@@ -122,7 +122,7 @@ protected:
 private:
     int m_przed = 0;  // the value before the typing began
     bool m_pisze = false;
-    bool m_odmowaCzeka = false;  // refused on leaving the box, not yet told and closed
+    TRefusalOnLeaving m_odmowa;  // refused on leaving the box, not yet told and closed
 };
 
 // ---- the window ---------------------------------------------------------------------------
