@@ -390,7 +390,12 @@ QString oldFileName(const QString& path, int n) {
     const QString stamp = FormatDateTime("yymmdd-hhnnss", Now());
     const QString head =
         QStringLiteral("Kopia ") + stamp + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + u' ';
-    return fi.absolutePath() + u'/' + qmvfs::fitName(fi.absolutePath(), head, fi.fileName(), QString());
+    // A name too long for the folder is shortened before its extension, which stays.
+    const QString ext = fi.suffix().isEmpty() || fi.suffix().size() > 8 || fi.completeBaseName().isEmpty()
+                            ? QString()
+                            : u'.' + fi.suffix();
+    const QString name = fi.fileName().chopped(ext.size());
+    return fi.absolutePath() + u'/' + qmvfs::fitName(fi.absolutePath(), head, name, ext);
 }
 
 QString freeOldFileName(const QString& path) {
@@ -937,7 +942,7 @@ tQmvList::SaveCheck tQmvList::checkSave(QString& fileName, bool makeBackup, QByt
         if (qmvfs::readWholeFile(fileName, onDisk) && onDisk == bytes) {
         } else if (keepOldFile(fileName, old)) {
             oldFileKept = true;
-            ShowInformation(QStringLiteral("Obecną zawartość pliku %1 zachowałem w pliku %2, zanim zapisałem w nim "
+            ShowInformation(QStringLiteral("Obecną zawartość pliku %1 zachowałem w pliku %2, zanim zapiszę w nim "
                                            "dane z kopii awaryjnej.")
                                 .arg(fileName, old));
         } else if (overAnotherProgram()) {

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -28,6 +29,19 @@ QString absolutePath(const QString& file) { return QFileInfo(file).absoluteFileP
 
 // A copy's name: the list file's name (or its start), ".akz.", then numbers (the date, the time,
 // a number for a name taken in the same second).
+// Whether anything is at path (a dangling link too).
+bool lexists(const QString& path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); }
+
+// Whether the file starts as list data does: a count, the count again and a zero (16 bits
+// each). The uninstaller, which reads no list, takes nothing else for a copy.
+bool startsAsListData(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(6);
+    return head.size() == 6 && head.mid(0, 2) == head.mid(2, 2) && head.at(4) == 0 && head.at(5) == 0 &&
+           !(quint8(head.at(1)) & 0x80);
+}
+
 bool isCopyName(const QString& path) {
     static const QRegularExpression shape(QStringLiteral("^.+\\.akz\\.[0-9]+(\\.[0-9]+)*$"));
     return shape.match(QFileInfo(path).fileName()).hasMatch();
@@ -79,9 +93,10 @@ QList<SaveLedger::Record> readRecords() {
         SaveLedger::Record rec = parseRecord(name, value);
         // The oldest form: the file as the name, the copy as the value.
         if (rec.owner.isEmpty() && isCopyName(value) && !isCopyName(name)) rec = {value, name, QString()};
-        if (!copyPlace(rec.copy)) {
-            // Not one of the ledger's copies (a store carried over, restored or edited by hand):
-            // its record goes, whatever it names stays as it is.
+        if (!copyPlace(rec.copy) || (lexists(rec.copy) && !qmvfs::isOwnRegularFile(rec.copy))) {
+            // Not one of the ledger's copies (a store carried over, restored or edited by hand,
+            // a link or another user's file at a copy's name): its record goes, whatever it
+            // names stays as it is.
             qCWarning(lcBase) << "The record of" << rec.copy << "names no kept copy of this program; it goes";
             if (!DeleteRegValue(HKCU, kRecordsKey, name)) qCWarning(lcBase) << "Deleting the record" << name << "failed";
             continue;
@@ -569,7 +584,7 @@ QList<SaveLedger::KeptCopy> SaveLedger::keptCopies() const {
     QSet<QString> named;
     for (const Record& r : readRecords()) {
         named.insert(r.copy);
-        if (!isKeptCopy(r.copy)) continue;
+        if (!isKeptCopy(r.copy) || !startsAsListData(r.copy)) continue;
         found << KeptCopy{r.copy, r.file, QFileInfo(r.copy).size(), holds(r.copy) || keptElsewhere(r)};
     }
     const QString folder = EmergencyFolderPath();
@@ -578,7 +593,7 @@ QList<SaveLedger::KeptCopy> SaveLedger::keptCopies() const {
         for (const QString& name : dir.entryList({QStringLiteral("*.akz.*")}, QDir::Files | QDir::Hidden | QDir::System,
                                                  QDir::Name)) {
             const QString path = dir.absoluteFilePath(name);
-            if (named.contains(path) || !isKeptCopy(path)) continue;
+            if (named.contains(path) || !isKeptCopy(path) || !startsAsListData(path)) continue;
             found << KeptCopy{path, QString(), QFileInfo(path).size(), holds(path) || keptElsewhere({path, {}, {}})};
         }
     }
@@ -586,7 +601,7 @@ QList<SaveLedger::KeptCopy> SaveLedger::keptCopies() const {
 }
 
 bool SaveLedger::removeKeptCopy(const QString& copy) {
-    if (!isKeptCopy(copy) || holds(copy)) return false;
+    if (!isKeptCopy(copy) || !startsAsListData(copy) || holds(copy)) return false;
     // Removed under its lock, so no program takes it up meanwhile.
     qmvinstance::FileLock lock(copy);
     if (lock.take() != qmvinstance::FileLock::Held) return false;

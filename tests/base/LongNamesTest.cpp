@@ -192,7 +192,8 @@ TEST_P(LongNamesTest, ARefusedSaveIsKeptNamedAndOfferedBack) {
     const QString head = QStringLiteral("Kopia ") + FormatDateTime("yymmdd-hhnnss", Now()) + u' ';
     const QStringList old = dataFiles(QStringLiteral("Kopia *"));
     ASSERT_EQ(old.size(), 1) << old.join(u'|').toStdString();
-    expectMadeOf(old[0], head, name, QString());
+    // The extension stays; the name before it is shortened where the whole would not fit.
+    expectMadeOf(old[0], head, name.chopped(4), QStringLiteral(".dat"));
     EXPECT_EQ(readFile(dataFile(old[0])), genericListBytes(1));
     const QString kept = QStringLiteral(" zostanie zachowana w pliku ") + dataFile(old[0]) + u'.';
     EXPECT_TRUE(warnings.shown[0].body.contains(kept)) << warnings.shown[0].body.toStdString();

@@ -22,6 +22,10 @@
 
 using namespace konserwacja;
 
+// Bytes of a kept copy of `size` bytes: what a list's data begin with (an empty count twice and
+// a zero), then filler.
+QByteArray listaKopii(int size) { return QByteArray(6, '\0') + QByteArray(std::max(size - 6, 0), 'k'); }
+
 class SprzatatorTest : public KonserwacjaTest {
 protected:
     void SetUp() override {
@@ -327,8 +331,8 @@ TEST_P(KopieAwaryjneTest, GoOnlyWithAnUninstallOfEverything) {
     const QString rekordy = QmvRegKey + QStringLiteral("\\Kopie awaryjne");
     const QString folder = EmergencyFolder();
     ASSERT_FALSE(folder.isEmpty());
-    const QStringList kopie{writeFile(folder + QStringLiteral("Dane Terminarza.dat.akz.20261217.101010"), "terminarz"),
-                            writeFile(folder + QStringLiteral("Faktury.dat.akz.20261217.101011"), "faktury")};
+    const QStringList kopie{writeFile(folder + QStringLiteral("Dane Terminarza.dat.akz.20261217.101010"), listaKopii(9)),
+                            writeFile(folder + QStringLiteral("Faktury.dat.akz.20261217.101011"), listaKopii(7))};
     WriteRegString(HKCU, rekordy, kopie[0], data + QStringLiteral("Dane Terminarza.dat"));
     WriteRegString(HKCU, rekordy, kopie[1], data + QStringLiteral("Faktury.dat"));
     WriteRegString(HKCU, QmvRegKey, QStringLiteral("Inna wartość"), QStringLiteral("zostaje"));
@@ -374,7 +378,14 @@ TEST_F(OdinstalowanieTest, ARecordNamingAUsersFileDeletesNothing) {
     const QString rekordy = QmvRegKey + QStringLiteral("\\Kopie awaryjne");
     const QString umowa = writeFile(env->home() + QStringLiteral("/Dokumenty/umowa.txt"), "umowa");
     const QString obok = writeFile(env->home() + QStringLiteral("/Dokumenty/umowa.txt.akz.20011231.110000"), "kopia");
-    for (const QString& nazwana : {umowa, obok})
+    // In the private folder, under a copy's name: a link to the document, and notes that hold
+    // no list data (the one unrecorded).
+    const QString folder = EmergencyFolder();
+    const QString link = folder + QStringLiteral("Dane Terminarza.dat.akz.20011231.110001");
+    ASSERT_TRUE(QFile::link(umowa, link));
+    const QString notatki = folder + QStringLiteral("Dane Terminarza.dat.akz.20011231.110002");
+    ASSERT_TRUE(qmvfs::createPrivateFile(notatki, "notatki prywatne"));
+    for (const QString& nazwana : {umowa, obok, link})
         WriteRegString(HKCU, rekordy, nazwana, data + QStringLiteral("Dane Terminarza.dat\t\tR"));
     bool zapytane = false;
     warnings.whileOpen = [&](const WarningRequest& r) {
@@ -384,13 +395,17 @@ TEST_F(OdinstalowanieTest, ARecordNamingAUsersFileDeletesNothing) {
     };
     odinstaluj(wywalWszystko, [&](TeSprzatator_MainForm& form) {
         for (int i = 0; i < form.lbPodsumowanie->Count(); ++i)
-            EXPECT_FALSE(form.lbPodsumowanie->ItemText(i).contains(QStringLiteral("umowa")));
+            EXPECT_FALSE(form.lbPodsumowanie->ItemText(i).contains(QStringLiteral("umowa")) ||
+                         form.lbPodsumowanie->ItemText(i).contains(QStringLiteral(".110001")) ||
+                         form.lbPodsumowanie->ItemText(i).contains(QStringLiteral(".110002")));
     });
     EXPECT_TRUE(zapytane);
     EXPECT_EQ(readFile(umowa), "umowa");
     EXPECT_EQ(readFile(obok), "kopia");
-    EXPECT_EQ(ReadRegValue(HKCU, rekordy, umowa, QString()), QString());
-    EXPECT_EQ(ReadRegValue(HKCU, rekordy, obok, QString()), QString());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readFile(notatki), "notatki prywatne");
+    for (const QString& nazwana : {umowa, obok, link})
+        EXPECT_EQ(ReadRegValue(HKCU, rekordy, nazwana, QString()), QString()) << nazwana.toStdString();
 }
 
 // With everything, the summary and the question name every kept copy with the file it belongs
@@ -425,7 +440,7 @@ TEST_P(PytanieOKopieTest, NamesEachCopyAndDoesWhatItAsked) {
     const Kopia uzywana{stan + QStringLiteral("Dane Terminarza.dat.akz.20011231.110002"),
                         data + QStringLiteral("Dane Terminarza.dat"), true};
     for (const Kopia* k : {&taryfy, &faktury, &sierota, &uzywana}) {
-        ASSERT_TRUE(qmvfs::createPrivateFile(k->sciezka, QByteArray(1500, 'k'))) << k->sciezka.toStdString();
+        ASSERT_TRUE(qmvfs::createPrivateFile(k->sciezka, listaKopii(1500))) << k->sciezka.toStdString();
         if (k->wRejestrze) WriteRegString(HKCU, rekordy, k->sciezka, k->plik + QStringLiteral("\t\tR"));
     }
     // A second program holds one copy (it offers it now).
@@ -519,7 +534,7 @@ TEST_P(PytanieOKopieTest, NamesEachCopyAndDoesWhatItAsked) {
     if (c.odznaczTaryfy) oczekiwane << taryfy.sciezka;
     oczekiwane.sort();
     EXPECT_EQ(zostaly, oczekiwane);
-    for (const QString& path : oczekiwane) EXPECT_TRUE(readFile(path) == QByteArray(1500, 'k')) << path.toStdString();
+    for (const QString& path : oczekiwane) EXPECT_TRUE(readFile(path) == listaKopii(1500)) << path.toStdString();
     EXPECT_TRUE(QFileInfo(stan).isDir()) << "the folder holds the copies that stay";
 }
 
