@@ -246,6 +246,10 @@ public:
         for (int step = 0; step < steps && m_failure.isEmpty(); ++step) this->step();
         for (Program& p : m_programs)
             if (p.session) kill(p);
+        if (m_failure.isEmpty()) {
+            count(QStringLiteral("sequences passed"));
+            m_seen[QStringLiteral("sequences passed: offers")] += m_offers;
+        }
         return m_failure.isEmpty();
     }
 
@@ -342,6 +346,23 @@ private:
                                                                   : QStringLiteral("kept"))
                  .arg(m_tick));
         if (chance(15)) plantStrayRecords();
+        // Often an earlier session kept a copy: the folder refused its save, then it ended.
+        if (chance(40)) {
+            Program& p = m_programs[0];
+            setReadOnly(true);
+            read(p);
+            add(p);
+            save(p);
+            chance(50) ? close(p) : kill(p);
+            setReadOnly(chance(50));
+        }
+    }
+
+    void setReadOnly(bool readOnly) {
+        m_readOnly = readOnly;
+        qmvfs::setAttributes(m_data, m_readOnly ? qmvfs::faReadOnly : qmvfs::faNormal);
+        note(QStringLiteral("the data folder %1").arg(m_readOnly ? QStringLiteral("turns read-only")
+                                                                 : QStringLiteral("takes writes again")));
     }
 
     // The test's own file, through the file layer so that its time is the model's.
@@ -901,6 +922,7 @@ private:
     int onOffer(const WarningRequest& r, Action& a) {
         Program& p = *a.program;
         count(QStringLiteral("offer"));
+        ++m_offers;
         const QString file = between(r.body, QStringLiteral("plik: "), QStringLiteral(" ("));
         const QString copy = between(r.body, QStringLiteral("kopia: "), QStringLiteral(" (zapisana "));
         check(file == m_path, QStringLiteral("an offer names the file %1").arg(file));
@@ -1135,6 +1157,8 @@ private:
         }
         note(QStringLiteral("  (back to the open message)"));
         --m_depth;
+        // What the asking program meets from now on is the file as the other one left it.
+        m_actions.back().fileAtStart = bytesAt(m_path);
     }
 
     // ------------------------------------------------------------ one step
@@ -1142,7 +1166,7 @@ private:
     void step() {
         advanceAStep();
         Program& p = m_programs[size_t(pick(int(m_programs.size())))];
-        static const int weights[] = {18, 13, 7, 14, 9, 7, 8, 4, 7, 2, 1, 6};
+        static const int weights[] = {22, 12, 6, 14, 10, 8, 7, 3, 6, 2, 1, 5};
         int roll = pick(int(std::accumulate(std::begin(weights), std::end(weights), 0)));
         int what = 0;
         while (roll >= weights[what]) roll -= weights[what++];
@@ -1166,12 +1190,7 @@ private:
                 case 5:
                     if (p.session) kill(p);
                     break;
-                case 6:
-                    m_readOnly = !m_readOnly;
-                    qmvfs::setAttributes(m_data, m_readOnly ? qmvfs::faReadOnly : qmvfs::faNormal);
-                    note(QStringLiteral("the data folder %1").arg(m_readOnly ? QStringLiteral("turns read-only")
-                                                                             : QStringLiteral("takes writes again")));
-                    break;
+                case 6: setReadOnly(!m_readOnly); break;
                 case 7:
                     m_limited = !m_limited;
                     m_limit = 200 + pick(1000);
@@ -1239,6 +1258,7 @@ private:
     int m_nextId = 1;
     int m_sessions = 0;
     int m_depth = 0;
+    int m_offers = 0;
     std::vector<Program> m_programs;
     std::deque<Action> m_actions;
     // Entries promised, and those whose only copies went from outside while a program holds them.
