@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -1396,13 +1397,25 @@ TEST_F(KeptCopiesModelTest, AKillLeavesNoCopyWithoutItsRecord) {
         helper.setProcessEnvironment(environment);
         helper.start(QStringLiteral(QMV_PROGRAM_HELPER), {QStringLiteral("keep"), folder});
         ASSERT_TRUE(helper.waitForStarted());
+        // Whole rounds first (a writable one, then a refused one, ...); the kill comes at a
+        // random moment of the next round's first save (it makes a copy, or drops one), within
+        // the time such a save took before.
         QByteArray out;
-        const int lines = 1 + int(rng() % 16);
-        WaitUntil([&] {
+        const auto saves = [&] {
             out += helper.readAllStandardOutput();
-            return out.count('\n') >= lines;
-        }, 20000);
-        ::usleep(useconds_t(rng() % 4000));
+            return int(out.count('\n') - out.count("shown: "));
+        };
+        const int whole = 1 + int(rng() % 4);
+        for (int r = 0; r < whole; ++r) {
+            helper.write("go\n");
+            ASSERT_TRUE(WaitUntil([&] { return saves() >= 3 * (r + 1); }, 20000));
+        }
+        qint64 span = 1;
+        for (const QByteArray& line : out.split('\n'))
+            if (line.startsWith(whole % 2 ? "refused 0 " : "saved 0 ")) span = std::max(span, line.split(' ').value(3).toLongLong());
+        helper.write("go\n");
+        helper.waitForBytesWritten();
+        ::usleep(useconds_t(rng() % quint64(span)));
         ::kill(pid_t(helper.processId()), SIGKILL);
         helper.waitForFinished();
         out += helper.readAllStandardOutput();
@@ -1418,7 +1431,7 @@ TEST_F(KeptCopiesModelTest, AKillLeavesNoCopyWithoutItsRecord) {
             if (line.startsWith(QStringLiteral("shown: Nie mogę zapisać danych"))) {
                 for (int k = 0; k < 3; ++k)
                     if (line.contains(QStringLiteral("lista%1.dat.akz.").arg(k))) copyTold[k] = true;
-            } else if (w.size() == 3 && (w[0] == QStringLiteral("saved") || w[0] == QStringLiteral("refused"))) {
+            } else if (w.size() == 4 && (w[0] == QStringLiteral("saved") || w[0] == QStringLiteral("refused"))) {
                 const int k = w[1].toInt();
                 if (w[0] == QStringLiteral("saved") || copyTold[k]) told[k] = w[2].toInt();
                 if (w[0] == QStringLiteral("saved")) copyTold[k] = false;

@@ -18,10 +18,12 @@
 //       two settings and a record of a kept copy; prints "read <value>", "written" and the
 //       result of each write, and every message shown.
 //   qmv_program_helper keep <folder>
-//       saves three growing lists in turn as lista0.dat, lista1.dat and lista2.dat in <folder>,
-//       the folder read-only every other round, until it is killed. Prints every message shown
-//       ("shown: " its header, " | ", its body on one line) and after each save "saved <k> <n>"
-//       or "refused <k> <n>" (list k with n entries; entry j of list k is numbered 1000 k + j).
+//       for each line read (until its input ends, or it is killed) saves three growing lists in
+//       turn as lista0.dat, lista1.dat and lista2.dat in <folder>, the folder read-only every
+//       other round. Prints every message shown ("shown: " its header, " | ", its body on one
+//       line) and after each save "saved <k> <n> <us>" or "refused <k> <n> <us>" (list k with
+//       n entries, entry j of list k numbered 1000 k + j; the save took us microseconds).
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -195,17 +197,22 @@ int keepMode(const char* folderArg) {
     RegisterQmvGenericListTypes();
     const QString folder = QString::fromLocal8Bit(folderArg);
     tQmvGenericLIst lists[3];
-    for (int round = 0;; ++round) {
+    std::string line;
+    for (int round = 0; std::getline(std::cin, line); ++round) {
         qmvfs::setAttributes(folder, round % 2 ? qmvfs::faReadOnly : qmvfs::faNormal);
         for (int k = 0; k < 3; ++k) {
             auto* item = new tQmvGenericItem;
             item->Numbers[0] = 1000 * k + lists[k].Count();
             lists[k].Add(item);
+            QElapsedTimer took;
+            took.start();
             const bool saved = lists[k].SaveToFile(folder + QStringLiteral("/lista%1.dat").arg(k), true);
-            std::printf("%s %d %d\n", saved ? "saved" : "refused", k, lists[k].Count());
+            std::printf("%s %d %d %lld\n", saved ? "saved" : "refused", k, lists[k].Count(),
+                        took.nsecsElapsed() / 1000);
             std::fflush(stdout);
         }
     }
+    return 0;
 }
 
 }  // namespace
