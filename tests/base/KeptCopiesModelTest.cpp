@@ -16,7 +16,9 @@
 #include <mutex>
 #include <numeric>
 #include <optional>
+#include <poll.h>
 #include <random>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -1397,26 +1399,48 @@ TEST_F(KeptCopiesModelTest, AKillLeavesNoCopyWithoutItsRecord) {
         helper.setProcessEnvironment(environment);
         helper.start(QStringLiteral(QMV_PROGRAM_HELPER), {QStringLiteral("keep"), folder});
         ASSERT_TRUE(helper.waitForStarted());
-        // Whole rounds first (a writable one, then a refused one, ...); the kill comes at a
-        // random moment of the next round's first save (it makes a copy, or drops one), within
-        // the time such a save took before.
+        // Whole rounds first (a writable one, then a refused one, ...). Then the kill: at the
+        // moment the next round's first copy gets its name, or at a random moment of that
+        // round's first save (it makes a copy, or drops one), within the time such a save took.
         QByteArray out;
         const auto saves = [&] {
             out += helper.readAllStandardOutput();
             return int(out.count('\n') - out.count("shown: "));
         };
-        const int whole = 1 + int(rng() % 4);
+        const bool atTheCopy = rng() % 2;
+        const int whole = atTheCopy ? 3 + 2 * int(rng() % 2) : 2 + int(rng() % 4);
         for (int r = 0; r < whole; ++r) {
             helper.write("go\n");
             ASSERT_TRUE(WaitUntil([&] { return saves() >= 3 * (r + 1); }, 20000));
         }
-        qint64 span = 1;
-        for (const QByteArray& line : out.split('\n'))
-            if (line.startsWith(whole % 2 ? "refused 0 " : "saved 0 ")) span = std::max(span, line.split(' ').value(3).toLongLong());
-        helper.write("go\n");
-        helper.waitForBytesWritten();
-        ::usleep(useconds_t(rng() % quint64(span)));
-        ::kill(pid_t(helper.processId()), SIGKILL);
+        if (atTheCopy) {
+            const int watch = ::inotify_init1(IN_CLOEXEC);
+            ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(copies).constData(), IN_MOVED_TO | IN_CREATE), 0);
+            helper.write("go\n");
+            helper.waitForBytesWritten();
+            pollfd ready{watch, POLLIN, 0};
+            for (bool named = false; !named && ::poll(&ready, 1, 5000) > 0;) {
+                alignas(inotify_event) char events[4096];
+                const ssize_t n = ::read(watch, events, sizeof events);
+                for (ssize_t at = 0; at < n;) {
+                    const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+                    const QByteArray name(e->len ? e->name : "");
+                    named = named || (name.contains(".akz.") && !name.contains(".qmvtmp-"));
+                    at += ssize_t(sizeof(inotify_event) + e->len);
+                }
+            }
+            ::kill(pid_t(helper.processId()), SIGKILL);
+            ::close(watch);
+        } else {
+            qint64 span = 1;
+            for (const QByteArray& line : out.split('\n'))
+                if (line.startsWith(whole % 2 ? "refused 0 " : "saved 0 "))
+                    span = std::max(span, line.split(' ').value(3).toLongLong());
+            helper.write("go\n");
+            helper.waitForBytesWritten();
+            ::usleep(useconds_t(rng() % quint64(span)));
+            ::kill(pid_t(helper.processId()), SIGKILL);
+        }
         helper.waitForFinished();
         out += helper.readAllStandardOutput();
         QStringList said = QString::fromUtf8(out).split(u'\n');
