@@ -605,7 +605,7 @@ private:
                 }
             } else if (o.answer == kNie) {
                 check(!exists(o.copy), QStringLiteral("Nie to the offer of %1 left the copy").arg(o.copy));
-            } else {
+            } else if (!m_ended.contains(o.copy)) {
                 check(exists(o.copy) && recordOf(o.copy).has_value(),
                       QStringLiteral("the offer of %1 was left unanswered (%2), but the copy or its record went")
                           .arg(o.copy, answerName(o.answer)));
@@ -785,7 +785,10 @@ private:
         QSet<int> removed;
         for (const QString& copy : listed) {
             const QByteArray bytes = bytesAt(copy);
-            if (ledger.removeKeptCopy(copy)) removed |= idsOf(bytes);
+            if (ledger.removeKeptCopy(copy)) {
+                removed |= idsOf(bytes);
+                m_ended.insert(copy);
+            }
         }
         ledger.tidyKeptCopies();
         SaveLedger::setInstance(before);
@@ -952,6 +955,7 @@ private:
                  .arg(who(p), answerName(o.answer), copy, numbers(idsOf(o.copyBytes))));
         count(QStringLiteral("offer answered ") + answerName(o.answer));
         if (o.answer == kNie) release(idsOf(o.copyBytes) - durable(copy));
+        if (o.answer == kNie || o.answer == kTak) m_ended.insert(copy);
         if (o.answer == kTak && !o.writable) adopt(p, o);
         const QString readFrom =
             between(r.body, QStringLiteral("Dane z kopii "), QStringLiteral(", na których program już pracuje"));
@@ -1229,6 +1233,9 @@ private:
         const int dataMode = m_readOnly ? (m_dataMode & ~0200) : m_dataMode;
         check(modeOf(m_data) == dataMode,
               QStringLiteral("the mode of %1 changed to %2").arg(m_data).arg(modeOf(m_data), 0, 8));
+        // The temporary folder, refused or not, is the sequence's own: nothing goes elsewhere.
+        check(QDir::tempPath().startsWith(m_root + u'/'),
+              QStringLiteral("the temporary folder is %1, outside the test's folder").arg(QDir::tempPath()));
         if (exists(m_path)) m_fileSeen = true;
         check(!m_fileSeen || exists(m_path), QStringLiteral("the list file %1 went").arg(m_path));
         for (const StoredRecord& r : storedRecords())
@@ -1273,8 +1280,9 @@ private:
     // Copies a running session keeps (by its messages), and the session that last told each
     // copy's data.
     QHash<QString, int> m_keptBy, m_maker;
-    // Offers open now: copy -> program.
+    // Offers open now: copy -> program; copies a user ended (Tak, Nie, the uninstaller).
     QHash<QString, int> m_open;
+    QSet<QString> m_ended;
     // Per session: what its user deleted, told kept.
     QHash<int, QSet<int>> m_deletedTold;
     // The user's own files that records name, with their bytes.
@@ -1293,7 +1301,6 @@ protected:
         for (const char* name : {"TMPDIR", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
             m_env.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
         m_settings = UstawieniaKopii;
-        m_rootBefore = rootEntries();
     }
     void TearDown() override {
         qmvfs::setWriteClock({});
@@ -1307,11 +1314,8 @@ protected:
             else
                 qunsetenv(name.constData());
         }
-        // Nothing of the test is left outside its own folder.
-        EXPECT_EQ(rootEntries(), m_rootBefore);
         QmvObjectsTest::TearDown();
     }
-    static QStringList rootEntries() { return QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
 
     static int setting(const char* name, int byDefault) {
         const int value = qEnvironmentVariableIntValue(name);
@@ -1322,7 +1326,6 @@ private:
     SaveLedger* m_before = nullptr;
     std::vector<std::pair<QByteArray, std::optional<QByteArray>>> m_env;
     TUstawieniaKopii m_settings;
-    QStringList m_rootBefore;
 };
 
 // QMV_MODEL_SEQUENCES sets how many seeded sequences run (QMV_MODEL_STEPS their length);
