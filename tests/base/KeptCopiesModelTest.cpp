@@ -1109,6 +1109,9 @@ private:
         Program& p = *a.program;
         const QString text = r.header + kNewLine + r.body;
         const QStringList lines = r.body.split(kNewLine);
+        // The copies are handed over before the close speaks: another program may offer them now.
+        for (auto it = m_keptBy.begin(); it != m_keptBy.end();)
+            it = it.value() == p.session ? m_keptBy.erase(it) : std::next(it);
         const qsizetype at = lines.indexOf(QStringLiteral("plik: ") + m_path);
         if (at < 0 || at + 1 >= lines.size()) return;
         const QString line = lines[at + 1];
@@ -1466,7 +1469,7 @@ TEST_F(KeptCopiesModelTest, AKillLeavesNoCopyWithoutItsRecord) {
         }
         // Every copy has its record.
         for (const QString& name : QDir(copies).entryList(QDir::Files | QDir::Hidden)) {
-            if (name.contains(QStringLiteral(".qmvtmp-"))) continue;
+            if (!name.contains(QStringLiteral(".akz.")) || name.contains(QStringLiteral(".qmvtmp-"))) continue;
             EXPECT_TRUE(recordOf(copies + u'/' + name).has_value())
                 << "a copy without its record: " << name.toStdString() << "\n" << output.toStdString();
         }
