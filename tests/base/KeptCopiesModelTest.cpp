@@ -141,12 +141,6 @@ int modeOf(const QString& path) {
     return int(st.st_mode & 07777);
 }
 
-bool privateFolder(const QString& dir) {
-    struct stat st;
-    return ::lstat(QFile::encodeName(dir).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_mode & 077) == 0;
-}
-
 bool ownRegularFile(const QString& path) {
     struct stat st;
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
@@ -436,11 +430,11 @@ private:
         return found;
     }
 
-    // A recorded copy a later start offers: the user's own regular file in a private folder,
-    // whole list data.
+    // A recorded copy a later start offers: the user's own regular file, whole list data, in a
+    // private folder of the program's (one opened to others from outside is made private again).
     bool offerable(const StoredRecord& r) const {
         return r.file == m_path && isKeptCopyPath(r.copy) && ownRegularFile(r.copy) &&
-               privateFolder(QFileInfo(r.copy).absolutePath()) && listIds(bytesAt(r.copy)).has_value();
+               listIds(bytesAt(r.copy)).has_value();
     }
 
     // Where the entries are kept: the file, the recorded copies a later start offers, the
@@ -805,7 +799,14 @@ private:
     void folders() {
         const QSet<int> before = durable();
         bool restarted = false;
-        switch (pick(6)) {
+        switch (pick(7)) {
+            case 6:
+                // Opened to others from outside: what is in it cannot be read now, and stays.
+                if (!QFileInfo(m_copies).isDir() || QFileInfo(m_copies).isSymLink()) break;
+                note(QStringLiteral("the private copies folder is opened to others"));
+                m_copiesReadOnly = false;
+                setMode(m_copies, 0755);
+                break;
             case 5:
                 if (!QFileInfo(m_copies).isDir() || QFileInfo(m_copies).isSymLink()) break;
                 m_copiesReadOnly = !m_copiesReadOnly;
