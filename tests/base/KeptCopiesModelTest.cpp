@@ -729,7 +729,7 @@ private:
                 if (done.closeNotOffered) m_named.insert(done.closeCopy, bytes);
                 break;
             case Action::Close::Older:
-                m_maker.insert(done.closeCopy, p.session);
+                if (!done.closeCopy.isEmpty()) m_maker.insert(done.closeCopy, p.session);
                 release(idsOf(bytes) - durable());
                 break;
             case Action::Close::LostAll:
@@ -776,13 +776,12 @@ private:
             check(!keeper, QStringLiteral("the uninstaller lists %1, which %2 keeps").arg(copy, keeper ? who(*keeper)
                                                                                                            : QString()));
         }
+        // What it lists the user throws away, whether or not each file can be removed.
         QSet<int> removed;
         for (const QString& copy : listed) {
-            const QByteArray bytes = bytesAt(copy);
-            if (ledger.removeKeptCopy(copy)) {
-                removed |= idsOf(bytes);
-                m_ended.insert(copy);
-            }
+            removed |= idsOf(bytesAt(copy));
+            m_ended.insert(copy);
+            ledger.removeKeptCopy(copy);
         }
         ledger.tidyKeptCopies();
         SaveLedger::setInstance(before);
@@ -1127,10 +1126,19 @@ private:
             checkTemporary(a.closeCopy, text);
             checkRecorded(a.closeCopy, a.closeNotOffered);
         } else if (line.startsWith(QStringLiteral("jego najnowszych zmian"))) {
-            count(QStringLiteral("close: older copy"));
+            // Lost, the newest changes alone: the data before them is in a copy, or in the file.
             a.close = Action::Close::Older;
             a.closeCopy = between(line, QStringLiteral("Kopia "), QStringLiteral(" ma dane zapisane "));
-            checkOlderCopy(p, a.closeCopy, text);
+            if (!a.closeCopy.isEmpty()) {
+                count(QStringLiteral("close: older copy"));
+                checkOlderCopy(p, a.closeCopy, text);
+            } else {
+                count(QStringLiteral("close: older file"));
+                check(line.contains(QStringLiteral("Plik ma dane zapisane")) && listIds(bytesAt(m_path)).has_value(),
+                      QStringLiteral("the close says the data before the newest changes of %1 is kept, but names no "
+                                     "copy and the file holds no list")
+                          .arg(m_path));
+            }
         } else if (line.startsWith(QStringLiteral("jego danych nie udało się zapisać nigdzie"))) {
             count(QStringLiteral("close: all lost"));
             a.close = Action::Close::LostAll;
