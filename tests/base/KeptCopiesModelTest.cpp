@@ -292,6 +292,7 @@ private:
         Program* program = nullptr;
         QByteArray fileAtStart;
         bool overwriteAnswered = false;
+        bool fileKept = false;  // the file as it was is kept in a file a message named
         bool refusalShown = false;
         bool onlyInMemoryShown = false;
         std::vector<Offer> offers;
@@ -660,7 +661,7 @@ private:
         if (saved) {
             count(QStringLiteral("save: written"));
             check(now == bytes, QStringLiteral("%1's save returned true, but the file does not hold its list").arg(who(p)));
-            check(now == done.fileAtStart || done.fileAtStart == p.base || done.overwriteAnswered,
+            check(now == done.fileAtStart || done.fileAtStart == p.base || done.overwriteAnswered || done.fileKept,
                   QStringLiteral("%1's save wrote over what another program saved since %1 read the file, without "
                                  "asking (the file held %2, %1 had read %3)")
                       .arg(who(p), numbers(idsOf(done.fileAtStart)), numbers(idsOf(p.base))));
@@ -710,7 +711,7 @@ private:
         const QByteArray now = bytesAt(m_path);
         if (now != done.fileAtStart) {
             check(now == bytes, QStringLiteral("the close of %1 wrote the file, but not with its list").arg(who(p)));
-            check(done.fileAtStart == p.base || done.overwriteAnswered,
+            check(done.fileAtStart == p.base || done.overwriteAnswered || done.fileKept,
                   QStringLiteral("the close of %1 wrote over what another program saved since, without asking")
                       .arg(who(p)));
             fileTaken(p, done.fileAtStart, bytes);
@@ -1015,7 +1016,18 @@ private:
             promise(idsOf(list));
             deletesTold(p);
         } else if (r.header.startsWith(QStringLiteral("Obecną zawartość pliku "))) {
-            if (!a.offers.empty()) a.offers.back().old = between(r.header, QStringLiteral(" zachowałem w pliku "), QString()).chopped(1);
+            // Where the file as it was is kept: after a Tak, or before a list taken from a copy
+            // is written over what another program saved meanwhile.
+            QString kept = between(r.header, QStringLiteral(" zachowałem w pliku "), QStringLiteral(", zanim "));
+            if (kept.endsWith(u'.')) kept.chop(1);
+            if (!a.offers.empty()) {
+                a.offers.back().old = kept;
+            } else {
+                check(bytesAt(kept) == a.fileAtStart,
+                      QStringLiteral("%1 says it kept the file in %2, which does not hold it").arg(who(p), kept));
+                m_named.insert(kept, bytesAt(kept));
+                a.fileKept = true;
+            }
         } else if (r.header.startsWith(QStringLiteral("Nie mogę zachować pliku ")) ||
                    r.body.contains(QStringLiteral("odczytam bez zapisywania ich w pliku"))) {
             if (!a.offers.empty() && a.offers.back().answer == kTak) adopt(p, a.offers.back());
