@@ -267,7 +267,7 @@ private:
         std::unique_ptr<tQmvGenericLIst> list;
         // What this session told its user, and what it read.
         QByteArray base;            // the file as this session last read or wrote it (null: none)
-        bool refusalTold = false;   // a refusal was told: later refused saves keep the list too
+        bool refusalTold = false;   // a refusal named its copy: later refused saves keep the list too
         bool onlyInMemory = false;  // told that its newest changes are only in memory
         bool owesTheFile = false;   // told that its data will be saved in the file, or told at close
         QByteArray lastKept;        // what its kept copy holds, as last told
@@ -1079,7 +1079,6 @@ private:
         check(between(r.body, QStringLiteral("Pliki, których nie zapisałem: "), kNewLine).contains(name),
               QStringLiteral("a refusal does not name %1").arg(name));
         a.refusalShown = true;
-        p.refusalTold = true;
         p.owesTheFile = true;
         QString copy;
         QString where = between(r.body, QStringLiteral("Do tego czasu ich kopie są "), kNewLine);
@@ -1100,6 +1099,7 @@ private:
             checkRecorded(copy, false);
             promise(idsOf(list));
             deletesTold(p);
+            p.refusalTold = true;
             p.onlyInMemory = false;
             p.lastKept = list;
             m_keptBy.insert(copy, p.session);
@@ -1110,9 +1110,11 @@ private:
         } else {
             // Nothing to keep: an empty list.
             count(QStringLiteral("refusal: empty"));
+            // Its deletes are told kept; what it gets later stays in the program, no copy named.
             check(p.list->Count() == 0, QStringLiteral("the refusal names no copy of %1 and does not say it is lost").arg(name));
             promise(idsOf(list));
             deletesTold(p);
+            p.refusalTold = false;
             p.onlyInMemory = false;
         }
     }
