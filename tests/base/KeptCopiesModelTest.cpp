@@ -716,27 +716,12 @@ private:
                       .arg(who(p)));
             fileTaken(p, done.fileAtStart, bytes);
         }
-        switch (done.close) {
-            case Action::Close::None:
-                check(!p.owesTheFile || idsOf(now) == idsOf(bytes),
-                      QStringLiteral("the close of %1 says nothing of %2, though %1 told that its data (%3) would be "
-                                     "saved in it or told at close; the file holds %4")
-                          .arg(who(p), m_path, numbers(idsOf(bytes)), numbers(idsOf(now))));
-                break;
-            case Action::Close::Copy:
-                promise(idsOf(bytes));
-                deletesTold(p);
-                m_maker.insert(done.closeCopy, p.session);
-                if (done.closeNotOffered) m_named.insert(done.closeCopy, bytes);
-                break;
-            case Action::Close::Older:
-                if (!done.closeCopy.isEmpty()) m_maker.insert(done.closeCopy, p.session);
-                release(idsOf(bytes) - durable());
-                break;
-            case Action::Close::LostAll:
-                release(idsOf(bytes) - durable());
-                break;
-        }
+        // What the close said is taken as it opens (another program may act while it is open).
+        if (done.close == Action::Close::None)
+            check(!p.owesTheFile || idsOf(now) == idsOf(bytes),
+                  QStringLiteral("the close of %1 says nothing of %2, though %1 told that its data (%3) would be saved "
+                                 "in it or told at close; the file holds %4")
+                      .arg(who(p), m_path, numbers(idsOf(bytes)), numbers(idsOf(now))));
         end(p, false);
     }
 
@@ -1162,6 +1147,20 @@ private:
                                       .arg(m_path)
                                       .arg(kept.size())
                                       .arg(numbers(kept)));
+        }
+        switch (a.close) {
+            case Action::Close::None: break;
+            case Action::Close::Copy:
+                promise(idsOf(list));
+                deletesTold(p);
+                m_maker.insert(a.closeCopy, p.session);
+                if (a.closeNotOffered) m_named.insert(a.closeCopy, list);
+                break;
+            case Action::Close::Older:
+                if (!a.closeCopy.isEmpty()) m_maker.insert(a.closeCopy, p.session);
+                release(idsOf(list) - durable());
+                break;
+            case Action::Close::LostAll: release(idsOf(list) - durable()); break;
         }
     }
 
