@@ -282,9 +282,9 @@ private:
         QByteArray copyBytes;
         QByteArray fileAtAnswer;
         bool writable = true;
-        QString old;         // where the question says Tak keeps the file as it is
+        QString old;           // where the question says Tak keeps the file as it is
         bool adopted = false;  // read into the list while the file cannot take it
-        int maker = 0;       // the session that last told what this copy holds
+        int maker = 0;         // the session that last told what this copy holds
     };
 
     // One action of a program: what its messages told while it ran.
@@ -340,8 +340,7 @@ private:
                  .arg(m_programs.size())
                  .arg(m_fileSeen ? QStringLiteral("holds ") + numbers(m_required) : QStringLiteral("does not exist"))
                  .arg(m_dataMode, 0, 8)
-                 .arg(UstawieniaKopii.KasujMaleKopieAutomatycznie ? QStringLiteral("deleted")
-                                                                  : QStringLiteral("kept"))
+                 .arg(UstawieniaKopii.KasujMaleKopieAutomatycznie ? QStringLiteral("deleted") : QStringLiteral("kept"))
                  .arg(m_tick));
         if (chance(15)) plantStrayRecords();
         // Often an earlier session kept a copy: the folder refused its save, then it ended.
@@ -359,8 +358,8 @@ private:
     void setReadOnly(bool readOnly) {
         m_readOnly = readOnly;
         qmvfs::setAttributes(m_data, m_readOnly ? qmvfs::faReadOnly : qmvfs::faNormal);
-        note(QStringLiteral("the data folder %1").arg(m_readOnly ? QStringLiteral("turns read-only")
-                                                                 : QStringLiteral("takes writes again")));
+        note(QStringLiteral("the data folder %1")
+                 .arg(m_readOnly ? QStringLiteral("turns read-only") : QStringLiteral("takes writes again")));
     }
 
     // The test's own file, through the file layer so that its time is the model's.
@@ -381,8 +380,11 @@ private:
     // days.
     void advanceAStep() {
         const int roll = pick(100);
-        advance(roll < 30 ? 0 : roll < 60 ? pick(1000) : roll < 90 ? 1000 + pick(60000) : roll < 98 ? pick(3600000)
-                                                                                              : qint64(pick(30)) * 86400000);
+        advance(roll < 30   ? 0
+                : roll < 60 ? pick(1000)
+                : roll < 90 ? 1000 + pick(60000)
+                : roll < 98 ? pick(3600000)
+                            : qint64(pick(30)) * 86400000);
     }
 
     int pick(int n) { return int(m_rng() % unsigned(n)); }
@@ -577,8 +579,9 @@ private:
         }
         tQmvGenericLIst empty;
         const QByteArray expected = from ? from->copyBytes : !file.isNull() ? file : bytesOf(empty);
-        check(list == expected, QStringLiteral("after its read, %1's list (%2) is neither the file (%3) nor a copy it took")
-                                    .arg(who(p), numbers(idsOf(list)), numbers(idsOf(file))));
+        check(list == expected,
+              QStringLiteral("after its read, %1's list (%2) is neither the file (%3) nor a copy it took")
+                  .arg(who(p), numbers(idsOf(list)), numbers(idsOf(file))));
         p.base = file;
         for (const Offer& o : a.offers) {
             if (o.answer == kTak) {
@@ -660,7 +663,8 @@ private:
         const QByteArray now = bytesAt(m_path);
         if (saved) {
             count(QStringLiteral("save: written"));
-            check(now == bytes, QStringLiteral("%1's save returned true, but the file does not hold its list").arg(who(p)));
+            check(now == bytes,
+                  QStringLiteral("%1's save returned true, but the file does not hold its list").arg(who(p)));
             check(now == done.fileAtStart || done.fileAtStart == p.base || done.overwriteAnswered || done.fileKept,
                   QStringLiteral("%1's save wrote over what another program saved since %1 read the file, without "
                                  "asking (the file held %2, %1 had read %3)")
@@ -759,8 +763,8 @@ private:
             check(isKeptCopyPath(copy) || (copy.startsWith(m_copies + u'/') && !m_userFiles.contains(copy)),
                   QStringLiteral("the uninstaller lists %1, which is no kept copy of the program").arg(copy));
             const Program* keeper = keeperOf(copy, nullptr);
-            check(!keeper, QStringLiteral("the uninstaller lists %1, which %2 keeps").arg(copy, keeper ? who(*keeper)
-                                                                                                           : QString()));
+            check(!keeper, QStringLiteral("the uninstaller lists %1, which %2 keeps")
+                               .arg(copy, keeper ? who(*keeper) : QString()));
         }
         // What it lists the user throws away, whether or not each file can be removed.
         QSet<int> removed;
@@ -795,8 +799,9 @@ private:
             case 5:
                 if (!QFileInfo(m_copies).isDir() || QFileInfo(m_copies).isSymLink()) break;
                 m_copiesReadOnly = !m_copiesReadOnly;
-                note(QStringLiteral("the private copies folder %1").arg(m_copiesReadOnly ? QStringLiteral("turns read-only")
-                                                                                         : QStringLiteral("takes writes again")));
+                note(QStringLiteral("the private copies folder %1")
+                         .arg(m_copiesReadOnly ? QStringLiteral("turns read-only")
+                                               : QStringLiteral("takes writes again")));
                 setMode(m_copies, m_copiesReadOnly ? 0500 : 0700);
                 break;
             case 0:
@@ -817,13 +822,15 @@ private:
                 break;
             case 3:
                 m_tmpIsAFile = !m_tmpIsAFile;
-                note(QStringLiteral("the temporary folder %1").arg(m_tmpIsAFile ? QStringLiteral("is a file (refused)")
-                                                                                 : QStringLiteral("is a folder again")));
+                note(QStringLiteral("the temporary folder %1")
+                         .arg(m_tmpIsAFile ? QStringLiteral("is a file (refused)")
+                                           : QStringLiteral("is a folder again")));
                 qputenv("TMPDIR", QFile::encodeName(m_tmpIsAFile ? m_tmpRefused : m_tmp));
                 break;
             default: {
-                note(QStringLiteral("the computer restarts: every program ends, the temporary and runtime folders "
-                                    "are emptied"));
+                note(
+                    QStringLiteral("the computer restarts: every program ends, the temporary and runtime folders "
+                                   "are emptied"));
                 count(QStringLiteral("restart"));
                 for (Program& p : m_programs) end(p, true);
                 restarted = true;
@@ -847,8 +854,7 @@ private:
 
     // Named files that went with a folder or the uninstaller are no longer to stay.
     void forgetGoneFiles() {
-        for (auto it = m_named.begin(); it != m_named.end();)
-            it = exists(it.key()) ? std::next(it) : m_named.erase(it);
+        for (auto it = m_named.begin(); it != m_named.end();) it = exists(it.key()) ? std::next(it) : m_named.erase(it);
         for (auto it = m_unrecorded.begin(); it != m_unrecorded.end();)
             it = exists(*it) ? std::next(it) : m_unrecorded.erase(it);
         for (auto it = m_keptBy.begin(); it != m_keptBy.end();)
@@ -918,16 +924,20 @@ private:
         const QString file = between(r.body, QStringLiteral("plik: "), QStringLiteral(" ("));
         const QString copy = between(r.body, QStringLiteral("kopia: "), QStringLiteral(" (zapisana "));
         check(file == m_path, QStringLiteral("an offer names the file %1").arg(file));
-        check(isKeptCopyPath(copy), QStringLiteral("%1 offers %2, which is no kept copy of the program").arg(who(p), copy));
+        check(isKeptCopyPath(copy),
+              QStringLiteral("%1 offers %2, which is no kept copy of the program").arg(who(p), copy));
         Offer o;
         o.copy = copy;
         o.copyBytes = bytesAt(copy);
         o.writable = !r.body.contains(QStringLiteral("nie pozwala teraz na zapis"));
         o.old = between(r.body, QStringLiteral("zostanie zachowana w pliku "), QStringLiteral(".\r\n"));
         o.maker = m_maker.value(copy);
-        check(listIds(o.copyBytes).has_value(), QStringLiteral("%1 offers %2, which holds no whole list").arg(who(p), copy));
+        check(listIds(o.copyBytes).has_value(),
+              QStringLiteral("%1 offers %2, which holds no whole list").arg(who(p), copy));
         if (m_open.contains(copy) && m_open.value(copy) != p.index)
-            fail(QStringLiteral("%1 offers %2 while P%3's question offers it too").arg(who(p), copy).arg(m_open.value(copy)));
+            fail(QStringLiteral("%1 offers %2 while P%3's question offers it too")
+                     .arg(who(p), copy)
+                     .arg(m_open.value(copy)));
         if (const Program* keeper = keeperOf(copy, &p))
             fail(QStringLiteral("%1 offers %2, which %3 keeps").arg(who(p), copy, who(*keeper)));
         const bool opened = !m_open.contains(copy);
@@ -1032,7 +1042,8 @@ private:
     void checkOlderCopy(const Program& p, const QString& copy, const QString& text) {
         // Exactly what was last told kept, or (after saves kept unannounced) a list it tried to keep.
         const QByteArray held = bytesAt(copy);
-        check(!held.isNull(), QStringLiteral("a message names %1 as holding the data kept before, but it is gone").arg(copy));
+        check(!held.isNull(),
+              QStringLiteral("a message names %1 as holding the data kept before, but it is gone").arg(copy));
         if (!p.lastKept.isNull() && !held.isNull())
             check(held == p.lastKept || p.tried.contains(held),
                   QStringLiteral("a message says %1 holds the data kept before (%2), but it holds %3")
@@ -1073,9 +1084,10 @@ private:
             for (const QString& n : between(group, QStringLiteral(": "), QString()).split(QStringLiteral(", ")))
                 if (n.startsWith(name + QStringLiteral(".akz."))) copy = folder + u'/' + n;
         }
-        const bool lost = between(r.body, QStringLiteral("Nie mogłem zapisać ich kopii nigdzie indziej ("), QStringLiteral(")"))
-                              .split(QStringLiteral(", "))
-                              .contains(name);
+        const bool lost =
+            between(r.body, QStringLiteral("Nie mogłem zapisać ich kopii nigdzie indziej ("), QStringLiteral(")"))
+                .split(QStringLiteral(", "))
+                .contains(name);
         if (!copy.isEmpty()) {
             count(QStringLiteral("refusal: kept"));
             check(bytesAt(copy) == list, QStringLiteral("the refusal names %1, which does not hold %2's list (%3)")
@@ -1096,7 +1108,8 @@ private:
             // Nothing to keep: an empty list.
             count(QStringLiteral("refusal: empty"));
             // Its deletes are told kept; what it gets later stays in the program, no copy named.
-            check(p.list->Count() == 0, QStringLiteral("the refusal names no copy of %1 and does not say it is lost").arg(name));
+            check(p.list->Count() == 0,
+                  QStringLiteral("the refusal names no copy of %1 and does not say it is lost").arg(name));
             promise(idsOf(list));
             deletesTold(p);
             p.refusalTold = false;
@@ -1114,7 +1127,8 @@ private:
         const qsizetype at = lines.indexOf(QStringLiteral("plik: ") + m_path);
         if (at < 0 || at + 1 >= lines.size()) return;
         const QString line = lines[at + 1];
-        a.closeNotOffered = at + 2 < lines.size() && lines[at + 2].startsWith(QStringLiteral("Tej kopii nie zaproponuję sam"));
+        a.closeNotOffered =
+            at + 2 < lines.size() && lines[at + 2].startsWith(QStringLiteral("Tej kopii nie zaproponuję sam"));
         const QByteArray list = bytesOf(*p.list);
         if (line.startsWith(QStringLiteral("kopia: "))) {
             count(QStringLiteral("close: copy"));
@@ -1179,8 +1193,14 @@ private:
             switch (pick(8)) {
                 case 0: read(t); break;
                 case 1: save(t); break;
-                case 2: add(t); save(t); break;
-                case 3: remove(t); save(t); break;
+                case 2:
+                    add(t);
+                    save(t);
+                    break;
+                case 3:
+                    remove(t);
+                    save(t);
+                    break;
                 case 4: close(t); break;
                 case 5: kill(t); break;
                 case 6: uninstall(); break;
@@ -1254,7 +1274,8 @@ private:
                   QStringLiteral("%1, named by a message as keeping data, changed").arg(it.key()));
         for (auto it = m_userFiles.cbegin(); it != m_userFiles.cend(); ++it)
             check(bytesAt(it.key()) == it.value(), QStringLiteral("the user's file %1 changed or went").arg(it.key()));
-        check(modeOf(m_docs) == 0755, QStringLiteral("the mode of %1 changed to %2").arg(m_docs).arg(modeOf(m_docs), 0, 8));
+        check(modeOf(m_docs) == 0755,
+              QStringLiteral("the mode of %1 changed to %2").arg(m_docs).arg(modeOf(m_docs), 0, 8));
         const int dataMode = m_readOnly ? (m_dataMode & ~0200) : m_dataMode;
         check(modeOf(m_data) == dataMode,
               QStringLiteral("the mode of %1 changed to %2").arg(m_data).arg(modeOf(m_data), 0, 8));
@@ -1493,7 +1514,8 @@ TEST_F(KeptCopiesModelTest, AKillLeavesNoCopyWithoutItsRecord) {
         for (const QString& name : QDir(copies).entryList(QDir::Files | QDir::Hidden)) {
             if (!name.contains(QStringLiteral(".akz.")) || name.contains(QStringLiteral(".qmvtmp-"))) continue;
             EXPECT_TRUE(recordOf(copies + u'/' + name).has_value())
-                << "a copy without its record: " << name.toStdString() << "\n" << output.toStdString();
+                << "a copy without its record: " << name.toStdString() << "\n"
+                << output.toStdString();
         }
         // The next start.
         qmvfs::setAttributes(folder, qmvfs::faNormal);
@@ -1508,7 +1530,8 @@ TEST_F(KeptCopiesModelTest, AKillLeavesNoCopyWithoutItsRecord) {
                 const QString copy = between(r.body, QStringLiteral("kopia: "), QStringLiteral(" (zapisana "));
                 const std::optional<QSet<int>> ids = listIds(bytesAt(copy));
                 EXPECT_TRUE(r.explicitAnswer && copy.startsWith(copies + u'/') && ids.has_value())
-                    << "offered: " << r.header.toStdString() << "\n" << output.toStdString();
+                    << "offered: " << r.header.toStdString() << "\n"
+                    << output.toStdString();
                 for (int id : ids.value_or(QSet<int>())) EXPECT_EQ(id / 1000, k) << output.toStdString();
                 kept |= ids.value_or(QSet<int>());
                 warnings.answers.push_front(kEsc);
@@ -1522,11 +1545,13 @@ TEST_F(KeptCopiesModelTest, AKillLeavesNoCopyWithoutItsRecord) {
             for (int j = 0; j < told[k]; ++j) expected.insert(1000 * k + j);
             EXPECT_TRUE((expected - kept).isEmpty())
                 << "lista" << k << ".dat: told kept " << numbers(expected).toStdString() << ", kept "
-                << numbers(kept).toStdString() << "\n" << output.toStdString();
+                << numbers(kept).toStdString() << "\n"
+                << output.toStdString();
         }
         // A record whose copy is gone went with the read.
         for (const StoredRecord& r : storedRecords())
             EXPECT_TRUE(!r.file.startsWith(folder + u'/') || exists(r.copy))
-                << "a record without its copy stays: " << r.copy.toStdString() << "\n" << output.toStdString();
+                << "a record without its copy stays: " << r.copy.toStdString() << "\n"
+                << output.toStdString();
     }
 }
