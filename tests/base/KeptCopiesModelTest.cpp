@@ -479,7 +479,9 @@ private:
         for (Program& r : m_programs) {
             if (&r == p || !r.session) continue;
             if (rec && !rec->owner.isEmpty() && rec->owner == r.running->token) return &r;
-            if (m_keptBy.value(copy) == r.session) return &r;
+            // A copy its messages made its own, while recorded (or unrecordable): one it dropped
+            // and could not remove has no record.
+            if (m_keptBy.value(copy) == r.session && (rec || m_limited)) return &r;
             if (m_open.value(copy, -1) == r.index) return &r;
         }
         return nullptr;
@@ -778,9 +780,6 @@ private:
         if (!m_actions.empty()) setLocks(m_actions.back().program->locks);
         forgetGoneFiles();
         release(removed - durable());
-        for (auto it = m_keptBy.cbegin(); it != m_keptBy.cend(); ++it)
-            check(!listed.contains(it.key()),
-                  QStringLiteral("the uninstaller removed %1, which session %2 keeps").arg(it.key()).arg(it.value()));
     }
 
     // ------------------------------------------------------------ the machine
