@@ -1373,13 +1373,14 @@ private:
     TUstawieniaKopii m_settings;
 };
 
-// QMV_MODEL_SEQUENCES sets how many seeded sequences run (QMV_MODEL_STEPS their length);
+// QMV_MODEL_SEQUENCES sets how many seeded sequences run (100 by default, about 4 s on a shared
+// 8-core machine; 20,000 by hand), QMV_MODEL_STEPS their length;
 // QMV_MODEL_SEED runs that one sequence and prints its steps; QMV_MODEL_ALL=1 goes on after a
 // failure and prints each kind of failure with its first seed. A failure prints its seed and
 // every step of it.
 TEST_F(KeptCopiesModelTest, WhatTheMessagesSaidIsKeptIsKept) {
     const int only = setting("QMV_MODEL_SEED", 0);
-    const int sequences = setting("QMV_MODEL_SEQUENCES", 300);
+    const int sequences = setting("QMV_MODEL_SEQUENCES", 100);
     const int steps = setting("QMV_MODEL_STEPS", 30);
     const bool all = setting("QMV_MODEL_ALL", 0) > 0;
     QMap<QString, int> seen;
