@@ -851,9 +851,12 @@ private:
         if (restarted) m_required -= m_exposed - durable();
     }
 
-    // Named files that went with a folder or the uninstaller are no longer to stay.
-    void forgetGoneFiles() {
-        for (auto it = m_named.begin(); it != m_named.end();) it = exists(it.key()) ? std::next(it) : m_named.erase(it);
+    // Named files that went with a folder or the uninstaller are no longer to stay; copies that
+    // went may have been replaced or taken into the file.
+    void forgetGoneFiles(bool named = true) {
+        if (named)
+            for (auto it = m_named.begin(); it != m_named.end();)
+                it = exists(it.key()) ? std::next(it) : m_named.erase(it);
         for (auto it = m_unrecorded.begin(); it != m_unrecorded.end();)
             it = exists(*it) ? std::next(it) : m_unrecorded.erase(it);
         for (auto it = m_keptBy.begin(); it != m_keptBy.end();)
@@ -1263,14 +1266,14 @@ private:
 
     void afterStep() {
         if (!m_failure.isEmpty()) return;
-        forgetGoneFiles();
+        forgetGoneFiles(false);
         const QSet<int> now = durable();
         m_exposed -= now;
         const QSet<int> lost = m_required - now - (m_exposed & memory());
         check(lost.isEmpty(), QStringLiteral("entries told kept are nowhere: %1").arg(numbers(lost)));
         for (auto it = m_named.cbegin(); it != m_named.cend(); ++it)
             check(bytesAt(it.key()) == it.value(),
-                  QStringLiteral("%1, named by a message as keeping data, changed").arg(it.key()));
+                  QStringLiteral("%1, named by a message as keeping data, changed or went").arg(it.key()));
         for (auto it = m_userFiles.cbegin(); it != m_userFiles.cend(); ++it)
             check(bytesAt(it.key()) == it.value(), QStringLiteral("the user's file %1 changed or went").arg(it.key()));
         check(modeOf(m_docs) == 0755,
