@@ -13,6 +13,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace qmvfs {
 
@@ -358,6 +359,19 @@ void removeLeftovers(const QString& path) {
 
 }  // namespace
 
+namespace {
+
+std::function<qint64()>& writeClock() {
+    static std::function<qint64()> clock;
+    return clock;
+}
+
+}  // namespace
+
+std::function<qint64()> setWriteClock(std::function<qint64()> clock) {
+    return std::exchange(writeClock(), std::move(clock));
+}
+
 bool writeAll(int fd, const QByteArray& bytes) {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -368,6 +382,11 @@ bool writeAll(int fd, const QByteArray& bytes) {
             return false;
         }
         done += n;
+    }
+    if (const auto& clock = writeClock()) {
+        const qint64 ms = clock();
+        const timespec times[2] = {{0, UTIME_OMIT}, {time_t(ms / 1000), long(ms % 1000) * 1000000}};
+        ::futimens(fd, times);
     }
     return true;
 }

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace qmvfs {
@@ -110,8 +111,13 @@ bool readOpenFile(int fd, qint64 size, QByteArray& out, std::shared_ptr<const vo
 // may be another program's save under way).
 bool writeWholeFile(const QString& path, const QByteArray& bytes);
 // Writes all of bytes to an open file (a write that moves nothing is ENOSPC); false with errno
-// set on a failure.
+// set on a failure. The file then takes its modification time from the write clock when one
+// is set.
 bool writeAll(int fd, const QByteArray& bytes);
+// Tests: the clock (milliseconds since the epoch) that stamps every file written through
+// writeAll, so file times follow the test's clock; an empty function gives it back to the
+// system. Returns the one before.
+std::function<qint64()> setWriteClock(std::function<qint64()> clock);
 // Copies a file (through a temporary file); the copy keeps the source's modification time.
 bool copyFile(const QString& from, const QString& to, bool overwrite = true);
 bool renameFile(const QString& from, const QString& to, bool replace = false);

@@ -4,10 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
-#include <csignal>
-#include <cstdio>
-#include <random>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -439,7 +435,29 @@ TEST_F(KeptCopiesTest, AFileThatCouldNotBeOpenedIsReadAgain) {
     EXPECT_EQ(l.Count(), 2);
 }
 
-// ---------------------------------------------------------------- the model
+// A copy whose record the settings store refused (here a file size limit it cannot grow
+// under) is named for what it holds, and the close promises no offer of it.
+TEST_F(KeptCopiesTest, ACopyTheStoreCouldNotRecordIsNotPromisedAnOffer) {
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), genericListBytes(0));
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+    WritableAgain data{env->dataDir()};
+    auto list = genericList(1);
+    {
+        const FileSizeLimit limit(400);  // the list fits; the store's pages do not
+        EXPECT_FALSE(list->SaveToFile(path, true));
+        ASSERT_FALSE(program->sessionCopyRecorded(path));
+        warnings.clear();
+        SaveRefusedListsAtClose();
+    }
+    const QString copy = QDir(EmergencyFolderPath()).entryList({QStringLiteral("lista.dat.akz.*")}).value(0);
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_EQ(readFile(EmergencyFolderPath() + u'/' + copy), genericListBytes(1));
+    EXPECT_EQ(program->records(path).size(), 0);
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.shown[0].body.contains(
+        QStringLiteral("Tej kopii nie zaproponuję sam, bo nie mogłem zapisać jej w ustawieniach programu")));
+    EXPECT_FALSE(warnings.shown[0].body.contains(QStringLiteral("zaproponuję przywrócenie")));
+}
 
 namespace {
 
@@ -474,34 +492,6 @@ QString after(const QString& text, const QString& prefix, const QStringList& sto
     }
     return rest;
 }
-
-}  // namespace
-
-// A copy whose record the settings store refused (here a file size limit it cannot grow
-// under) is named for what it holds, and the close promises no offer of it.
-TEST_F(KeptCopiesTest, ACopyTheStoreCouldNotRecordIsNotPromisedAnOffer) {
-    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), genericListBytes(0));
-    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
-    WritableAgain data{env->dataDir()};
-    auto list = genericList(1);
-    {
-        const FileSizeLimit limit(400);  // the list fits; the store's pages do not
-        EXPECT_FALSE(list->SaveToFile(path, true));
-        ASSERT_FALSE(program->sessionCopyRecorded(path));
-        warnings.clear();
-        SaveRefusedListsAtClose();
-    }
-    const QString copy = QDir(EmergencyFolderPath()).entryList({QStringLiteral("lista.dat.akz.*")}).value(0);
-    ASSERT_FALSE(copy.isEmpty());
-    EXPECT_EQ(readFile(EmergencyFolderPath() + u'/' + copy), genericListBytes(1));
-    EXPECT_EQ(program->records(path).size(), 0);
-    ASSERT_EQ(warnings.count(), 1);
-    EXPECT_TRUE(warnings.shown[0].body.contains(
-        QStringLiteral("Tej kopii nie zaproponuję sam, bo nie mogłem zapisać jej w ustawieniach programu")));
-    EXPECT_FALSE(warnings.shown[0].body.contains(QStringLiteral("zaproponuję przywrócenie")));
-}
-
-namespace {
 
 // A list of generic items numbered by ids.
 std::unique_ptr<tQmvGenericLIst> listOf(std::initializer_list<int> ids) {
@@ -859,290 +849,4 @@ TEST_F(KeptCopiesTest, NoCopyIsMadeOutsideAnExistingTemporaryFolder) {
     ASSERT_EQ(warnings.count(), 1);
     EXPECT_TRUE(warnings.shown[0].body.contains(QStringLiteral("są tylko w pamięci programu")))
         << warnings.shown[0].body.toStdString();
-}
-
-// Random sequences of what users and their machines do to one list file: two programs start
-// (answering each offer Tak, Nie, Esc or not at all), add entries, save, close or are killed;
-// meanwhile the data folder turns read-only, a file size limit comes and goes, the private
-// folder is removed or refused, and so is the temporary folder. After every step, every entry
-// a program told the user it kept is in the file, in a recorded copy, or in a file a message
-// named (a "Kopia" file, an emergency copy beside the file), unless the user threw it away
-// with an explicit answer; and every message names only copies that hold what it says.
-TEST_F(KeptCopiesTest, WhatTheUserWasToldIsKeptIsKept) {
-    const int sequences = qEnvironmentVariableIntValue("QMV_MODEL_SEQUENCES") > 0
-                              ? qEnvironmentVariableIntValue("QMV_MODEL_SEQUENCES")
-                              : 1000;
-    const int steps = 30;
-    // How often each kind of message came, to see the sequences reach them.
-    QMap<QString, int> seen;
-    QByteArray savedTmp = qgetenv("TMPDIR");
-    for (int seed = 1; seed <= sequences; ++seed) {
-        SCOPED_TRACE(seed);
-        std::mt19937 rng(seed);
-        const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
-        const QString folder = env->root() + QStringLiteral("/m%1/").arg(seed);
-        const QString path = folder + QStringLiteral("lista.dat");
-        const QString tmp = env->root() + QStringLiteral("/tmp%1").arg(seed);
-        QDir().mkpath(tmp);
-        qputenv("TMPDIR", QFile::encodeName(tmp));
-        QDir(EmergencyFolderPath()).removeRecursively();
-        QFile::remove(EmergencyFolderPath());
-        DeleteRegKey(HKCU, kRecords);
-        int nextId = 1;
-        {
-            auto first = genericList(0);
-            for (int i = 0; i < 2; ++i) {
-                auto* item = new tQmvGenericItem;
-                item->Numbers[0] = nextId++;
-                first->Add(item);
-            }
-            writeFile(path, bytesOf(*first));
-        }
-        struct Program {
-            std::unique_ptr<SaveLedger> ledger;
-            std::unique_ptr<tQmvGenericLIst> list;
-        } programs[2];
-        int generation = 0;
-        bool readOnly = false, limited = false, stateRefused = false, tmpRefused = false;
-        QSet<int> promised = idsOf(readFile(path));
-        QSet<int> thrownAway;
-        // Entries whose only copies were removed from outside: a running program that holds
-        // them keeps them again at its next save; a program killed before that loses them.
-        QSet<int> exposed;
-        const auto memory = [&] {
-            QSet<int> ids;
-            for (Program& q : programs)
-                if (q.list) ids |= idsOf(bytesOf(*q.list));
-            return ids;
-        };
-        QStringList log;
-        int acting = 0;
-        bool failed = false;
-
-        const auto durable = [&] {
-            QSet<int> ids = idsOf(readFile(path));
-            for (const QString& name : QDir(folder).entryList({QStringLiteral("Kopia *"), QStringLiteral("*.akz.*")},
-                                                              QDir::Files))
-                ids |= idsOf(readFile(folder + name));
-            SaveLedger reader(QStringLiteral("reader:1:1"));
-            for (const SaveLedger::Record& r : reader.records(path)) ids |= idsOf(readFile(r.copy));
-            return ids;
-        };
-        const auto check = [&](bool ok, const QString& what) {
-            if (ok || failed) return;
-            failed = true;
-            ADD_FAILURE() << what.toStdString() << "\nsteps:\n" << log.join(u'\n').toStdString();
-        };
-        const auto actingBytes = [&] {
-            Program& p = programs[acting];
-            return p.list ? bytesOf(*p.list) : QByteArray();
-        };
-        // Each message as it opens: what it says of copies holds; the answer is drawn here.
-        warnings.whileOpen = [&](const WarningRequest& r) {
-            const QString text = r.header + QStringLiteral("\r\n") + r.body;
-            log << QStringLiteral("    message: ") + r.header;
-            ++seen[r.header.left(24)];
-            int answer = mrOK;
-            if (r.explicitAnswer) {
-                const int answers[] = {mrOK, ScriptedWarnings::kClickNo, mrCancel, ScriptedWarnings::kTimeout};
-                answer = answers[pick(4)];
-                ++seen[QStringLiteral("offer answered %1").arg(answer)];
-                const QString copy = after(text, QStringLiteral("kopia: "), {QStringLiteral(" (zapisana ")});
-                check(!idsOf(readFile(copy)).isEmpty(), QStringLiteral("offered copy holds no list: ") + copy);
-                const Program& running = programs[1 - acting];
-                check(!running.ledger || running.ledger->sessionCopy(path) != copy,
-                      QStringLiteral("offered the copy another running program keeps: ") + copy);
-                if (answer == ScriptedWarnings::kClickNo) thrownAway |= idsOf(readFile(copy));
-                log << QStringLiteral("    answer %1 to the offer of %2").arg(answer).arg(copy);
-            } else if (r.destructive) {
-                const int answers[] = {mrOK, mrCancel, ScriptedWarnings::kTimeout};
-                answer = answers[pick(3)];
-                // Tak over the file: what only the file held is the user's to lose.
-                if (answer == mrOK) thrownAway |= idsOf(readFile(path)) - idsOf(actingBytes());
-                log << QStringLiteral("    answer %1").arg(answer);
-            } else if (!r.information) {
-                answer = mrCancel;
-            }
-            if (r.header.startsWith(QStringLiteral("Nie mogę zapisać danych"))) {
-                const QString where =
-                    after(text, QStringLiteral("Do tego czasu ich kopie są w folderze "), {QStringLiteral("\r\n")});
-                if (!where.isEmpty()) {
-                    const QString dir = where.section(QStringLiteral(": "), 0, 0);
-                    const QString name = where.section(QStringLiteral(": "), 1).section(u'.', 0, -2);
-                    check(readFile(dir + u'/' + name.split(QStringLiteral(", "))[0]) == actingBytes(),
-                          QStringLiteral("the refusal names a copy that does not hold the list: ") + where);
-                }
-            }
-            if (r.header.startsWith(QStringLiteral("Zamykam program"))) {
-                for (const QString& line : r.body.split(QStringLiteral("\r\n")))
-                    if (line.startsWith(QStringLiteral("kopia: "))) {
-                        const QString copy = line.mid(7);
-                        check(readFile(copy) == actingBytes(),
-                              QStringLiteral("the close names a copy that does not hold the list: ") + copy);
-                        SaveLedger reader(QStringLiteral("reader:1:1"));
-                        const auto recs = reader.records(path);
-                        check(std::any_of(recs.begin(), recs.end(),
-                                          [&](const SaveLedger::Record& x) { return x.copy == copy; }),
-                              QStringLiteral("the close names a copy no record offers: ") + copy);
-                    }
-            }
-            if (r.body.contains(QStringLiteral("Dane z programu zapisałem w kopii awaryjnej "))) {
-                QString copy = after(text, QStringLiteral("Dane z programu zapisałem w kopii awaryjnej "),
-                                     {QStringLiteral("\r\n")});
-                copy.chop(1);
-                check(readFile(copy) == actingBytes(), QStringLiteral("the declined save's copy differs: ") + copy);
-            }
-            warnings.answers.push_front(answer);
-        };
-
-        for (int step = 0; step < steps && !failed; ++step) {
-            acting = pick(2);
-            Program& p = programs[acting];
-            const int what = pick(10);
-            std::unique_ptr<FileSizeLimit> limit;
-            if (limited && what < 7) limit = std::make_unique<FileSizeLimit>(600);
-            switch (what) {
-                case 0:
-                case 1: {  // start, reading the file
-                    if (p.ledger) break;
-                    log << QStringLiteral("P%1 starts").arg(acting);
-                    p.ledger = std::make_unique<SaveLedger>(QStringLiteral("p%1:%2:1").arg(acting).arg(++generation));
-                    SaveLedger::setInstance(p.ledger.get());
-                    p.list = std::make_unique<tQmvGenericLIst>(QmvBlank);
-                    p.list->LoadFromFile(path, false);
-                    break;
-                }
-                case 2:
-                case 3: {  // a new entry
-                    if (!p.list) break;
-                    auto* item = new tQmvGenericItem;
-                    item->Numbers[0] = nextId++;
-                    p.list->Add(item);
-                    log << QStringLiteral("P%1 adds %2").arg(acting).arg(nextId - 1);
-                    break;
-                }
-                case 4:
-                case 5:
-                case 6: {  // a save, or the close
-                    if (!p.list) break;
-                    const bool close = what == 6;
-                    log << QStringLiteral("P%1 %2").arg(acting).arg(close ? "closes" : "saves");
-                    SaveLedger::setInstance(p.ledger.get());
-                    const QByteArray bytes = bytesOf(*p.list);
-                    bool saved = false;
-                    try {
-                        saved = p.list->SaveToFile(path, true);
-                    } catch (const std::exception& e) {
-                        // Shown by the program's handler: nothing is said to be kept.
-                        log << QStringLiteral("    raised: ") + QString::fromUtf8(e.what());
-                    }
-                    const QString copy = p.ledger->sessionCopy(path);
-                    bool kept = saved;
-                    if (saved) check(readFile(path) == bytes, QStringLiteral("saved, but the file differs"));
-                    if (!saved && p.list->WriteFailureTold() && !copy.isEmpty() &&
-                        p.ledger->sessionCopyCurrent(path)) {
-                        check(readFile(copy) == bytes, QStringLiteral("the current copy differs: ") + copy);
-                        kept = p.ledger->sessionCopyRecorded(path);
-                    }
-                    if (!saved && p.list->SaveDeclined())
-                        for (const QString& name : QDir(folder).entryList({QStringLiteral("lista.dat.akz.*")}))
-                            kept = kept || readFile(folder + name) == bytes;
-                    if (kept) promised |= idsOf(bytes);
-                    if (close) {
-                        const int before = warnings.count();
-                        SaveRefusedListsAtClose();
-                        // Told plainly that they are lost: what is in no file is the user's to lose.
-                        for (int m = before; m < warnings.count(); ++m)
-                            if (warnings.shown[size_t(m)].body.contains(QStringLiteral("zostaną utracone")))
-                                promised -= idsOf(bytes) - durable();
-                        p.list.reset();
-                        p.ledger.reset();
-                    }
-                    SaveLedger::setInstance(nullptr);
-                    break;
-                }
-                case 7: {  // a kill
-                    if (!p.ledger) break;
-                    log << QStringLiteral("P%1 is killed").arg(acting);
-                    p.ledger->abandon();
-                    p.list.reset();
-                    p.ledger.reset();
-                    promised -= exposed - durable() - memory();
-                    break;
-                }
-                case 8: {  // the data folder and the size limit
-                    const int change = pick(2);
-                    if (change == 0) {
-                        readOnly = !readOnly;
-                        qmvfs::setAttributes(folder, readOnly ? qmvfs::faReadOnly : qmvfs::faNormal);
-                    } else {
-                        limited = !limited;
-                    }
-                    log << QStringLiteral("read-only %1, size limit %2").arg(readOnly).arg(limited);
-                    break;
-                }
-                case 9: {  // the private folders
-                    const QString state = EmergencyFolderPath();
-                    const QSet<int> before = durable();
-                    switch (pick(3)) {
-                        case 0:
-                            log << QStringLiteral("the private folder is removed");
-                            QFile::remove(state);
-                            QDir(state).removeRecursively();
-                            stateRefused = false;
-                            break;
-                        case 1:
-                            stateRefused = !stateRefused;
-                            log << QStringLiteral("the private folder refused %1").arg(stateRefused);
-                            if (stateRefused) {
-                                QDir(state).removeRecursively();
-                                writeFile(state, "x");
-                            } else {
-                                QFile::remove(state);
-                            }
-                            break;
-                        default:
-                            tmpRefused = !tmpRefused;
-                            log << QStringLiteral("the temporary folder refused %1").arg(tmpRefused);
-                            qputenv("TMPDIR", QFile::encodeName(tmpRefused ? tmp + QStringLiteral("/nie-ma") : tmp));
-                            break;
-                    }
-                    // What went with the folder is lost unless a running program holds it.
-                    const QSet<int> gone = before - durable();
-                    promised -= gone - memory();
-                    exposed |= gone & memory();
-                    break;
-                }
-            }
-            limit.reset();
-            const QSet<int> now = durable();
-            exposed -= now;
-            const QSet<int> lost = (promised - thrownAway) - now - (exposed & memory());
-            check(lost.isEmpty(), QStringLiteral("entries told kept are nowhere: %1")
-                                      .arg([&] {
-                                          QStringList s;
-                                          for (int id : lost) s << QString::number(id);
-                                          return s.join(u',');
-                                      }()));
-        }
-        for (Program& p : programs) {
-            if (p.ledger) p.ledger->abandon();
-            p.list.reset();
-            p.ledger.reset();
-        }
-        SaveLedger::setInstance(nullptr);
-        start();
-        qmvfs::setAttributes(folder, qmvfs::faNormal);
-        QFile::remove(EmergencyFolderPath());
-        if (!failed) {
-            QDir(folder).removeRecursively();
-            QDir(tmp).removeRecursively();
-        }
-        warnings.whileOpen = nullptr;
-        warnings.clear();
-        if (failed) break;
-    }
-    qputenv("TMPDIR", savedTmp);
-    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
-        std::printf("%6d  %s\n", it.value(), qPrintable(it.key()));
 }

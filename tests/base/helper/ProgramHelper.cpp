@@ -17,6 +17,13 @@
 //       does) with a unit that reads the value "Pytanie" of "Software\QMV\Pytania" and writes
 //       two settings and a record of a kept copy; prints "read <value>", "written" and the
 //       result of each write, and every message shown.
+//   qmv_program_helper keep <folder>
+//       for each line read (until its input ends, or it is killed) saves three growing lists in
+//       turn as lista0.dat, lista1.dat and lista2.dat in <folder>, the folder read-only every
+//       other round. Prints every message shown ("shown: " its header, " | ", its body on one
+//       line) and after each save "saved <k> <n> <us>" or "refused <k> <n> <us>" (list k with
+//       n entries, entry j of list k numbered 1000 k + j; the save took us microseconds).
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -28,6 +35,8 @@
 #include "base/DsystemStartup.h"
 #include "base/QmvApplication.h"
 #include "base/QmvError.h"
+#include "base/QmvGenericList.h"
+#include "base/QmvList.h"
 #include "base/QmvRegistry.h"
 #include "base/QmvWarning.h"
 #include "platform/QmvFileLayer.h"
@@ -171,6 +180,41 @@ int settingsMode(int argc, char** argv) {
     return runToTheEnd(argc, argv, p);
 }
 
+int keepMode(const char* folderArg) {
+    class Printing : public IWarningService {
+    public:
+        int showDialog(const WarningRequest& r) override {
+            QString body = r.body;
+            body.replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
+            std::printf("shown: %s | %s\n", qPrintable(r.header), qPrintable(body));
+            std::fflush(stdout);
+            return mrOK;
+        }
+        bool showMessageList(const QString&, const QString&, const QString&) override { return true; }
+    } warnings;
+    SetWarningService(&warnings);
+    RegisterQmvListTypes();
+    RegisterQmvGenericListTypes();
+    const QString folder = QString::fromLocal8Bit(folderArg);
+    tQmvGenericLIst lists[3];
+    std::string line;
+    for (int round = 0; std::getline(std::cin, line); ++round) {
+        qmvfs::setAttributes(folder, round % 2 ? qmvfs::faReadOnly : qmvfs::faNormal);
+        for (int k = 0; k < 3; ++k) {
+            auto* item = new tQmvGenericItem;
+            item->Numbers[0] = 1000 * k + lists[k].Count();
+            lists[k].Add(item);
+            QElapsedTimer took;
+            took.start();
+            const bool saved = lists[k].SaveToFile(folder + QStringLiteral("/lista%1.dat").arg(k), true);
+            std::printf("%s %d %d %lld\n", saved ? "saved" : "refused", k, lists[k].Count(),
+                        took.nsecsElapsed() / 1000);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,6 +225,8 @@ int main(int argc, char** argv) {
     if (mode == "main") return mainMode(argc, argv);
     if (mode == "limit") return limitMode(argc, argv);
     if (mode == "settings" && argc == 3) return settingsMode(argc, argv);
-    std::fprintf(stderr, "usage: %s lock <path> | events | main [arguments] | limit | settings <bytes>\n", argv[0]);
+    if (mode == "keep" && argc == 3) return keepMode(argv[2]);
+    std::fprintf(stderr, "usage: %s lock <path> | events | main [arguments] | limit | settings <bytes> | keep <folder>\n",
+                 argv[0]);
     return 100;
 }
