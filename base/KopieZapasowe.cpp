@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include "base/BaseLog.h"
 #include "base/DataFileKinds.h"
@@ -55,6 +56,9 @@ void usunStareMaleKopie(const QString& plik, const QString& kopia) {
         const bool of = (name.size() >= 6 + koniec.size() && name.endsWith(koniec, Qt::CaseInsensitive)) ||
                         qmvfs::fittedHead(limit, name, koniec, QString()) >= 6;
         if (!of) continue;
+        // A "Kopia yymmdd-hhnnss …" file keeps a file a restored copy replaced: not a small copy.
+        static const QRegularExpression zachowany(QStringLiteral("^Kopia \\d{6}-\\d{6}( \\(\\d+\\))? "));
+        if (zachowany.match(name).hasMatch()) continue;
         const QString path = folder + name;
         if (path.toLower() == kopia.toLower()) continue;
         if (today - GetFileDate(path) < UstawieniaKopii.KasujMaleKopiePoDniach) continue;

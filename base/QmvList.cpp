@@ -1,6 +1,7 @@
 #include "base/QmvList.h"
 
 #include <QCollator>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -551,7 +552,11 @@ bool tQmvList::takeKeptCopy(const QString& path, QByteArray& bytes) {
             continue;
         }
         if (answer == TExplicitAnswer::No) {
-            offer.declined(copy);
+            if (!offer.declined(copy))
+                ShowInformationParts(QStringLiteral("Nie mogę usunąć kopii awaryjnej %1.").arg(rec.copy),
+                                     QStringLiteral("Plik %1 zostaje bez zmian, a tej kopii nie zaproponuję więcej; "
+                                                    "możesz ją usunąć sam.")
+                                         .arg(path));
             continue;
         }
         // Until the file holds the copy's data, the list read from it is refused like any other,
@@ -567,19 +572,21 @@ bool tQmvList::takeKeptCopy(const QString& path, QByteArray& bytes) {
                                              "przy kolejnym zapisie lub przy zamykaniu programu, a do tego czasu "
                                              "kopia zostaje.")
                                   .arg(rec.copy);
+        // The file as it is now: another program may have made it while the question was open.
+        const bool exists = fileExists(path);
         if (!q.writable) {
             qCInfo(lcBase) << "Reading" << rec.copy << "for" << path << "in a folder that refuses writes";
             readFromCopy();
             continue;
         }
         QString old = q.old;
-        if (q.exists && !keepOldFile(path, old)) {
+        if (exists && !keepOldFile(path, old)) {
             ShowInformationParts(QStringLiteral("Nie mogę zachować pliku %1 w kopii %2.").arg(path, old),
                                  QStringLiteral("Plik zostaje bez zmian. ") + later);
             readFromCopy();
             continue;
         }
-        if (q.exists && old != q.old)
+        if (exists && old != q.old)
             ShowInformation(QStringLiteral("Obecną zawartość pliku %1 zachowałem w pliku %2.").arg(path, old));
         if (!qmvfs::writeWholeFile(path, copy.bytes)) {
             ShowInformationParts(writeFailureText(path, qmvfs::lastError()), later);
@@ -606,7 +613,10 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
     const QString path = qmvfs::resolveCase(fileName);
     QByteArray kept;
     const bool fromCopy = takeKeptCopy(path, kept);
-    if (!fromCopy && !fileExists(path)) return false;
+    if (!fromCopy && !fileExists(path)) {
+        m_sawNoFile = absolutePath(path);
+        return false;
+    }
     tQmvStream stream(kept);
     try {
         if (!fromCopy) stream.LoadFromFile(path);
@@ -654,6 +664,8 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
     FileSize = FileSizeByName(path);
     FileDate = GetFileDate(path);
     m_fileStamp = qmvfs::fileStamp(path);
+    m_fileHash = fromCopy ? QByteArray() : QCryptographicHash::hash(stream.Bytes(), QCryptographicHash::Sha1);
+    m_sawNoFile.clear();
     m_keepFileOnWrite = fromCopy;
     noteSynced();
     if (sameFile(m_unreadFile, path)) {
@@ -789,9 +801,9 @@ bool tQmvList::HoldsUnsavedData() const {
 void tQmvList::refuseSave(const QString& fileName, const QByteArray& bytes, SaveRefusal cause) {
     SaveLedger& ledger = SaveLedger::instance();
     m_writeFailureTold = true;
-    // An empty list is kept like any other where its file holds entries: what the user
-    // deleted stays deleted. With no file there is nothing of it to keep.
-    const bool nothing = Count() == 0 && !fileExists(fileName);
+    // An empty list is kept like any other where its file or an earlier copy holds entries:
+    // what the user deleted stays deleted. With no file and no copy there is nothing to keep.
+    const bool nothing = Count() == 0 && !fileExists(fileName) && ledger.sessionCopy(fileName).isEmpty();
     const QString kept = nothing ? QString() : ledger.keep(fileName, bytes);
     ledger.noteRefused(this, fileName);
     ledger.queueUnwritten(fileName, kept, nothing, cause);
@@ -843,11 +855,22 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
     return false;
 }
 
-void tQmvList::holdsFile(const QString& fileName) {
+bool tQmvList::fileChangedSince(const QString& fileName) const {
+    if (qmvfs::fileStamp(fileName) != m_fileStamp) return true;
+    // The same stamp (an inode used again, a coarse file time): the bytes tell.
+    if (m_fileHash.isEmpty()) return false;
+    QByteArray onDisk;
+    return !qmvfs::readWholeFile(fileName, onDisk) ||
+           QCryptographicHash::hash(onDisk, QCryptographicHash::Sha1) != m_fileHash;
+}
+
+void tQmvList::holdsFile(const QString& fileName, const QByteArray& bytes) {
     FileName = fileName;
     FileSize = FileSizeByName(fileName);
     FileDate = GetFileDate(fileName);
     m_fileStamp = qmvfs::fileStamp(fileName);
+    m_fileHash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    m_sawNoFile.clear();
     m_keepFileOnWrite = false;
     SaveLedger::instance().forgetList(this);
     SaveLedger::instance().fileHolds(fileName);
@@ -887,7 +910,7 @@ tQmvList::SaveCheck tQmvList::checkSave(QString& fileName, bool makeBackup, QByt
         QByteArray onDisk;
         if (fileExists(fileName) && qmvfs::readWholeFile(fileName, onDisk) && onDisk == bytes) {
             qCInfo(lcBase) << "Not saving" << fileName << "in a read-only folder: it holds the list already";
-            holdsFile(fileName);
+            holdsFile(fileName, bytes);
             return SaveCheck::Saved;
         }
         refuseSave(fileName, bytes, SaveRefusal::ReadOnlyFolder);
@@ -919,11 +942,14 @@ tQmvList::SaveCheck tQmvList::checkSave(QString& fileName, bool makeBackup, QByt
                            "Zapiszę tylko awaryjną kopię zapasową pod unikalną nazwą.") +
                 CRLF + CRLF + QStringLiteral("plik: ") + fileName);
     };
-    if (fileExists(fileName) && FileDate != 0 && FileSize != 0 && !m_keepFileOnWrite &&
-        qmvfs::fileStamp(fileName) != m_fileStamp) {
+    // A file made since this list looked for it and found none is another program's too.
+    const bool known = (FileDate != 0 && FileSize != 0) || sameFile(m_sawNoFile, fileName);
+    if (fileExists(fileName) && known && !m_keepFileOnWrite && fileChangedSince(fileName)) {
         if (!overAnotherProgram()) return decline();
         overwriteAgreed = true;
     }
+    // What the file is now: a message shown before the write may let another program save it.
+    qmvfs::FileStamp checked = qmvfs::fileStamp(fileName);
     // A file that could not be read whole is replaced only with the user's consent; its copies
     // stay as they are.
     if (overDamaged && !confirmOverDamagedFile(fileName)) return decline();
@@ -962,6 +988,12 @@ tQmvList::SaveCheck tQmvList::checkSave(QString& fileName, bool makeBackup, QByt
             return SaveCheck::NotSaved;
         }
     }
+    // Another program saved the file while a message above was open: asked about as any
+    // other program's write.
+    while (qmvfs::fileStamp(fileName) != checked) {
+        if (!overAnotherProgram()) return decline();
+        checked = qmvfs::fileStamp(fileName);
+    }
     return SaveCheck::Write;
 }
 
@@ -974,7 +1006,7 @@ bool tQmvList::shrinkAgreed(const QString& fileName, const QByteArray& bytes) {
     // The file as last read or written here, no more items lost than the user deleted, and the
     // deleted items' bytes make up the rest.
     const bool deletesExplain = m_userDeleted > 0 && m_syncedCount >= 0 && sameFile(FileName, fileName) &&
-                                qmvfs::fileStamp(fileName) == m_fileStamp && Count() + m_userDeleted >= m_syncedCount &&
+                                !fileChangedSince(fileName) && Count() + m_userDeleted >= m_syncedCount &&
                                 2 * (newSize + m_userDeletedBytes) >= oldSize;
     if (deletesExplain) {
         qCInfo(lcBase) << "Saving" << fileName << "smaller after" << m_userDeleted << "deletes by the user";
@@ -1024,7 +1056,7 @@ bool tQmvList::writeSave(const QString& fileName, const QByteArray& bytes, SaveW
         LastListError = write.failed ? writeFailureText(fileName, write.error) : exceptionText(e);
         return false;
     }
-    holdsFile(fileName);
+    holdsFile(fileName, bytes);
     noteSynced();
     if (sameFile(m_unreadFile, fileName)) {
         m_unreadFile.clear();
@@ -1081,8 +1113,8 @@ void SaveRefusedListsAtClose() {
     std::vector<Unsaved> unsaved;
     for (const SaveLedger::RefusedList& r : std::vector(ledger.refusedLists())) {
         ledger.forgetList(r.list);
-        // An empty list whose file does not exist: nothing of it to lose.
-        if (r.list->Count() == 0 && !fileExists(r.file)) continue;
+        // An empty list whose file and copy do not exist: nothing of it to lose.
+        if (r.list->Count() == 0 && !fileExists(r.file) && ledger.sessionCopy(r.file).isEmpty()) continue;
         // The copy gets the list as it is now, whatever refused its last save.
         try {
             tQmvStream stream;

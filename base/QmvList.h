@@ -149,8 +149,8 @@ private:
     bool shrinkAgreed(const QString& fileName, const QByteArray& bytes);
     bool writeSave(const QString& fileName, const QByteArray& bytes, SaveWrite& write);
     void reportSave(const QString& fileName, const QByteArray& bytes, const SaveWrite& write);
-    // The file holds the list now: its name, size, time and stamp are the list's.
-    void holdsFile(const QString& fileName);
+    // The file holds the list now (these bytes): its name, size, time and stamp are the list's.
+    void holdsFile(const QString& fileName, const QByteArray& bytes);
     void reportDamagedFile(const QString& path);
     bool confirmOverDamagedFile(const QString& fileName);
     void tellWriteFailure(const QString& fileName);
@@ -189,8 +189,15 @@ private:
     // The user declined saving over that file: later saves keep the list privately unasked.
     bool m_unreadDeclined = false;
     bool m_writeFailureTold = false;
-    // The file as it was at the last read or write (another program's save changes it).
+    // The file as it was at the last read or write: its stamp and the hash of its bytes
+    // (another program's save changes one or the other).
     qmvfs::FileStamp m_fileStamp;
+    QByteArray m_fileHash;
+    // The file this list last looked for and did not find: one made there since is another
+    // program's.
+    QString m_sawNoFile;
+    // Whether fileName is not as this list last read or wrote it.
+    bool fileChangedSince(const QString& fileName) const;
     // The list was read from a kept copy: what its file holds is kept beside it before the
     // list is first written there.
     bool m_keepFileOnWrite = false;

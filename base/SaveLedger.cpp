@@ -404,11 +404,12 @@ bool SaveLedger::keptElsewhere(const Record& rec) const {
 }
 
 bool SaveLedger::discard(const QString& copy, bool removeCopy) {
+    // The copy first: a kill before its record goes leaves a record without a copy. A copy that
+    // cannot be removed loses its record all the same: it is never offered again.
+    const bool removed = !removeCopy || !isKeptCopy(copy) || qmvfs::removeFile(copy);
+    if (!removed) qCWarning(lcBase) << "Removing the kept copy" << copy << "failed; only its record goes";
     deleteRecord(copy);
-    if (!removeCopy || !isKeptCopy(copy)) return false;
-    if (qmvfs::removeFile(copy)) return true;
-    qCWarning(lcBase) << "Removing the kept copy" << copy << "failed";
-    return false;
+    return removed;
 }
 
 bool SaveLedger::claim(const Record& rec) {
@@ -469,9 +470,9 @@ bool SaveLedger::keptByRunningProgram(const QString& copy) const {
     return holds(copy) || keptElsewhere(recordOf(copy));
 }
 
-void SaveLedger::drop(const QString& copy, bool removeCopy) {
+bool SaveLedger::drop(const QString& copy, bool removeCopy) {
     if (holds(copy)) {
-        discard(copy, removeCopy);
+        const bool gone = discard(copy, removeCopy);
         release(copy);
         for (auto it = m_copies.begin(); it != m_copies.end();) {
             if (it->copy == copy) {
@@ -481,21 +482,22 @@ void SaveLedger::drop(const QString& copy, bool removeCopy) {
                 ++it;
             }
         }
-        return;
+        return gone;
     }
     // Another's copy only under its lock, and not while the process its record names runs.
     qmvinstance::FileLock lock(copy);
     const auto state = lock.take();
     if (state == qmvinstance::FileLock::HeldElsewhere || ownerRuns(recordOf(copy), m_token)) {
         qCWarning(lcBase) << "Not dropping the copy" << copy << ": a running program keeps it";
-        return;
+        return false;
     }
     if (state == qmvinstance::FileLock::Unavailable && !goneWithItsFolder(copy)) {
         qCWarning(lcBase) << "Not dropping the copy" << copy << ": no lock can be had for it";
-        return;
+        return false;
     }
-    discard(copy, removeCopy);
+    const bool gone = discard(copy, removeCopy);
     lock.release();
+    return gone;
 }
 
 // ---------------------------------------------------------------- the offer
@@ -559,10 +561,10 @@ void SaveLedger::Offer::taken(const Copy& copy) {
     m_ledger.drop(copy.rec.copy);
 }
 
-void SaveLedger::Offer::declined(const Copy& copy) {
-    if (!m_open.remove(copy.rec.copy)) return;
+bool SaveLedger::Offer::declined(const Copy& copy) {
+    if (!m_open.remove(copy.rec.copy)) return true;
     qCInfo(lcBase) << "The kept copy" << copy.rec.copy << "of" << copy.rec.file << "was declined";
-    m_ledger.drop(copy.rec.copy);
+    return m_ledger.drop(copy.rec.copy);
 }
 
 void SaveLedger::Offer::left(const Copy& copy) {
@@ -709,10 +711,14 @@ void SaveLedger::tellOnlyInMemory(const QString& file, const Kept* older) {
     if (m_closing || m_toldOnlyInMemory.contains(key)) return;
     m_toldOnlyInMemory.insert(key);
     QString body;
-    if (older)
+    if (older) {
         body = QStringLiteral("Kopia %1 ma dane zapisane %2, bez tych zmian.")
                    .arg(older->copy, FormatDateTime("yyyy-mm-dd hh:nn:ss", older->written)) +
                CRLF;
+        if (InEmergencyTempFolder(older->copy))
+            body += QStringLiteral("Ta kopia jest w folderze tymczasowym: ponowne uruchomienie komputera może ją usunąć.") +
+                    CRLF;
+    }
     body += QStringLiteral("Nie zamykaj programu, zanim nie uda się ich zapisać: spróbuję przy kolejnym zapisie i "
                            "przy zamykaniu programu.");
     try {

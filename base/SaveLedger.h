@@ -24,9 +24,9 @@
 // removed or dropped: another program keeps it, or (no lock at all) it waits for a start that
 // can lock it. A record naming a process that still runs keeps its copy too.
 //
-// A record is written before its copy, and goes before its copy is removed: a kill between
-// the two leaves a record without a copy, which the next read drops, never a copy that no
-// record offers.
+// A record is written before its copy, and goes after its copy is removed: a kill between
+// the two leaves a record without a copy, which the next read drops. A copy that cannot be
+// removed loses its record all the same: what the program dropped is never offered again.
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -116,7 +116,9 @@ public:
     // Drops a copy this program holds (claimed or its own), or one whose lock it can take and
     // that no running program keeps: the record first, then the copy when it is one of the
     // ledger's copies (and removeCopy).
-    void drop(const QString& copy, bool removeCopy = true);
+    // False when the copy stays: another keeps it (its record too), or it could not be removed
+    // (its record goes).
+    bool drop(const QString& copy, bool removeCopy = true);
     // Whether a running program (this one included) keeps copy.
     bool keptByRunningProgram(const QString& copy) const;
     // An offer of copy left unanswered: not made again in this session.
@@ -148,7 +150,8 @@ public:
         // The file holds the copy's data: its record goes, then the copy.
         void taken(const Copy& copy);
         // "Nie": the copy goes with its record.
-        void declined(const Copy& copy);
+        // False when the copy could not be removed: it stays, and is not offered again.
+        bool declined(const Copy& copy);
         // No explicit answer: the copy stays for the next start, not offered again meanwhile.
         void left(const Copy& copy);
         // Read into the list while its file cannot take it: the session's copy of the file.

@@ -284,6 +284,7 @@ private:
         bool writable = true;
         QString old;           // where the question says Tak keeps the file as it is
         bool adopted = false;  // read into the list while the file cannot take it
+        bool notRemoved = false;  // a message said Nie could not remove it
         int maker = 0;         // the session that last told what this copy holds
     };
 
@@ -604,7 +605,8 @@ private:
                     m_named.insert(o.old, o.fileAtAnswer);
                 }
             } else if (o.answer == kNie) {
-                check(!exists(o.copy), QStringLiteral("Nie to the offer of %1 left the copy").arg(o.copy));
+                // Where it cannot be removed, a message says so; it is never offered again.
+                check(!exists(o.copy) || o.notRemoved, QStringLiteral("Nie to the offer of %1 left the copy").arg(o.copy));
             } else if (!m_ended.contains(o.copy)) {
                 check(exists(o.copy) && recordOf(o.copy).has_value(),
                       QStringLiteral("the offer of %1 was left unanswered (%2), but the copy or its record went")
@@ -1025,6 +1027,11 @@ private:
                 m_named.insert(kept, bytesAt(kept));
                 a.fileKept = true;
             }
+        } else if (r.header.startsWith(QStringLiteral("Nie mogę usunąć kopii awaryjnej "))) {
+            const QString copy = between(r.header, QStringLiteral("Nie mogę usunąć kopii awaryjnej "), QString()).chopped(1);
+            check(!a.offers.empty() && a.offers.back().answer == kNie && a.offers.back().copy == copy,
+                  QStringLiteral("%1 says it cannot remove %2, which was not declined").arg(who(p), copy));
+            if (!a.offers.empty()) a.offers.back().notRemoved = true;
         } else if (r.header.startsWith(QStringLiteral("Nie mogę zachować pliku ")) ||
                    r.body.contains(QStringLiteral("odczytam bez zapisywania ich w pliku"))) {
             if (!a.offers.empty() && a.offers.back().answer == kTak) adopt(p, a.offers.back());

@@ -831,6 +831,146 @@ TEST_F(KeptCopiesTest, TheQuestionForASecondCopySaysWhatBecomesOfTheFirst) {
     EXPECT_EQ(l.Count(), 3);
 }
 
+// Another program's save is told whatever it looks like: a file made since this program
+// looked for it and found none, a save in place of the same size and time, and a save made
+// while a message of this save was open.
+TEST_F(KeptCopiesTest, AnotherProgramsSaveIsToldHoweverItLooks) {
+    const QString path = dataFile(QStringLiteral("lista.dat"));
+    struct Case {
+        const char* what;
+        std::function<void(tQmvGenericLIst&)> meanwhile;
+    } cases[] = {
+        {"the file made since it was found missing",
+         [&](tQmvGenericLIst&) { writeFile(path, bytesOf(*listOf({7}))); }},
+        {"the same size and time",
+         [&](tQmvGenericLIst&) {
+             struct stat before;
+             ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             const QByteArray other = bytesOf(*listOf({7}));
+             ASSERT_EQ(other.size(), f.size());
+             f.write(other);
+             f.close();
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock.advanceMs(5000);  // each declined save's emergency copy under a name of its own
+        QFile::remove(path);
+        if (QByteArray(c.what) != QByteArray("the file made since it was found missing"))
+            writeFile(path, bytesOf(*listOf({1})));
+        tQmvGenericLIst l;
+        l.LoadFromFile(path, false);
+        c.meanwhile(l);
+        auto* item = new tQmvGenericItem;
+        item->Numbers[0] = 2;
+        l.Add(item);
+        warnings.clear();
+        warnings.answerNo();
+        EXPECT_FALSE(l.SaveToFile(path, true));
+        ASSERT_GE(warnings.count(), 1);
+        EXPECT_TRUE(warnings.shown[0].header.startsWith(QStringLiteral("Wykryłem próbę danych zapisu do pliku")));
+        EXPECT_EQ(idsOf(readFile(path)), QSet<int>{7});
+    }
+
+    // A message of the save itself (here: the file kept before a copy's data go there) is
+    // open while another program saves.
+    clock.advanceMs(5000);
+    writeFile(path, bytesOf(*listOf({1})));
+    keptCopy(path, QStringLiteral("lista.dat.akz.20011231.110000"), bytesOf(*listOf({1, 2})));
+    {
+        ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+        WritableAgain data{env->dataDir()};
+        warnings.clear();
+        warnings.answerYes();
+        tQmvGenericLIst l;
+        EXPECT_TRUE(l.LoadFromFile(path, false));
+        ASSERT_EQ(l.Count(), 2);
+        qmvfs::setAttributes(env->dataDir(), qmvfs::faNormal);
+        warnings.clear();
+        warnings.whileOpen = [&](const WarningRequest& r) {
+            if (r.header.startsWith(QStringLiteral("Obecną zawartość pliku"))) writeFile(path, bytesOf(*listOf({8})));
+        };
+        warnings.answerYes();
+        warnings.answerNo();
+        EXPECT_FALSE(l.SaveToFile(path, true));
+        warnings.whileOpen = nullptr;
+        ASSERT_EQ(warnings.count(), 2) << warnings.texts().join(u'|').toStdString();
+        EXPECT_TRUE(warnings.shown[1].header.startsWith(QStringLiteral("Wykryłem próbę danych zapisu do pliku")));
+        EXPECT_EQ(idsOf(readFile(path)), QSet<int>{8});
+    }
+}
+
+// An empty list whose file does not exist is kept too when an earlier copy of this session
+// holds entries: the stale copy never comes back.
+TEST_F(KeptCopiesTest, AListEmptiedBeforeItsFileExistedIsKeptEmpty) {
+    const QString path = dataFile(QStringLiteral("lista.dat"));
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+    WritableAgain data{env->dataDir()};
+    auto list = listOf({1});
+    EXPECT_FALSE(list->SaveToFile(path, true));
+    const QString copy = program->sessionCopy(path);
+    ASSERT_FALSE(copy.isEmpty());
+    list->NoteUserDelete(list->Items(0));
+    list->FreeItem(0);
+    list->Pack();
+    EXPECT_FALSE(list->SaveToFile(path, true));
+    EXPECT_EQ(idsOf(readFile(program->sessionCopy(path))), QSet<int>());
+    SaveRefusedListsAtClose();
+    program->abandon();
+    start();
+    warnings.clear();
+    warnings.answerYes();
+    tQmvGenericLIst next;
+    next.LoadFromFile(path, false);
+    EXPECT_EQ(next.Count(), 0);
+}
+
+// "Nie" to a copy that cannot be removed (its folder refuses): the user is told, and it is
+// never offered again.
+TEST_F(KeptCopiesTest, ACopyNieCannotRemoveIsToldAndNotOfferedAgain) {
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), genericListBytes(1));
+    const QString copy = keptCopy(path, QStringLiteral("lista.dat.akz.20011231.110000"), genericListBytes(2));
+    ASSERT_TRUE(qmvfs::setAttributes(EmergencyFolderPath(), qmvfs::faReadOnly));
+    WritableAgain state{EmergencyFolderPath()};
+    warnings.answerNo();
+    {
+        tQmvGenericLIst l;
+        EXPECT_TRUE(l.LoadFromFile(path, false));
+    }
+    ASSERT_EQ(warnings.count(), 2) << warnings.texts().join(u'|').toStdString();
+    EXPECT_EQ(warnings.shown[1].header, QStringLiteral("Nie mogę usunąć kopii awaryjnej %1.").arg(copy));
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_EQ(recordOf(copy), QString());
+    start();
+    warnings.clear();
+    tQmvGenericLIst again;
+    EXPECT_TRUE(again.LoadFromFile(path, false));
+    EXPECT_EQ(warnings.count(), 0);
+}
+
+// A file another program makes while an offer made for a missing file is open is kept beside
+// it, and named, before Tak writes the copy there.
+TEST_F(KeptCopiesTest, TakKeepsAFileMadeWhileItsQuestionWasOpen) {
+    const QString path = dataFile(QStringLiteral("lista.dat"));
+    keptCopy(path, QStringLiteral("lista.dat.akz.20011231.110000"), bytesOf(*listOf({1, 2})));
+    warnings.whileOpen = [&](const WarningRequest& r) {
+        if (r.explicitAnswer) writeFile(path, bytesOf(*listOf({9})));
+    };
+    warnings.answerYes();
+    tQmvGenericLIst l;
+    EXPECT_TRUE(l.LoadFromFile(path, false));
+    warnings.whileOpen = nullptr;
+    EXPECT_EQ(idsOf(readFile(path)), (QSet<int>{1, 2}));
+    ASSERT_EQ(warnings.count(), 2) << warnings.texts().join(u'|').toStdString();
+    const QString kept = after(warnings.shown[1].header, QStringLiteral(" zachowałem w pliku "), {}).chopped(1);
+    EXPECT_EQ(idsOf(readFile(kept)), QSet<int>{9})
+        << warnings.shown[1].header.toStdString();
+}
+
 // A temporary folder that is missing is no place for copies: nothing is made beside it or at
 // the root, and the user is told the newest changes are only in memory.
 TEST_F(KeptCopiesTest, NoCopyIsMadeOutsideAnExistingTemporaryFolder) {

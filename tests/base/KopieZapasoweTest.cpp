@@ -120,6 +120,20 @@ TEST_F(KopieZapasoweTest, OldCopiesGoAtTheirAgeWithAReport) {
     EXPECT_EQ(warnings.shown[0].seconds, -1);
 }
 
+// A "Kopia yymmdd-hhnnss …" file keeps what a file held when a kept copy replaced it: the
+// clean-up of the small copies leaves it, however old.
+TEST_F(KopieZapasoweTest, CleanUpLeavesTheFilesKeptByATakeBack) {
+    UstawieniaKopii.KasujMaleKopieAutomatycznie = true;
+    UstawieniaKopii.KasujMaleKopiePoDniach = 21;
+    const QString plik = copyAt("Dane.dat", QDateTime(QDate(2001, 1, 1), QTime(0, 0)));
+    copyAt("Kopia 011101-120000 Dane.dat", QDateTime(QDate(2001, 1, 1), QTime(0, 0)));
+    copyAt("Kopia 011101-120000 (2) Dane.dat", QDateTime(QDate(2001, 1, 1), QTime(0, 0)));
+    copyAt("Kopia 148 Dane.dat", QDateTime(QDate(2001, 11, 1), QTime(0, 0)));
+    ASSERT_TRUE(MalaKopiaZapasowa(plik, false, true));
+    EXPECT_EQ(files(), (QStringList{"Dane.dat", "Kopia 011101-120000 (2) Dane.dat", "Kopia 011101-120000 Dane.dat",
+                                    "Kopia 188 Dane.dat"}));
+}
+
 // A '*' or '?' in the data file's name is part of the name, not a wildcard: the copies of
 // other files stay.
 TEST_F(KopieZapasoweTest, CleanUpMatchesTheFileNameLiterally) {
