@@ -247,7 +247,7 @@ void TeSprzatator_MainForm::finish() {
     }
     ShowInformation(raport);
     if (cbUsunMyself->Checked()) {
-        if (!ShowWarningDestructive(QStringLiteral("Sprzątator zostanie za chwilę usunięty z systemu. Czy aby na pewno?") + CRLF +
+        if (!ShowWarningDestructive(QStringLiteral("Sprzatator za chwilę usunięty z systemu. Czy aby na pewno?") + CRLF +
                                     QStringLiteral("A może jednak zachować program na przyszłość...")))
             return;
         DeleteRegKey(HKLM, KluczDeinstalacjiSprzatatora);

@@ -298,6 +298,22 @@ TEST_F(OdinstalowanieTest, NothingOfItsOwnIsLeft) {
     EXPECT_FALSE(QFileInfo::exists(programs));
 }
 
+// The uninstaller names itself in its caption, its check box and its last question as the
+// form has them.
+TEST_F(OdinstalowanieTest, CallsItselfSprzatator) {
+    QString okno, pole;
+    odinstaluj(wywalWszystko, [&](TeSprzatator_MainForm& form) {
+        okno = form.windowTitle();
+        pole = form.cbUsunMyself->text();
+    });
+    EXPECT_EQ(okno, QStringLiteral("Sprzatator"));
+    EXPECT_EQ(pole, QStringLiteral("<b>usuń Sprzatatora,</b> bo już nie jest potrzebny"));
+    const QStringList teksty = warnings.texts();
+    EXPECT_TRUE(teksty.contains(QStringLiteral("Sprzatator za chwilę usunięty z systemu. Czy aby na pewno?\r\n"
+                                               "A może jednak zachować program na przyszłość...")))
+        << teksty.join(u'|').toStdString();
+}
+
 TEST_F(OdinstalowanieTest, AFolderThatHoldsAnythingAndEntriesNotItsOwnStay) {
     const QString kabina = writeFile(data + QStringLiteral("Kopie zapasowe/Kopia 2001-12-30.cab"), "MSCF kopia");
     WriteRegString(HKLM, KluczDeinstalacji, QStringLiteral("kosztomatX"), QStringLiteral("37000"));
