@@ -142,7 +142,8 @@ TeSprzatator_MainForm::TeSprzatator_MainForm(QWidget* parent)
     connect(m_frame, &TqmvWizardFrame::PageEntered, this, &TeSprzatator_MainForm::pageEntered);
     connect(m_frame->Next(), &TqmvDalejWsteczButton::OnAfterFastEnd, this, &TeSprzatator_MainForm::finish);
     m_frame->TabSet()->SetTabIndex(0);
-    resize(640, 480);
+    // A dialog border: the window is not resized.
+    setFixedSize(640, 480);
 }
 
 TeSprzatator_MainForm::~TeSprzatator_MainForm() = default;

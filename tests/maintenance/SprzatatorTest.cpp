@@ -314,6 +314,16 @@ TEST_F(OdinstalowanieTest, CallsItselfSprzatator) {
         << teksty.join(u'|').toStdString();
 }
 
+// A dialog border: the window keeps its size, so the desktop gives it no resizing frame.
+TEST_F(OdinstalowanieTest, KeepsItsSize) {
+    TeSprzatator_MainForm form;
+    form.show();
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    EXPECT_EQ(form.size(), form.maximumSize());
+    form.Frame()->Next()->click();
+    EXPECT_EQ(form.size(), form.maximumSize());
+}
+
 TEST_F(OdinstalowanieTest, AFolderThatHoldsAnythingAndEntriesNotItsOwnStay) {
     const QString kabina = writeFile(data + QStringLiteral("Kopie zapasowe/Kopia 2001-12-30.cab"), "MSCF kopia");
     WriteRegString(HKLM, KluczDeinstalacji, QStringLiteral("kosztomatX"), QStringLiteral("37000"));
