@@ -109,9 +109,21 @@ public:
     TWynikUsuwania Usun(const QStringList& sciezki) const;
     // "Usunąłem łącznie %d plików, %s."
     static QString LiniaUsunietych(const TWynikUsuwania& w);
-    // The files left in a folder that are none of the maker's (its programs, data files and
-    // their copies, fonts, logs, the backups' folder), except the one named.
-    static QStringList ObcePliki(const QString& folder, const QString& oprocz);
+    // What the self-eraser takes from the running program's folder: the program, and the
+    // programs' modules when no other program is left beside it.
+    static QStringList PlikiSamousuwania(const QString& program);
+    // What is left in a folder, `oprocz` aside (what goes anyway): the maker's files (its
+    // programs, data files and their copies, fonts, modules, logs, a backups' folder that
+    // holds anything) and the entries that are none of the maker's. A sub-folder that holds
+    // none of the maker's files is one foreign entry; one that does is looked into.
+    struct TPozostale {
+        QStringList nasze, obce;
+    };
+    static TPozostale PozostalePliki(const QString& folder, const QStringList& oprocz);
+    // Why a folder stays: "Folder %s zostaje, bo są w nim jeszcze pliki naszych programów:" and
+    // those files, then "(oraz) pliki, które nie należą do naszych programów:" and those; ""
+    // when nothing is left.
+    static QString LiniaFolderuZostaje(const QString& folder, const TPozostale& pozostale);
 
     // The maker's data file names (and the "Kopia *.dat" copies).
     static bool ZnanaNazwaDanych(const QString& fileName);

@@ -237,14 +237,16 @@ void TeSprzatator_MainForm::finish() {
     const TSprzatator::TWynikUsuwania w = m_model->Usun(checked);
     if (Wybor() == wywalWszystko) TSprzatator::PorzadkujKopieAwaryjne();
     QString raport = TSprzatator::LiniaUsunietych(w);
+    const QFileInfo self(ProgramFilePath());
+    // The program's files the self-eraser takes, the program's own among them.
+    QStringList samousuwane;
     if (cbUsunMyself->Checked()) {
+        for (const QString& name : TSprzatator::PlikiSamousuwania(self.absoluteFilePath()))
+            samousuwane << self.absolutePath() + u'/' + name;
         // The program's folder goes with the uninstaller only when nothing else is left in it.
-        const QFileInfo self(ProgramFilePath());
-        const QStringList obce = TSprzatator::ObcePliki(self.absolutePath(), self.absoluteFilePath());
-        if (!obce.isEmpty())
-            raport += CRLF + CRLF + QStringLiteral("Folder ") + self.absolutePath() +
-                      QStringLiteral(" zostaje, bo są w nim pliki, które nie należą do naszych programów:") + CRLF +
-                      obce.join(CRLF);
+        const QString zostaje = TSprzatator::LiniaFolderuZostaje(
+            self.absolutePath(), TSprzatator::PozostalePliki(self.absolutePath(), samousuwane));
+        if (!zostaje.isEmpty()) raport += CRLF + CRLF + zostaje;
     }
     ShowInformation(raport);
     if (cbUsunMyself->Checked()) {
@@ -253,13 +255,8 @@ void TeSprzatator_MainForm::finish() {
             return;
         DeleteRegKey(HKLM, KluczDeinstalacjiSprzatatora);
         DeleteRegKey(HKLM, KluczDeinstalacjiQmv);
-        const QFileInfo self(ProgramFilePath());
-        ae->Files = QStringList{self.fileName()};
-        // The programs' modules go with the last program of the folder.
-        bool programy = false;
-        for (const QString& name : qmvfs::listFolder(self.absolutePath(), QStringLiteral("*"), qmvfs::listFiles))
-            programy = programy || (name != self.fileName() && JestPlikiemProgramu(self.absolutePath() + u'/' + name));
-        if (!programy) ae->Files << qmvfs::listFolder(self.absolutePath(), QStringLiteral("libqmv*.so"), qmvfs::listFiles);
+        ae->Files.clear();
+        for (const QString& path : samousuwane) ae->Files << QFileInfo(path).fileName();
         ae->Path = self.absolutePath();
         ae->Erase();
         // What the install and the programs made of their own goes too: the installer's entries

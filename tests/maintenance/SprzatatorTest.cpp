@@ -136,16 +136,46 @@ TEST_F(SprzatatorTest, AProgramOnlyRunFromABuildFolderIsNeverTicked) {
     EXPECT_EQ(s.Podsumowanie(), QStringList{kosztomat});
 }
 
-TEST_F(SprzatatorTest, TheFilesLeftThatAreNotTheMakers) {
+// What keeps the program's folder once the uninstaller has gone: the maker's files left (a
+// folder holding one is looked into) and what is none of the maker's.
+TEST_F(SprzatatorTest, WhatKeepsTheProgramsFolder) {
     writeFile(programs + QStringLiteral("tahoma.ttf"), "font");
     writeFile(programs + QStringLiteral("Dane Terminarza.dat"), "dane");
     writeFile(programs + QStringLiteral("moje notatki.txt"), "cudze");
     QDir().mkpath(programs + QStringLiteral("podfolder"));
+    QDir().mkpath(programs + QStringLiteral("Kopie zapasowe"));  // empty: it goes with the uninstaller
     makeProgram(programs + QStringLiteral("edytor"), QStringLiteral("Edytor"), QStringLiteral("2001"),
                 QStringLiteral("Ktoś inny"));
-    EXPECT_EQ(TSprzatator::ObcePliki(programs, zapamiat),
-              (QStringList{programs + QStringLiteral("edytor"), programs + QStringLiteral("moje notatki.txt"),
-                           programs + QStringLiteral("podfolder")}));
+    // The planner in a folder of its own, beside a note; a folder with none of ours deep down.
+    const QString planer = makeProgram(programs + QStringLiteral("z/zapamiat"), QStringLiteral("Zapamietak Plus"),
+                                       QStringLiteral("2001-11-02"));
+    writeFile(programs + QStringLiteral("z/notatka.txt"), "cudza");
+    writeFile(programs + QStringLiteral("inne/głęboko/plik.txt"), "cudzy");
+    ASSERT_TRUE(QFile::link(kosztomat, programs + QStringLiteral("skrót")));  // a link is never followed
+
+    const TSprzatator::TPozostale p = TSprzatator::PozostalePliki(programs, {zapamiat, kosztomat});
+    EXPECT_EQ(p.nasze, (QStringList{programs + QStringLiteral("Dane Terminarza.dat"), programs + QStringLiteral("tahoma.ttf"),
+                                    planer}));
+    EXPECT_EQ(p.obce, (QStringList{programs + QStringLiteral("edytor"), programs + QStringLiteral("inne"),
+                                   programs + QStringLiteral("moje notatki.txt"), programs + QStringLiteral("podfolder"),
+                                   programs + QStringLiteral("skrót"), programs + QStringLiteral("z/notatka.txt")}));
+    writeFile(programs + QStringLiteral("Kopie zapasowe/Kopia.cab"), "MSCF");
+    EXPECT_TRUE(TSprzatator::PozostalePliki(programs, {}).nasze.contains(programs + QStringLiteral("Kopie zapasowe")));
+
+    struct Case {
+        QStringList nasze, obce;
+        const char* tekst;
+    } cases[] = {
+        {{}, {}, ""},
+        {{"/p/z/zapamiat", "/p/tahoma.ttf"}, {},
+         "Folder /p zostaje, bo są w nim jeszcze pliki naszych programów:\r\n/p/z/zapamiat\r\n/p/tahoma.ttf"},
+        {{}, {"/p/notatka.txt"}, "Folder /p zostaje, bo są w nim pliki, które nie należą do naszych programów:\r\n/p/notatka.txt"},
+        {{"/p/z/zapamiat"}, {"/p/z/notatka.txt"},
+         "Folder /p zostaje, bo są w nim jeszcze pliki naszych programów:\r\n/p/z/zapamiat\r\noraz pliki, które nie "
+         "należą do naszych programów:\r\n/p/z/notatka.txt"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TSprzatator::LiniaFolderuZostaje(QStringLiteral("/p"), {c.nasze, c.obce}), QString::fromUtf8(c.tekst));
 }
 
 TEST_F(SprzatatorTest, PreselectionNeverTakesForeignDataFiles) {
@@ -312,6 +342,25 @@ TEST_F(OdinstalowanieTest, CallsItselfSprzatator) {
     EXPECT_TRUE(teksty.contains(QStringLiteral("Sprzatator za chwilę usunięty z systemu. Czy aby na pewno?\r\n"
                                                "A może jednak zachować program na przyszłość...")))
         << teksty.join(u'|').toStdString();
+}
+
+// Run from a folder that also holds the planner, not chosen: the report says the folder stays
+// for the planner, one of ours.
+TEST_F(OdinstalowanieTest, TheReportSaysTrulyWhyTheFolderStays) {
+    const QString planer = makeProgram(programs + QStringLiteral("z/zapamiat"), QStringLiteral("Zapamietak Plus"),
+                                       QStringLiteral("2001-11-02"));
+    odinstalujWszystko();
+    EXPECT_TRUE(QFileInfo::exists(planer));
+    const QString folder = QFileInfo(zapamiat).absolutePath();
+    const QStringList teksty = warnings.texts();
+    const auto raport = std::find_if(teksty.begin(), teksty.end(),
+                                     [](const QString& t) { return t.startsWith(QStringLiteral("Usunąłem łącznie ")); });
+    ASSERT_NE(raport, teksty.end()) << teksty.join(u'|').toStdString();
+    EXPECT_TRUE(raport->endsWith(QStringLiteral(".\r\nFolder ") + folder +
+                                 QStringLiteral(" zostaje, bo są w nim jeszcze pliki naszych programów:\r\n") + planer))
+        << raport->toStdString();
+    EXPECT_EQ(RemovePendingFolders(), 0);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 // A dialog border: the window keeps its size, so the desktop gives it no resizing frame.
