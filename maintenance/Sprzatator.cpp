@@ -54,6 +54,12 @@ QString miejsce(const QString& path) {
     return kanoniczna(fi.absolutePath()) + u'/' + fi.fileName();
 }
 
+// A key that exists and holds nothing.
+bool pustyKlucz(TRegRoot root, const QString& key) {
+    QStringList values, keys;
+    return GetRegValueNames(root, key, values) && values.isEmpty() && GetRegKeyNames(root, key, keys) && keys.isEmpty();
+}
+
 // Inside a folder (the folder itself or below it); both canonical.
 bool wewnatrz(const QString& path, const QString& folder) {
     const QString f = kanoniczna(folder);
@@ -521,6 +527,71 @@ void TSprzatator::ZapomnijProgramy(const QStringList& programy) {
     if (GetRegValueNames(HKLM, KluczDeinstalacji, wartosci) && wartosci.isEmpty() &&
         GetRegKeyNames(HKLM, KluczDeinstalacji, klucze) && klucze.isEmpty())
         DeleteRegKey(HKLM, KluczDeinstalacji);
+}
+
+void TSprzatator::ZapomnijSciezki(const QStringList& usuniete) {
+    QStringList gone;
+    for (const QString& path : usuniete) {
+        const QFileInfo fi(path);
+        if (!path.isEmpty() && !fi.exists() && !fi.isSymLink()) gone << miejsce(path);
+    }
+    for (const TRegRoot root : {HKLM, HKCU}) {
+        QStringList names;
+        if (!GetRegValueNames(root, QmvPathsRegKey, names)) continue;
+        for (const QString& name : names) {
+            const QString value = ReadRegValue(root, QmvPathsRegKey, name, QString());
+            if (!value.isEmpty() && gone.contains(miejsce(value)) && DeleteRegValue(root, QmvPathsRegKey, name))
+                qCInfo(lcKonserwacja) << "uninstaller removed the registered path" << name << value;
+        }
+        if (pustyKlucz(root, QmvPathsRegKey)) DeleteRegKey(root, QmvPathsRegKey);
+    }
+}
+
+bool TSprzatator::ZostalProgram(const QStringList& foldery) {
+    const auto nasz = [](const QString& path) {
+        if (path.isEmpty() || !JestPlikiemProgramu(path)) return false;
+        TNazwaAplikacji info;
+        GetAppNameInfo(path, info);
+        return ProgramProducenta(info);
+    };
+    for (const TRegRoot root : {HKLM, HKCU}) {
+        QStringList names;
+        GetRegValueNames(root, QmvPathsRegKey, names);
+        for (const QString& name : names)
+            if (!jestDanymi(name) && nasz(ReadRegValue(root, QmvPathsRegKey, name, QString()))) return true;
+    }
+    for (const QString& folder : foldery) {
+        if (folder.isEmpty()) continue;
+        const QString f = qmvpaths::withSlash(folder);
+        for (const QString& name : qmvfs::listFolder(f, QStringLiteral("*"), qmvfs::listFiles))
+            if (nasz(f + name)) return true;
+    }
+    return false;
+}
+
+void TSprzatator::ZapomnijUstawienia() {
+    for (const TRegRoot root : {HKLM, HKCU}) {
+        // A registered path of a file still on disk stays: a later install finds the file.
+        QStringList names, keys, values;
+        GetRegValueNames(root, QmvPathsRegKey, names);
+        for (const QString& name : names) {
+            const QString value = ReadRegValue(root, QmvPathsRegKey, name, QString());
+            if (value.isEmpty() || !QFileInfo::exists(value)) DeleteRegValue(root, QmvPathsRegKey, name);
+        }
+        if (pustyKlucz(root, QmvPathsRegKey)) DeleteRegKey(root, QmvPathsRegKey);
+        // The save ledger keeps its records below the maker's key and tidies them itself.
+        const auto zostaje = [root](const QString& key) {
+            return key.compare(QmvPathsRegKey.section(u'\\', -1), Qt::CaseInsensitive) == 0 ||
+                   (root == HKCU && key.compare(QStringLiteral("Kopie awaryjne"), Qt::CaseInsensitive) == 0);
+        };
+        GetRegKeyNames(root, QmvRegKey, keys);
+        for (const QString& key : keys)
+            if (!zostaje(key)) DeleteRegKey(root, QmvRegKey + u'\\' + key);
+        GetRegValueNames(root, QmvRegKey, values);
+        for (const QString& value : values) DeleteRegValue(root, QmvRegKey, value);
+        if (pustyKlucz(root, QmvRegKey)) DeleteRegKey(root, QmvRegKey);
+    }
+    qCInfo(lcKonserwacja) << "uninstaller removed the programs' settings";
 }
 
 void TSprzatator::UsunPusteFoldery(const QStringList& foldery, const QStringList& dane) {

@@ -133,6 +133,16 @@ public:
     // (unless another of them of that name is left), then the "Uninstall" key when nothing
     // else is in it.
     static void ZapomnijProgramy(const QStringList& programy);
+    // What an uninstall of everything leaves of the registered paths once the files are gone:
+    // a value (of the local machine or the current user) that names one of `usuniete` no
+    // longer on disk goes, then the key when nothing is left in it.
+    static void ZapomnijSciezki(const QStringList& usuniete);
+    // Whether a program of the maker is left: one a registered path names, or one in a folder
+    // of `foldery`.
+    static bool ZostalProgram(const QStringList& foldery);
+    // The programs' settings, when none of them is left: the maker's key of the local machine
+    // and of the current user go, but for the records of kept copies that stay.
+    static void ZapomnijUstawienia();
     // The empty backups' folder ("Kopie zapasowe") of each folder goes; then each of
     // `dane` (the data folders) that is empty by then. A folder that holds anything stays.
     static void UsunPusteFoldery(const QStringList& foldery, const QStringList& dane);

@@ -235,7 +235,12 @@ void TeSprzatator_MainForm::finish() {
                                 QStringLiteral("do odzyskania, a być może już nie...")))
         return;
     const TSprzatator::TWynikUsuwania w = m_model->Usun(checked);
-    if (Wybor() == wywalWszystko) TSprzatator::PorzadkujKopieAwaryjne();
+    // With everything, the registry's entries of what went go too.
+    const bool wszystko = Wybor() == wywalWszystko;
+    if (wszystko) {
+        TSprzatator::PorzadkujKopieAwaryjne();
+        TSprzatator::ZapomnijSciezki(checked);
+    }
     QString raport = TSprzatator::LiniaUsunietych(w);
     const QFileInfo self(ProgramFilePath());
     // The program's files the self-eraser takes, the program's own among them.
@@ -253,6 +258,8 @@ void TeSprzatator_MainForm::finish() {
         if (!ShowWarningDestructive(QStringLiteral("Sprzatator za chwilę usunięty z systemu. Czy aby na pewno?") + CRLF +
                                     QStringLiteral("A może jednak zachować program na przyszłość...")))
             return;
+        // Where programs were installed, to tell whether one is left.
+        const QStringList instalacje = m_model->FolderyInstalacji() << self.absolutePath();
         DeleteRegKey(HKLM, KluczDeinstalacjiSprzatatora);
         DeleteRegKey(HKLM, KluczDeinstalacjiQmv);
         ae->Files.clear();
@@ -264,6 +271,12 @@ void TeSprzatator_MainForm::finish() {
         QStringList usuwane{self.absoluteFilePath()};
         for (const TPozycjaSprzatania& p : m_model->Programy) usuwane << p.sciezka;
         TSprzatator::ZapomnijProgramy(usuwane);
+        // The program's own path; the settings once no program is left (none runs keeping a copy).
+        if (wszystko) {
+            TSprzatator::ZapomnijSciezki(samousuwane);
+            if (m_model->KopieUzywane.isEmpty() && !TSprzatator::ZostalProgram(instalacje))
+                TSprzatator::ZapomnijUstawienia();
+        }
         auto kanoniczna = [](const QString& f) {
             const QString c = QFileInfo(f).canonicalFilePath();
             return c.isEmpty() ? QDir::cleanPath(QFileInfo(f).absoluteFilePath()) : c;

@@ -387,6 +387,77 @@ TEST_F(OdinstalowanieTest, AFolderThatHoldsAnythingAndEntriesNotItsOwnStay) {
               QStringLiteral("inny"));
 }
 
+// What the settings store keeps after each choice: with everything, the registered paths of the
+// files that went (of both roots) go, and the programs' settings with the last program; a
+// program left keeps its path and all the settings; the other choices leave the store alone.
+struct RejestrCase {
+    const char* name;
+    TWyborSprzatania wybor;
+    bool zostawKosztomierz;  // the cost meter is unticked in the summary
+    bool zostawSiebie;       // "usuń Sprzatatora" is unticked
+    bool zostawFaktury;      // a registered data file is unticked
+    QStringList sciezkiHklm, sciezkiHkcu;
+    bool ustawienia;  // the programs' settings stay
+};
+
+void PrintTo(const RejestrCase& c, std::ostream* os) { *os << c.name; }
+
+class RejestrPoOdinstalowaniuTest : public OdinstalowanieTest, public ::testing::WithParamInterface<RejestrCase> {};
+
+TEST_P(RejestrPoOdinstalowaniuTest, KeepsOnlyWhatIsLeft) {
+    const RejestrCase& c = GetParam();
+    WriteRegString(HKCU, QmvPathsRegKey, QStringLiteral("ttsFaktury"), data + QStringLiteral("Faktury.dat"));
+    WriteRegString(HKCU, QmvPathsRegKey, QStringLiteral("ttsTowary"), data + QStringLiteral("Towary.dat"));
+    WriteSettingString(QStringLiteral("Kopie zapasowe"), QStringLiteral("Ścieżka kopii zapasowych"), env->home());
+    WriteSettingInt(QStringLiteral("-"), QStringLiteral("Pierwsze uruchomienie"), 37000);
+    WriteSettingInt(QStringLiteral("Zapamietak"), QStringLiteral("Left"), 10);
+    WriteSettingInt(QStringLiteral("Zapamietak"), QStringLiteral("Top"), 20);
+    WriteRegString(HKCU, QmvRegKey, QStringLiteral("Czcionki"), programs);
+
+    odinstaluj(c.wybor, [&](TeSprzatator_MainForm& form) {
+        for (int i = 0; i < form.lbPodsumowanie->Count(); ++i)
+            if ((c.zostawKosztomierz && form.lbPodsumowanie->ItemText(i).endsWith(QStringLiteral("/kosztomat"))) ||
+                (c.zostawFaktury && form.lbPodsumowanie->ItemText(i).endsWith(QStringLiteral("/Faktury.dat"))))
+                form.lbPodsumowanie->SetChecked(i, false);
+        if (c.zostawSiebie) form.cbUsunMyself->SetChecked(false);
+    });
+
+    for (const auto& [root, oczekiwane] : {std::pair{HKLM, c.sciezkiHklm}, std::pair{HKCU, c.sciezkiHkcu}}) {
+        QStringList sciezki;
+        GetRegValueNames(root, QmvPathsRegKey, sciezki);
+        sciezki.sort();
+        EXPECT_EQ(sciezki, oczekiwane) << root;
+    }
+    const QString ustawienie = ReadSettingString(QStringLiteral("Zapamietak"), QStringLiteral("Left"), QString());
+    EXPECT_EQ(ustawienie, c.ustawienia ? QStringLiteral("10") : QString());
+    EXPECT_EQ(ReadSettingString(QStringLiteral("Kopie zapasowe"), QStringLiteral("Ścieżka kopii zapasowych"), QString()),
+              c.ustawienia ? env->home() : QString());
+    EXPECT_EQ(ReadSettingString(QStringLiteral("-"), QStringLiteral("Pierwsze uruchomienie"), QString()),
+              c.ustawienia ? QStringLiteral("37000") : QString());
+    QStringList klucze;
+    EXPECT_EQ(GetRegKeyNames(HKCU, QmvRegKey, klucze), c.ustawienia || !c.sciezkiHkcu.isEmpty())
+        << klucze.join(u',').toStdString();
+    if (!c.ustawienia && !c.sciezkiHkcu.isEmpty()) EXPECT_EQ(klucze, QStringList{QStringLiteral("ścieżki")});
+    EXPECT_EQ(GetRegKeyNames(HKLM, QmvRegKey, klucze), c.ustawienia || !c.sciezkiHklm.isEmpty());
+}
+
+const QStringList kWszystkieHklm{QStringLiteral("Kosztomierz Plus"), QStringLiteral("Zapamietak Plus"),
+                                 QStringLiteral("ttsFaktury"), QStringLiteral("ttsKontrahenci")};
+const QStringList kWszystkieHkcu{QStringLiteral("ttsFaktury"), QStringLiteral("ttsTowary")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Wybory, RejestrPoOdinstalowaniuTest,
+    ::testing::Values(RejestrCase{"Wszystko", wywalWszystko, false, false, false, {}, {}, false},
+                      RejestrCase{"WszystkoBezFaktur", wywalWszystko, false, false, true, {QStringLiteral("ttsFaktury")},
+                                  {QStringLiteral("ttsFaktury")}, false},
+                      RejestrCase{"WszystkoBezKosztomierza", wywalWszystko, true, false, false,
+                                  {QStringLiteral("Kosztomierz Plus")}, {}, true},
+                      RejestrCase{"WszystkoBezSiebie", wywalWszystko, false, true, false, {QStringLiteral("Zapamietak Plus")},
+                                  {}, true},
+                      RejestrCase{"Niektore", wywalNiektore, false, false, false, kWszystkieHklm, kWszystkieHkcu, true},
+                      RejestrCase{"Zbedne", wywalZbedne, false, false, false, kWszystkieHklm, kWszystkieHkcu, true}),
+    [](const ::testing::TestParamInfo<RejestrCase>& i) { return std::string(i.param.name); });
+
 // The private copies of lists a data folder refused, and their records, go only with an
 // uninstall of everything; what else lies in their folder stays, a link named as a copy too.
 struct KopieAwaryjneCase {
@@ -425,7 +496,9 @@ TEST_P(KopieAwaryjneTest, GoOnlyWithAnUninstallOfEverything) {
     QStringList wartosci;
     EXPECT_EQ(GetRegValueNames(HKCU, rekordy, wartosci), !c.usuniete);
     EXPECT_EQ(wartosci.size(), c.usuniete ? 0 : 2);
-    EXPECT_EQ(ReadRegValue(HKCU, QmvRegKey, QStringLiteral("Inna wartość"), QString()), QStringLiteral("zostaje"));
+    // Another setting stays; everything, the last program with it, takes the settings too.
+    EXPECT_EQ(ReadRegValue(HKCU, QmvRegKey, QStringLiteral("Inna wartość"), QString()),
+              c.usuniete ? QString() : QStringLiteral("zostaje"));
     EXPECT_EQ(QFileInfo(folder).isDir(), c.obce || !c.usuniete) << "the folder goes only when nothing else is in it";
     if (c.obce) {
         EXPECT_EQ(readFile(obcy), "cudza notatka");
