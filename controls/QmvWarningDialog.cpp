@@ -155,22 +155,23 @@ void TeQmvWarningDialog::showEvent(QShowEvent* e) {
     if (ScreenBitsPerPixel() > 15 && ApplicationMainForm())
         colour = ApplicationMainForm()->palette().color(QPalette::Window);
     FillBackground(this, colour);
+    // The gauge hides and the first tick runs; then the window fits its text.
+    m_model.Show(MonotonicMs());
+    apply();
     fitToText();
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     // Without a default button the focus stays off both, so that no key answers.
     if (TqmvColorButton* b = defaultButton()) b->setFocus();
     else setFocus();
-    m_model.Show(MonotonicMs());
-    apply();
 }
 
 void TeQmvWarningDialog::fitToText() {
-    // A short text: the window shrinks to it.
+    // A short text: the window shrinks to it. Panel2 holds the text's panel, its border, the
+    // buttons' row, and the gauge only while it shows (it is hidden on showing).
     const int textHeight = lb->heightForWidth(lb->width());
     lb->setFixedHeight(textHeight);
-    const int panelHeight = kClientSize - 8 - Gauge1->height() - pBottom->height();
-    if (textHeight + 4 < panelHeight)
-        setFixedHeight(std::min(kClientSize, 8 + Gauge1->height() + pBottom->height() + textHeight + 124));
+    const int around = 8 + (Gauge1->isHidden() ? 0 : Gauge1->height()) + pBottom->height();
+    if (textHeight + 4 < kClientSize - around) setFixedHeight(std::min(kClientSize, around + textHeight + 124));
 }
 
 void TeQmvWarningDialog::Timer1Timer() {

@@ -48,6 +48,18 @@ bool starszyNizTydzien(TDateTime data) { return data > 0 && data < Date() - 7; }
 
 bool istnieje(const QString& path) { return QFileInfo(path).isFile(); }
 
+// A path by its folder, resolved, and its own name: a link is where it lies.
+QString miejsce(const QString& path) {
+    const QFileInfo fi(path);
+    return kanoniczna(fi.absolutePath()) + u'/' + fi.fileName();
+}
+
+// A key that exists and holds nothing.
+bool pustyKlucz(TRegRoot root, const QString& key) {
+    QStringList values, keys;
+    return GetRegValueNames(root, key, values) && values.isEmpty() && GetRegKeyNames(root, key, keys) && keys.isEmpty();
+}
+
 // Inside a folder (the folder itself or below it); both canonical.
 bool wewnatrz(const QString& path, const QString& folder) {
     const QString f = kanoniczna(folder);
@@ -415,32 +427,86 @@ TSprzatator::TWynikUsuwania TSprzatator::Usun(const QStringList& sciezki) const 
     return w;
 }
 
-QStringList TSprzatator::ObcePliki(const QString& folder, const QString& oprocz) {
-    QStringList obce;
+QStringList TSprzatator::PlikiSamousuwania(const QString& program) {
+    const QFileInfo self(program);
+    const QString folder = self.absolutePath() + u'/';
+    QStringList pliki{self.fileName()};
+    bool programy = false;
+    for (const QString& name : qmvfs::listFolder(folder, QStringLiteral("*"), qmvfs::listFiles))
+        programy = programy || (name != self.fileName() && JestPlikiemProgramu(folder + name));
+    if (!programy) pliki << qmvfs::listFolder(folder, QStringLiteral("libqmv*.so"), qmvfs::listFiles);
+    return pliki;
+}
+
+namespace {
+
+// The maker's file: a data file or its copy, a font, a module our programs load, a log, a
+// program of the maker.
+bool plikProducenta(const QString& path, const QString& name) {
+    for (const char* n : {"raport.txt", "!Stracone komunikaty.log", "exce.txt"})
+        if (name.compare(QString::fromUtf8(n), Qt::CaseInsensitive) == 0) return true;
+    if (TSprzatator::ZnanaNazwaDanych(name) || qmvfs::matchesMask(QStringLiteral("tahoma*.ttf"), name) ||
+        qmvfs::matchesMask(QStringLiteral("libqmv*.so"), name))
+        return true;
+    if (!JestPlikiemProgramu(path)) return false;
+    TNazwaAplikacji info;
+    GetAppNameInfo(path, info);
+    return ProgramProducenta(info);
+}
+
+// Below this depth a folder is not looked into: it is one foreign entry.
+constexpr int kGlebokoscPozostalych = 8;
+
+void pozostale(const QString& folder, const QStringList& pomijane, int glebokosc, TSprzatator::TPozostale& wynik) {
     const QString f = qmvpaths::withSlash(folder);
-    const QString pomin = oprocz.isEmpty() ? QString() : kanoniczna(oprocz);
     for (const QString& name : qmvfs::listFolder(f, QStringLiteral("*"), qmvfs::listAll)) {
         const QString path = f + name;
-        if (!pomin.isEmpty() && kanoniczna(path) == pomin) continue;
-        // The programs' own backups and logs.
-        if (name.compare(QStringLiteral("Kopie zapasowe"), Qt::CaseInsensitive) == 0) continue;
-        bool log = false;
-        for (const char* n : {"raport.txt", "!Stracone komunikaty.log", "exce.txt"})
-            log = log || name.compare(QString::fromUtf8(n), Qt::CaseInsensitive) == 0;
-        if (log) continue;
-        if (QFileInfo(path).isFile() && !QFileInfo(path).isSymLink()) {
-            if (ZnanaNazwaDanych(name) || qmvfs::matchesMask(QStringLiteral("tahoma*.ttf"), name)) continue;
-            // The modules our programs load.
-            if (qmvfs::matchesMask(QStringLiteral("libqmv*.so"), name)) continue;
-            if (JestPlikiemProgramu(path)) {
-                TNazwaAplikacji info;
-                GetAppNameInfo(path, info);
-                if (ProgramProducenta(info)) continue;
+        if (pomijane.contains(miejsce(path))) continue;
+        const QFileInfo fi(path);
+        // A link is never followed.
+        if (fi.isSymLink()) {
+            wynik.obce << path;
+        } else if (fi.isDir() && name.compare(QStringLiteral("Kopie zapasowe"), Qt::CaseInsensitive) == 0) {
+            // The backups' folder of the programs' own folder goes when empty.
+            if (glebokosc > 0 || !qmvfs::listFolder(path, QStringLiteral("*"), qmvfs::listAll).isEmpty())
+                wynik.nasze << path;
+        } else if (fi.isDir()) {
+            TSprzatator::TPozostale w;
+            if (glebokosc < kGlebokoscPozostalych) pozostale(path, pomijane, glebokosc + 1, w);
+            if (w.nasze.isEmpty()) {
+                wynik.obce << path;
+            } else {
+                wynik.nasze << w.nasze;
+                wynik.obce << w.obce;
             }
+        } else if (fi.isFile() && plikProducenta(path, name)) {
+            wynik.nasze << path;
+        } else {
+            wynik.obce << path;
         }
-        obce << path;
     }
-    return obce;
+}
+
+}  // namespace
+
+TSprzatator::TPozostale TSprzatator::PozostalePliki(const QString& folder, const QStringList& oprocz) {
+    QStringList pomijane;
+    for (const QString& p : oprocz)
+        if (!p.isEmpty()) pomijane << miejsce(p);
+    TPozostale wynik;
+    pozostale(folder, pomijane, 0, wynik);
+    return wynik;
+}
+
+QString TSprzatator::LiniaFolderuZostaje(const QString& folder, const TPozostale& pozostale) {
+    if (pozostale.nasze.isEmpty() && pozostale.obce.isEmpty()) return QString();
+    QString tekst = QStringLiteral("Folder ") + folder + QStringLiteral(" zostaje, bo są w nim ");
+    if (!pozostale.nasze.isEmpty())
+        tekst += QStringLiteral("jeszcze pliki naszych programów:") + CRLF + pozostale.nasze.join(CRLF);
+    if (!pozostale.obce.isEmpty())
+        tekst += (pozostale.nasze.isEmpty() ? QString() : CRLF + QStringLiteral("oraz ")) +
+                 QStringLiteral("pliki, które nie należą do naszych programów:") + CRLF + pozostale.obce.join(CRLF);
+    return tekst;
 }
 
 QString TSprzatator::LiniaUsunietych(const TWynikUsuwania& w) {
@@ -461,6 +527,71 @@ void TSprzatator::ZapomnijProgramy(const QStringList& programy) {
     if (GetRegValueNames(HKLM, KluczDeinstalacji, wartosci) && wartosci.isEmpty() &&
         GetRegKeyNames(HKLM, KluczDeinstalacji, klucze) && klucze.isEmpty())
         DeleteRegKey(HKLM, KluczDeinstalacji);
+}
+
+void TSprzatator::ZapomnijSciezki(const QStringList& usuniete) {
+    QStringList gone;
+    for (const QString& path : usuniete) {
+        const QFileInfo fi(path);
+        if (!path.isEmpty() && !fi.exists() && !fi.isSymLink()) gone << miejsce(path);
+    }
+    for (const TRegRoot root : {HKLM, HKCU}) {
+        QStringList names;
+        if (!GetRegValueNames(root, QmvPathsRegKey, names)) continue;
+        for (const QString& name : names) {
+            const QString value = ReadRegValue(root, QmvPathsRegKey, name, QString());
+            if (!value.isEmpty() && gone.contains(miejsce(value)) && DeleteRegValue(root, QmvPathsRegKey, name))
+                qCInfo(lcKonserwacja) << "uninstaller removed the registered path" << name << value;
+        }
+        if (pustyKlucz(root, QmvPathsRegKey)) DeleteRegKey(root, QmvPathsRegKey);
+    }
+}
+
+bool TSprzatator::ZostalProgram(const QStringList& foldery) {
+    const auto nasz = [](const QString& path) {
+        if (path.isEmpty() || !JestPlikiemProgramu(path)) return false;
+        TNazwaAplikacji info;
+        GetAppNameInfo(path, info);
+        return ProgramProducenta(info);
+    };
+    for (const TRegRoot root : {HKLM, HKCU}) {
+        QStringList names;
+        GetRegValueNames(root, QmvPathsRegKey, names);
+        for (const QString& name : names)
+            if (!jestDanymi(name) && nasz(ReadRegValue(root, QmvPathsRegKey, name, QString()))) return true;
+    }
+    for (const QString& folder : foldery) {
+        if (folder.isEmpty()) continue;
+        const QString f = qmvpaths::withSlash(folder);
+        for (const QString& name : qmvfs::listFolder(f, QStringLiteral("*"), qmvfs::listFiles))
+            if (nasz(f + name)) return true;
+    }
+    return false;
+}
+
+void TSprzatator::ZapomnijUstawienia() {
+    for (const TRegRoot root : {HKLM, HKCU}) {
+        // A registered path of a file still on disk stays: a later install finds the file.
+        QStringList names, keys, values;
+        GetRegValueNames(root, QmvPathsRegKey, names);
+        for (const QString& name : names) {
+            const QString value = ReadRegValue(root, QmvPathsRegKey, name, QString());
+            if (value.isEmpty() || !QFileInfo::exists(value)) DeleteRegValue(root, QmvPathsRegKey, name);
+        }
+        if (pustyKlucz(root, QmvPathsRegKey)) DeleteRegKey(root, QmvPathsRegKey);
+        // The save ledger keeps its records below the maker's key and tidies them itself.
+        const auto zostaje = [root](const QString& key) {
+            return key.compare(QmvPathsRegKey.section(u'\\', -1), Qt::CaseInsensitive) == 0 ||
+                   (root == HKCU && key.compare(QStringLiteral("Kopie awaryjne"), Qt::CaseInsensitive) == 0);
+        };
+        GetRegKeyNames(root, QmvRegKey, keys);
+        for (const QString& key : keys)
+            if (!zostaje(key)) DeleteRegKey(root, QmvRegKey + u'\\' + key);
+        GetRegValueNames(root, QmvRegKey, values);
+        for (const QString& value : values) DeleteRegValue(root, QmvRegKey, value);
+        if (pustyKlucz(root, QmvRegKey)) DeleteRegKey(root, QmvRegKey);
+    }
+    qCInfo(lcKonserwacja) << "uninstaller removed the programs' settings";
 }
 
 void TSprzatator::UsunPusteFoldery(const QStringList& foldery, const QStringList& dane) {

@@ -109,9 +109,21 @@ public:
     TWynikUsuwania Usun(const QStringList& sciezki) const;
     // "Usunąłem łącznie %d plików, %s."
     static QString LiniaUsunietych(const TWynikUsuwania& w);
-    // The files left in a folder that are none of the maker's (its programs, data files and
-    // their copies, fonts, logs, the backups' folder), except the one named.
-    static QStringList ObcePliki(const QString& folder, const QString& oprocz);
+    // What the self-eraser takes from the running program's folder: the program, and the
+    // programs' modules when no other program is left beside it.
+    static QStringList PlikiSamousuwania(const QString& program);
+    // What is left in a folder, `oprocz` aside (what goes anyway): the maker's files (its
+    // programs, data files and their copies, fonts, modules, logs, a backups' folder that
+    // holds anything) and the entries that are none of the maker's. A sub-folder that holds
+    // none of the maker's files is one foreign entry; one that does is looked into.
+    struct TPozostale {
+        QStringList nasze, obce;
+    };
+    static TPozostale PozostalePliki(const QString& folder, const QStringList& oprocz);
+    // Why a folder stays: "Folder %s zostaje, bo są w nim jeszcze pliki naszych programów:" and
+    // those files, then "(oraz) pliki, które nie należą do naszych programów:" and those; ""
+    // when nothing is left.
+    static QString LiniaFolderuZostaje(const QString& folder, const TPozostale& pozostale);
 
     // The maker's data file names (and the "Kopia *.dat" copies).
     static bool ZnanaNazwaDanych(const QString& fileName);
@@ -121,6 +133,16 @@ public:
     // (unless another of them of that name is left), then the "Uninstall" key when nothing
     // else is in it.
     static void ZapomnijProgramy(const QStringList& programy);
+    // What an uninstall of everything leaves of the registered paths once the files are gone:
+    // a value (of the local machine or the current user) that names one of `usuniete` no
+    // longer on disk goes, then the key when nothing is left in it.
+    static void ZapomnijSciezki(const QStringList& usuniete);
+    // Whether a program of the maker is left: one a registered path names, or one in a folder
+    // of `foldery`.
+    static bool ZostalProgram(const QStringList& foldery);
+    // The programs' settings, when none of them is left: the maker's key of the local machine
+    // and of the current user go, but for the records of kept copies that stay.
+    static void ZapomnijUstawienia();
     // The empty backups' folder ("Kopie zapasowe") of each folder goes; then each of
     // `dane` (the data folders) that is empty by then. A folder that holds anything stays.
     static void UsunPusteFoldery(const QStringList& foldery, const QStringList& dane);

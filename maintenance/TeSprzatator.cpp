@@ -142,7 +142,8 @@ TeSprzatator_MainForm::TeSprzatator_MainForm(QWidget* parent)
     connect(m_frame, &TqmvWizardFrame::PageEntered, this, &TeSprzatator_MainForm::pageEntered);
     connect(m_frame->Next(), &TqmvDalejWsteczButton::OnAfterFastEnd, this, &TeSprzatator_MainForm::finish);
     m_frame->TabSet()->SetTabIndex(0);
-    resize(640, 480);
+    // A dialog border: the window is not resized.
+    setFixedSize(640, 480);
 }
 
 TeSprzatator_MainForm::~TeSprzatator_MainForm() = default;
@@ -234,31 +235,35 @@ void TeSprzatator_MainForm::finish() {
                                 QStringLiteral("do odzyskania, a być może już nie...")))
         return;
     const TSprzatator::TWynikUsuwania w = m_model->Usun(checked);
-    if (Wybor() == wywalWszystko) TSprzatator::PorzadkujKopieAwaryjne();
+    // With everything, the registry's entries of what went go too.
+    const bool wszystko = Wybor() == wywalWszystko;
+    if (wszystko) {
+        TSprzatator::PorzadkujKopieAwaryjne();
+        TSprzatator::ZapomnijSciezki(checked);
+    }
     QString raport = TSprzatator::LiniaUsunietych(w);
+    const QFileInfo self(ProgramFilePath());
+    // The program's files the self-eraser takes, the program's own among them.
+    QStringList samousuwane;
     if (cbUsunMyself->Checked()) {
+        for (const QString& name : TSprzatator::PlikiSamousuwania(self.absoluteFilePath()))
+            samousuwane << self.absolutePath() + u'/' + name;
         // The program's folder goes with the uninstaller only when nothing else is left in it.
-        const QFileInfo self(ProgramFilePath());
-        const QStringList obce = TSprzatator::ObcePliki(self.absolutePath(), self.absoluteFilePath());
-        if (!obce.isEmpty())
-            raport += CRLF + CRLF + QStringLiteral("Folder ") + self.absolutePath() +
-                      QStringLiteral(" zostaje, bo są w nim pliki, które nie należą do naszych programów:") + CRLF +
-                      obce.join(CRLF);
+        const QString zostaje = TSprzatator::LiniaFolderuZostaje(
+            self.absolutePath(), TSprzatator::PozostalePliki(self.absolutePath(), samousuwane));
+        if (!zostaje.isEmpty()) raport += CRLF + CRLF + zostaje;
     }
     ShowInformation(raport);
     if (cbUsunMyself->Checked()) {
-        if (!ShowWarningDestructive(QStringLiteral("Sprzątator zostanie za chwilę usunięty z systemu. Czy aby na pewno?") + CRLF +
+        if (!ShowWarningDestructive(QStringLiteral("Sprzatator za chwilę usunięty z systemu. Czy aby na pewno?") + CRLF +
                                     QStringLiteral("A może jednak zachować program na przyszłość...")))
             return;
+        // Where programs were installed, to tell whether one is left.
+        const QStringList instalacje = m_model->FolderyInstalacji() << self.absolutePath();
         DeleteRegKey(HKLM, KluczDeinstalacjiSprzatatora);
         DeleteRegKey(HKLM, KluczDeinstalacjiQmv);
-        const QFileInfo self(ProgramFilePath());
-        ae->Files = QStringList{self.fileName()};
-        // The programs' modules go with the last program of the folder.
-        bool programy = false;
-        for (const QString& name : qmvfs::listFolder(self.absolutePath(), QStringLiteral("*"), qmvfs::listFiles))
-            programy = programy || (name != self.fileName() && JestPlikiemProgramu(self.absolutePath() + u'/' + name));
-        if (!programy) ae->Files << qmvfs::listFolder(self.absolutePath(), QStringLiteral("libqmv*.so"), qmvfs::listFiles);
+        ae->Files.clear();
+        for (const QString& path : samousuwane) ae->Files << QFileInfo(path).fileName();
         ae->Path = self.absolutePath();
         ae->Erase();
         // What the install and the programs made of their own goes too: the installer's entries
@@ -266,6 +271,12 @@ void TeSprzatator_MainForm::finish() {
         QStringList usuwane{self.absoluteFilePath()};
         for (const TPozycjaSprzatania& p : m_model->Programy) usuwane << p.sciezka;
         TSprzatator::ZapomnijProgramy(usuwane);
+        // The program's own path; the settings once no program is left (none runs keeping a copy).
+        if (wszystko) {
+            TSprzatator::ZapomnijSciezki(samousuwane);
+            if (m_model->KopieUzywane.isEmpty() && !TSprzatator::ZostalProgram(instalacje))
+                TSprzatator::ZapomnijUstawienia();
+        }
         auto kanoniczna = [](const QString& f) {
             const QString c = QFileInfo(f).canonicalFilePath();
             return c.isEmpty() ? QDir::cleanPath(QFileInfo(f).absoluteFilePath()) : c;

@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 
 #include "base/DsystemText.h"
 #include "common/QmvTestEnv.h"
 #include "controls/MiniHtml.h"
 #include "controls/QmvHtmlCheckListBox.h"
+#include "controls/QmvHtmlList.h"
 #include "platform/QmvFonts.h"
 
 namespace {
@@ -110,4 +113,42 @@ TEST_F(CheckList, LineHeightsAndPicture) {
     lb->SetItemHeight(49);
     EXPECT_EQ(lb->TextRect(2).height(), 49);
     EXPECT_GT(lb->TextRect(3).height(), 49);
+}
+
+// The scroll bars of both mini-HTML lists go with their lines: value 0 (the thumb at the top)
+// shows the first line at the top, the maximum the last line at the bottom, a larger value
+// lines further down, and the wheel turned towards the user raises the value.
+TEST_F(CheckList, TheScrollBarGoesWithTheLines) {
+    TqmvHtmlCheckListBox checks;
+    TqmvHTMListbox lines;
+    for (int i = 0; i < 30; ++i) {
+        checks.AddItem(QStringLiteral("<b>linia %1</b><br>druga linia").arg(i));
+        lines.AddItem(QStringLiteral("<b>linia %1</b><br>druga linia").arg(i));
+    }
+    for (QListWidget* lb : {static_cast<QListWidget*>(&checks), static_cast<QListWidget*>(&lines)}) {
+        lb->resize(300, 200);
+        lb->show();
+        QApplication::processEvents();
+        QScrollBar* sb = lb->verticalScrollBar();
+        ASSERT_GT(sb->maximum(), 0);
+        EXPECT_FALSE(sb->invertedAppearance());
+        const auto top = [lb] { return lb->indexAt(QPoint(50, 1)).row(); };
+        EXPECT_EQ(sb->value(), 0);
+        EXPECT_EQ(top(), 0);
+        sb->setValue(sb->maximum());
+        EXPECT_EQ(lb->indexAt(QPoint(50, lb->viewport()->height() - 2)).row(), 29);
+        int last = top();
+        for (const int value : {sb->maximum() * 2 / 3, sb->maximum() / 3, 0}) {
+            sb->setValue(value);
+            EXPECT_LT(top(), last) << value;
+            last = top();
+        }
+        const QPointF at(50, 50);
+        QWheelEvent towardsUser(at, lb->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(lb->viewport(), &towardsUser);
+        EXPECT_GT(sb->value(), 0);
+        EXPECT_GT(top(), 0);
+    }
+    SavePicture(checks, "checklistbox-scrolled.png");
 }

@@ -21,6 +21,7 @@
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvModal.h"
+#include "controls/QmvPanel.h"
 #include "controls/QmvWarningDialog.h"
 #include "platform/QmvFileLayer.h"
 
@@ -295,6 +296,30 @@ TEST_F(WarningDialog, InformationHasOnlyOk) {
     };
     ShowInformation(QStringLiteral("Wydruk zapisałem w pliku:\r\n/tmp/wydruk.pdf"));
     EXPECT_EQ(runs, 1);
+}
+
+// A text shorter than the window shrinks it on showing: the text's panel keeps the text and
+// 124 pixels below it, the gauge (hidden until the countdown is well on) taking none of it. A
+// text too tall for the window leaves it at its full 482 pixels.
+TEST_F(WarningDialog, TheWindowFitsItsText) {
+    struct Case {
+        int lines;
+        bool shrinks;
+    } cases[] = {{1, true}, {10, true}, {40, false}};
+    for (const Case& c : cases) {
+        QString text = QStringLiteral("Linia pierwsza komunikatu");
+        for (int i = 2; i <= c.lines; ++i) text += QStringLiteral("\r\nlinia %1 treści").arg(i);
+        script = [&](TeQmvWarningDialog& d) {
+            EXPECT_FALSE(d.Gauge1->isVisible());
+            EXPECT_EQ(d.lb->height(), d.lb->heightForWidth(d.lb->width())) << c.lines;
+            if (c.shrinks) EXPECT_EQ(d.panelLB->height(), d.lb->height() + 124) << c.lines;
+            else EXPECT_EQ(d.height(), 482) << c.lines;
+            SavePicture(d, QStringLiteral("warning-%1-lines.png").arg(c.lines));
+            d.bOK->click();
+        };
+        ShowWarning(text);
+    }
+    EXPECT_EQ(runs, 3);
 }
 
 TEST_F(WarningDialog, BackupCopiesAskWithThePlainSystemBox) {

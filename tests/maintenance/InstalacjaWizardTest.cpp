@@ -152,7 +152,7 @@ TEST_F(InstalacjaWizardTest, InstallStartAndUninstallTheRealPrograms) {
     EXPECT_TRUE(warnings.shown[0].destructive);
     EXPECT_TRUE(warnings.texts()[1].startsWith(QStringLiteral("Usunąłem łącznie ")));
     EXPECT_TRUE(warnings.shown[1].information);  // the report: OK alone
-    EXPECT_TRUE(warnings.texts()[2].startsWith(QStringLiteral("Sprzątator zostanie za chwilę usunięty z systemu. Czy aby na pewno?")));
+    EXPECT_TRUE(warnings.texts()[2].startsWith(QStringLiteral("Sprzatator za chwilę usunięty z systemu. Czy aby na pewno?")));
 
     EXPECT_FALSE(QFileInfo::exists(installedK));
     EXPECT_FALSE(QFileInfo::exists(installedZ));

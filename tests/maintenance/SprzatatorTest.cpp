@@ -136,16 +136,46 @@ TEST_F(SprzatatorTest, AProgramOnlyRunFromABuildFolderIsNeverTicked) {
     EXPECT_EQ(s.Podsumowanie(), QStringList{kosztomat});
 }
 
-TEST_F(SprzatatorTest, TheFilesLeftThatAreNotTheMakers) {
+// What keeps the program's folder once the uninstaller has gone: the maker's files left (a
+// folder holding one is looked into) and what is none of the maker's.
+TEST_F(SprzatatorTest, WhatKeepsTheProgramsFolder) {
     writeFile(programs + QStringLiteral("tahoma.ttf"), "font");
     writeFile(programs + QStringLiteral("Dane Terminarza.dat"), "dane");
     writeFile(programs + QStringLiteral("moje notatki.txt"), "cudze");
     QDir().mkpath(programs + QStringLiteral("podfolder"));
+    QDir().mkpath(programs + QStringLiteral("Kopie zapasowe"));  // empty: it goes with the uninstaller
     makeProgram(programs + QStringLiteral("edytor"), QStringLiteral("Edytor"), QStringLiteral("2001"),
                 QStringLiteral("Ktoś inny"));
-    EXPECT_EQ(TSprzatator::ObcePliki(programs, zapamiat),
-              (QStringList{programs + QStringLiteral("edytor"), programs + QStringLiteral("moje notatki.txt"),
-                           programs + QStringLiteral("podfolder")}));
+    // The planner in a folder of its own, beside a note; a folder with none of ours deep down.
+    const QString planer = makeProgram(programs + QStringLiteral("z/zapamiat"), QStringLiteral("Zapamietak Plus"),
+                                       QStringLiteral("2001-11-02"));
+    writeFile(programs + QStringLiteral("z/notatka.txt"), "cudza");
+    writeFile(programs + QStringLiteral("inne/głęboko/plik.txt"), "cudzy");
+    ASSERT_TRUE(QFile::link(kosztomat, programs + QStringLiteral("skrót")));  // a link is never followed
+
+    const TSprzatator::TPozostale p = TSprzatator::PozostalePliki(programs, {zapamiat, kosztomat});
+    EXPECT_EQ(p.nasze, (QStringList{programs + QStringLiteral("Dane Terminarza.dat"), programs + QStringLiteral("tahoma.ttf"),
+                                    planer}));
+    EXPECT_EQ(p.obce, (QStringList{programs + QStringLiteral("edytor"), programs + QStringLiteral("inne"),
+                                   programs + QStringLiteral("moje notatki.txt"), programs + QStringLiteral("podfolder"),
+                                   programs + QStringLiteral("skrót"), programs + QStringLiteral("z/notatka.txt")}));
+    writeFile(programs + QStringLiteral("Kopie zapasowe/Kopia.cab"), "MSCF");
+    EXPECT_TRUE(TSprzatator::PozostalePliki(programs, {}).nasze.contains(programs + QStringLiteral("Kopie zapasowe")));
+
+    struct Case {
+        QStringList nasze, obce;
+        const char* tekst;
+    } cases[] = {
+        {{}, {}, ""},
+        {{"/p/z/zapamiat", "/p/tahoma.ttf"}, {},
+         "Folder /p zostaje, bo są w nim jeszcze pliki naszych programów:\r\n/p/z/zapamiat\r\n/p/tahoma.ttf"},
+        {{}, {"/p/notatka.txt"}, "Folder /p zostaje, bo są w nim pliki, które nie należą do naszych programów:\r\n/p/notatka.txt"},
+        {{"/p/z/zapamiat"}, {"/p/z/notatka.txt"},
+         "Folder /p zostaje, bo są w nim jeszcze pliki naszych programów:\r\n/p/z/zapamiat\r\noraz pliki, które nie "
+         "należą do naszych programów:\r\n/p/z/notatka.txt"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TSprzatator::LiniaFolderuZostaje(QStringLiteral("/p"), {c.nasze, c.obce}), QString::fromUtf8(c.tekst));
 }
 
 TEST_F(SprzatatorTest, PreselectionNeverTakesForeignDataFiles) {
@@ -298,6 +328,51 @@ TEST_F(OdinstalowanieTest, NothingOfItsOwnIsLeft) {
     EXPECT_FALSE(QFileInfo::exists(programs));
 }
 
+// The uninstaller names itself in its caption, its check box and its last question as the
+// form has them.
+TEST_F(OdinstalowanieTest, CallsItselfSprzatator) {
+    QString okno, pole;
+    odinstaluj(wywalWszystko, [&](TeSprzatator_MainForm& form) {
+        okno = form.windowTitle();
+        pole = form.cbUsunMyself->text();
+    });
+    EXPECT_EQ(okno, QStringLiteral("Sprzatator"));
+    EXPECT_EQ(pole, QStringLiteral("<b>usuń Sprzatatora,</b> bo już nie jest potrzebny"));
+    const QStringList teksty = warnings.texts();
+    EXPECT_TRUE(teksty.contains(QStringLiteral("Sprzatator za chwilę usunięty z systemu. Czy aby na pewno?\r\n"
+                                               "A może jednak zachować program na przyszłość...")))
+        << teksty.join(u'|').toStdString();
+}
+
+// Run from a folder that also holds the planner, not chosen: the report says the folder stays
+// for the planner, one of ours.
+TEST_F(OdinstalowanieTest, TheReportSaysTrulyWhyTheFolderStays) {
+    const QString planer = makeProgram(programs + QStringLiteral("z/zapamiat"), QStringLiteral("Zapamietak Plus"),
+                                       QStringLiteral("2001-11-02"));
+    odinstalujWszystko();
+    EXPECT_TRUE(QFileInfo::exists(planer));
+    const QString folder = QFileInfo(zapamiat).absolutePath();
+    const QStringList teksty = warnings.texts();
+    const auto raport = std::find_if(teksty.begin(), teksty.end(),
+                                     [](const QString& t) { return t.startsWith(QStringLiteral("Usunąłem łącznie ")); });
+    ASSERT_NE(raport, teksty.end()) << teksty.join(u'|').toStdString();
+    EXPECT_TRUE(raport->endsWith(QStringLiteral(".\r\nFolder ") + folder +
+                                 QStringLiteral(" zostaje, bo są w nim jeszcze pliki naszych programów:\r\n") + planer))
+        << raport->toStdString();
+    EXPECT_EQ(RemovePendingFolders(), 0);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+// A dialog border: the window keeps its size, so the desktop gives it no resizing frame.
+TEST_F(OdinstalowanieTest, KeepsItsSize) {
+    TeSprzatator_MainForm form;
+    form.show();
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    EXPECT_EQ(form.size(), form.maximumSize());
+    form.Frame()->Next()->click();
+    EXPECT_EQ(form.size(), form.maximumSize());
+}
+
 TEST_F(OdinstalowanieTest, AFolderThatHoldsAnythingAndEntriesNotItsOwnStay) {
     const QString kabina = writeFile(data + QStringLiteral("Kopie zapasowe/Kopia 2001-12-30.cab"), "MSCF kopia");
     WriteRegString(HKLM, KluczDeinstalacji, QStringLiteral("kosztomatX"), QStringLiteral("37000"));
@@ -311,6 +386,77 @@ TEST_F(OdinstalowanieTest, AFolderThatHoldsAnythingAndEntriesNotItsOwnStay) {
     EXPECT_EQ(ReadRegValue(HKLM, KluczDeinstalacji + QStringLiteral("\\Inny"), QStringLiteral("DisplayName"), QString()),
               QStringLiteral("inny"));
 }
+
+// What the settings store keeps after each choice: with everything, the registered paths of the
+// files that went (of both roots) go, and the programs' settings with the last program; a
+// program left keeps its path and all the settings; the other choices leave the store alone.
+struct RejestrCase {
+    const char* name;
+    TWyborSprzatania wybor;
+    bool zostawKosztomierz;  // the cost meter is unticked in the summary
+    bool zostawSiebie;       // "usuń Sprzatatora" is unticked
+    bool zostawFaktury;      // a registered data file is unticked
+    QStringList sciezkiHklm, sciezkiHkcu;
+    bool ustawienia;  // the programs' settings stay
+};
+
+void PrintTo(const RejestrCase& c, std::ostream* os) { *os << c.name; }
+
+class RejestrPoOdinstalowaniuTest : public OdinstalowanieTest, public ::testing::WithParamInterface<RejestrCase> {};
+
+TEST_P(RejestrPoOdinstalowaniuTest, KeepsOnlyWhatIsLeft) {
+    const RejestrCase& c = GetParam();
+    WriteRegString(HKCU, QmvPathsRegKey, QStringLiteral("ttsFaktury"), data + QStringLiteral("Faktury.dat"));
+    WriteRegString(HKCU, QmvPathsRegKey, QStringLiteral("ttsTowary"), data + QStringLiteral("Towary.dat"));
+    WriteSettingString(QStringLiteral("Kopie zapasowe"), QStringLiteral("Ścieżka kopii zapasowych"), env->home());
+    WriteSettingInt(QStringLiteral("-"), QStringLiteral("Pierwsze uruchomienie"), 37000);
+    WriteSettingInt(QStringLiteral("Zapamietak"), QStringLiteral("Left"), 10);
+    WriteSettingInt(QStringLiteral("Zapamietak"), QStringLiteral("Top"), 20);
+    WriteRegString(HKCU, QmvRegKey, QStringLiteral("Czcionki"), programs);
+
+    odinstaluj(c.wybor, [&](TeSprzatator_MainForm& form) {
+        for (int i = 0; i < form.lbPodsumowanie->Count(); ++i)
+            if ((c.zostawKosztomierz && form.lbPodsumowanie->ItemText(i).endsWith(QStringLiteral("/kosztomat"))) ||
+                (c.zostawFaktury && form.lbPodsumowanie->ItemText(i).endsWith(QStringLiteral("/Faktury.dat"))))
+                form.lbPodsumowanie->SetChecked(i, false);
+        if (c.zostawSiebie) form.cbUsunMyself->SetChecked(false);
+    });
+
+    for (const auto& [root, oczekiwane] : {std::pair{HKLM, c.sciezkiHklm}, std::pair{HKCU, c.sciezkiHkcu}}) {
+        QStringList sciezki;
+        GetRegValueNames(root, QmvPathsRegKey, sciezki);
+        sciezki.sort();
+        EXPECT_EQ(sciezki, oczekiwane) << root;
+    }
+    const QString ustawienie = ReadSettingString(QStringLiteral("Zapamietak"), QStringLiteral("Left"), QString());
+    EXPECT_EQ(ustawienie, c.ustawienia ? QStringLiteral("10") : QString());
+    EXPECT_EQ(ReadSettingString(QStringLiteral("Kopie zapasowe"), QStringLiteral("Ścieżka kopii zapasowych"), QString()),
+              c.ustawienia ? env->home() : QString());
+    EXPECT_EQ(ReadSettingString(QStringLiteral("-"), QStringLiteral("Pierwsze uruchomienie"), QString()),
+              c.ustawienia ? QStringLiteral("37000") : QString());
+    QStringList klucze;
+    EXPECT_EQ(GetRegKeyNames(HKCU, QmvRegKey, klucze), c.ustawienia || !c.sciezkiHkcu.isEmpty())
+        << klucze.join(u',').toStdString();
+    if (!c.ustawienia && !c.sciezkiHkcu.isEmpty()) EXPECT_EQ(klucze, QStringList{QStringLiteral("ścieżki")});
+    EXPECT_EQ(GetRegKeyNames(HKLM, QmvRegKey, klucze), c.ustawienia || !c.sciezkiHklm.isEmpty());
+}
+
+const QStringList kWszystkieHklm{QStringLiteral("Kosztomierz Plus"), QStringLiteral("Zapamietak Plus"),
+                                 QStringLiteral("ttsFaktury"), QStringLiteral("ttsKontrahenci")};
+const QStringList kWszystkieHkcu{QStringLiteral("ttsFaktury"), QStringLiteral("ttsTowary")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Wybory, RejestrPoOdinstalowaniuTest,
+    ::testing::Values(RejestrCase{"Wszystko", wywalWszystko, false, false, false, {}, {}, false},
+                      RejestrCase{"WszystkoBezFaktur", wywalWszystko, false, false, true, {QStringLiteral("ttsFaktury")},
+                                  {QStringLiteral("ttsFaktury")}, false},
+                      RejestrCase{"WszystkoBezKosztomierza", wywalWszystko, true, false, false,
+                                  {QStringLiteral("Kosztomierz Plus")}, {}, true},
+                      RejestrCase{"WszystkoBezSiebie", wywalWszystko, false, true, false, {QStringLiteral("Zapamietak Plus")},
+                                  {}, true},
+                      RejestrCase{"Niektore", wywalNiektore, false, false, false, kWszystkieHklm, kWszystkieHkcu, true},
+                      RejestrCase{"Zbedne", wywalZbedne, false, false, false, kWszystkieHklm, kWszystkieHkcu, true}),
+    [](const ::testing::TestParamInfo<RejestrCase>& i) { return std::string(i.param.name); });
 
 // The private copies of lists a data folder refused, and their records, go only with an
 // uninstall of everything; what else lies in their folder stays, a link named as a copy too.
@@ -350,7 +496,9 @@ TEST_P(KopieAwaryjneTest, GoOnlyWithAnUninstallOfEverything) {
     QStringList wartosci;
     EXPECT_EQ(GetRegValueNames(HKCU, rekordy, wartosci), !c.usuniete);
     EXPECT_EQ(wartosci.size(), c.usuniete ? 0 : 2);
-    EXPECT_EQ(ReadRegValue(HKCU, QmvRegKey, QStringLiteral("Inna wartość"), QString()), QStringLiteral("zostaje"));
+    // Another setting stays; everything, the last program with it, takes the settings too.
+    EXPECT_EQ(ReadRegValue(HKCU, QmvRegKey, QStringLiteral("Inna wartość"), QString()),
+              c.usuniete ? QString() : QStringLiteral("zostaje"));
     EXPECT_EQ(QFileInfo(folder).isDir(), c.obce || !c.usuniete) << "the folder goes only when nothing else is in it";
     if (c.obce) {
         EXPECT_EQ(readFile(obcy), "cudza notatka");
