@@ -293,7 +293,7 @@ TEST_F(OpcjeKopii, ARestoreThroughItsLinksOverTheWindowOnTop) {
         if (auto* w = qobject_cast<TeQmvWarningDialog*>(&d)) tekst = w->lb->Text();
         if (auto* m = qobject_cast<QMessageBox*>(&d)) tekst = m->text();
         okna.push_back({QString::fromLatin1(d.metaObject()->className()), d.parentWidget(), tekst});
-        if (auto* w = qobject_cast<TeQmvWarningDialog*>(&d)) {
+        if (qobject_cast<TeQmvWarningDialog*>(&d)) {
             if (okna.size() == 1) {
                 d.show();
                 SavePicture(d, QStringLiteral("OdtwarzaniePytanie.png"));
