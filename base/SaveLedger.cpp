@@ -312,6 +312,8 @@ QString SaveLedger::keep(const QString& file, const QByteArray& bytes, Reason re
             return QString();
         }
         it->current = false;
+        // The older copy is offered later only with its record: tried again now.
+        if (!it->recorded) it->recorded = record(key, it->copy, it->reason, true);
         tellOnlyInMemory(file, &*it);
     }
     return QString();
@@ -717,6 +719,10 @@ void SaveLedger::tellOnlyInMemory(const QString& file, const Kept* older) {
                CRLF;
         if (InEmergencyTempFolder(older->copy))
             body += QStringLiteral("Ta kopia jest w folderze tymczasowym: ponowne uruchomienie komputera może ją usunąć.") +
+                    CRLF;
+        if (!older->recorded)
+            body += QStringLiteral("Tej kopii nie zaproponuję sam, bo nie mogłem zapisać jej w ustawieniach programu: aby "
+                                   "przywrócić z niej dane, skopiuj ją w miejsce pliku.") +
                     CRLF;
     }
     body += QStringLiteral("Nie zamykaj programu, zanim nie uda się ich zapisać: spróbuję przy kolejnym zapisie i "

@@ -598,6 +598,8 @@ private:
                               .arg(o.maker)
                               .arg(numbers(back)));
                 }
+                // What this user takes back is no longer what they deleted.
+                m_deletedTold[p.session] -= idsOf(o.copyBytes);
                 if (!o.adopted && !o.fileAtAnswer.isNull() && !o.old.isEmpty()) {
                     check(bytesAt(o.old) == o.fileAtAnswer,
                           QStringLiteral("Tak to %1 kept the file in %2, which does not hold what the file held")
@@ -1108,6 +1110,9 @@ private:
             p.refusalTold = true;
             p.onlyInMemory = false;
             p.lastKept = list;
+            // One copy of the file a session: one made afresh replaces what it kept before.
+            for (auto it = m_keptBy.begin(); it != m_keptBy.end();)
+                it = it.value() == p.session && it.key() != copy ? m_keptBy.erase(it) : std::next(it);
             m_keptBy.insert(copy, p.session);
             m_maker.insert(copy, p.session);
         } else if (lost) {
