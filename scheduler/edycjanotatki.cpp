@@ -234,7 +234,7 @@ bool TCzasEdit::TakeValue() {
         return true;
     }
     setValue(m_przed);
-    ShowWarning(QLatin1Char('!') + why);
+    ShowWarning(QLatin1Char('!') + RefusalInField(m_pole, why));
     return false;
 }
 
@@ -262,7 +262,7 @@ void TCzasEdit::focusOutEvent(QFocusEvent* e) {
     QSpinBox::focusOutEvent(e);
     if (why.isEmpty()) return;
     setValue(m_przed);
-    m_odmowa.Tell(this, why);
+    m_odmowa.Tell(this, RefusalInField(m_pole, why));
 }
 
 // ---- the window ---------------------------------------------------------------------------
@@ -337,6 +337,8 @@ TeNotatka::TeNotatka(QWidget* parent) : QDialog(parent) {
 
     ceCzas = new TCzasEdit(this);
     ceCzasTrwania = new TCzasEdit(this);
+    ceCzas->SetFieldName(QStringLiteral("Godzina"));
+    ceCzasTrwania->SetFieldName(QStringLiteral("Czas trwania"));
     ceKoniec = new TCzasEdit(this);
     ceKoniec->setReadOnly(true);
     ceKoniec->setFocusPolicy(Qt::NoFocus);
@@ -360,6 +362,7 @@ TeNotatka::TeNotatka(QWidget* parent) : QDialog(parent) {
     ceKwota->SetDisplayFormat(QStringLiteral(",0.00\" zł\""));
     ceKwota->SetDecimalPlaces(4);
     ceKwota->SetRoundTypedDecimals(true);
+    ceKwota->SetFieldName(QStringLiteral("Kwota"));
     cbWazne = new QCheckBox(QStringLiteral("ważne"), this);
     cbPilne = new QCheckBox(QStringLiteral("pilne"), this);
     cbZrobione = new QCheckBox(QStringLiteral("zrobione"), this);

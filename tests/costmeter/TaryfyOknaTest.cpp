@@ -57,6 +57,19 @@ QByteArray bajty(TTaryfaInternetowa& t) {
     return s.Bytes();
 }
 
+// How the editor's refusals name the zones' fields: the band of days, the part of the day.
+const char* const kStrefyWOdmowach[LiczbaStref] = {
+    "Od poniedziałku do piątku, dzień",     "Od poniedziałku do piątku, wieczór",
+    "Od poniedziałku do piątku, noc",       "W soboty, niedziele i święta, dzień",
+    "W soboty, niedziele i święta, wieczór", "W soboty, niedziele i święta, noc"};
+
+QString wPolu(const QString& pole, const char* powod) {
+    return QStringLiteral("!W polu „") + pole + QStringLiteral("” ") + QString::fromUtf8(powod);
+}
+QString wPoluStrefy(int k, const char* pole, const char* powod) {
+    return wPolu(QString::fromUtf8(kStrefyWOdmowach[k]) + QStringLiteral(" – ") + QString::fromUtf8(pole), powod);
+}
+
 void aktywuj(QWidget& w) {
     w.show();
     w.activateWindow();
@@ -208,8 +221,8 @@ TEST_F(TaryfyOknaTest, EditorRefusesTakenNameAndNegativeUnitAndKeepsWhatWasTyped
     TTaryfaInternetowa* nowa = NowaTaryfa();
     ASSERT_TRUE(nowa);
     EXPECT_EQ(proby, 3);
-    EXPECT_EQ(warnings.texts(),
-              QStringList({kNazwaTaryfyNieUnikalna, QStringLiteral("!Wpisz wartość nie mniejszą od zera.")}));
+    EXPECT_EQ(warnings.texts(), QStringList({kNazwaTaryfyNieUnikalna,
+                                             wPoluStrefy(SobNiedzDzien, "każde", "wpisz wartość nie mniejszą od zera.")}));
     EXPECT_TRUE(warnings.shown[0].information);  // told, not asked: OK alone
     EXPECT_EQ(nowa->Nazwa(), QStringLiteral("Dzienna"));
     EXPECT_EQ(nowa->CoSekund(SobNiedzDzien), 600000);
@@ -232,7 +245,7 @@ TEST_F(TaryfyOknaTest, EditorWarnsOnceOfHoursWithoutAPriceAndOfAnHourThatIsNone)
         zastap(f.ceDo[PonPtDzien], QStringLiteral("2575"));
         f.bOK->click();
         EXPECT_TRUE(f.isVisible());
-        EXPECT_TRUE(warnings.lastText().startsWith(QStringLiteral("!Wpisz godzinę od 00:00 do 23:59")));
+        EXPECT_TRUE(warnings.lastText().startsWith(wPoluStrefy(PonPtDzien, "a", "wpisz godzinę od 00:00 do 23:59")));
         zastap(f.ceDo[PonPtDzien], QStringLiteral("1800"));
         f.bOK->click();
         return f.result();
@@ -260,15 +273,24 @@ TEST_F(TaryfyOknaTest, EditorRefusesANegativePriceOrFeeWhicheverComesFirst) {
     ZapiszWszystko();
     const QByteArray plik = readFile(SciezkaTaryf);
     const QByteArray przed = bajty(*t);
-    const QString odmowa = QStringLiteral("!Wpisz wartość nie mniejszą od zera.");
+    const char* ujemna = "wpisz wartość nie mniejszą od zera.";
     Scenariusz s([&](QDialog& d) {
         auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
         aktywuj(f);
         std::vector<TCurrencyEdit*> pola;
-        for (int k = 0; k < LiczbaStref; ++k) pola.insert(pola.end(), {f.ceCena[k], f.ceZaZainicjowanie[k]});
+        std::vector<QString> odmowy;
+        for (int k = 0; k < LiczbaStref; ++k) {
+            pola.insert(pola.end(), {f.ceCena[k], f.ceZaZainicjowanie[k]});
+            odmowy.insert(odmowy.end(), {wPoluStrefy(k, "kosztuje", ujemna),
+                                         wPoluStrefy(k, "za zainicjowanie połączenia", ujemna)});
+        }
         pola.insert(pola.end(), {f.ceRyczaltStandardowyCena, f.ceRyczaltSpecjalnyCena});
+        odmowy.insert(odmowy.end(), {wPolu(QStringLiteral("ryczałt podstawowy – za"), ujemna),
+                                     wPolu(QStringLiteral("ryczałt specjalny – za"), ujemna)});
         EXPECT_TRUE(f.bOK->isDefault());
-        for (TCurrencyEdit* pole : pola) {
+        for (size_t i = 0; i < pola.size(); ++i) {
+            TCurrencyEdit* pole = pola[i];
+            const QString& odmowa = odmowy[i];
             SCOPED_TRACE(pole->objectName().toStdString());
             EXPECT_TRUE(pole->isVisible());
             const int64_t wartosc = pole->Value();
@@ -321,14 +343,17 @@ TEST_F(TaryfyOknaTest, EditorRefusesNegativePackageMinutesAndUnitLengthsWhicheve
     ZapiszWszystko();
     const QByteArray plik = readFile(SciezkaTaryf);
     const QByteArray przed = bajty(*t);
-    const QString odmowa = QStringLiteral("!Wpisz wartość nie mniejszą od zera.");
+    const char* ujemna = "wpisz wartość nie mniejszą od zera.";
     Scenariusz s([&](QDialog& d) {
         auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
         aktywuj(f);
-        const std::vector<TCurrencyEdit*> pola = {f.ceRyczaltStandardowyMinut, f.ceRyczaltSpecjalnyMinut,
-                                                  f.ceCoSekund[PonPtDzien], f.ceCoSekund[PonPtWieczor],
-                                                  f.ceCoSekund[SobNiedzDzien]};
-        for (TCurrencyEdit* pole : pola) {
+        const std::vector<std::pair<TCurrencyEdit*, QString>> pola = {
+            {f.ceRyczaltStandardowyMinut, wPolu(QStringLiteral("ryczałt podstawowy"), ujemna)},
+            {f.ceRyczaltSpecjalnyMinut, wPolu(QStringLiteral("ryczałt specjalny"), ujemna)},
+            {f.ceCoSekund[PonPtDzien], wPoluStrefy(PonPtDzien, "każde", ujemna)},
+            {f.ceCoSekund[PonPtWieczor], wPoluStrefy(PonPtWieczor, "każde", ujemna)},
+            {f.ceCoSekund[SobNiedzDzien], wPoluStrefy(SobNiedzDzien, "każde", ujemna)}};
+        for (const auto& [pole, odmowa] : pola) {
             SCOPED_TRACE(pole->objectName().toStdString());
             EXPECT_TRUE(pole->isVisible());
             const int64_t wartosc = pole->Value();
@@ -400,7 +425,8 @@ TEST_F(TaryfyOknaTest, ANegativePriceFromTheFileIsReadAsItIsAndNotStoredAgain) {
         EXPECT_FALSE(cena->hasFocus());
         EXPECT_EQ(cena->Value(), -10000);
         f.bOK->click();
-        EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!Wpisz wartość nie mniejszą od zera.")});
+        EXPECT_EQ(warnings.texts(),
+                  QStringList{wPoluStrefy(PonPtDzien, "kosztuje", "wpisz wartość nie mniejszą od zera.")});
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(f.result(), 0);
         EXPECT_TRUE(cena->hasFocus());
@@ -441,7 +467,7 @@ TEST_F(TaryfyOknaTest, EditorLetsTheFocusPassAStoredValueItWouldNotTake) {
         EXPECT_EQ(f.ceDo[PonPtDzien]->Value(), 25750000);
         f.bOK->click();
         EXPECT_EQ(warnings.count(), 1);
-        EXPECT_TRUE(warnings.lastText().startsWith(QStringLiteral("!Wpisz godzinę od 00:00 do 23:59")));
+        EXPECT_TRUE(warnings.lastText().startsWith(wPoluStrefy(PonPtDzien, "a", "wpisz godzinę od 00:00 do 23:59")));
         EXPECT_TRUE(f.ceDo[PonPtDzien]->hasFocus());
         EXPECT_TRUE(f.isVisible());
         f.bAnuluj->click();
@@ -556,9 +582,19 @@ TEST_F(TaryfyOknaTest, ListWindowFiltersSelectsAndShowsTheSampleCost) {
     }
     QApplication::processEvents();
     EXPECT_EQ(warnings.count(), 1);
-    EXPECT_TRUE(warnings.lastText().startsWith(QStringLiteral("!Wpisz godzinę od 00:00 do 23:59")));
+    EXPECT_TRUE(warnings.lastText().startsWith(
+        QStringLiteral("!W polu „Połączenie dzisiaj o godzinie” wpisz godzinę od 00:00 do 23:59")));
     EXPECT_EQ(w.ceGodzina->AsInteger(), 2300);
     EXPECT_EQ(w.ceCena->Value(), 1500 * 2);
+    // A length of a day or more: told with its field and unit, not taken.
+    warnings.clear();
+    w.ceIleMinut->setFocus(Qt::TabFocusReason);
+    zastap(w.ceIleMinut, QStringLiteral("9999999"));
+    EXPECT_FALSE(w.ceIleMinut->TakeValue());
+    EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!W polu „trwające” wpisz wartość od 0 do 1 439 minut.")});
+    EXPECT_EQ(w.ceIleMinut->AsInteger(), 7);
+    EXPECT_EQ(w.ceCena->Value(), 1500 * 2);
+    w.lb->setFocus(Qt::TabFocusReason);
     // The length in its number forms.
     EXPECT_EQ(w.ceIleMinut->text(), QStringLiteral("7 minut"));
     w.ceIleMinut->SetAsInteger(1);

@@ -257,11 +257,11 @@ const EdycjaOpcji kEdycjeOpcji[] = {
     {"ceLimitMiesieczny", &TOpcjeKosztomierza::ceLimitMiesieczny, "5",
      "!W polu „Limity kosztów – miesięczny” wpisz wartość od 40 do 999 999 999.", "250", 2500000},
     {"ceLimitCzasuDzienny", &TOpcjeKosztomierza::ceLimitCzasuDzienny, "1000",
-     "!W polu „Limity czasu – dziennie” wpisz wartość od 1 do 360.", "120", 1200000},
+     "!W polu „Limity czasu – dziennie” wpisz wartość od 1 do 360 minut.", "120", 1200000},
     {"ceLimitCzasuTygodniowy", &TOpcjeKosztomierza::ceLimitCzasuTygodniowy, "100",
-     "!W polu „Limity czasu – tygodniowo” wpisz wartość od 1 do 56.", "12", 120000},
+     "!W polu „Limity czasu – tygodniowo” wpisz wartość od 1 do 56 godzin.", "12", 120000},
     {"ceLimitCzasuMiesieczny", &TOpcjeKosztomierza::ceLimitCzasuMiesieczny, "1000",
-     "!W polu „Limity czasu – miesięcznie” wpisz wartość od 1 do 248.", "100", 1000000},
+     "!W polu „Limity czasu – miesięcznie” wpisz wartość od 1 do 248 godzin.", "100", 1000000},
 };
 
 class OpcjeTeMainTest : public TeMainTest {
