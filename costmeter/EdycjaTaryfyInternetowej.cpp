@@ -57,6 +57,7 @@ TCurrencyEdit* liczba(QWidget* rodzic, const QString& nazwa, const QString& form
     e->SetTimeOfDay(format == kGodzina);
     // Prices, fees, package minutes and unit lengths are never negative.
     e->SetNotNegative(format == kCena || format == kKwota || format == kMinuty || format == kSekundy);
+    if (format == kSekundy) e->SetRange(0, kNajdluzszyImpuls);
     e->SetDecimalPlaces(miejsc);
     e->setGeometry(x, y, w, kWysokosc);
     return e;

@@ -388,6 +388,70 @@ TEST_F(TaryfyOknaTest, EditorRefusesNegativePackageMinutesAndUnitLengthsWhicheve
     EXPECT_FALSE(readFile(SciezkaTaryf) == plik);
 }
 
+// A unit of a day or more is no unit the pricing can count with: every zone's "każde"
+// refuses it whichever comes first, naming its field, the tariff and its file as they were;
+// the longest unit below a day is taken. A longer one read from the file is not stored again.
+TEST_F(TaryfyOknaTest, EditorRefusesAUnitOfADayOrMore) {
+    TTaryfaInternetowa* t = dodajTaryfe(QStringLiteral("Wzorcowa"));
+    ZapiszWszystko();
+    const QByteArray plik = readFile(SciezkaTaryf);
+    const QByteArray przed = bajty(*t);
+    const char* zaDlugi = "wpisz wartość od 0 do 86 399,99.";
+    Scenariusz s([&](QDialog& d) {
+        auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
+        aktywuj(f);
+        for (int k : {PonPtDzien, PonPtWieczor, PonPtNoc, SobNiedzDzien, SobNiedzNoc}) {
+            TCurrencyEdit* pole = f.ceCoSekund[k];
+            SCOPED_TRACE(pole->objectName().toStdString());
+            EXPECT_TRUE(pole->isVisible());
+            const int64_t wartosc = pole->Value();
+            for (const char* tekst : {"86400", "100000", "99999999"}) {
+                for (Kolejnosc kol : WszystkieKolejnosci) {
+                    SCOPED_TRACE(std::string(tekst) + ", " + NazwaKolejnosci(kol));
+                    EXPECT_TRUE(WpiszIKliknij(pole, QString::fromLatin1(tekst), f.bOK, kol, warnings));
+                    EXPECT_EQ(warnings.texts(), QStringList{wPoluStrefy(k, "każde", zaDlugi)});
+                    EXPECT_EQ(warnings.mostOpen, 1);
+                    EXPECT_TRUE(f.isVisible());
+                    EXPECT_EQ(f.result(), 0);
+                    EXPECT_EQ(pole->Value(), wartosc);
+                    EXPECT_TRUE(bajty(*t) == przed);
+                    EXPECT_TRUE(readFile(SciezkaTaryf) == plik);
+                    if (HasFailure()) return int(mrCancel);
+                }
+            }
+        }
+        warnings.clear();
+        f.ceCoSekund[PonPtDzien]->setFocus(Qt::TabFocusReason);
+        zastap(f.ceCoSekund[PonPtDzien], QStringLiteral("86399,99"));
+        f.bOK->click();
+        return f.result();
+    });
+    EXPECT_TRUE(EdytujTaryfe(t));
+    EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+    EXPECT_EQ(t->CoSekund(PonPtDzien), kNajdluzszyImpuls);
+    EXPECT_TRUE(OpisTaryfy(*t, true).contains(QStringLiteral("za 1439 min. 59 sek.")))
+        << OpisTaryfy(*t, true).toStdString();
+
+    // 100 000 s kept from before: shown, OK tells it at its field and stores nothing.
+    t->SetCoSekund(SobNiedzDzien, int64_t(100000) * 10000);
+    ZapiszWszystko();
+    const QByteArray zapisany = readFile(SciezkaTaryf);
+    Scenariusz s2([&](QDialog& d) {
+        auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
+        aktywuj(f);
+        EXPECT_EQ(f.ceCoSekund[SobNiedzDzien]->text(), QStringLiteral("100000 sek."));
+        warnings.clear();
+        f.bOK->click();
+        EXPECT_EQ(warnings.texts(), QStringList{wPoluStrefy(SobNiedzDzien, "każde", zaDlugi)});
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(f.ceCoSekund[SobNiedzDzien]->hasFocus());
+        f.bAnuluj->click();
+        return f.result();
+    });
+    EXPECT_FALSE(EdytujTaryfe(t));
+    EXPECT_TRUE(readFile(SciezkaTaryf) == zapisany);
+}
+
 // A tariffs file that already holds a negative price is read as it is: the description and
 // the sample cost show it. The editor shows it and lets the focus pass over it, but OK does not
 // store it again: told, at the price, nothing written until it is mended.
