@@ -636,7 +636,7 @@ void TeMainController::qmvRasControlQmvEntryChanged(TqmvRasEntry* Entry) {
                 if (item->KosztBiezacy.CzasTaryfowy != item->KosztPoprzedni.CzasTaryfowy) cbRasChange();
                 tekstStanu += Formatuj(u" • <b>%s</b> • koszt <b>%s</b>, impulsów: <b>%d</b><br>czas taryfowy: %s<br>",
                                        {FormatDateTime(u"h:mm:ss", Entry->Duration), KwotaZl(koszt.Koszt),
-                                        koszt.Impulsy, FormatDateTime(u"hh:mm:ss", koszt.CzasTaryfowy)});
+                                        koszt.Impulsy, CzasTaryfowyTekst(koszt.CzasTaryfowy)});
                 // The time left and the traffic each on a line of their own.
                 if (koszt.CzasTaryfowy != Entry->Duration)
                     tekstStanu += Formatuj(u"<br>zostało <b>%s</b><br>",
