@@ -308,6 +308,42 @@ TEST_F(OknaKosztomierzaTest, EveryTypedValueOfTheWindowsNamesItsField) {
     }
 }
 
+// A billing day no month has (0, as a new entry holds it) shows as the first, the day the
+// forecast counts with; a day out of 1 to 31 is never written, nor the files touched.
+TEST_F(OknaKosztomierzaTest, PhoneBillNeverShowsNorWritesADayOutOfTheMonth) {
+    dodajTaryfe(QStringLiteral("tp sa Internet"));
+    TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("tp sa Internet"));
+    dom->SetDzienRozliczenia(0);
+    ZapiszWszystko();
+    const auto pliki = stanPlikow(env->dataDir());
+    Scenariusz s;
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeRachunek>(d);
+        EXPECT_EQ(f.ceDzienRozliczenia->text(), QStringLiteral("1"));
+        EXPECT_EQ(f.ceDzienRozliczenia->Refusal(f.ceDzienRozliczenia->Value()), QString());
+        // A day out of the range that reaches "Zastosuj" all the same is refused there.
+        for (int dzien : {0, 32, -1}) {
+            warnings.clear();
+            f.Model().Formularz.DzienRozliczenia = dzien;
+            EXPECT_FALSE(f.Model().Zastosuj()) << dzien;
+            EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral(
+                                            "!W polu „Nowy rachunek zaczyna się dnia” wpisz wartość od 1 do 31.")});
+            EXPECT_EQ(dom->DzienRozliczenia(), 0);
+            EXPECT_TRUE(stanPlikow(env->dataDir()) == pliki);
+        }
+        // What the window shows is what "Zastosuj" writes.
+        warnings.clear();
+        warnings.answerYes();
+        f.bZastosuj->click();
+        EXPECT_EQ(warnings.texts(), QStringList{PytanieOZastosowanieRachunku()});
+        EXPECT_EQ(dom->DzienRozliczenia(), 1);
+        EXPECT_EQ(f.ceDzienRozliczenia->text(), QStringLiteral("1"));
+        return int(mrCancel);
+    });
+    EXPECT_FALSE(PokazRachunek(dom, sim));
+    EXPECT_TRUE(s.wszystkie());
+}
+
 TEST_F(OknaKosztomierzaTest, PhoneBillRefusesValuesBelowZeroAndTimesThatAreNone) {
     dodajTaryfe(QStringLiteral("tp sa Internet"));
     TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("tp sa Internet"));
