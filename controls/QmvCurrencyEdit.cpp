@@ -74,6 +74,9 @@ TCurrencyEdit::TCurrencyEdit(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(new NumberValidator(m_decimals, m_round, this));
     connect(this, &QLineEdit::textEdited, this, &TCurrencyEdit::typed);
+    OnFocusMovedOn(this, [this] {
+        if (m_editing) left();
+    });
     showValue();
 }
 
@@ -169,6 +172,11 @@ void TCurrencyEdit::focusOutEvent(QFocusEvent* e) {
         QLineEdit::focusOutEvent(e);
         return;
     }
+    left();
+    QLineEdit::focusOutEvent(e);
+}
+
+void TCurrencyEdit::left() {
     m_editing = false;
     // A value set by the program and not typed over is left as it is, as TakeValue leaves it.
     const QString why = m_value == m_accepted ? QString() : Refusal(m_value);
@@ -179,7 +187,6 @@ void TCurrencyEdit::focusOutEvent(QFocusEvent* e) {
         m_refusal.Tell(this, why);
     }
     showValue();
-    QLineEdit::focusOutEvent(e);
 }
 
 bool TCurrencyEdit::TakeValue() {

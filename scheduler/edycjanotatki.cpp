@@ -187,6 +187,9 @@ TCzasEdit::TCzasEdit(QWidget* parent) : QSpinBox(parent) {
     setRange(0, 2359);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setAlignment(Qt::AlignRight);
+    OnFocusMovedOn(this, [this] {
+        if (m_pisze) wyszedl();
+    });
 }
 
 QString TCzasEdit::textFromValue(int value) const {
@@ -261,6 +264,17 @@ void TCzasEdit::focusOutEvent(QFocusEvent* e) {
     const QString why = Odmowa(lineEdit()->text());
     QSpinBox::focusOutEvent(e);
     if (why.isEmpty()) return;
+    setValue(m_przed);
+    m_odmowa.Tell(this, RefusalInField(m_pole, why));
+}
+
+void TCzasEdit::wyszedl() {
+    m_pisze = false;
+    const QString why = Odmowa(lineEdit()->text());
+    if (why.isEmpty()) {
+        interpretText();
+        return;
+    }
     setValue(m_przed);
     m_odmowa.Tell(this, RefusalInField(m_pole, why));
 }

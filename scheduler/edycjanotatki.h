@@ -123,6 +123,9 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    // The typing ends as leaving the box ends it.
+    void wyszedl();
+
     QString m_pole;
     int m_przed = 0;  // the value before the typing began
     bool m_pisze = false;

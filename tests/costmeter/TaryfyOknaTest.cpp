@@ -5,7 +5,10 @@
 #include <QLabel>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QTest>
+#include <QWindow>
 
 #include "TaryfyFixture.h"
 #include "Klawiatura.h"
@@ -450,6 +453,43 @@ TEST_F(TaryfyOknaTest, EditorRefusesAUnitOfADayOrMore) {
     });
     EXPECT_FALSE(EdytujTaryfe(t));
     EXPECT_TRUE(readFile(SciezkaTaryf) == zapisany);
+}
+
+// A refusal told in a message while the user has gone on to another field: that field's typing
+// ends when the message has given the focus back to the refused one, so it shows its value in
+// its format ("180 sek."), not the number to type over.
+TEST_F(TaryfyOknaTest, AFieldLeftWhileARefusalIsToldShowsItsFormat) {
+    TTaryfaInternetowa* t = dodajTaryfe(QStringLiteral("Wzorcowa"));
+    Scenariusz s([&](QDialog& d) {
+        auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
+        aktywuj(f);
+        QWidget komunikat;  // the message takes the activation, as a dialog of the system does
+        warnings.whileOpen = [&](const WarningRequest&) {
+            komunikat.show();
+            komunikat.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&komunikat));
+        };
+        TCurrencyEdit* od = f.ceOd[PonPtDzien];
+        TCurrencyEdit* sekundy = f.ceCoSekund[PonPtDzien];
+        od->setFocus(Qt::TabFocusReason);
+        zastap(od, QStringLiteral("2599"));
+        QTest::mouseClick(sekundy, Qt::LeftButton);
+        QApplication::processEvents();  // the refusal, told
+        warnings.whileOpen = nullptr;
+        komunikat.hide();
+        f.windowHandle()->requestActivate();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == f.windowHandle(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(warnings.count(), 1);
+        EXPECT_TRUE(od->hasFocus());
+        EXPECT_FALSE(sekundy->hasFocus());
+        EXPECT_EQ(sekundy->text(), QStringLiteral("180 sek."));
+        EXPECT_EQ(od->Value(), 8000000);
+        f.bAnuluj->click();
+        return f.result();
+    });
+    EXPECT_FALSE(EdytujTaryfe(t));
+    EXPECT_EQ(t->Od(PonPtDzien), 8000000);
 }
 
 // A tariffs file that already holds a negative price is read as it is: the description and
