@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -505,4 +506,36 @@ TEST_F(TypedValueEditTest, TheTypingEndsWhenTheFocusMovedOnWhileTheWindowWasAway
     EXPECT_EQ(godzina->TakenValue(), 0);
     EXPECT_EQ(dni->value(), 12);
     EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+}
+
+// Esc on a combo box's open list closes the list alone, not the window through its Anuluj;
+// the next Esc is the window's.
+TEST_F(TypedValueEditTest, EscOnAnOpenListClosesTheListAlone) {
+    QDialog d;
+    auto* u = new QHBoxLayout(&d);
+    auto* lista = new QComboBox(&d);
+    lista->addItems({QStringLiteral("jeden"), QStringLiteral("dwa")});
+    auto* anuluj = new TqmvColorButton(bkCancel, &d);
+    u->addWidget(lista);
+    u->addWidget(anuluj);
+    int wynik = -1;
+    QObject::connect(&d, &QDialog::finished, [&](int r) { wynik = r; });
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    lista->setFocus(Qt::TabFocusReason);
+    lista->showPopup();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    // As the system brings the key: to the focused window, its shortcuts asked first.
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(wynik, -1);
+    d.windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == d.windowHandle(); }));
+    QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(wynik, int(mrCancel));
 }

@@ -240,6 +240,45 @@ TEST_F(OknaKosztomierzaTest, PasswordKeptByTheSystemIsSaidSo) {
     EXPECT_TRUE(s.wszystkie());
 }
 
+// Esc on the open list of tariffs closes the list alone, the tariff chosen before kept; the
+// next Esc is the window's Anuluj.
+TEST_F(OknaKosztomierzaTest, EscOnTheOpenTariffListClosesTheListAlone) {
+    dodajTaryfe(QStringLiteral("tp sa Internet"));
+    dodajTaryfe(QStringLiteral("Netia nocna"));
+    TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("Netia nocna"));
+    Scenariusz s;
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeParametryLacza>(d);
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        const int wybrana = f.cbTaryfy->currentIndex();
+        f.cbTaryfy->setFocus(Qt::TabFocusReason);
+        f.cbTaryfy->showPopup();
+        QWidget* lista = QApplication::activePopupWidget();
+        EXPECT_NE(lista, nullptr);
+        if (!lista) return int(mrCancel);
+        // The key as the system brings it: to the focused window, shortcuts asked first.
+        QTest::keyClick(lista->windowHandle(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(lista->isVisible());
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.result(), 0);
+        EXPECT_EQ(f.cbTaryfy->currentIndex(), wybrana);
+        EXPECT_EQ(warnings.count(), 0);
+        zdjecie(f, QStringLiteral("link-parameters-list-closed.png"));
+        // The window active again, as the desktop makes it once the list is gone.
+        f.windowHandle()->requestActivate();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == f.windowHandle(); }));
+        QTest::keyClick(f.windowHandle(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(f.result(), int(mrCancel));
+        return f.result();
+    });
+    EXPECT_FALSE(PokazParametryLacza(dom, 0, sim));
+    EXPECT_TRUE(s.wszystkie());
+    EXPECT_EQ(dom->Taryfa(), QStringLiteral("Netia nocna"));
+}
+
 TEST_F(OknaKosztomierzaTest, PhoneBillShowsAndAppliesByHand) {
     dodajTaryfe(QStringLiteral("tp sa Internet"));
     TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("tp sa Internet"));
