@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -44,6 +45,32 @@ QColor ParentBackground(const QWidget* w) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shortcut is asked for first (ShortcutOverride): a key the focus of an open popup is asked
+// for is taken as the popup's, so no shortcut of a window fires for it. Menus sort out their
+// keys themselves.
+class TKlawiszePopupu : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        if (e->type() != QEvent::ShortcutOverride) return false;
+        QWidget* popup = QApplication::activePopupWidget();
+        auto* w = qobject_cast<QWidget*>(obj);
+        if (popup && w && w->window() == popup && !qobject_cast<QMenu*>(popup)) e->accept();
+        return false;
+    }
+};
+
+}  // namespace
+
+void PopupsTakeTheirKeys() {
+    static QPointer<QObject> filtr;
+    if (filtr || !qApp) return;
+    filtr = new TKlawiszePopupu(qApp);
+    qApp->installEventFilter(filtr);
+}
 
 TColor DarkerShade(TColor color) {
     const TColor c = ColorToRGB(color);
@@ -129,6 +156,7 @@ void TqmvCustomColorButton::SetDefault(bool on) {
 void TqmvCustomColorButton::SetCancel(bool on) {
     m_cancel = on;
     if (on && !m_escape) {
+        PopupsTakeTheirKeys();
         m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
         m_escape->setContext(Qt::WindowShortcut);
         connect(m_escape, &QShortcut::activated, this, [this] {

@@ -37,6 +37,12 @@ const TButtonKindInfo& ButtonKindInfo(TBitBtnKind kind);
 
 class QShortcut;
 
+// Keys pressed while a popup other than a menu has the focus (a combo box's open list) are the
+// popup's alone: Qt lets a window's shortcuts take them too (Esc closed the list and the
+// window with it). Installed once for the whole application; windows with key shortcuts call
+// it.
+void PopupsTakeTheirKeys();
+
 class TqmvCustomColorButton : public QPushButton {
     Q_OBJECT
 public:

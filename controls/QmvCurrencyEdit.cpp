@@ -74,6 +74,9 @@ TCurrencyEdit::TCurrencyEdit(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(new NumberValidator(m_decimals, m_round, this));
     connect(this, &QLineEdit::textEdited, this, &TCurrencyEdit::typed);
+    OnFocusMovedOn(this, [this] {
+        if (m_editing) left();
+    });
     showValue();
 }
 
@@ -116,12 +119,16 @@ void TCurrencyEdit::SetUnitForms(const QString& form1, const QString& form2to4, 
 QString TCurrencyEdit::DisplayText() const {
     const QString number =
         FormatCurr(m_displayFormat.isEmpty() ? QStringView(u",0.00") : QStringView(m_displayFormat), m_value);
-    if (m_unitForms.size() != 3) return number;
+    return number + unit(m_value);
+}
+
+QString TCurrencyEdit::unit(int64_t units) const {
+    if (m_unitForms.size() != 3) return {};
     // A fraction takes the form of 2 to 4 ("1,5 minuty").
-    const QString& form = m_value % 10000 != 0
+    const QString& form = units % 10000 != 0
                               ? m_unitForms[1]
-                              : FormaRzeczownika(m_unitForms[0], m_unitForms[1], m_unitForms[2], m_value / 10000);
-    return number + u' ' + form;
+                              : FormaRzeczownika(m_unitForms[0], m_unitForms[1], m_unitForms[2], units / 10000);
+    return u' ' + form;
 }
 
 QString TCurrencyEdit::Refusal(int64_t units) const { return RefusalInField(m_field, refusal(units)); }
@@ -141,7 +148,8 @@ QString TCurrencyEdit::refusal(int64_t units) const {
     if (m_notNegative && units < 0) return QStringLiteral("Wpisz wartość nie mniejszą od zera.");
     if ((m_min != 0 || m_max != 0) && (units < m_min || units > std::max(m_min, m_max))) {
         const auto liczba = [](int64_t v) { return FormatCurr(u",0.####", v); };
-        return QStringLiteral("Wpisz wartość od %1 do %2.").arg(liczba(m_min), liczba(std::max(m_min, m_max)));
+        const int64_t max = std::max(m_min, m_max);
+        return QStringLiteral("Wpisz wartość od %1 do %2.").arg(liczba(m_min), liczba(max) + unit(max));
     }
     return {};
 }
@@ -164,6 +172,11 @@ void TCurrencyEdit::focusOutEvent(QFocusEvent* e) {
         QLineEdit::focusOutEvent(e);
         return;
     }
+    left();
+    QLineEdit::focusOutEvent(e);
+}
+
+void TCurrencyEdit::left() {
     m_editing = false;
     // A value set by the program and not typed over is left as it is, as TakeValue leaves it.
     const QString why = m_value == m_accepted ? QString() : Refusal(m_value);
@@ -174,7 +187,6 @@ void TCurrencyEdit::focusOutEvent(QFocusEvent* e) {
         m_refusal.Tell(this, why);
     }
     showValue();
-    QLineEdit::focusOutEvent(e);
 }
 
 bool TCurrencyEdit::TakeValue() {

@@ -4,9 +4,10 @@
 // and, while it has the focus, as a plain number to type over. Typing takes digits, a minus
 // and one decimal comma (a point becomes a comma) with at most DecimalPlaces decimals, or
 // with any number of them, rounded, when RoundTypedDecimals is on. A typed value is taken
-// when the typing ends (leaving the edit, Enter in it, TakeValue). A value typed outside the
-// edit's range, or an hour that is none, is not taken: the edit tells why, naming its field,
-// and goes back to the value it had.
+// when the typing ends (leaving the edit, Enter in it, TakeValue, the focus moving on in its
+// window while it was away), and then shown through the display format. A value typed
+// outside the edit's range, or an hour that is none, is not taken: the edit tells why, naming
+// its field (and the range's unit, when it has unit forms), and goes back to the value it had.
 #include <QLineEdit>
 #include <QStringList>
 #include <cstdint>
@@ -83,7 +84,11 @@ protected:
 
 private:
     void take(int64_t units);
+    // The typing ends as leaving the edit ends it.
+    void left();
     QString refusal(int64_t units) const;
+    // " minut" of a value, as the unit forms give it; "" without them.
+    QString unit(int64_t units) const;
     void typed(const QString& text);
     void showValue();
 

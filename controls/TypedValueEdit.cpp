@@ -1,6 +1,6 @@
 #include "controls/TypedValueEdit.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
@@ -72,6 +72,13 @@ void TakeTypedValuesAtClose(QWidget* widget) {
     });
 }
 
+void OnFocusMovedOn(QWidget* edit, std::function<void()> movedOn) {
+    QObject::connect(qApp, &QApplication::focusChanged, edit, [edit, f = std::move(movedOn)](QWidget*, QWidget* now) {
+        if (now && now != edit && !edit->isAncestorOf(now) && !edit->hasFocus() && now->window() == edit->window())
+            f();
+    });
+}
+
 QString RefusalInField(const QString& field, const QString& why) {
     if (field.isEmpty() || why.isEmpty()) return why;
     QString reszta = why;
@@ -87,6 +94,9 @@ TTypedSpin<Box>::TTypedSpin(QWidget* parent) : Box(parent) {
     this->setKeyboardTracking(false);
     this->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     QObject::connect(this->lineEdit(), &QLineEdit::textEdited, this, [this] { m_typing = true; });
+    OnFocusMovedOn(this, [this] {
+        if (m_typing) left();
+    });
 }
 
 template <class Box>
@@ -150,6 +160,18 @@ void TTypedSpin<Box>::focusOutEvent(QFocusEvent* e) {
     if (!why.isEmpty()) this->setValue(this->value());
     Box::focusOutEvent(e);
     if (!why.isEmpty()) m_refusal.Tell(this, why);
+}
+
+template <class Box>
+void TTypedSpin<Box>::left() {
+    m_typing = false;
+    const QString why = Refusal(this->text());
+    if (why.isEmpty()) {
+        this->interpretText();
+        return;
+    }
+    this->setValue(this->value());
+    m_refusal.Tell(this, why);
 }
 
 template class TTypedSpin<QSpinBox>;

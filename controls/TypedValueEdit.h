@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QFocusEvent;
 class QKeyEvent;
@@ -52,6 +53,12 @@ private:
     int m_open = 0;
 };
 
+// Calls `movedOn` when the focus goes to another widget of the edit's window while the edit
+// does not have it. An edit left for another window or a menu gets no focus-out when the
+// focus moves on inside its window meanwhile (a message closed, the window active again): its
+// typing ends there.
+void OnFocusMovedOn(QWidget* edit, std::function<void()> movedOn);
+
 // A refusal ("Wpisz wartość od 1 do 31.") naming the field it is about: "W polu „dziennie”
 // wpisz wartość od 1 do 31."; the refusal alone for an edit without a name.
 QString RefusalInField(const QString& field, const QString& why);
@@ -81,6 +88,9 @@ protected:
     QString rangeRefusal(const QString& min, const QString& max) const;
 
 private:
+    // The typing ends as leaving the box ends it.
+    void left();
+
     QString m_field;
     bool m_typing = false;
     TRefusalOnLeaving m_refusal;

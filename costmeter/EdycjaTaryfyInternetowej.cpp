@@ -24,6 +24,11 @@ constexpr int kWysokosc = 21;
 
 const char* const kStrefy[LiczbaStref] = {"PonPtDzien",    "PonPtWieczor",    "PonPtNoc",
                                           "SobNiedzDzien", "SobNiedzWieczor", "SobNiedzNoc"};
+// How refusals name the zones: the band of their days, then the part of the day.
+const char* const kNazwyStref[LiczbaStref] = {
+    "Od poniedziałku do piątku, dzień",     "Od poniedziałku do piątku, wieczór",
+    "Od poniedziałku do piątku, noc",       "W soboty, niedziele i święta, dzień",
+    "W soboty, niedziele i święta, wieczór", "W soboty, niedziele i święta, noc"};
 
 const QString kGodzina = QStringLiteral("00:00");
 const QString kSekundy = QStringLiteral("0.##\" sek.\"");
@@ -52,6 +57,7 @@ TCurrencyEdit* liczba(QWidget* rodzic, const QString& nazwa, const QString& form
     e->SetTimeOfDay(format == kGodzina);
     // Prices, fees, package minutes and unit lengths are never negative.
     e->SetNotNegative(format == kCena || format == kKwota || format == kMinuty || format == kSekundy);
+    if (format == kSekundy) e->SetRange(0, kNajdluzszyImpuls);
     e->SetDecimalPlaces(miejsc);
     e->setGeometry(x, y, w, kWysokosc);
     return e;
@@ -145,6 +151,12 @@ TeEdycjaTaryfyInternetowej::TeEdycjaTaryfyInternetowej(QWidget* parent) : QDialo
     ceRyczaltSpecjalnyOd = liczba(pRyczaltSpecjalny, QStringLiteral("ceRyczaltSpecjalnyOd"), kGodzina, 0, 302, 0, 44);
     napis(pRyczaltSpecjalny, QStringLiteral("a"), 346, 0, 18);
     ceRyczaltSpecjalnyDo = liczba(pRyczaltSpecjalny, QStringLiteral("ceRyczaltSpecjalnyDo"), kGodzina, 0, 364, 0, 44);
+    ceRyczaltStandardowyMinut->SetFieldName(QStringLiteral("ryczałt podstawowy"));
+    ceRyczaltStandardowyCena->SetFieldName(QStringLiteral("ryczałt podstawowy – za"));
+    ceRyczaltSpecjalnyMinut->SetFieldName(QStringLiteral("ryczałt specjalny"));
+    ceRyczaltSpecjalnyCena->SetFieldName(QStringLiteral("ryczałt specjalny – za"));
+    ceRyczaltSpecjalnyOd->SetFieldName(QStringLiteral("ryczałt specjalny – ale wyłącznie między"));
+    ceRyczaltSpecjalnyDo->SetFieldName(QStringLiteral("ryczałt specjalny – a"));
 
     pBottom = new TqmvPanel(this);
     pBottom->setObjectName(QStringLiteral("pBottom"));
@@ -195,6 +207,15 @@ void TeEdycjaTaryfyInternetowej::budujStrefy(int pierwsza, int y) {
         if (i == 0) napis(this, QStringLiteral("plus"), 430, wiersz, 26);
         ceZaZainicjowanie[k] =
             liczba(this, QStringLiteral("ce") + nazwa + QStringLiteral("ZaZainicjowanie"), kKwota, 2, 458, wiersz, 58);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int k = pierwsza + i;
+        const QString strefa = QString::fromUtf8(kNazwyStref[k]) + QStringLiteral(" – ");
+        ceOd[k]->SetFieldName(strefa + (i == 0 ? QStringLiteral("między") : QStringLiteral("potem po")));
+        ceDo[k]->SetFieldName(strefa + (i == 0 ? QStringLiteral("a") : QStringLiteral("do")));
+        ceCoSekund[k]->SetFieldName(strefa + QStringLiteral("każde"));
+        ceCena[k]->SetFieldName(strefa + QStringLiteral("kosztuje"));
+        ceZaZainicjowanie[k]->SetFieldName(strefa + QStringLiteral("za zainicjowanie połączenia"));
     }
     QLabel* za = napis(this, QStringLiteral("za\nzainicjowanie\npołączenia"), 518, y, 78, Qt::AlignLeft, 66);
     za->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -35,6 +35,10 @@ struct TFormularzTaryfy {
 // What the editor shows for a tariff.
 TFormularzTaryfy FormularzTaryfy(const TTaryfaInternetowa& Taryfa);
 
+// The longest unit the editor takes, seconds x 10000 (86 399,99 s): a unit of a day or more
+// is no time of the date-time type.
+inline constexpr int64_t kNajdluzszyImpuls = int64_t(86399) * 10000 + 9900;
+
 inline const QString kNazwaTaryfyNieUnikalna =
     QStringLiteral("Wpisz nazwę dla tej taryfy! Nazwa musi być unikalna!");
 inline const QString kUjemnaDlugoscImpulsu =

@@ -122,8 +122,8 @@ QString FolderPolaczen() {
     return root + QStringLiteral("/etc/ppp/peers");
 }
 
-QString TekstBleduLaczenia(const QString& polaczenie, int kod, const QString& plik) {
-    QString powod = ras::ErrorText(kod);
+QString TekstBleduLaczenia(const QString& polaczenie, int kod, const QString& plik, const ras::PhoneBookAccess& dostep) {
+    QString powod = dostep.refused() ? OdmowaOdczytuPolaczen(dostep) : ras::ErrorText(kod);
     if (!powod.isEmpty()) powod[0] = powod[0].toLower();
     if (kod == ras::errCannotFindPhonebookEntry && !plik.isEmpty()) {
         if (powod.endsWith(u'.')) powod.chop(1);
@@ -516,7 +516,10 @@ void TeMainController::bLaczSystemowoClick() {
 }
 
 void TeMainController::bladLaczenia(const QString& polaczenie, int kod) {
-    const QString tekst = TekstBleduLaczenia(polaczenie, kod, DialUp1->Backend().entryFile(polaczenie));
+    const ras::IRasBackend& ras = DialUp1->Backend();
+    // A file that cannot be read is the cause whatever the code says.
+    const QString tekst = TekstBleduLaczenia(polaczenie, kod, ras.entryFile(polaczenie),
+                                             kod != ras::errNone ? ras.entryAccess(polaczenie) : ras::PhoneBookAccess{});
     qCWarning(lcKosztomierz) << "Dialing" << polaczenie << "failed:" << kod << tekst;
     QString linia = tekst;
     if (!(Settings && Settings->NiePokazujKolorowychProstokatow())) {
@@ -636,7 +639,7 @@ void TeMainController::qmvRasControlQmvEntryChanged(TqmvRasEntry* Entry) {
                 if (item->KosztBiezacy.CzasTaryfowy != item->KosztPoprzedni.CzasTaryfowy) cbRasChange();
                 tekstStanu += Formatuj(u" • <b>%s</b> • koszt <b>%s</b>, impulsów: <b>%d</b><br>czas taryfowy: %s<br>",
                                        {FormatDateTime(u"h:mm:ss", Entry->Duration), KwotaZl(koszt.Koszt),
-                                        koszt.Impulsy, FormatDateTime(u"hh:mm:ss", koszt.CzasTaryfowy)});
+                                        koszt.Impulsy, CzasTaryfowyTekst(koszt.CzasTaryfowy)});
                 // The time left and the traffic each on a line of their own.
                 if (koszt.CzasTaryfowy != Entry->Duration)
                     tekstStanu += Formatuj(u"<br>zostało <b>%s</b><br>",

@@ -23,6 +23,7 @@
 #include "costmeter/ObrazkiKosztomierza.h"
 #include "costmeter/OpcjeKosztomierza.h"
 #include "costmeter/TaryfyInternetowe.h"
+#include "platform/RasBackend.h"
 
 class QTimer;
 class QWidget;
@@ -106,8 +107,10 @@ QString TekstPrognozy(TDateTime dzis);
 QString KluczLaczeniaBezHasla(TDateTime dzis);
 
 // Why dialing an entry failed: "Nie mogę połączyć z „NAZWA”: " and the error's text; an
-// entry that is missing names its file (`plik`, when known).
-QString TekstBleduLaczenia(const QString& polaczenie, int kod, const QString& plik = {});
+// entry that is missing names its file (`plik`, when known); one whose file cannot be read
+// (`dostep` refused) tells that, with who may read it.
+QString TekstBleduLaczenia(const QString& polaczenie, int kod, const QString& plik = {},
+                           const ras::PhoneBookAccess& dostep = {});
 
 // True for a dotted IPv4 address (four numbers 0..255).
 bool PoprawnyAdresIPv4(const QString& adres);

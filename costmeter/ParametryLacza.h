@@ -55,6 +55,8 @@ QString OpisRyczaltuSpecjalnego(const TTaryfaInternetowa& Taryfa);
 // The day of the month a bill may start on.
 inline constexpr int kNajwczesniejszyDzienRozliczenia = 1;
 inline constexpr int kNajpozniejszyDzienRozliczenia = 31;
+// The billing day's field, as refusals name it.
+inline const QString kPoleDniaRozliczenia = QStringLiteral("Nowy rachunek zaczyna się dnia");
 
 class TParametryLacza {
 public:

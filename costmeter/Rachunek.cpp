@@ -8,9 +8,11 @@
 #include "base/QmvApp.h"
 #include "base/QmvError.h"
 #include "base/QmvWarning.h"
+#include "controls/TypedValueEdit.h"
 #include "costmeter/DialUp.h"
 #include "costmeter/DialupItems.h"
 #include "costmeter/KosztomierzLog.h"
+#include "costmeter/ParametryLacza.h"
 #include "costmeter/dm_kosztomat.h"
 #include "costmeter/mjras.h"
 #include "platform/RasBackend.h"
@@ -45,7 +47,10 @@ QString PytanieOZastosowanieRachunku() {
 
 TFormularzRachunku FormularzRachunku(const TDialupItem& Item) {
     TFormularzRachunku f;
+    // A day no month has (0 in a new entry) is the first, as the forecast counts it.
     f.DzienRozliczenia = Item.DzienRozliczenia();
+    if (f.DzienRozliczenia < kNajwczesniejszyDzienRozliczenia || f.DzienRozliczenia > kNajpozniejszyDzienRozliczenia)
+        f.DzienRozliczenia = kNajwczesniejszyDzienRozliczenia;
     f.TenRachKoszt = Item.TenRachKoszt();
     f.TenRachCzas = CzasNaSpakowany(Item.TenRachCzas());
     f.TenRachImpulsow = Item.TenRachImpulsow();
@@ -62,6 +67,10 @@ TFormularzRachunku FormularzRachunku(const TDialupItem& Item) {
 }
 
 QString OdmowaFormularzaRachunku(const TFormularzRachunku& f) {
+    if (f.DzienRozliczenia < kNajwczesniejszyDzienRozliczenia || f.DzienRozliczenia > kNajpozniejszyDzienRozliczenia)
+        return RefusalInField(kPoleDniaRozliczenia, QStringLiteral("Wpisz wartość od %1 do %2.")
+                                                        .arg(kNajwczesniejszyDzienRozliczenia)
+                                                        .arg(kNajpozniejszyDzienRozliczenia));
     const std::pair<int64_t, const char*> liczby[] = {
         {f.TenRachKoszt, "koszt tego rachunku"},          {f.TenRachImpulsow, "impulsy tego rachunku"},
         {f.TenRachPolaczen, "połączenia tego rachunku"},  {f.StaryRachKoszt, "koszt poprzedniego rachunku"},

@@ -51,9 +51,10 @@ struct TFormularzRachunku {
 
     bool operator==(const TFormularzRachunku&) const = default;
 };
+// The item's values; a billing day outside 1 to 31 shows as 1.
 TFormularzRachunku FormularzRachunku(const TDialupItem& Item);
-// Why the values cannot be written ("" when they can): money, counts and times below zero,
-// and minutes or seconds of a time above 59.
+// Why the values cannot be written ("" when they can): a billing day outside 1 to 31,
+// money, counts and times below zero, and minutes or seconds of a time above 59.
 QString OdmowaFormularzaRachunku(const TFormularzRachunku& F);
 
 class TRachunek {

@@ -42,7 +42,7 @@ TPrzykladKosztu PrzykladowyKoszt(const TTaryfaInternetowa& t, TDateTime dzien, i
     const TDateTime koniec = MSecsToDateTime(DateTimeToMSecs(start) + minut * 60000);
     ObliczKosztPolaczenia(t, p.Koszt, start, koniec);
     p.Opis = Formatuj(u"koszt <b>%s</b>, impulsów: <b>%d</b>, czas taryfowy: <b>%s</b><br>taryfa: %s",
-                      {KwotaZl(p.Koszt.Koszt), p.Koszt.Impulsy, FormatDateTime(u"hh:mm:ss", p.Koszt.CzasTaryfowy),
+                      {KwotaZl(p.Koszt.Koszt), p.Koszt.Impulsy, CzasTaryfowyTekst(p.Koszt.CzasTaryfowy),
                        p.Koszt.NazwaTaryfy});
     QString podpowiedz = p.Opis;
     ZamienWszystko(QStringLiteral(", "), QStringLiteral("<br>"), podpowiedz);

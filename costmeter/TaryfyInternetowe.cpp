@@ -353,6 +353,12 @@ int OperatorTaryfy(const QString& Nazwa) {
     return -1;
 }
 
+QString CzasTaryfowyTekst(TDateTime Czas) {
+    const int64_t s = Czas > 0 ? DateTimeToMSecs(Czas) / 1000 : 0;
+    const auto dwie = [](int64_t v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    return dwie(s / 3600) + u':' + dwie(s / 60 % 60) + u':' + dwie(s % 60);
+}
+
 QString OpisTaryfy(const TTaryfaInternetowa& Taryfa, bool Strefy) {
     const QString nazwa = Taryfa.Nazwa();
     // The name comes from the tariffs file: text, never markup.

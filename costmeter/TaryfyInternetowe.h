@@ -142,6 +142,10 @@ bool WOknieRyczaltuSpecjalnego(const TTaryfaInternetowa& Taryfa, TDateTime Momen
 // nullptr when none does.
 TTaryfaInternetowa* ZnajdzTaryfe(const QString& Nazwa);
 
+// A time paid for as "hh:mm:ss" with every hour in it ("27:46:40" for a day and 3:46:40; the
+// date-time format's "hh" would drop the day); "00:00:00" below zero.
+QString CzasTaryfowyTekst(TDateTime Czas);
+
 // The mini-HTML description of a tariff: its name (bold with Strefy) behind the operator
 // icons, and with Strefy one line per zone in use.
 QString OpisTaryfy(const TTaryfaInternetowa& Taryfa, bool Strefy);

@@ -89,6 +89,7 @@ TeParametryLacza::TeParametryLacza(TDialupItem* Item, std::shared_ptr<ras::IRasB
     t->addWidget(lbOpisRyczaltuSpecjalnego, w++, 1, 1, 2);
     t->addWidget(new QLabel(QStringLiteral("Nowy rachunek zaczyna się dnia:"), tsTaryfy), w, 0);
     ceDzienRozliczenia = Nazwany(new TCurrencyEdit(tsTaryfy), "ceDzienRozliczenia");
+    ceDzienRozliczenia->SetFieldName(kPoleDniaRozliczenia);
     ceDzienRozliczenia->SetDisplayFormat(QStringLiteral("0"));
     ceDzienRozliczenia->SetDecimalPlaces(0);
     ceDzienRozliczenia->SetRange(int64_t(kNajwczesniejszyDzienRozliczenia) * 10000,

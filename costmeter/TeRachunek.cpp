@@ -16,6 +16,7 @@
 #include "controls/QmvPanel.h"
 #include "costmeter/KontrolkiKosztomierza.h"
 #include "costmeter/ObrazkiOperatorow.h"
+#include "costmeter/ParametryLacza.h"
 #include "platform/QmvColors.h"
 #include "platform/QmvFonts.h"
 
@@ -26,8 +27,9 @@ namespace {
 // Packed times: 260304 shows as "26:03:04".
 const QString kFormatCzasu = QStringLiteral("0:00:00");
 
-TCurrencyEdit* edycja(QWidget* rodzic, const char* nazwa, const QString& format, int miejsc) {
+TCurrencyEdit* edycja(QWidget* rodzic, const char* nazwa, const QString& format, int miejsc, const QString& pole) {
     auto* e = Nazwany(new TCurrencyEdit(rodzic), nazwa);
+    e->SetFieldName(pole);
     e->SetDisplayFormat(format);
     e->SetDecimalPlaces(miejsc);
     // Money, counts and times of a bill are never negative; a time's minutes and seconds
@@ -70,7 +72,7 @@ TeRachunek::TeRachunek(TDialupItem* Item, std::shared_ptr<ras::IRasBackend> back
     lbTaryfa->setMinimumHeight(18);
     gora->addWidget(lbTaryfa, 3, 1);
     gora->addWidget(new QLabel(QStringLiteral("Nowy rachunek zaczyna się dnia:"), tlo), 4, 0);
-    ceDzienRozliczenia = edycja(tlo, "ceDzienRozliczenia", QStringLiteral("0"), 0);
+    ceDzienRozliczenia = edycja(tlo, "ceDzienRozliczenia", QStringLiteral("0"), 0, kPoleDniaRozliczenia);
     ceDzienRozliczenia->SetRange(10000, 310000);
     ceDzienRozliczenia->setFixedWidth(60);
     gora->addWidget(ceDzienRozliczenia, 4, 1, Qt::AlignLeft);
@@ -80,21 +82,25 @@ TeRachunek::TeRachunek(TDialupItem* Item, std::shared_ptr<ras::IRasBackend> back
     auto* rach = new QGridLayout;
     rach->addWidget(new QLabel(QStringLiteral("<b>ten rachunek</b>"), tlo), 0, 1);
     rach->addWidget(new QLabel(QStringLiteral("<b>poprzedni</b>"), tlo), 0, 2);
-    const char* podpisy[] = {"koszt:", "czas (godz:min:sek):", "impulsów:", "połączeń:"};
-    for (int w = 0; w < 4; ++w) rach->addWidget(new QLabel(QString::fromUtf8(podpisy[w]), tlo), w + 1, 0);
-    ceTenRachKoszt = edycja(tlo, "ceTenRachKoszt", QStringLiteral(",0.00\" zł\""), 2);
-    ceTenRachCZas = edycja(tlo, "ceTenRachCZas", kFormatCzasu, 0);
-    ceTenRachImpulsow = edycja(tlo, "ceTenRachImpulsow", QStringLiteral("0"), 0);
-    ceTenRachPolaczen = edycja(tlo, "ceTenRachPolaczen", QStringLiteral("0"), 0);
-    ceStaryRachKoszt = edycja(tlo, "ceStaryRachKoszt", QStringLiteral(",0.00\" zł\""), 2);
-    ceStaryRachCZas = edycja(tlo, "ceStaryRachCZas", kFormatCzasu, 0);
-    ceStaryRachImpulsow = edycja(tlo, "ceStaryRachImpulsow", QStringLiteral("0"), 0);
-    ceStaryRachPolaczen = edycja(tlo, "ceStaryRachPolaczen", QStringLiteral("0"), 0);
-    const TCurrencyEdit* ten[] = {ceTenRachKoszt, ceTenRachCZas, ceTenRachImpulsow, ceTenRachPolaczen};
-    const TCurrencyEdit* stary[] = {ceStaryRachKoszt, ceStaryRachCZas, ceStaryRachImpulsow, ceStaryRachPolaczen};
+    const QString podpisy[] = {QStringLiteral("koszt"), QStringLiteral("czas (godz:min:sek)"),
+                               QStringLiteral("impulsów"), QStringLiteral("połączeń")};
+    for (int w = 0; w < 4; ++w) rach->addWidget(new QLabel(podpisy[w] + u':', tlo), w + 1, 0);
+    // Refusals name the column and the row.
+    const auto ten = [&](int w) { return QStringLiteral("ten rachunek – ") + podpisy[w]; };
+    const auto stary = [&](int w) { return QStringLiteral("poprzedni – ") + podpisy[w]; };
+    ceTenRachKoszt = edycja(tlo, "ceTenRachKoszt", QStringLiteral(",0.00\" zł\""), 2, ten(0));
+    ceTenRachCZas = edycja(tlo, "ceTenRachCZas", kFormatCzasu, 0, ten(1));
+    ceTenRachImpulsow = edycja(tlo, "ceTenRachImpulsow", QStringLiteral("0"), 0, ten(2));
+    ceTenRachPolaczen = edycja(tlo, "ceTenRachPolaczen", QStringLiteral("0"), 0, ten(3));
+    ceStaryRachKoszt = edycja(tlo, "ceStaryRachKoszt", QStringLiteral(",0.00\" zł\""), 2, stary(0));
+    ceStaryRachCZas = edycja(tlo, "ceStaryRachCZas", kFormatCzasu, 0, stary(1));
+    ceStaryRachImpulsow = edycja(tlo, "ceStaryRachImpulsow", QStringLiteral("0"), 0, stary(2));
+    ceStaryRachPolaczen = edycja(tlo, "ceStaryRachPolaczen", QStringLiteral("0"), 0, stary(3));
+    const TCurrencyEdit* tenRach[] = {ceTenRachKoszt, ceTenRachCZas, ceTenRachImpulsow, ceTenRachPolaczen};
+    const TCurrencyEdit* staryRach[] = {ceStaryRachKoszt, ceStaryRachCZas, ceStaryRachImpulsow, ceStaryRachPolaczen};
     for (int w = 0; w < 4; ++w) {
-        rach->addWidget(const_cast<TCurrencyEdit*>(ten[w]), w + 1, 1);
-        rach->addWidget(const_cast<TCurrencyEdit*>(stary[w]), w + 1, 2);
+        rach->addWidget(const_cast<TCurrencyEdit*>(tenRach[w]), w + 1, 1);
+        rach->addWidget(const_cast<TCurrencyEdit*>(staryRach[w]), w + 1, 2);
     }
     rach->setColumnStretch(3, 1);
     u->addLayout(rach);
@@ -104,19 +110,19 @@ TeRachunek::TeRachunek(TDialupItem* Item, std::shared_ptr<ras::IRasBackend> back
         auto* p = Nazwany(new TqmvPanel(tlo), nazwa);
         auto* g = new QHBoxLayout(p);
         g->setContentsMargins(0, 2, 0, 2);
-        g->addWidget(new QLabel(tytul, p));
-        zostalo = edycja(p, nZostalo, kFormatCzasu, 0);
+        g->addWidget(new QLabel(tytul + u':', p));
+        zostalo = edycja(p, nZostalo, kFormatCzasu, 0, tytul);
         g->addWidget(zostalo);
         g->addWidget(new QLabel(QStringLiteral("zostało z"), p));
-        razem = edycja(p, nRazem, kFormatCzasu, 0);
+        razem = edycja(p, nRazem, kFormatCzasu, 0, tytul + QStringLiteral(" – zostało z"));
         g->addWidget(razem);
         g->addStretch();
         u->addWidget(p);
         return p;
     };
-    pRyczaltStandardowy = ryczalt("pRyczaltStandardowy", QStringLiteral("Ryczałt podstawowy:"), ceZRyczaltuStdZostalo,
+    pRyczaltStandardowy = ryczalt("pRyczaltStandardowy", QStringLiteral("Ryczałt podstawowy"), ceZRyczaltuStdZostalo,
                                   "ceZRyczaltuStdZostalo", ceRyczaltStdCzas, "ceRyczaltStdCzas");
-    pRyczaltSpecjalny = ryczalt("pRyczaltSpecjalny", QStringLiteral("Ryczałt specjalny:"), ceZRyczaltuUlgZostalo,
+    pRyczaltSpecjalny = ryczalt("pRyczaltSpecjalny", QStringLiteral("Ryczałt specjalny"), ceZRyczaltuUlgZostalo,
                                 "ceZRyczaltuUlgZostalo", ceRyczaltUlgCzas, "ceRyczaltUlgCzas");
 
     auto* prognoza = new QHBoxLayout;

@@ -109,10 +109,12 @@ TeTaryfyInternetowe::TeTaryfyInternetowe(QWidget* parent) : QDialog(parent) {
     Label2 = new QLabel(QStringLiteral("Połączenie dzisiaj o godzinie"), qmvPanel2);
     ceGodzina = liczba("ceGodzina", QStringLiteral("00:00"), qmvPanel2);
     ceGodzina->SetTimeOfDay(true);
+    ceGodzina->SetFieldName(Label2->text());
     Label3 = new QLabel(QStringLiteral("trwające"), qmvPanel2);
     ceIleMinut = liczba("ceIleMinut", QStringLiteral("0"), qmvPanel2);
     ceIleMinut->SetUnitForms(QStringLiteral("minutę"), QStringLiteral("minuty"), QStringLiteral("minut"));
     ceIleMinut->SetRange(0, int64_t(1439) * 10000);  // up to a day
+    ceIleMinut->SetFieldName(Label3->text());
     Label5 = new QLabel(QStringLiteral("kosztuje"), qmvPanel2);
     ceCena = liczba("ceCena", QStringLiteral(",0.00\" zł\""), qmvPanel2);
     ceCena->setReadOnly(true);

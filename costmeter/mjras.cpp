@@ -390,9 +390,15 @@ bool tQmvRasControl::HangUpAll() {
 void tQmvRasControl::DialWithSystemDialer(const QString& Name) {
     if (!FindEntry(Name))
         RaiseWarning(QStringLiteral("Nie ma połączenia %1 w książce połączeń: nie ma czego wybrać.").arg(Name));
-    if (!m_backend->startSystemDialer(Name))
-        RaiseWarning(QStringLiteral("Nie udało się uruchomić systemowego łączenia dla połączenia %1 (pppd call %1).")
-                         .arg(Name));
+    if (m_backend->startSystemDialer(Name)) return;
+    QString powod = QStringLiteral(".");
+    if (const int kod = m_backend->systemDialerProblem(); kod != ras::errNone) {
+        powod = ras::ErrorText(kod);
+        powod[0] = powod[0].toLower();
+        powod.prepend(QStringLiteral(": "));
+    }
+    RaiseWarning(QStringLiteral("Nie udało się uruchomić systemowego łączenia dla połączenia %1 (pppd call %1)").arg(Name) +
+                 powod);
 }
 
 QString InstallRasBackend(const QString& scriptSetting) {

@@ -185,6 +185,8 @@ TeDPrinter::TeDPrinter(ZadanieDruku& zadanie, QWidget* parent) : QDialog(parent)
     addAction(Poprzedniastrona1);
     addAction(Nastepnastrona1);
     addAction(Zamknij1);
+    // Esc and the arrows on the open zoom list are the list's.
+    PopupsTakeTheirKeys();
     bOpcje->SetDropDownMenu(pmOpcje);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](QPoint p) { pmOpcje->popup(mapToGlobal(p)); });

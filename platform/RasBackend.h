@@ -146,6 +146,9 @@ public:
     virtual int dial(const QString& entry, uint64_t& handle, DialProgress progress) = 0;
     // Starts the system's own dialer for an entry; false when it cannot be started.
     virtual bool startSystemDialer(const QString& entry) = 0;
+    // Why the system's own dialer cannot be started, where that can be told (errDialerMissing,
+    // errDialerNotAllowed); errNone otherwise.
+    virtual int systemDialerProblem() const { return errNone; }
 
     virtual int getDialParams(const QString& entry, DialParams& out) = 0;
     virtual int setUserName(const QString& entry, const QString& userName) = 0;
@@ -164,6 +167,9 @@ public:
     // What the last enumEntries could not read (nothing, for a phone book that is always
     // read whole).
     virtual PhoneBookAccess phoneBookAccess() const { return {}; }
+    // The same for one entry's file, read now: refused() when the entry exists and its file
+    // cannot be read (getDialParams then fails).
+    virtual PhoneBookAccess entryAccess(const QString& entry) const { return {}; }
 
     virtual IAdapterStats& adapterStats() = 0;
 };

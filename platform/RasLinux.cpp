@@ -793,8 +793,32 @@ bool LinuxRas::startSystemDialer(const QString& entry) {
     return true;
 }
 
+PhoneBookAccess LinuxRas::entryAccess(const QString& entry) const {
+    PhoneBookAccess a;
+    const QString file = peerFile(entry);
+    if (file.isEmpty()) return a;
+    const QByteArray native = QFile::encodeName(file);
+    const int fd = m_options.openPath(native, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return a;
+    }
+    const int err = errno;
+    if (err == ENOENT) return a;  // gone meanwhile
+    a.folder = path(QStringLiteral("etc/ppp/peers"));
+    a.unreadable << entry;
+    a.entryError = err;
+    if (IsRefusal(err)) a.group = ReadingGroup(native, false);
+    return a;
+}
+
+int LinuxRas::systemDialerProblem() const { return m_options.systemDialer.isEmpty() ? pppdProblem() : errNone; }
+
 int LinuxRas::getDialParams(const QString& entry, DialParams& out) {
     if (peerFile(entry).isEmpty()) return errCannotFindPhonebookEntry;
+    // A peer that cannot be read tells nothing of its user or password.
+    if (const PhoneBookAccess a = entryAccess(entry); a.refused())
+        return IsRefusal(a.entryError) ? errAccessDenied : errGenFailure;
     const PeerOptions o = peerOptions(entry);
     out.userName = o.user;
     // pppd takes the secret from the (root-only) secrets files for the peer's user, or from

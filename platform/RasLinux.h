@@ -115,6 +115,9 @@ public:
     // The peer file an entry has or would have ("…/etc/ppp/peers/NAME"; the folder for none).
     QString entryFile(const QString& entry) const override;
     PhoneBookAccess phoneBookAccess() const override { return m_access; }
+    PhoneBookAccess entryAccess(const QString& entry) const override;
+    // pppd's problem, when the system dialer is pppd itself.
+    int systemDialerProblem() const override;
     IAdapterStats& adapterStats() override { return m_stats; }
 
     static uint64_t processHandle(int pid, uint64_t startTime);

@@ -187,6 +187,9 @@ TCzasEdit::TCzasEdit(QWidget* parent) : QSpinBox(parent) {
     setRange(0, 2359);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setAlignment(Qt::AlignRight);
+    OnFocusMovedOn(this, [this] {
+        if (m_pisze) wyszedl();
+    });
 }
 
 QString TCzasEdit::textFromValue(int value) const {
@@ -234,7 +237,7 @@ bool TCzasEdit::TakeValue() {
         return true;
     }
     setValue(m_przed);
-    ShowWarning(QLatin1Char('!') + why);
+    ShowWarning(QLatin1Char('!') + RefusalInField(m_pole, why));
     return false;
 }
 
@@ -262,7 +265,18 @@ void TCzasEdit::focusOutEvent(QFocusEvent* e) {
     QSpinBox::focusOutEvent(e);
     if (why.isEmpty()) return;
     setValue(m_przed);
-    m_odmowa.Tell(this, why);
+    m_odmowa.Tell(this, RefusalInField(m_pole, why));
+}
+
+void TCzasEdit::wyszedl() {
+    m_pisze = false;
+    const QString why = Odmowa(lineEdit()->text());
+    if (why.isEmpty()) {
+        interpretText();
+        return;
+    }
+    setValue(m_przed);
+    m_odmowa.Tell(this, RefusalInField(m_pole, why));
 }
 
 // ---- the window ---------------------------------------------------------------------------
@@ -337,6 +351,8 @@ TeNotatka::TeNotatka(QWidget* parent) : QDialog(parent) {
 
     ceCzas = new TCzasEdit(this);
     ceCzasTrwania = new TCzasEdit(this);
+    ceCzas->SetFieldName(QStringLiteral("Godzina"));
+    ceCzasTrwania->SetFieldName(QStringLiteral("Czas trwania"));
     ceKoniec = new TCzasEdit(this);
     ceKoniec->setReadOnly(true);
     ceKoniec->setFocusPolicy(Qt::NoFocus);
@@ -360,6 +376,7 @@ TeNotatka::TeNotatka(QWidget* parent) : QDialog(parent) {
     ceKwota->SetDisplayFormat(QStringLiteral(",0.00\" zł\""));
     ceKwota->SetDecimalPlaces(4);
     ceKwota->SetRoundTypedDecimals(true);
+    ceKwota->SetFieldName(QStringLiteral("Kwota"));
     cbWazne = new QCheckBox(QStringLiteral("ważne"), this);
     cbPilne = new QCheckBox(QStringLiteral("pilne"), this);
     cbZrobione = new QCheckBox(QStringLiteral("zrobione"), this);

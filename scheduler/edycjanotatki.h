@@ -106,7 +106,10 @@ class TCzasEdit : public QSpinBox, public ITypedValueEdit {
 public:
     explicit TCzasEdit(QWidget* parent = nullptr);
 
-    // Why a typed text cannot be taken ("" when it can).
+    // The field a refusal names ("" for none).
+    void SetFieldName(const QString& name) { m_pole = name; }
+    QString FieldName() const { return m_pole; }
+    // Why a typed text cannot be taken ("" when it can), without the field.
     static QString Odmowa(const QString& text);
     // Ends the typing with the reason told at once; false when the text was not taken, and
     // while the refusal of a time typed before leaving the box is still to be told or open.
@@ -120,6 +123,10 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    // The typing ends as leaving the box ends it.
+    void wyszedl();
+
+    QString m_pole;
     int m_przed = 0;  // the value before the typing began
     bool m_pisze = false;
     TRefusalOnLeaving m_odmowa;  // refused on leaving the box, not yet told and closed

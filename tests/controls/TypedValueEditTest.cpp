@@ -5,8 +5,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 
 #include "common/KolejnoscKlikniecia.h"
 #include "common/QmvTestEnv.h"
@@ -446,4 +450,92 @@ TEST_F(TypedValueEditTest, DecimalSpinBoxTakesACommaOrAPointWhenTheTypingEnds) {
     }
     EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
     EXPECT_EQ(o.zmiany, (QList<double>{-12.5, 3.2, 150, 7}));
+}
+
+// The typing ends wherever the focus goes from the edit: while another window (a message) had
+// it, the focus moved on inside the edit's window (no focus-out came to the edit for that);
+// once the window is active again the value is taken and shown in its display format.
+TEST_F(TypedValueEditTest, TheTypingEndsWhenTheFocusMovedOnWhileTheWindowWasAway) {
+    QWidget okno;
+    auto* u = new QHBoxLayout(&okno);
+    auto* godziny = new TCurrencyEdit(&okno);
+    godziny->SetDisplayFormat(QStringLiteral("0"));
+    godziny->SetDecimalPlaces(0);
+    godziny->SetUnitForms(QStringLiteral("godzina"), QStringLiteral("godziny"), QStringLiteral("godzin"));
+    godziny->SetRange(10000, 560000);
+    godziny->SetAsInteger(5);
+    auto* godzina = new TCurrencyEdit(&okno);
+    godzina->SetDisplayFormat(QStringLiteral("00:00"));
+    godzina->SetDecimalPlaces(0);
+    godzina->SetTimeOfDay(true);
+    auto* dni = new TTypedSpinBox(&okno);
+    dni->setRange(1, 31);
+    dni->setSuffix(QStringLiteral(" dni"));
+    dni->setValue(5);
+    auto* inne = new QLineEdit(&okno);
+    for (QWidget* w : std::initializer_list<QWidget*>{godziny, godzina, dni, inne}) u->addWidget(w);
+    okno.show();
+    okno.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&okno));
+    QWidget komunikat;  // the window that takes the activation for a while
+
+    const struct {
+        QAbstractSpinBox* spin;
+        TCurrencyEdit* edycja;
+        const char* wpisane;
+        const char* pokazane;
+    } pola[] = {{nullptr, godziny, "7", "7 godzin"}, {nullptr, godzina, "0", "00:00"}, {dni, nullptr, "12", "12 dni"}};
+    for (const auto& p : pola) {
+        QWidget* pole = p.spin ? static_cast<QWidget*>(p.spin) : p.edycja;
+        SCOPED_TRACE(p.wpisane);
+        pole->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(pole, Qt::Key_A, Qt::ControlModifier);
+        type(pole, QString::fromLatin1(p.wpisane));
+        komunikat.show();
+        komunikat.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&komunikat));
+        inne->setFocus(Qt::OtherFocusReason);  // the window not active: its focus child alone
+        komunikat.hide();
+        okno.windowHandle()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == okno.windowHandle(); }));
+        QApplication::processEvents();
+        EXPECT_TRUE(inne->hasFocus());
+        EXPECT_EQ(p.spin ? p.spin->text() : p.edycja->text(), QString::fromUtf8(p.pokazane));
+    }
+    EXPECT_EQ(godziny->TakenValue(), 70000);
+    EXPECT_EQ(godzina->TakenValue(), 0);
+    EXPECT_EQ(dni->value(), 12);
+    EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+}
+
+// Esc on a combo box's open list closes the list alone, not the window through its Anuluj;
+// the next Esc is the window's.
+TEST_F(TypedValueEditTest, EscOnAnOpenListClosesTheListAlone) {
+    QDialog d;
+    auto* u = new QHBoxLayout(&d);
+    auto* lista = new QComboBox(&d);
+    lista->addItems({QStringLiteral("jeden"), QStringLiteral("dwa")});
+    auto* anuluj = new TqmvColorButton(bkCancel, &d);
+    u->addWidget(lista);
+    u->addWidget(anuluj);
+    int wynik = -1;
+    QObject::connect(&d, &QDialog::finished, [&](int r) { wynik = r; });
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    lista->setFocus(Qt::TabFocusReason);
+    lista->showPopup();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    // As the system brings the key: to the focused window, its shortcuts asked first.
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(wynik, -1);
+    d.windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == d.windowHandle(); }));
+    QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(wynik, int(mrCancel));
 }

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QSet>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -239,6 +240,45 @@ TEST_F(OknaKosztomierzaTest, PasswordKeptByTheSystemIsSaidSo) {
     EXPECT_TRUE(s.wszystkie());
 }
 
+// Esc on the open list of tariffs closes the list alone, the tariff chosen before kept; the
+// next Esc is the window's Anuluj.
+TEST_F(OknaKosztomierzaTest, EscOnTheOpenTariffListClosesTheListAlone) {
+    dodajTaryfe(QStringLiteral("tp sa Internet"));
+    dodajTaryfe(QStringLiteral("Netia nocna"));
+    TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("Netia nocna"));
+    Scenariusz s;
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeParametryLacza>(d);
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        const int wybrana = f.cbTaryfy->currentIndex();
+        f.cbTaryfy->setFocus(Qt::TabFocusReason);
+        f.cbTaryfy->showPopup();
+        QWidget* lista = QApplication::activePopupWidget();
+        EXPECT_NE(lista, nullptr);
+        if (!lista) return int(mrCancel);
+        // The key as the system brings it: to the focused window, shortcuts asked first.
+        QTest::keyClick(lista->windowHandle(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(lista->isVisible());
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.result(), 0);
+        EXPECT_EQ(f.cbTaryfy->currentIndex(), wybrana);
+        EXPECT_EQ(warnings.count(), 0);
+        zdjecie(f, QStringLiteral("link-parameters-list-closed.png"));
+        // The window active again, as the desktop makes it once the list is gone.
+        f.windowHandle()->requestActivate();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == f.windowHandle(); }));
+        QTest::keyClick(f.windowHandle(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(f.result(), int(mrCancel));
+        return f.result();
+    });
+    EXPECT_FALSE(PokazParametryLacza(dom, 0, sim));
+    EXPECT_TRUE(s.wszystkie());
+    EXPECT_EQ(dom->Taryfa(), QStringLiteral("Netia nocna"));
+}
+
 TEST_F(OknaKosztomierzaTest, PhoneBillShowsAndAppliesByHand) {
     dodajTaryfe(QStringLiteral("tp sa Internet"));
     TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("tp sa Internet"));
@@ -282,6 +322,67 @@ TEST_F(OknaKosztomierzaTest, PhoneBillShowsAndAppliesByHand) {
     EXPECT_FALSE(PokazRachunek(nullptr, sim));
 }
 
+// Every edit of the cost meter's windows that can refuse a typed value names its field in the
+// refusal, each field by a name of its own.
+TEST_F(OknaKosztomierzaTest, EveryTypedValueOfTheWindowsNamesItsField) {
+    TTaryfaInternetowa* t = dodajTaryfe(QStringLiteral("tp sa Internet"));
+    TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("tp sa Internet"));
+    TeParametryLacza parametry(dom, sim);
+    TeRachunek rachunek(dom, sim);
+    TeEdycjaTaryfyInternetowej edytor;
+    edytor.Taryfa = t;
+    TeTaryfyInternetowe taryfy;
+    for (QDialog* okno : std::initializer_list<QDialog*>{&parametry, &rachunek, &edytor, &taryfy}) {
+        SCOPED_TRACE(okno->objectName().toStdString());
+        QSet<QString> nazwy;
+        int edycji = 0;
+        for (TCurrencyEdit* e : okno->findChildren<TCurrencyEdit*>()) {
+            if (e->isReadOnly()) continue;
+            ++edycji;
+            EXPECT_FALSE(e->FieldName().isEmpty()) << e->objectName().toStdString();
+            EXPECT_FALSE(nazwy.contains(e->FieldName())) << e->FieldName().toStdString();
+            nazwy.insert(e->FieldName());
+        }
+        EXPECT_GT(edycji, 0);
+    }
+}
+
+// A billing day no month has (0, as a new entry holds it) shows as the first, the day the
+// forecast counts with; a day out of 1 to 31 is never written, nor the files touched.
+TEST_F(OknaKosztomierzaTest, PhoneBillNeverShowsNorWritesADayOutOfTheMonth) {
+    dodajTaryfe(QStringLiteral("tp sa Internet"));
+    TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("tp sa Internet"));
+    dom->SetDzienRozliczenia(0);
+    ZapiszWszystko();
+    const auto pliki = stanPlikow(env->dataDir());
+    Scenariusz s;
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeRachunek>(d);
+        EXPECT_EQ(f.ceDzienRozliczenia->text(), QStringLiteral("1"));
+        EXPECT_EQ(f.ceDzienRozliczenia->Refusal(f.ceDzienRozliczenia->Value()), QString());
+        // A day out of the range that reaches "Zastosuj" all the same is refused there.
+        for (int dzien : {0, 32, -1}) {
+            warnings.clear();
+            f.Model().Formularz.DzienRozliczenia = dzien;
+            EXPECT_FALSE(f.Model().Zastosuj()) << dzien;
+            EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral(
+                                            "!W polu „Nowy rachunek zaczyna się dnia” wpisz wartość od 1 do 31.")});
+            EXPECT_EQ(dom->DzienRozliczenia(), 0);
+            EXPECT_TRUE(stanPlikow(env->dataDir()) == pliki);
+        }
+        // What the window shows is what "Zastosuj" writes.
+        warnings.clear();
+        warnings.answerYes();
+        f.bZastosuj->click();
+        EXPECT_EQ(warnings.texts(), QStringList{PytanieOZastosowanieRachunku()});
+        EXPECT_EQ(dom->DzienRozliczenia(), 1);
+        EXPECT_EQ(f.ceDzienRozliczenia->text(), QStringLiteral("1"));
+        return int(mrCancel);
+    });
+    EXPECT_FALSE(PokazRachunek(dom, sim));
+    EXPECT_TRUE(s.wszystkie());
+}
+
 TEST_F(OknaKosztomierzaTest, PhoneBillRefusesValuesBelowZeroAndTimesThatAreNone) {
     dodajTaryfe(QStringLiteral("tp sa Internet"));
     TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("tp sa Internet"));
@@ -296,17 +397,20 @@ TEST_F(OknaKosztomierzaTest, PhoneBillRefusesValuesBelowZeroAndTimesThatAreNone)
             TCurrencyEdit* e;
             const char* wpisane;
             const char* widac;
-        } tabela[] = {{f.ceTenRachKoszt, "-5", "12,50 zł"},
-                      {f.ceTenRachImpulsow, "-3", "41"},
-                      {f.ceTenRachCZas, "2599", "0:25:00"},
-                      {f.ceStaryRachPolaczen, "-1", "0"}};
+            const char* pole;
+        } tabela[] = {{f.ceTenRachKoszt, "-5", "12,50 zł", "ten rachunek – koszt"},
+                      {f.ceTenRachImpulsow, "-3", "41", "ten rachunek – impulsów"},
+                      {f.ceTenRachCZas, "2599", "0:25:00", "ten rachunek – czas (godz:min:sek)"},
+                      {f.ceStaryRachPolaczen, "-1", "0", "poprzedni – połączeń"}};
         for (const auto& c : tabela) {
             warnings.clear();
             c.e->clear();
             wpisz(c.e, QString::fromLatin1(c.wpisane));
             f.bZastosujClick();
             EXPECT_EQ(warnings.count(), 1) << c.wpisane;
-            EXPECT_TRUE(warnings.lastText().startsWith(QStringLiteral("!Wpisz"))) << c.wpisane;
+            EXPECT_TRUE(warnings.lastText().startsWith(QStringLiteral("!W polu „") + QString::fromUtf8(c.pole) +
+                                                       QStringLiteral("” wpisz")))
+                << warnings.lastText().toStdString();
             EXPECT_EQ(c.e->text(), QString::fromUtf8(c.widac)) << c.wpisane;
         }
         EXPECT_EQ(dom->TenRachKoszt(), 125000);
@@ -363,7 +467,8 @@ TEST_F(OknaKosztomierzaTest, PhoneBillRefusedValueThenApplyAsksNothing) {
             wpiszIWyjdz(QStringLiteral("-3"));
             if (!podczasOdmowy) f.bZastosuj->click();
             QCoreApplication::processEvents();
-            EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!Wpisz wartość nie mniejszą od zera.")});
+            EXPECT_EQ(warnings.texts(),
+                      QStringList{QStringLiteral("!W polu „ten rachunek – impulsów” wpisz wartość nie mniejszą od zera.")});
             EXPECT_EQ(warnings.mostOpen, 1);
             EXPECT_EQ(dom->TenRachImpulsow(), 41);
             EXPECT_EQ(e->AsInteger(), 41);
@@ -394,8 +499,9 @@ TEST_F(OknaKosztomierzaTest, RefusedValueKeepsEachWindowOpenWhicheverComesFirst)
     ZapiszWszystko();
     const auto pliki = stanPlikow(env->dataDir());
     ASSERT_TRUE(pliki.contains(QStringLiteral("Połączenia Dial-Up.dat"))) << pliki.keys().join(u' ').toStdString();
-    const QString zlyDzien = QStringLiteral("!Wpisz wartość od 1 do 31.");
-    const QString zlaGodzina = QStringLiteral("!Wpisz godzinę od 00:00 do 23:59 jako liczbę, na przykład 830 dla 8:30.");
+    const QString zlyDzien = QStringLiteral("!W polu „Nowy rachunek zaczyna się dnia” wpisz wartość od 1 do 31.");
+    const QString zlaGodzina = QStringLiteral("!W polu „Od poniedziałku do piątku, dzień – między” wpisz godzinę od "
+                                              "00:00 do 23:59 jako liczbę, na przykład 830 dla 8:30.");
     const struct {
         const char* nazwa;
         std::function<bool()> pokaz;
@@ -465,9 +571,13 @@ TEST_F(OknaKosztomierzaTest, PhoneBillEnterInEachEditTellsTheRefusalOrApplies) {
     dom->SetRyczaltStd(true);
     dom->SetRyczaltUlg(true);
     ZapiszWszystko();
-    const QString ujemna = QStringLiteral("!Wpisz wartość nie mniejszą od zera.");
-    const QString zlyCzas = QStringLiteral("!Wpisz czas jako godziny, minuty i sekundy (minuty i sekundy od 0 do 59), "
-                                           "na przykład 13005 dla 1:30:05.");
+    // Each refusal names its field as the window labels it.
+    const auto w = [](const char* pole, const char* powod) {
+        return QStringLiteral("!W polu „%1” %2").arg(QString::fromUtf8(pole), QString::fromUtf8(powod));
+    };
+    const char* ujemna = "wpisz wartość nie mniejszą od zera.";
+    const char* zlyCzas =
+        "wpisz czas jako godziny, minuty i sekundy (minuty i sekundy od 0 do 59), na przykład 13005 dla 1:30:05.";
     using F = TFormularzRachunku;
     const struct {
         TCurrencyEdit* TeRachunek::*pole;
@@ -476,20 +586,32 @@ TEST_F(OknaKosztomierzaTest, PhoneBillEnterInEachEditTellsTheRefusalOrApplies) {
         const char* dobre;
         std::function<void(F&)> zapisane;
     } pola[] = {
-        {&TeRachunek::ceDzienRozliczenia, "45", QStringLiteral("!Wpisz wartość od 1 do 31."), "12",
+        {&TeRachunek::ceDzienRozliczenia, "45", w("Nowy rachunek zaczyna się dnia", "wpisz wartość od 1 do 31."), "12",
          [](F& f) { f.DzienRozliczenia = 12; }},
-        {&TeRachunek::ceTenRachKoszt, "-5", ujemna, "7,5", [](F& f) { f.TenRachKoszt = 75000; }},
-        {&TeRachunek::ceTenRachCZas, "2599", zlyCzas, "13005", [](F& f) { f.TenRachCzas = 13005; }},
-        {&TeRachunek::ceTenRachImpulsow, "-3", ujemna, "50", [](F& f) { f.TenRachImpulsow = 50; }},
-        {&TeRachunek::ceTenRachPolaczen, "-1", ujemna, "6", [](F& f) { f.TenRachPolaczen = 6; }},
-        {&TeRachunek::ceStaryRachKoszt, "-0,01", ujemna, "98,1", [](F& f) { f.StaryRachKoszt = 981000; }},
-        {&TeRachunek::ceStaryRachCZas, "160", zlyCzas, "250000", [](F& f) { f.StaryRachCzas = 250000; }},
-        {&TeRachunek::ceStaryRachImpulsow, "-2", ujemna, "7", [](F& f) { f.StaryRachImpulsow = 7; }},
-        {&TeRachunek::ceStaryRachPolaczen, "-4", ujemna, "3", [](F& f) { f.StaryRachPolaczen = 3; }},
-        {&TeRachunek::ceZRyczaltuStdZostalo, "99", zlyCzas, "23000", [](F& f) { f.ZRyczaltuStdZostalo = 23000; }},
-        {&TeRachunek::ceRyczaltStdCzas, "6000", zlyCzas, "100000", [](F& f) { f.RyczaltStdCzas = 100000; }},
-        {&TeRachunek::ceZRyczaltuUlgZostalo, "1060", zlyCzas, "4500", [](F& f) { f.ZRyczaltuUlgZostalo = 4500; }},
-        {&TeRachunek::ceRyczaltUlgCzas, "-1", zlyCzas, "20000", [](F& f) { f.RyczaltUlgCzas = 20000; }},
+        {&TeRachunek::ceTenRachKoszt, "-5", w("ten rachunek – koszt", ujemna), "7,5",
+         [](F& f) { f.TenRachKoszt = 75000; }},
+        {&TeRachunek::ceTenRachCZas, "2599", w("ten rachunek – czas (godz:min:sek)", zlyCzas), "13005",
+         [](F& f) { f.TenRachCzas = 13005; }},
+        {&TeRachunek::ceTenRachImpulsow, "-3", w("ten rachunek – impulsów", ujemna), "50",
+         [](F& f) { f.TenRachImpulsow = 50; }},
+        {&TeRachunek::ceTenRachPolaczen, "-1", w("ten rachunek – połączeń", ujemna), "6",
+         [](F& f) { f.TenRachPolaczen = 6; }},
+        {&TeRachunek::ceStaryRachKoszt, "-0,01", w("poprzedni – koszt", ujemna), "98,1",
+         [](F& f) { f.StaryRachKoszt = 981000; }},
+        {&TeRachunek::ceStaryRachCZas, "160", w("poprzedni – czas (godz:min:sek)", zlyCzas), "250000",
+         [](F& f) { f.StaryRachCzas = 250000; }},
+        {&TeRachunek::ceStaryRachImpulsow, "-2", w("poprzedni – impulsów", ujemna), "7",
+         [](F& f) { f.StaryRachImpulsow = 7; }},
+        {&TeRachunek::ceStaryRachPolaczen, "-4", w("poprzedni – połączeń", ujemna), "3",
+         [](F& f) { f.StaryRachPolaczen = 3; }},
+        {&TeRachunek::ceZRyczaltuStdZostalo, "99", w("Ryczałt podstawowy", zlyCzas), "23000",
+         [](F& f) { f.ZRyczaltuStdZostalo = 23000; }},
+        {&TeRachunek::ceRyczaltStdCzas, "6000", w("Ryczałt podstawowy – zostało z", zlyCzas), "100000",
+         [](F& f) { f.RyczaltStdCzas = 100000; }},
+        {&TeRachunek::ceZRyczaltuUlgZostalo, "1060", w("Ryczałt specjalny", zlyCzas), "4500",
+         [](F& f) { f.ZRyczaltuUlgZostalo = 4500; }},
+        {&TeRachunek::ceRyczaltUlgCzas, "-1", w("Ryczałt specjalny – zostało z", zlyCzas), "20000",
+         [](F& f) { f.RyczaltUlgCzas = 20000; }},
     };
     Scenariusz s;
     s.potem([&](QDialog& d) {
@@ -931,7 +1053,7 @@ TEST_F(DrogaKosztomierzaTest, DayOutOfTheMonthOnTheFirstStartIsRefusedOverTheOpe
     });
     s.potem([&](QDialog& d) {
         auto& w = jako<TeQmvWarningDialog>(d);
-        EXPECT_EQ(w.lb->Text(), QStringLiteral("Wpisz wartość od 1 do 31."));
+        EXPECT_EQ(w.lb->Text(), QStringLiteral("W polu „Nowy rachunek zaczyna się dnia” wpisz wartość od 1 do 31."));
         // The message over the window it came from, both as drawn.
         if (parametry) {
             EXPECT_TRUE(parametry->isVisible());

@@ -267,6 +267,30 @@ TEST_F(SpisTaryfTest, SampleCost) {
     p = PrzykladowyKoszt(t, wtorek, 800, 1440);
     EXPECT_EQ(p.Koszt.Impulsy, 200 + 40 + 100 + 1);
     EXPECT_EQ(p.Koszt.Koszt, 200 * 3000 + 40 * 3000 + 100 * 1500 + 3000);
+    EXPECT_TRUE(p.Opis.contains(QStringLiteral("czas taryfowy: <b>24:03:00</b>"))) << p.Opis.toStdString();
+}
+
+// The time paid for counts every hour, a day and more too: a unit of 100 000 s is 27:46:40.
+TEST_F(SpisTaryfTest, TimePaidForShowsEveryHour) {
+    TTaryfaInternetowa t;
+    WzorcowaTaryfa(t);
+    t.SetCoSekund(PonPtDzien, int64_t(100000) * 10000);
+    const TPrzykladKosztu p = PrzykladowyKoszt(t, Chwila(2024, 1, 16, 0, 0), 1200, 0);
+    EXPECT_EQ(p.Opis, QStringLiteral("koszt <b>0,30 zł</b>, impulsów: <b>1</b>, czas taryfowy: <b>27:46:40</b>"
+                                     "<br>taryfa: Wzorcowa"));
+    const struct {
+        TDateTime czas;
+        const char* tekst;
+    } przypadki[] = {
+        {0, "00:00:00"},
+        {EncodeTime(0, 0, 59, 999), "00:00:59"},
+        {EncodeTime(23, 59, 59, 0), "23:59:59"},
+        {1, "24:00:00"},
+        {2 + EncodeTime(0, 0, 1, 0), "48:00:01"},
+        {125 + EncodeTime(1, 2, 3, 0), "3001:02:03"},
+        {-EncodeTime(1, 0, 0, 0), "00:00:00"},
+    };
+    for (const auto& c : przypadki) EXPECT_EQ(CzasTaryfowyTekst(c.czas), QString::fromLatin1(c.tekst)) << c.tekst;
 }
 
 TEST_F(SpisTaryfTest, CloneTakesTheNextFreeNameAndGoesRightAfterItsSource) {

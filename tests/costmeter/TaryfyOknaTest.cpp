@@ -5,7 +5,10 @@
 #include <QLabel>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QTest>
+#include <QWindow>
 
 #include "TaryfyFixture.h"
 #include "Klawiatura.h"
@@ -55,6 +58,19 @@ QByteArray bajty(TTaryfaInternetowa& t) {
     tQmvStream s;
     t.Store(s);
     return s.Bytes();
+}
+
+// How the editor's refusals name the zones' fields: the band of days, the part of the day.
+const char* const kStrefyWOdmowach[LiczbaStref] = {
+    "Od poniedziałku do piątku, dzień",     "Od poniedziałku do piątku, wieczór",
+    "Od poniedziałku do piątku, noc",       "W soboty, niedziele i święta, dzień",
+    "W soboty, niedziele i święta, wieczór", "W soboty, niedziele i święta, noc"};
+
+QString wPolu(const QString& pole, const char* powod) {
+    return QStringLiteral("!W polu „") + pole + QStringLiteral("” ") + QString::fromUtf8(powod);
+}
+QString wPoluStrefy(int k, const char* pole, const char* powod) {
+    return wPolu(QString::fromUtf8(kStrefyWOdmowach[k]) + QStringLiteral(" – ") + QString::fromUtf8(pole), powod);
 }
 
 void aktywuj(QWidget& w) {
@@ -208,8 +224,8 @@ TEST_F(TaryfyOknaTest, EditorRefusesTakenNameAndNegativeUnitAndKeepsWhatWasTyped
     TTaryfaInternetowa* nowa = NowaTaryfa();
     ASSERT_TRUE(nowa);
     EXPECT_EQ(proby, 3);
-    EXPECT_EQ(warnings.texts(),
-              QStringList({kNazwaTaryfyNieUnikalna, QStringLiteral("!Wpisz wartość nie mniejszą od zera.")}));
+    EXPECT_EQ(warnings.texts(), QStringList({kNazwaTaryfyNieUnikalna,
+                                             wPoluStrefy(SobNiedzDzien, "każde", "wpisz wartość nie mniejszą od zera.")}));
     EXPECT_TRUE(warnings.shown[0].information);  // told, not asked: OK alone
     EXPECT_EQ(nowa->Nazwa(), QStringLiteral("Dzienna"));
     EXPECT_EQ(nowa->CoSekund(SobNiedzDzien), 600000);
@@ -232,7 +248,7 @@ TEST_F(TaryfyOknaTest, EditorWarnsOnceOfHoursWithoutAPriceAndOfAnHourThatIsNone)
         zastap(f.ceDo[PonPtDzien], QStringLiteral("2575"));
         f.bOK->click();
         EXPECT_TRUE(f.isVisible());
-        EXPECT_TRUE(warnings.lastText().startsWith(QStringLiteral("!Wpisz godzinę od 00:00 do 23:59")));
+        EXPECT_TRUE(warnings.lastText().startsWith(wPoluStrefy(PonPtDzien, "a", "wpisz godzinę od 00:00 do 23:59")));
         zastap(f.ceDo[PonPtDzien], QStringLiteral("1800"));
         f.bOK->click();
         return f.result();
@@ -260,15 +276,24 @@ TEST_F(TaryfyOknaTest, EditorRefusesANegativePriceOrFeeWhicheverComesFirst) {
     ZapiszWszystko();
     const QByteArray plik = readFile(SciezkaTaryf);
     const QByteArray przed = bajty(*t);
-    const QString odmowa = QStringLiteral("!Wpisz wartość nie mniejszą od zera.");
+    const char* ujemna = "wpisz wartość nie mniejszą od zera.";
     Scenariusz s([&](QDialog& d) {
         auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
         aktywuj(f);
         std::vector<TCurrencyEdit*> pola;
-        for (int k = 0; k < LiczbaStref; ++k) pola.insert(pola.end(), {f.ceCena[k], f.ceZaZainicjowanie[k]});
+        std::vector<QString> odmowy;
+        for (int k = 0; k < LiczbaStref; ++k) {
+            pola.insert(pola.end(), {f.ceCena[k], f.ceZaZainicjowanie[k]});
+            odmowy.insert(odmowy.end(), {wPoluStrefy(k, "kosztuje", ujemna),
+                                         wPoluStrefy(k, "za zainicjowanie połączenia", ujemna)});
+        }
         pola.insert(pola.end(), {f.ceRyczaltStandardowyCena, f.ceRyczaltSpecjalnyCena});
+        odmowy.insert(odmowy.end(), {wPolu(QStringLiteral("ryczałt podstawowy – za"), ujemna),
+                                     wPolu(QStringLiteral("ryczałt specjalny – za"), ujemna)});
         EXPECT_TRUE(f.bOK->isDefault());
-        for (TCurrencyEdit* pole : pola) {
+        for (size_t i = 0; i < pola.size(); ++i) {
+            TCurrencyEdit* pole = pola[i];
+            const QString& odmowa = odmowy[i];
             SCOPED_TRACE(pole->objectName().toStdString());
             EXPECT_TRUE(pole->isVisible());
             const int64_t wartosc = pole->Value();
@@ -321,14 +346,17 @@ TEST_F(TaryfyOknaTest, EditorRefusesNegativePackageMinutesAndUnitLengthsWhicheve
     ZapiszWszystko();
     const QByteArray plik = readFile(SciezkaTaryf);
     const QByteArray przed = bajty(*t);
-    const QString odmowa = QStringLiteral("!Wpisz wartość nie mniejszą od zera.");
+    const char* ujemna = "wpisz wartość nie mniejszą od zera.";
     Scenariusz s([&](QDialog& d) {
         auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
         aktywuj(f);
-        const std::vector<TCurrencyEdit*> pola = {f.ceRyczaltStandardowyMinut, f.ceRyczaltSpecjalnyMinut,
-                                                  f.ceCoSekund[PonPtDzien], f.ceCoSekund[PonPtWieczor],
-                                                  f.ceCoSekund[SobNiedzDzien]};
-        for (TCurrencyEdit* pole : pola) {
+        const std::vector<std::pair<TCurrencyEdit*, QString>> pola = {
+            {f.ceRyczaltStandardowyMinut, wPolu(QStringLiteral("ryczałt podstawowy"), ujemna)},
+            {f.ceRyczaltSpecjalnyMinut, wPolu(QStringLiteral("ryczałt specjalny"), ujemna)},
+            {f.ceCoSekund[PonPtDzien], wPoluStrefy(PonPtDzien, "każde", ujemna)},
+            {f.ceCoSekund[PonPtWieczor], wPoluStrefy(PonPtWieczor, "każde", ujemna)},
+            {f.ceCoSekund[SobNiedzDzien], wPoluStrefy(SobNiedzDzien, "każde", ujemna)}};
+        for (const auto& [pole, odmowa] : pola) {
             SCOPED_TRACE(pole->objectName().toStdString());
             EXPECT_TRUE(pole->isVisible());
             const int64_t wartosc = pole->Value();
@@ -361,6 +389,107 @@ TEST_F(TaryfyOknaTest, EditorRefusesNegativePackageMinutesAndUnitLengthsWhicheve
     EXPECT_EQ(t->CoSekund(PonPtWieczor), 0);
     EXPECT_EQ(t->CoSekund(SobNiedzDzien), 125000);
     EXPECT_FALSE(readFile(SciezkaTaryf) == plik);
+}
+
+// A unit of a day or more is no unit the pricing can count with: every zone's "każde"
+// refuses it whichever comes first, naming its field, the tariff and its file as they were;
+// the longest unit below a day is taken. A longer one read from the file is not stored again.
+TEST_F(TaryfyOknaTest, EditorRefusesAUnitOfADayOrMore) {
+    TTaryfaInternetowa* t = dodajTaryfe(QStringLiteral("Wzorcowa"));
+    ZapiszWszystko();
+    const QByteArray plik = readFile(SciezkaTaryf);
+    const QByteArray przed = bajty(*t);
+    const char* zaDlugi = "wpisz wartość od 0 do 86 399,99.";
+    Scenariusz s([&](QDialog& d) {
+        auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
+        aktywuj(f);
+        for (int k : {PonPtDzien, PonPtWieczor, PonPtNoc, SobNiedzDzien, SobNiedzNoc}) {
+            TCurrencyEdit* pole = f.ceCoSekund[k];
+            SCOPED_TRACE(pole->objectName().toStdString());
+            EXPECT_TRUE(pole->isVisible());
+            const int64_t wartosc = pole->Value();
+            for (const char* tekst : {"86400", "100000", "99999999"}) {
+                for (Kolejnosc kol : WszystkieKolejnosci) {
+                    SCOPED_TRACE(std::string(tekst) + ", " + NazwaKolejnosci(kol));
+                    EXPECT_TRUE(WpiszIKliknij(pole, QString::fromLatin1(tekst), f.bOK, kol, warnings));
+                    EXPECT_EQ(warnings.texts(), QStringList{wPoluStrefy(k, "każde", zaDlugi)});
+                    EXPECT_EQ(warnings.mostOpen, 1);
+                    EXPECT_TRUE(f.isVisible());
+                    EXPECT_EQ(f.result(), 0);
+                    EXPECT_EQ(pole->Value(), wartosc);
+                    EXPECT_TRUE(bajty(*t) == przed);
+                    EXPECT_TRUE(readFile(SciezkaTaryf) == plik);
+                    if (HasFailure()) return int(mrCancel);
+                }
+            }
+        }
+        warnings.clear();
+        f.ceCoSekund[PonPtDzien]->setFocus(Qt::TabFocusReason);
+        zastap(f.ceCoSekund[PonPtDzien], QStringLiteral("86399,99"));
+        f.bOK->click();
+        return f.result();
+    });
+    EXPECT_TRUE(EdytujTaryfe(t));
+    EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'|').toStdString();
+    EXPECT_EQ(t->CoSekund(PonPtDzien), kNajdluzszyImpuls);
+    EXPECT_TRUE(OpisTaryfy(*t, true).contains(QStringLiteral("za 1439 min. 59 sek.")))
+        << OpisTaryfy(*t, true).toStdString();
+
+    // 100 000 s kept from before: shown, OK tells it at its field and stores nothing.
+    t->SetCoSekund(SobNiedzDzien, int64_t(100000) * 10000);
+    ZapiszWszystko();
+    const QByteArray zapisany = readFile(SciezkaTaryf);
+    Scenariusz s2([&](QDialog& d) {
+        auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
+        aktywuj(f);
+        EXPECT_EQ(f.ceCoSekund[SobNiedzDzien]->text(), QStringLiteral("100000 sek."));
+        warnings.clear();
+        f.bOK->click();
+        EXPECT_EQ(warnings.texts(), QStringList{wPoluStrefy(SobNiedzDzien, "każde", zaDlugi)});
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(f.ceCoSekund[SobNiedzDzien]->hasFocus());
+        f.bAnuluj->click();
+        return f.result();
+    });
+    EXPECT_FALSE(EdytujTaryfe(t));
+    EXPECT_TRUE(readFile(SciezkaTaryf) == zapisany);
+}
+
+// A refusal told in a message while the user has gone on to another field: that field's typing
+// ends when the message has given the focus back to the refused one, so it shows its value in
+// its format ("180 sek."), not the number to type over.
+TEST_F(TaryfyOknaTest, AFieldLeftWhileARefusalIsToldShowsItsFormat) {
+    TTaryfaInternetowa* t = dodajTaryfe(QStringLiteral("Wzorcowa"));
+    Scenariusz s([&](QDialog& d) {
+        auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
+        aktywuj(f);
+        QWidget komunikat;  // the message takes the activation, as a dialog of the system does
+        warnings.whileOpen = [&](const WarningRequest&) {
+            komunikat.show();
+            komunikat.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&komunikat));
+        };
+        TCurrencyEdit* od = f.ceOd[PonPtDzien];
+        TCurrencyEdit* sekundy = f.ceCoSekund[PonPtDzien];
+        od->setFocus(Qt::TabFocusReason);
+        zastap(od, QStringLiteral("2599"));
+        QTest::mouseClick(sekundy, Qt::LeftButton);
+        QApplication::processEvents();  // the refusal, told
+        warnings.whileOpen = nullptr;
+        komunikat.hide();
+        f.windowHandle()->requestActivate();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == f.windowHandle(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(warnings.count(), 1);
+        EXPECT_TRUE(od->hasFocus());
+        EXPECT_FALSE(sekundy->hasFocus());
+        EXPECT_EQ(sekundy->text(), QStringLiteral("180 sek."));
+        EXPECT_EQ(od->Value(), 8000000);
+        f.bAnuluj->click();
+        return f.result();
+    });
+    EXPECT_FALSE(EdytujTaryfe(t));
+    EXPECT_EQ(t->Od(PonPtDzien), 8000000);
 }
 
 // A tariffs file that already holds a negative price is read as it is: the description and
@@ -400,7 +529,8 @@ TEST_F(TaryfyOknaTest, ANegativePriceFromTheFileIsReadAsItIsAndNotStoredAgain) {
         EXPECT_FALSE(cena->hasFocus());
         EXPECT_EQ(cena->Value(), -10000);
         f.bOK->click();
-        EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!Wpisz wartość nie mniejszą od zera.")});
+        EXPECT_EQ(warnings.texts(),
+                  QStringList{wPoluStrefy(PonPtDzien, "kosztuje", "wpisz wartość nie mniejszą od zera.")});
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(f.result(), 0);
         EXPECT_TRUE(cena->hasFocus());
@@ -441,7 +571,7 @@ TEST_F(TaryfyOknaTest, EditorLetsTheFocusPassAStoredValueItWouldNotTake) {
         EXPECT_EQ(f.ceDo[PonPtDzien]->Value(), 25750000);
         f.bOK->click();
         EXPECT_EQ(warnings.count(), 1);
-        EXPECT_TRUE(warnings.lastText().startsWith(QStringLiteral("!Wpisz godzinę od 00:00 do 23:59")));
+        EXPECT_TRUE(warnings.lastText().startsWith(wPoluStrefy(PonPtDzien, "a", "wpisz godzinę od 00:00 do 23:59")));
         EXPECT_TRUE(f.ceDo[PonPtDzien]->hasFocus());
         EXPECT_TRUE(f.isVisible());
         f.bAnuluj->click();
@@ -556,9 +686,19 @@ TEST_F(TaryfyOknaTest, ListWindowFiltersSelectsAndShowsTheSampleCost) {
     }
     QApplication::processEvents();
     EXPECT_EQ(warnings.count(), 1);
-    EXPECT_TRUE(warnings.lastText().startsWith(QStringLiteral("!Wpisz godzinę od 00:00 do 23:59")));
+    EXPECT_TRUE(warnings.lastText().startsWith(
+        QStringLiteral("!W polu „Połączenie dzisiaj o godzinie” wpisz godzinę od 00:00 do 23:59")));
     EXPECT_EQ(w.ceGodzina->AsInteger(), 2300);
     EXPECT_EQ(w.ceCena->Value(), 1500 * 2);
+    // A length of a day or more: told with its field and unit, not taken.
+    warnings.clear();
+    w.ceIleMinut->setFocus(Qt::TabFocusReason);
+    zastap(w.ceIleMinut, QStringLiteral("9999999"));
+    EXPECT_FALSE(w.ceIleMinut->TakeValue());
+    EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!W polu „trwające” wpisz wartość od 0 do 1 439 minut.")});
+    EXPECT_EQ(w.ceIleMinut->AsInteger(), 7);
+    EXPECT_EQ(w.ceCena->Value(), 1500 * 2);
+    w.lb->setFocus(Qt::TabFocusReason);
     // The length in its number forms.
     EXPECT_EQ(w.ceIleMinut->text(), QStringLiteral("7 minut"));
     w.ceIleMinut->SetAsInteger(1);

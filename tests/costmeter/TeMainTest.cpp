@@ -257,11 +257,11 @@ const EdycjaOpcji kEdycjeOpcji[] = {
     {"ceLimitMiesieczny", &TOpcjeKosztomierza::ceLimitMiesieczny, "5",
      "!W polu „Limity kosztów – miesięczny” wpisz wartość od 40 do 999 999 999.", "250", 2500000},
     {"ceLimitCzasuDzienny", &TOpcjeKosztomierza::ceLimitCzasuDzienny, "1000",
-     "!W polu „Limity czasu – dziennie” wpisz wartość od 1 do 360.", "120", 1200000},
+     "!W polu „Limity czasu – dziennie” wpisz wartość od 1 do 360 minut.", "120", 1200000},
     {"ceLimitCzasuTygodniowy", &TOpcjeKosztomierza::ceLimitCzasuTygodniowy, "100",
-     "!W polu „Limity czasu – tygodniowo” wpisz wartość od 1 do 56.", "12", 120000},
+     "!W polu „Limity czasu – tygodniowo” wpisz wartość od 1 do 56 godzin.", "12", 120000},
     {"ceLimitCzasuMiesieczny", &TOpcjeKosztomierza::ceLimitCzasuMiesieczny, "1000",
-     "!W polu „Limity czasu – miesięcznie” wpisz wartość od 1 do 248.", "100", 1000000},
+     "!W polu „Limity czasu – miesięcznie” wpisz wartość od 1 do 248 godzin.", "100", 1000000},
 };
 
 class OpcjeTeMainTest : public TeMainTest {
@@ -400,6 +400,65 @@ TEST_F(TeMainTest, AFailedDialOnLinuxSaysWhyInAMessageOnTheStatusLineAndInTheLog
         ASSERT_FALSE(k().lb.isEmpty());
         EXPECT_TRUE(k().lb[0].contains(tekst)) << k().lb[0].toStdString();
     }
+}
+
+// "Połącz" on a peer the user may not read tells that, with the file and who may read it, not
+// that the system keeps no password; a peer without a secret dialed by the system's own way
+// with no pppd installed says pppd is missing.
+TEST_F(TeMainTest, DialingTellsAPeerThatCannotBeReadAndAMissingPppd) {
+    const QString root = env->root() + QStringLiteral("/sys-root");
+    const QString folder = root + QStringLiteral("/etc/ppp/peers");
+    const QString peer = writeFile(folder + QStringLiteral("/dom"), "user jan\n/dev/ttyS0\n");
+    QDir().mkpath(root + QStringLiteral("/proc"));
+    QDir().mkpath(root + QStringLiteral("/run"));
+    QString grupa = QStringLiteral("dip");
+    // As Debian has it, where the test may give it; else the group the file has.
+    if (const group* dip = ::getgrnam("dip"); dip && ::geteuid() == 0) {
+        EXPECT_EQ(::chown(QFile::encodeName(peer).constData(), uid_t(-1), dip->gr_gid), 0);
+        EXPECT_EQ(::chmod(QFile::encodeName(peer).constData(), 0640), 0);
+    } else if (struct stat st {}; ::stat(QFile::encodeName(peer).constData(), &st) == 0) {
+        if (const group* g = ::getgrgid(st.st_gid)) grupa = QString::fromLocal8Bit(g->gr_name);
+    }
+    bool odmowa = true;  // a user outside the group, from the start
+    ras::LinuxRasOptions options;
+    options.root = root;
+    options.sendSignal = [](int, int) { return 0; };
+    options.openPath = [&](const QByteArray& p, int flags) {
+        if (odmowa && QFile::decodeName(p) == QDir::cleanPath(peer)) {
+            errno = EACCES;
+            return -1;
+        }
+        return ::open(p.constData(), flags);
+    };
+    okno = std::make_unique<TeMain>(std::make_shared<ras::LinuxRas>(options));
+    okno->show();
+    ASSERT_EQ(okno->cbRas->count(), 1);
+    k().qmvRasControl->Timer()->stop();
+    k().Timer1->stop();
+
+    warnings.clear();
+    okno->bPolacz->click();
+    ASSERT_TRUE(WaitUntil([&] { return warnings.count() > 0; })) << "nothing told";
+    const QString tekst = QStringLiteral("Nie mogę połączyć z „dom”: nie mogę odczytać pliku połączenia dom w folderze ") +
+                          QDir::cleanPath(folder) +
+                          QStringLiteral(": brak dostępu. Czytać je mogą członkowie grupy %1: dodaj swoje konto do tej "
+                                         "grupy (jako administrator), a potem wyloguj się i zaloguj ponownie.")
+                              .arg(grupa);
+    EXPECT_EQ(warnings.texts(), QStringList{tekst});
+    EXPECT_TRUE(okno->lbInfo->Text().contains(tekst)) << okno->lbInfo->Text().toStdString();
+
+    // Readable, without a user or a password: asked, then the system's way, which has no pppd.
+    odmowa = false;
+    writeFile(peer, "/dev/ttyS0\n");
+    warnings.clear();
+    warnings.answerYes();
+    okno->bPolacz->click();
+    ASSERT_TRUE(WaitUntil([&] { return warnings.count() > 1; })) << warnings.texts().join(u'|').toStdString();
+    EXPECT_TRUE(warnings.texts()[0].startsWith(QStringLiteral("Uwaga: System nie pamięta hasła")));
+    EXPECT_TRUE(warnings.texts()[1].endsWith(
+        QStringLiteral("Nie udało się uruchomić systemowego łączenia dla połączenia dom (pppd call dom): brak programu "
+                       "pppd (zainstaluj pakiet ppp).")))
+        << warnings.texts()[1].toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The printer dialog, the preview window, the print option windows and the pre-printed
 // forms dialog driven offscreen; one job from the dialog through the preview into a PDF file.
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -15,6 +17,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 #include <deque>
 #include <functional>
 
@@ -278,6 +281,72 @@ TEST_F(OknaDrukuTest, ConfirmedNewSettingsInTheDialogCancelTheJob) {
     EXPECT_TRUE(printer->documents.empty());
     EXPECT_FALSE(TrwaDrukowanie());
     EXPECT_TRUE(okna.wszystkie());
+}
+
+// Esc on the open list of printers closes the list alone: the dialog stays, no job is
+// cancelled ("Przerwano drukowanie." is not told), the printer stays; the next Esc is Anuluj.
+// The preview's zoom list takes its Esc and arrows the same way: the preview stays, its
+// pages do not scroll.
+TEST_F(OknaDrukuTest, EscOnAnOpenListClosesTheListAlone) {
+    printer->names = {QStringLiteral("Laser"), QStringLiteral("Atrament")};
+    const auto aktywuj = [](QWidget& w) {
+        w.windowHandle()->requestActivate();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == w.windowHandle(); }));
+    };
+    const auto escNaLiscie = [](QComboBox* lista, std::initializer_list<Qt::Key> klawisze) {
+        lista->setFocus(Qt::TabFocusReason);
+        lista->showPopup();
+        QWidget* popup = QApplication::activePopupWidget();
+        EXPECT_NE(popup, nullptr);
+        if (!popup) return;
+        // As the system brings the keys: to the focused window, its shortcuts asked first.
+        for (Qt::Key k : klawisze) QTest::keyClick(popup->windowHandle(), k);
+        QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(popup->isVisible());
+    };
+    Scenariusz okna;
+    okna.potem([&](QDialog& d) {
+        auto& f = jako<TeQmvPrinterDialog>(d);
+        aktywuj(f);
+        const int drukarka = printer->printerIndex();
+        escNaLiscie(f.cbDrukarka, {});
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.result(), 0);
+        EXPECT_EQ(printer->printerIndex(), drukarka);
+        EXPECT_EQ(warnings.count(), 0);
+        zdjecie(f, "printer-dialog-list-closed.png");
+        aktywuj(f);
+        QTest::keyClick(f.windowHandle(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(f.result(), int(mrCancel));
+        return f.result();
+    });
+    EXPECT_FALSE(PokazOknoDrukarki(zadanie, "Plan dnia"));
+    EXPECT_TRUE(okna.wszystkie());
+
+    UzyjOkienDrukowania();
+    okna.potem([](QDialog& d) {
+        jako<TeQmvPrinterDialog>(d).bPodglad->click();
+        return d.result();
+    });
+    okna.potem([&](QDialog& d) {
+        auto& f = jako<TeDPrinter>(d);
+        aktywuj(f);
+        f.cbZOOM->setCurrentText("200%");  // a page to scroll
+        EXPECT_GT(f.sb->verticalScrollBar()->maximum(), 0);
+        const int przewiniecie = f.sb->verticalScrollBar()->value();
+        const QString zoom = f.cbZOOM->currentText();
+        escNaLiscie(f.cbZOOM, {Qt::Key_Down, Qt::Key_Down});
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.result(), 0);
+        EXPECT_EQ(f.sb->verticalScrollBar()->value(), przewiniecie);
+        EXPECT_EQ(f.cbZOOM->currentText(), zoom);  // Esc takes nothing from the list
+        return int(mrCancel);
+    });
+    podglad(3);
+    EXPECT_TRUE(okna.wszystkie()) << okna.otwarte.join(", ").toStdString();
+    EXPECT_TRUE(printer->documents.empty());
 }
 
 // ---- preview window -----------------------------------------------------------------------

@@ -182,6 +182,18 @@ TEST_F(RasLinuxTest, PeersThatCannotBeReadAreToldWithTheGroupThatMayReadThem) {
     EXPECT_EQ(number, QString());
     EXPECT_EQ(b->entryPhoneNumber(QStringLiteral("dom"), number), 0);
     EXPECT_EQ(number, QStringLiteral("0202122"));
+    // Asked for alone, the refused peer says the same; its user and password cannot be told.
+    const ras::PhoneBookAccess wpis = b->entryAccess(QStringLiteral("praca"));
+    EXPECT_TRUE(wpis.refused());
+    EXPECT_EQ(wpis.folder, folder);
+    EXPECT_EQ(wpis.unreadable, QStringList{"praca"});
+    EXPECT_EQ(wpis.entryError, EACCES);
+    EXPECT_EQ(wpis.group, QStringLiteral("dialout"));
+    ras::DialParams parametry;
+    EXPECT_EQ(b->getDialParams(QStringLiteral("praca"), parametry), int(ras::errAccessDenied));
+    EXPECT_FALSE(b->entryAccess(QStringLiteral("dom")).refused());
+    EXPECT_FALSE(b->entryAccess(QStringLiteral("nie-ma")).refused());
+    EXPECT_EQ(b->getDialParams(QStringLiteral("dom"), parametry), 0);
 
     // Both refused, a group without read access to them.
     odmowa << QFile::encodeName(folder + "/dom");
@@ -464,6 +476,8 @@ TEST_F(RasLinuxTest, APppdThatCannotBeStartedSaysWhy) {
     EXPECT_EQ(b->dial(QStringLiteral("dom"), h, {}), int(ras::errDialerMissing));
     EXPECT_EQ(h, 0u);
     EXPECT_TRUE(ras::ErrorText(ras::errDialerMissing).contains(QStringLiteral("pppd (zainstaluj pakiet ppp)")));
+    EXPECT_FALSE(b->startSystemDialer(QStringLiteral("dom")));
+    EXPECT_EQ(b->systemDialerProblem(), int(ras::errDialerMissing));
 
     writeFile(pppd, "#!/bin/sh\nexit 0\n");
     QFile::setPermissions(pppd, QFile::ReadOwner | QFile::WriteOwner);
@@ -471,8 +485,10 @@ TEST_F(RasLinuxTest, APppdThatCannotBeStartedSaysWhy) {
     EXPECT_EQ(h, 0u);
     EXPECT_EQ(ras::PppdExitToError(3), int(ras::errDialerNotAllowed));  // neither setuid nor root
     EXPECT_FALSE(b->startSystemDialer(QStringLiteral("dom")));
+    EXPECT_EQ(b->systemDialerProblem(), int(ras::errDialerNotAllowed));
 
     QFile::setPermissions(pppd, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(b->systemDialerProblem(), 0);
     EXPECT_EQ(b->dial(QStringLiteral("dom"), h, {}), 0);
     EXPECT_NE(h, 0u);
 }

@@ -118,7 +118,8 @@ TEST_F(EdycjaNotatkiTest, ANewTaskFromThePlanStartsAtMidnightAndIsStoredSortedAn
 
 TEST_F(EdycjaNotatkiTest, ATimeThatIsNoneIsRefusedAndTheOldOneKept) {
     auto* w = add(rwZadanie, kDzien + EncodeTime(8, 30, 0, 0));
-    const QString powod = QStringLiteral("!Wpisz czas od 00:00 do 23:59 (minuty od 00 do 59), na przykład 830 dla 8:30.");
+    const QString powod =
+        QStringLiteral("!W polu „Godzina” wpisz czas od 00:00 do 23:59 (minuty od 00 do 59), na przykład 830 dla 8:30.");
     onEditor = [&](TeNotatka& f) {
         EXPECT_EQ(f.ceCzas->text(), QStringLiteral("08:30"));
         // Leaving the box: told, and the time it had before the typing is back.
@@ -156,16 +157,17 @@ TEST_F(EdycjaNotatkiTest, ATimeThatIsNoneIsRefusedAndTheOldOneKept) {
 TEST_F(EdycjaNotatkiTest, ARefusedTimeKeepsTheWindowOpenWhicheverComesFirst) {
     auto* w = add(rwZadanie, kDzien + EncodeTime(8, 30, 0, 0));
     w->SetCzasTrwania(EncodeTime(1, 30, 0, 0));
-    const QString powod = QStringLiteral("!Wpisz czas od 00:00 do 23:59 (minuty od 00 do 59), na przykład 830 dla 8:30.");
+    const QString powod = QStringLiteral("wpisz czas od 00:00 do 23:59 (minuty od 00 do 59), na przykład 830 dla 8:30.");
     onEditor = [&](TeNotatka& f) {
         f.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-        for (TCzasEdit* pole : {f.ceCzas, f.ceCzasTrwania}) {
+        for (auto [pole, nazwa] : {std::pair{f.ceCzas, "Godzina"}, std::pair{f.ceCzasTrwania, "Czas trwania"}}) {
             const int przed = pole->value();
             for (Kolejnosc k : WszystkieKolejnosci) {
                 SCOPED_TRACE(NazwaKolejnosci(k));
                 EXPECT_TRUE(WpiszIKliknij(pole, QStringLiteral("2575"), f.bOK, k, warnings));
-                EXPECT_EQ(warnings.texts(), QStringList{powod});
+                EXPECT_EQ(warnings.texts(),
+                          QStringList{QStringLiteral("!W polu „%1” ").arg(QString::fromUtf8(nazwa)) + powod});
                 EXPECT_EQ(warnings.mostOpen, 1);
                 EXPECT_TRUE(f.isVisible());
                 EXPECT_EQ(f.result(), 0);
