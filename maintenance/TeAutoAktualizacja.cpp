@@ -61,6 +61,9 @@ TEdycjaPortu::TEdycjaPortu(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!m_pisze) m_przed = t;
     });
+    OnFocusMovedOn(this, [this] {
+        if (m_pisze) wyszedl();
+    });
 }
 
 bool TEdycjaPortu::TakeValue() {
@@ -97,13 +100,14 @@ void TEdycjaPortu::keyPressEvent(QKeyEvent* e) {
 
 void TEdycjaPortu::focusOutEvent(QFocusEvent* e) {
     // Another window or a menu took the focus for a while: the typing goes on afterwards.
-    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason || !m_pisze) {
-        QLineEdit::focusOutEvent(e);
-        return;
-    }
+    const bool goesOn = e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
+    QLineEdit::focusOutEvent(e);
+    if (!goesOn && m_pisze) wyszedl();
+}
+
+void TEdycjaPortu::wyszedl() {
     m_pisze = false;
     const QString dlaczego = OdmowaPortuProxy(text());
-    QLineEdit::focusOutEvent(e);
     if (dlaczego.isEmpty()) {
         setText(QString::number(*PortProxy(text())));
         return;

@@ -37,6 +37,9 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    // The typing ends as leaving the edit ends it: the port taken, or refused and told.
+    void wyszedl();
+
     QString m_przed;  // the port before the typing began
     bool m_pisze = false;
     TRefusalOnLeaving m_odmowa;  // made on leaving the edit: waiting to be told, or being told

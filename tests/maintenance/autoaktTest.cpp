@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QWindow>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -1174,5 +1176,40 @@ TEST_F(AktualizacjaTest, ACrawlingTransferEndsWhateverItAnnounces) {
         EXPECT_EQ(RaisedText([&] { pobierzIndeks(b); }),
                   "Nie udało się pobrać danych!" + CRLF + c.przed + b.Baza + "a.qmv" + c.poIndeksu);
         EXPECT_EQ(readFile(dane("a.qmv")), zachowany);
+    }
+}
+
+// A port typed, then the window left for another (a message) while the focus moves on in it:
+// the typing ends there as leaving the edit ends it.
+TEST_F(AktualizacjaTest, APortTypedEndsItsTypingWhenTheFocusMovedOnMeanwhile) {
+    QWidget okno;
+    auto* u = new QHBoxLayout(&okno);
+    auto* port = new TEdycjaPortu(&okno);
+    port->setText(QStringLiteral("80"));
+    auto* inne = new QLineEdit(&okno);
+    u->addWidget(port);
+    u->addWidget(inne);
+    okno.show();
+    okno.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&okno));
+    QWidget komunikat;
+    for (const auto& [wpisane, pokazane, odmowy] :
+         {std::tuple{"08080", "8080", 0}, std::tuple{"abc", "8080", 1}}) {
+        SCOPED_TRACE(wpisane);
+        warnings.clear();
+        port->setFocus(Qt::TabFocusReason);
+        port->selectAll();
+        for (QChar c : QString::fromLatin1(wpisane)) QTest::keyClick(port, c.toLatin1());
+        komunikat.show();
+        komunikat.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&komunikat));
+        inne->setFocus(Qt::OtherFocusReason);
+        komunikat.hide();
+        okno.windowHandle()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == okno.windowHandle(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(port->text(), QString::fromLatin1(pokazane));
+        EXPECT_EQ(warnings.count(), odmowy);
+        EXPECT_TRUE(port->TakeValue());
     }
 }
