@@ -720,7 +720,8 @@ void SaveLedger::tellOnlyInMemory(const QString& file, const Kept* older) {
         if (InEmergencyTempFolder(older->copy))
             body += QStringLiteral("Ta kopia jest w folderze tymczasowym: ponowne uruchomienie komputera może ją usunąć.") +
                     CRLF;
-        if (!older->recorded)
+        // An earlier record of it stays where the store refused this one.
+        if (!older->recorded && ReadRegValue(HKCU, kRecordsKey, older->copy, QString()).isEmpty())
             body += QStringLiteral("Tej kopii nie zaproponuję sam, bo nie mogłem zapisać jej w ustawieniach programu: aby "
                                    "przywrócić z niej dane, skopiuj ją w miejsce pliku.") +
                     CRLF;
