@@ -189,9 +189,12 @@ TEST_F(HashTest, AProtectedFileIsScrambledAndOpensOnlyWithTheRightPair) {
         EXPECT_FALSE(inne.LoadFromFile(plik, false));
         // The refusal is shown once for the file in a session, then logged.
         const QStringList t = warnings.texts();
-        if (&o == &odmowy[0]) ASSERT_FALSE(t.isEmpty());
-        if (!t.isEmpty())
+        if (&o == &odmowy[0]) {
+            ASSERT_FALSE(t.isEmpty());
+        }
+        if (!t.isEmpty()) {
             EXPECT_TRUE(t.first().contains(QStringLiteral("\r\nbłąd: !Podano błędne hasło!\r\n"))) << t.first().toStdString();
+        }
         ASSERT_EQ(inne.Count(), 1);
         EXPECT_EQ(inne.Konto(0)->Nazwa(), QStringLiteral("stare"));
         EXPECT_EQ(inne.KodDostepu(), innyKod);

@@ -437,7 +437,9 @@ TEST_P(RejestrPoOdinstalowaniuTest, KeepsOnlyWhatIsLeft) {
     QStringList klucze;
     EXPECT_EQ(GetRegKeyNames(HKCU, QmvRegKey, klucze), c.ustawienia || !c.sciezkiHkcu.isEmpty())
         << klucze.join(u',').toStdString();
-    if (!c.ustawienia && !c.sciezkiHkcu.isEmpty()) EXPECT_EQ(klucze, QStringList{QStringLiteral("ścieżki")});
+    if (!c.ustawienia && !c.sciezkiHkcu.isEmpty()) {
+        EXPECT_EQ(klucze, QStringList{QStringLiteral("ścieżki")});
+    }
     EXPECT_EQ(GetRegKeyNames(HKLM, QmvRegKey, klucze), c.ustawienia || !c.sciezkiHklm.isEmpty());
 }
 
