@@ -86,6 +86,8 @@ QString OdmowaOdczytuPolaczen(const ras::PhoneBookAccess& a) {
     const int blad = folder ? a.folderError : a.entryError;
     const bool dostep = blad == EACCES || blad == EPERM;
     const QString przyczyna = dostep ? QStringLiteral("brak dostępu") : QString::fromLocal8Bit(std::strerror(blad));
+    // One unreadable file is "go", the folder's connections or several files are "je".
+    const bool jeden = !folder && a.unreadable.size() == 1;
     QString t;
     if (folder) {
         t = QStringLiteral("Nie mogę odczytać połączeń z folderu %1: %2.").arg(TekstZewnetrznyNaHtml(a.folder), przyczyna);
@@ -97,10 +99,12 @@ QString OdmowaOdczytuPolaczen(const ras::PhoneBookAccess& a) {
                 .arg(nazwy.join(QStringLiteral(", ")), TekstZewnetrznyNaHtml(a.folder), przyczyna);
     }
     if (!dostep) return t + QStringLiteral(" Sprawdź to jako administrator.");
-    if (a.group.isEmpty()) return t + QStringLiteral(" Poproś administratora o prawo ich odczytu.");
-    return t + QStringLiteral(" Czytać je mogą członkowie grupy %1: dodaj swoje konto do tej grupy (jako "
+    if (a.group.isEmpty())
+        return t + (jeden ? QStringLiteral(" Poproś administratora o prawo jego odczytu.")
+                          : QStringLiteral(" Poproś administratora o prawo ich odczytu."));
+    return t + QStringLiteral(" Czytać %1 mogą członkowie grupy %2: dodaj swoje konto do tej grupy (jako "
                               "administrator), a potem wyloguj się i zaloguj ponownie.")
-                   .arg(TekstZewnetrznyNaHtml(a.group));
+                   .arg(jeden ? QStringLiteral("go") : QStringLiteral("je"), TekstZewnetrznyNaHtml(a.group));
 }
 
 int64_t roznicaLicznikow(int64_t teraz, int64_t przedtem) {

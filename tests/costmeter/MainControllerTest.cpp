@@ -550,6 +550,8 @@ TEST_F(KosztomierzTest, PeersThatCannotBeReadAreToldNotTakenForNone) {
                             QStringLiteral(" (jako administrator).");
     const QString wGrupie = QStringLiteral(" Czytać je mogą członkowie grupy dialout: dodaj swoje konto do tej grupy "
                                            "(jako administrator), a potem wyloguj się i zaloguj ponownie.");
+    QString wGrupieJeden = wGrupie;
+    wGrupieJeden.replace(QStringLiteral(" je "), QStringLiteral(" go "));
     const struct {
         const char* co;
         std::function<void()> przygotuj;
@@ -577,7 +579,7 @@ TEST_F(KosztomierzTest, PeersThatCannotBeReadAreToldNotTakenForNone) {
              odmowa = {folder + QStringLiteral("/praca")};
          },
          QStringLiteral("<br>Nie mogę odczytać pliku połączenia praca w folderze ") + folder +
-             QStringLiteral(": brak dostępu.") + wGrupie,
+             QStringLiteral(": brak dostępu.") + wGrupieJeden,
          2},
         {"every peer refused",
          [&] {

@@ -441,7 +441,7 @@ TEST_F(TeMainTest, DialingTellsAPeerThatCannotBeReadAndAMissingPppd) {
     ASSERT_TRUE(WaitUntil([&] { return warnings.count() > 0; })) << "nothing told";
     const QString tekst = QStringLiteral("Nie mogę połączyć z „dom”: nie mogę odczytać pliku połączenia dom w folderze ") +
                           QDir::cleanPath(folder) +
-                          QStringLiteral(": brak dostępu. Czytać je mogą członkowie grupy %1: dodaj swoje konto do tej "
+                          QStringLiteral(": brak dostępu. Czytać go mogą członkowie grupy %1: dodaj swoje konto do tej "
                                          "grupy (jako administrator), a potem wyloguj się i zaloguj ponownie.")
                               .arg(grupa);
     EXPECT_EQ(warnings.texts(), QStringList{tekst});
