@@ -642,7 +642,7 @@ void TeMainController::qmvRasControlQmvEntryChanged(TqmvRasEntry* Entry) {
                 koszt = ZaksiegujPolaczenie(item, *taryfa, *Entry, DialUp1->BytesRecv(), DialUp1->BytesXmit());
                 if (item->KosztBiezacy.CzasTaryfowy != item->KosztPoprzedni.CzasTaryfowy) cbRasChange();
                 tekstStanu += Formatuj(u" • <b>%s</b> • koszt <b>%s</b>, impulsów: <b>%d</b><br>czas taryfowy: %s<br>",
-                                       {FormatDateTime(u"h:mm:ss", Entry->Duration), KwotaZl(koszt.Koszt),
+                                       {CzasTrwaniaTekst(Entry->Duration), KwotaZl(koszt.Koszt),
                                         koszt.Impulsy, CzasTaryfowyTekst(koszt.CzasTaryfowy)});
                 // The time left and the traffic each on a line of their own.
                 if (koszt.CzasTaryfowy != Entry->Duration)

@@ -13,6 +13,7 @@
 #include "base/SysFormat.h"
 #include "costmeter/DialupItems.h"
 #include "costmeter/KosztomierzLog.h"
+#include "costmeter/TaryfyInternetowe.h"
 #include "costmeter/chart/ChartModel.h"
 #include "costmeter/dm_kosztomat.h"
 #include "documents/dprinter_drawtabele.h"
@@ -28,16 +29,6 @@ void przesunMiesiac(int& rok, int& miesiac, int o) {
     int m = rok * 12 + (miesiac - 1) + o;
     rok = m / 12;
     miesiac = m % 12 + 1;
-}
-
-// A duration as "h:mm:ss"; past a day the hours go on counting.
-QString czasTrwania(TDateTime t) {
-    if (t < 1) return FormatDateTime(u"h:mm:ss", t);
-    const int64_t s = Zaokraglij(t * 86400.0);
-    return QStringLiteral("%1:%2:%3")
-        .arg(s / 3600)
-        .arg((s / 60) % 60, 2, 10, QChar(u'0'))
-        .arg(s % 60, 2, 10, QChar(u'0'));
 }
 
 // A cell of the print: no "|" (the cell separator) and no markup of its own.
@@ -118,7 +109,10 @@ QString KluczGrupowania(int Rodzaj, const TRaportItem& Raport, int Pozycja) {
     case rrMiesiac: return DataKrotka(PierwszyDzienMiesiaca(Raport.Start()));
     case rrPolaczenie: return Raport.Polaczenie();
     case rrTelefon: return Raport.Telefon();
-    case rrCzasTrwania: return FormatDateTime(u"hh:mm:ss", Raport.CzasTrwania());
+    case rrCzasTrwania:
+        // A day and more keeps its hours ("25:00:00" is no "01:00:00").
+        return Raport.CzasTrwania() < 1 ? FormatDateTime(u"hh:mm:ss", Raport.CzasTrwania())
+                                        : CzasTaryfowyTekst(Raport.CzasTrwania());
     case rrKoszt: return Formatuj(u"%12.02f", {double(Raport.Koszt()) / JednostekNaZloty});
     case rrImpulsy: return QString::number(Raport.Impulsy());
     case rrTaryfa: return Raport.Taryfa();
@@ -330,7 +324,7 @@ QString TWidokRaportow::komorkaWiersza(const TWierszRaportu& w, int kolumna) con
         if (r.Scalony() && Rodzaj != rrDzien && Rodzaj != rrTydzien) return FormatDateTime(u"(mmmm yyyy)", r.Start());
         return FormatDateTime(u"dd mmm yyyy", r.Start());
     case 1: return r.Scalony() ? Formatuj(u"(%d)", {r.Scalonych()}) : FormatDateTime(u"h:mm", r.Start());
-    case 2: return czasTrwania(r.CzasTrwania());
+    case 2: return CzasTrwaniaTekst(r.CzasTrwania());
     case 3: return KosztRaportuTekst(&r);
     case 4: {
         const TMoney m = KosztZaMB(r.Koszt(), w.Odebrano + w.Wyslano);

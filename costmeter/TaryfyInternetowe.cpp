@@ -359,6 +359,15 @@ QString CzasTaryfowyTekst(TDateTime Czas) {
     return dwie(s / 3600) + u':' + dwie(s / 60 % 60) + u':' + dwie(s % 60);
 }
 
+QString CzasTrwaniaTekst(TDateTime Czas) {
+    if (Czas < 1) return FormatDateTime(u"h:mm:ss", Czas);
+    const int64_t s = Zaokraglij(Czas * 86400.0);
+    return QStringLiteral("%1:%2:%3")
+        .arg(s / 3600)
+        .arg((s / 60) % 60, 2, 10, QChar(u'0'))
+        .arg(s % 60, 2, 10, QChar(u'0'));
+}
+
 QString OpisTaryfy(const TTaryfaInternetowa& Taryfa, bool Strefy) {
     const QString nazwa = Taryfa.Nazwa();
     // The name comes from the tariffs file: text, never markup.

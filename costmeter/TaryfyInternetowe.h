@@ -146,6 +146,9 @@ TTaryfaInternetowa* ZnajdzTaryfe(const QString& Nazwa);
 // date-time format's "hh" would drop the day); "00:00:00" below zero.
 QString CzasTaryfowyTekst(TDateTime Czas);
 
+// A connection's duration as "h:mm:ss"; past a day the hours go on counting ("25:00:00").
+QString CzasTrwaniaTekst(TDateTime Czas);
+
 // The mini-HTML description of a tariff: its name (bold with Strefy) behind the operator
 // icons, and with Strefy one line per zone in use.
 QString OpisTaryfy(const TTaryfaInternetowa& Taryfa, bool Strefy);

@@ -103,6 +103,14 @@ TEST(OkresyRaportow, EveryDayLiesInTheBillingMonthThatFollowsTheLastOne) {
     }
 }
 
+// By length, a connection of a day and more keeps its hours: never grouped with one of an hour.
+TEST_F(RaportyTest, ALengthOfADayAndMoreKeepsItsHoursAsAKey) {
+    raport(Chwila(2024, 3, 3, 8, 0), 5000, QStringLiteral("Dom"), 0, 0, 60);
+    raport(Chwila(2024, 3, 4, 8, 0), 6000, QStringLiteral("Dom"), 0, 0, 25 * 60);
+    EXPECT_EQ(KluczGrupowania(rrCzasTrwania, *ListaRaportow->ItemAs<TRaportItem>(0), 0), QStringLiteral("01:00:00"));
+    EXPECT_EQ(KluczGrupowania(rrCzasTrwania, *ListaRaportow->ItemAs<TRaportItem>(1), 0), QStringLiteral("25:00:00"));
+}
+
 TEST_F(RaportyTest, KeysSortAsTextAndEqualKeysKeepTheirOrder) {
     raport(Chwila(2024, 3, 2, 10, 0), 1000);
     raport(Chwila(2024, 3, 15, 9, 0), 2000);

@@ -293,6 +293,22 @@ TEST_F(SpisTaryfTest, TimePaidForShowsEveryHour) {
     for (const auto& c : przypadki) EXPECT_EQ(CzasTaryfowyTekst(c.czas), QString::fromLatin1(c.tekst)) << c.tekst;
 }
 
+// A connection's duration on the main window and in the reports: past a day the hours go on.
+TEST(CzasTrwania, PastADayTheHoursGoOnCounting) {
+    const struct {
+        TDateTime czas;
+        const char* tekst;
+    } przypadki[] = {
+        {0, "0:00:00"},
+        {EncodeTime(1, 2, 3, 0), "1:02:03"},
+        {EncodeTime(23, 59, 59, 0), "23:59:59"},
+        {1, "24:00:00"},
+        {1 + EncodeTime(1, 0, 0, 0), "25:00:00"},
+        {3 + EncodeTime(0, 0, 7, 0), "72:00:07"},
+    };
+    for (const auto& c : przypadki) EXPECT_EQ(CzasTrwaniaTekst(c.czas), QString::fromLatin1(c.tekst)) << c.tekst;
+}
+
 TEST_F(SpisTaryfTest, CloneTakesTheNextFreeNameAndGoesRightAfterItsSource) {
     TTaryfaInternetowa* x = dodajTaryfe(QStringLiteral("X"));
     x->SetOpis(QStringLiteral("opis X"));
