@@ -814,6 +814,7 @@ void tQmvList::declineSave(const QString& fileName, const QByteArray& bytes) {
     m_declined = true;
     if (!sameFile(m_unreadFile, fileName)) {
         SaveEmergencyCopy(fileName);
+        SaveLedger::instance().refresh(fileName, bytes);
         return;
     }
     // Over a file read only in part, what the user made since is kept privately, to be offered

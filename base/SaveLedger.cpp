@@ -121,6 +121,11 @@ void deleteRecord(const QString& copy) {
     }
 }
 
+// Whether copy is still on disk with its record in the store.
+bool recordedOnDisk(const QString& copy) {
+    return lexists(copy) && !ReadRegValue(HKCU, kRecordsKey, copy, QString()).isEmpty();
+}
+
 // Whether a process other than token's that still runs is named by rec.
 bool ownerRuns(const SaveLedger::Record& rec, const QString& token) {
     return !rec.owner.isEmpty() && rec.owner != token && qmvinstance::processAlive(rec.owner);
@@ -294,9 +299,31 @@ QString SaveLedger::keep(const QString& file, const QByteArray& bytes, Reason re
     if (makeCopy(key, bytes, reason, made, it != m_copies.end() ? it->copy : QString())) {
         // The older copy goes once the fresh one holds the newer data.
         if (it != m_copies.end()) {
-            const Kept older = *it;
+            Kept older = *it;
             m_copies.erase(it);
-            forget(older, ownName);
+            if (!ownName) {
+                forget(older, false);
+            } else {
+                discard(older.copy, true);
+                // Its folder kept it and the store its record, both refusing: offered later, it
+                // would bring back what the user changed since. It takes the newer data in place
+                // and stays the copy.
+                if (recordedOnDisk(older.copy)) {
+                    if (qmvfs::rewritePrivateFileInPlace(older.copy, bytes)) {
+                        qCWarning(lcBase) << "The copy" << older.copy << "of" << file
+                                          << "could not go; it holds the newer data now";
+                        discard(made.copy, true);
+                        if (made.lock) made.lock->release();
+                        older.current = true;
+                        older.written = Now();
+                        m_copies.insert(key, older);
+                        m_toldOnlyInMemory.remove(key);
+                        return older.copy;
+                    }
+                    qCWarning(lcBase) << "The copy" << older.copy << "of" << file << "could not go and keeps older data";
+                }
+                if (older.lock) older.lock->release();
+            }
         }
         m_copies.insert(key, made);
         m_toldOnlyInMemory.remove(key);
@@ -317,6 +344,20 @@ QString SaveLedger::keep(const QString& file, const QByteArray& bytes, Reason re
         tellOnlyInMemory(file, &*it);
     }
     return QString();
+}
+
+void SaveLedger::refresh(const QString& file, const QByteArray& bytes) {
+    const auto it = m_copies.find(absolutePath(file));
+    if (it == m_copies.end() || !ownsName(*it)) return;
+    const QString copy = it->copy;
+    if (qmvfs::replacePrivateFile(copy, bytes) ||
+        (recordedOnDisk(copy) && qmvfs::rewritePrivateFileInPlace(copy, bytes))) {
+        it->current = true;
+        it->written = Now();
+        return;
+    }
+    qCWarning(lcBase) << "The copy" << copy << "of" << file << "cannot take the newer data; it goes";
+    drop(copy);
 }
 
 bool SaveLedger::ownsName(const Kept& kept) { return !kept.lock || kept.lock->stillHeld(); }

@@ -175,4 +175,21 @@ bool replacePrivateFile(const QString& path, const QByteArray& bytes) {
     return done();
 }
 
+bool rewritePrivateFileInPlace(const QString& path, const QByteArray& bytes) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return failWith(errno);
+    struct stat st;
+    int err = 0;
+    if (::fstat(fd, &st) != 0)
+        err = errno;
+    else if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        err = EACCES;
+    else if (::ftruncate(fd, 0) != 0 || !writeAll(fd, bytes))
+        err = errno ? errno : EIO;
+    else if (::fsync(fd) != 0 && errno != EINVAL)
+        err = errno;
+    if (::close(fd) != 0 && !err) err = errno;
+    return err ? failWith(err) : done();
+}
+
 }  // namespace qmvfs

@@ -25,6 +25,9 @@ bool createPrivateFile(const QString& path, const QByteArray& bytes);
 // as createPrivateFile does when the name is free. Refused (errAccessDenied) when path is a
 // link, not a regular file or not ours.
 bool replacePrivateFile(const QString& path, const QByteArray& bytes);
+// Writes bytes over the regular file of ours at path itself (never through a link), for a
+// folder that takes no new names. Not atomic: a failure may leave a part of bytes there.
+bool rewritePrivateFileInPlace(const QString& path, const QByteArray& bytes);
 
 // Whether path itself (not what a link there names) is a regular file of this user.
 bool isOwnRegularFile(const QString& path);

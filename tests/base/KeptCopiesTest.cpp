@@ -552,7 +552,9 @@ TEST_F(KeptCopiesTest, ARecordNamingAnythingButAKeptCopyIsNeverActedOn) {
         program->drop(c.named);
         program->tidyKeptCopies();
         EXPECT_EQ(recordOf(c.named), QString());
-        if (!bytes.isEmpty()) EXPECT_EQ(readFile(target), bytes);
+        if (!bytes.isEmpty()) {
+            EXPECT_EQ(readFile(target), bytes);
+        }
         EXPECT_EQ(readFile(path), genericListBytes(1));
         EXPECT_EQ(modeOf(env->dataDir()), dataMode);
         EXPECT_EQ(modeOf(open), openMode);
@@ -665,7 +667,9 @@ TEST_F(KeptCopiesTest, ADeleteInARefusingFolderStaysDone) {
                 list.NoteUserDelete(list.Items(0));
                 list.FreeItem(0);
                 list.Pack();
-                if (oneByOne || list.Count() == 0) EXPECT_FALSE(list.SaveToFile(path, true));
+                if (oneByOne || list.Count() == 0) {
+                    EXPECT_FALSE(list.SaveToFile(path, true));
+                }
             }
             const QString copy = program->sessionCopy(path);
             ASSERT_FALSE(copy.isEmpty());
@@ -989,4 +993,77 @@ TEST_F(KeptCopiesTest, NoCopyIsMadeOutsideAnExistingTemporaryFolder) {
     ASSERT_EQ(warnings.count(), 1);
     EXPECT_TRUE(warnings.shown[0].body.contains(QStringLiteral("są tylko w pamięci programu")))
         << warnings.shown[0].body.toStdString();
+}
+
+// The session's copy that can neither go nor be unrecorded (its folder and the settings store
+// both refusing) takes the newer data itself: a later start never offers what the user changed
+// since, and the fresh copy made meanwhile goes.
+TEST_F(KeptCopiesTest, ACopyThatCannotGoTakesTheNewerData) {
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), bytesOf(*listOf({1})));
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+    WritableAgain data{env->dataDir()};
+    const QString tmp = env->root() + QStringLiteral("/tmp");
+    QDir().mkpath(tmp);
+    useTemporaryFolder(tmp);
+
+    tQmvGenericLIst l;
+    ASSERT_TRUE(l.LoadFromFile(path, false));
+    auto* two = new tQmvGenericItem;
+    two->Numbers[0] = 2;
+    l.Add(two);
+    EXPECT_FALSE(l.SaveToFile(path, true));
+    const QString copy = program->sessionCopy(path);
+    ASSERT_FALSE(copy.isEmpty());
+    ASSERT_FALSE(recordOf(copy).isEmpty());
+
+    ASSERT_TRUE(qmvfs::setAttributes(EmergencyFolderPath(), qmvfs::faReadOnly));
+    WritableAgain copies{EmergencyFolderPath()};
+    l.NoteUserDelete(l.Items(0));
+    l.FreeItem(0);
+    l.Pack();
+    {
+        const FileSizeLimit limit(400);  // the list fits; the store's pages do not
+        EXPECT_FALSE(l.SaveToFile(path, true));
+    }
+    EXPECT_EQ(program->sessionCopy(path), copy);
+    EXPECT_EQ(idsOf(readFile(copy)), QSet<int>{2});
+    EXPECT_FALSE(recordOf(copy).isEmpty());
+    for (const QString& folder : QDir(tmp).entryList({QStringLiteral("QMV-*")}, QDir::Dirs))
+        EXPECT_EQ(QDir(tmp + u'/' + folder).entryList(QDir::Files), QStringList()) << folder.toStdString();
+}
+
+// A save the user would not write over another program's (its data in an emergency copy
+// beside the file) leaves the session's kept copy with the same data: the next start never
+// offers what the user deleted since.
+TEST_F(KeptCopiesTest, ASaveWrittenElsewhereRefreshesTheSessionsCopy) {
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), bytesOf(*listOf({1})));
+    tQmvGenericLIst l;
+    ASSERT_TRUE(l.LoadFromFile(path, false));
+    auto* two = new tQmvGenericItem;
+    two->Numbers[0] = 2;
+    l.Add(two);
+    {
+        ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+        WritableAgain data{env->dataDir()};
+        EXPECT_FALSE(l.SaveToFile(path, true));
+    }
+    const QString copy = program->sessionCopy(path);
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_EQ(idsOf(readFile(copy)), (QSet<int>{1, 2}));
+
+    // Another program saves; this one deletes 1 and answers Nie to writing over it.
+    clock.advanceMs(5000);
+    writeFile(path, bytesOf(*listOf({7})));
+    l.NoteUserDelete(l.Items(0));
+    l.FreeItem(0);
+    l.Pack();
+    warnings.clear();
+    warnings.answerNo();
+    EXPECT_FALSE(l.SaveToFile(path, true));
+    ASSERT_GE(warnings.count(), 2) << warnings.texts().join(u'|').toStdString();
+    EXPECT_TRUE(warnings.shown[0].header.startsWith(QStringLiteral("Wykryłem próbę danych zapisu do pliku")));
+    EXPECT_TRUE(warnings.shown[1].header.startsWith(QStringLiteral("Zapisałem awaryjną kopię zapasową.")));
+    EXPECT_EQ(idsOf(readFile(path)), QSet<int>{7});
+    EXPECT_EQ(idsOf(readFile(copy)), QSet<int>{2});
+    EXPECT_FALSE(recordOf(copy).isEmpty());
 }

@@ -64,6 +64,18 @@ TEST_F(QmvPrivateFilesTest, ReplacingNeverWritesThroughALink) {
     EXPECT_TRUE(qmvfs::replacePrivateFile(dir + QStringLiteral("kopia"), "22"));
     EXPECT_EQ(readFile(dir + QStringLiteral("kopia")), "22");
     EXPECT_EQ(modeOf(dir + QStringLiteral("kopia")), 0600);
+
+    // In place, in a folder that takes no new names: the file itself, never a link or a name
+    // that holds nothing.
+    EXPECT_FALSE(qmvfs::rewritePrivateFileInPlace(dir + QStringLiteral("link"), "nowy"));
+    EXPECT_EQ(readFile(victim), "ofiara");
+    ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0500), 0);
+    WritableAgain writable{dir};
+    EXPECT_FALSE(qmvfs::replacePrivateFile(dir + QStringLiteral("kopia"), "333"));
+    EXPECT_FALSE(qmvfs::rewritePrivateFileInPlace(dir + QStringLiteral("brak"), "1"));
+    EXPECT_TRUE(qmvfs::rewritePrivateFileInPlace(dir + QStringLiteral("kopia"), "4"));
+    EXPECT_EQ(readFile(dir + QStringLiteral("kopia")), "4");
+    EXPECT_EQ(modeOf(dir + QStringLiteral("kopia")), 0600);
 }
 
 // A private folder is a real folder of ours that no one else can write or enter.
