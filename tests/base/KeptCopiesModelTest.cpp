@@ -1003,6 +1003,8 @@ private:
                 checkOlderCopy(p, older, text);
                 m_maker.insert(older, p.session);
                 m_keptBy.insert(older, p.session);
+                // Told to hold the data before the newest changes: a Tak to it brings that back.
+                m_deletedTold[p.session] -= idsOf(bytesAt(older));
             }
             a.onlyInMemoryShown = true;
             p.onlyInMemory = true;
@@ -1185,7 +1187,10 @@ private:
                 if (a.closeNotOffered) m_named.insert(a.closeCopy, list);
                 break;
             case Action::Close::Older:
-                if (!a.closeCopy.isEmpty()) m_maker.insert(a.closeCopy, p.session);
+                if (!a.closeCopy.isEmpty()) {
+                    m_maker.insert(a.closeCopy, p.session);
+                    m_deletedTold[p.session] -= idsOf(bytesAt(a.closeCopy));
+                }
                 release(idsOf(list) - durable());
                 break;
             case Action::Close::LostAll: release(idsOf(list) - durable()); break;
