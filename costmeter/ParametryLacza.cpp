@@ -160,14 +160,21 @@ void TParametryLacza::WczytajLaczenie() {
     m_dialUp->Entry = nazwaWpisu();
     lbUser.clear();
     HasloZapisane = false;
-    if (const int kod = m_dialUp->GetUserName(lbUser); kod != ras::errNone)
+    if (const int kod = m_dialUp->GetUserName(lbUser); kod != ras::errNone) {
         qCInfo(lcKosztomierz) << "link parameters: user name of" << m_item->Nazwa() << "not read, code" << kod;
+        lbUser = kNieOdczytane;
+    }
     ras::DialParams p;
-    if (const int kod = m_dialUp->GetDialParams(p); kod != ras::errNone)
-        qCInfo(lcKosztomierz) << "link parameters: password state of" << m_item->Nazwa() << "not read, code" << kod;
-    // The mask only for a secret that is there; one the dialer may find elsewhere is said so.
+    const int kodHasla = m_dialUp->GetDialParams(p);
+    if (kodHasla != ras::errNone)
+        qCInfo(lcKosztomierz) << "link parameters: password state of" << m_item->Nazwa() << "not read, code" << kodHasla;
+    // The mask only for a secret that is there; one the dialer may find elsewhere is said so;
+    // a file that could not be read is never said to have no password.
     HasloZapisane = p.passwordStored;
-    lbHaslo = p.passwordStored ? TDialUp::kStoredPasswordMask : p.secretElsewhere ? kHasloWPlikuSekretow : kHasloNieUstawione;
+    lbHaslo = kodHasla != ras::errNone ? kNieOdczytane
+              : p.passwordStored       ? TDialUp::kStoredPasswordMask
+              : p.secretElsewhere      ? kHasloWPlikuSekretow
+                                       : kHasloNieUstawione;
     EdycjaWpisuDostepna = m_dialUp->Backend().canEditEntries();
     const QString plik = m_dialUp->Backend().entryFile(nazwaWpisu());
     PodpowiedzEdycjiWpisu =

@@ -28,6 +28,8 @@ inline const QString kBezTaryfyWybierz = QStringLiteral("(wybierz lub dodaj now�
 inline const QString kMusiszUstawicTaryfe = QStringLiteral("Musisz ustawić taryfę dla tego połączenia!");
 inline const QString kHasloNieUstawione = QStringLiteral("- (nie ustawione) -");
 inline const QString kHasloWPlikuSekretow = QStringLiteral("- (w pliku sekretów pppd) -");
+// What a refused or failed read of the connection's file shows instead of the user or the password.
+inline const QString kNieOdczytane = QStringLiteral("- (nie mogę odczytać pliku połączenia) -");
 inline const QString kParametryUstawione = QStringLiteral("Parametry ustawione pomyślnie.");
 inline const QString kNicNieZmieniono =
     QStringLiteral("Nie wpisałeś nowej nazwy użytkownika ani hasła, więc niczego nie zmieniłem.");
@@ -93,7 +95,7 @@ public:
     QString lbNazwa;
     QString lbTelefon;
     QString lbUser;
-    QString lbHaslo;  // a fixed mask, kHasloWPlikuSekretow or kHasloNieUstawione
+    QString lbHaslo;  // a fixed mask, kHasloWPlikuSekretow, kHasloNieUstawione or kNieOdczytane
     bool HasloZapisane = false;  // stored with the entry
     // Whether the system's editor of entries can be opened; when not, the hint says where the
     // entry is changed by hand.

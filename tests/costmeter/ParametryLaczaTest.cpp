@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
+#include <fcntl.h>
 
 #include "TaryfyFixture.h"
 #include "base/QmvError.h"
@@ -217,6 +219,14 @@ TEST_F(ParametryTest, TheMaskOnlyForAStoredSecretAndThePeerFileWithoutAnEditor) 
     } tabela[] = {{"user jan\n/dev/ttyS0\n", kHasloWPlikuSekretow, false},
                   {"user jan\npassword \"tajne\"\n", QStringLiteral("********"), true},
                   {"noauth\n", kHasloNieUstawione, false}};
+    bool odmowa = false;
+    o.openPath = [&](const QByteArray& sciezka, int flags) {
+        if (odmowa && QFile::decodeName(sciezka) == plik) {
+            errno = EACCES;
+            return -1;
+        }
+        return ::open(sciezka.constData(), flags);
+    };
     TParametryLacza p(item, std::make_shared<ras::LinuxRas>(o));
     for (const auto& c : tabela) {
         zapisz(c.peer);
@@ -224,6 +234,14 @@ TEST_F(ParametryTest, TheMaskOnlyForAStoredSecretAndThePeerFileWithoutAnEditor) 
         EXPECT_EQ(p.lbHaslo, c.haslo) << c.peer;
         EXPECT_EQ(p.HasloZapisane, c.zapisane) << c.peer;
     }
+    // A peer file that cannot be read is never said to have no user or no password.
+    zapisz("user jan\npassword \"tajne\"\n");
+    odmowa = true;
+    p.Wczytaj();
+    EXPECT_EQ(p.lbUser, kNieOdczytane);
+    EXPECT_EQ(p.lbHaslo, kNieOdczytane);
+    EXPECT_FALSE(p.HasloZapisane);
+    odmowa = false;
     EXPECT_FALSE(p.EdycjaWpisuDostepna);
     EXPECT_EQ(p.PodpowiedzEdycjiWpisu,
               QStringLiteral("Nie ma programu do zmiany połączeń (np. nm-connection-editor). Numer i ustawienia "
