@@ -909,16 +909,25 @@ void TeMainController::PokafolderDialUp1Click() {
     if (m_okno) m_okno->OtworzFolder(folder);
 }
 
+TDialupItem* TeMainController::polaczenieDlaOkna(const QString& okno) {
+    if (TDialupItem* item = ZnajdzDialupItem(cbRasText())) return item;
+    // What the main window says in place of the tariff, as plain text.
+    QString powod = HtmlNaTekst(lbTaryfa).trimmed();
+    powod.remove(QStringLiteral("Dodaj nowe!"));
+    throw QmvError(QStringLiteral("Okno „%1” dotyczy jednego połączenia, a nie ma żadnego do wybrania.").arg(okno) +
+                   CRLF + powod.trimmed());
+}
+
 void TeMainController::Ustawtaryfdlabiecegopoaczenia1Click() {
     if (!Okna.PokazParametryLacza) return;
-    TDialupItem* item = ZnajdzDialupItem(cbRasText());
+    TDialupItem* item = polaczenieDlaOkna(QStringLiteral("Parametry łącza"));
     if (Okna.PokazParametryLacza(item, StronaTaryfy) && Okna.PokazRachunek) Okna.PokazRachunek(item);
     cbRasChange();
 }
 
 void TeMainController::Systemoweustawieniapoczenia1Click() {
     if (!Okna.PokazParametryLacza) return;
-    Okna.PokazParametryLacza(ZnajdzDialupItem(cbRasText()), StronaWybierania);
+    Okna.PokazParametryLacza(polaczenieDlaOkna(QStringLiteral("Parametry łącza")), StronaWybierania);
     cbRasChange();
 }
 
@@ -938,7 +947,9 @@ void TeMainController::Ustawieniakopiizapasowych1Click() {
 }
 
 void TeMainController::Rozliczenierachunku1Click() {
-    if (Okna.PokazRachunek) Okna.PokazRachunek(wybranyItem());
+    if (!Okna.PokazRachunek) return;
+    TDialupItem* item = wybranyItem();
+    Okna.PokazRachunek(item ? item : polaczenieDlaOkna(QStringLiteral("Rachunek za telefon")));
 }
 
 void TeMainController::RaportyKosztomierza1Click() {

@@ -244,6 +244,8 @@ public:
 private:
     void odswiez();
     TDialupItem* wybranyItem() const;
+    // The connection of the window named okno; with none, a refusal saying why there is none.
+    TDialupItem* polaczenieDlaOkna(const QString& okno);
     void timerEvent1();
     void pokazPozniej(std::function<void()> pokaz);
     void zapytajOLimit();

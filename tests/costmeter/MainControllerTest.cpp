@@ -523,6 +523,40 @@ TEST_F(KosztomierzTest, WithoutAConnectionEditorTheNewEntryLinkNamesThePeersFold
     EXPECT_EQ(c->lbTaryfa, QStringLiteral("Nie ma żadnych połączeń... <a href=\"N\">Dodaj nowe!</a>"));
 }
 
+// The windows of one connection, asked for with none there, say why none is there instead of
+// doing nothing.
+TEST_F(KosztomierzTest, TheWindowsOfAConnectionWithNoneThereSayWhy) {
+    ras::LinuxRasOptions o;
+    o.root = env->dataDir() + QStringLiteral("ras");
+    form = std::make_unique<QWidget>();
+    c = std::make_unique<TeMainController>(form.get(), &okno, &wykres, std::make_shared<ras::LinuxRas>(o));
+    c->FormShow();
+    int otwarte = 0;
+    c->Okna.PokazRachunek = [&](TDialupItem*) { ++otwarte; return true; };
+    c->Okna.PokazParametryLacza = [&](TDialupItem*, int) { ++otwarte; return true; };
+    const QString powod = QStringLiteral("\r\nNie ma żadnych połączeń... Dodaj plik połączenia pppd w folderze ") +
+                          o.root + QStringLiteral("/etc/ppp/peers (jako administrator).");
+    EXPECT_EQ(RaisedText([&] { c->Rozliczenierachunku1Click(); }),
+              QStringLiteral("Okno „Rachunek za telefon” dotyczy jednego połączenia, a nie ma żadnego do wybrania.") +
+                  powod);
+    for (const auto& komenda : {std::function<void()>([&] { c->Ustawtaryfdlabiecegopoaczenia1Click(); }),
+                                std::function<void()>([&] { c->Systemoweustawieniapoczenia1Click(); })})
+        EXPECT_EQ(RaisedText(komenda),
+                  QStringLiteral("Okno „Parametry łącza” dotyczy jednego połączenia, a nie ma żadnego do wybrania.") +
+                      powod);
+    EXPECT_EQ(otwarte, 0);
+
+    // With one, each opens its window.
+    c.reset();
+    uruchom(SkryptDomPraca);
+    c->Okna.PokazRachunek = [&](TDialupItem* item) { otwarte += item != nullptr; return false; };
+    c->Okna.PokazParametryLacza = [&](TDialupItem* item, int) { otwarte += item != nullptr; return false; };
+    c->Rozliczenierachunku1Click();
+    c->Ustawtaryfdlabiecegopoaczenia1Click();
+    c->Systemoweustawieniapoczenia1Click();
+    EXPECT_EQ(otwarte, 3);
+}
+
 // Peers that exist but cannot be read are told so, with the folder, the group whose members
 // may read them (as the file system says) and what to do; "Nie ma żadnych połączeń" only where
 // there is none. The refusals are those a user outside the group meets, brought by the opener
