@@ -813,8 +813,9 @@ void tQmvList::declineSave(const QString& fileName, const QByteArray& bytes) {
     m_saveDeclined = true;
     m_declined = true;
     if (!sameFile(m_unreadFile, fileName)) {
-        SaveEmergencyCopy(fileName);
-        SaveLedger::instance().refresh(fileName, bytes);
+        // Where the emergency copy holds the data, the session's kept copy must not offer older
+        // ones later; where it failed, that copy stays as it is.
+        if (SaveEmergencyCopy(fileName)) SaveLedger::instance().refresh(fileName, bytes);
         return;
     }
     // Over a file read only in part, what the user made since is kept privately, to be offered

@@ -121,6 +121,12 @@ void deleteRecord(const QString& copy) {
     }
 }
 
+// Whether the regular file of ours at copy holds exactly bytes.
+bool holdsBytes(const QString& copy, const QByteArray& bytes) {
+    QByteArray held;
+    return qmvfs::isOwnRegularFile(copy) && qmvfs::readWholeFile(copy, held) && held == bytes;
+}
+
 // Whether copy is still on disk with its record in the store.
 bool recordedOnDisk(const QString& copy) {
     return lexists(copy) && !ReadRegValue(HKCU, kRecordsKey, copy, QString()).isEmpty();
@@ -280,7 +286,8 @@ QString SaveLedger::keep(const QString& file, const QByteArray& bytes, Reason re
     // now: its name is left alone.
     const bool ownName = it != m_copies.end() && ownsName(*it);
     if (it != m_copies.end()) {
-        if (ownName && qmvfs::replacePrivateFile(it->copy, bytes)) {
+        // A copy that holds these very bytes already keeps them, whatever its folder says now.
+        if (ownName && (qmvfs::replacePrivateFile(it->copy, bytes) || holdsBytes(it->copy, bytes))) {
             it->current = true;
             it->written = Now();
             if (it->reason != reason || !it->recorded) {

@@ -84,9 +84,9 @@ public:
     // (if any) stays with what it held, and the user is told once that the newest changes are
     // only in the program's memory.
     QString keep(const QString& file, const QByteArray& bytes, Reason reason = Reason::Refused);
-    // A save of file went elsewhere (the user would not overwrite it): the session's copy of
-    // file, if any, takes bytes too, or goes, so no later start offers what the user has changed
-    // since. Nothing is told.
+    // A save of file went to an emergency copy beside it (the user would not overwrite it): the
+    // session's copy of file, if any, takes bytes too, or goes, so no later start offers what
+    // the user has changed since. Nothing is told.
     void refresh(const QString& file, const QByteArray& bytes);
     // The session's copy of file ("" when none).
     QString sessionCopy(const QString& file) const;

@@ -1018,6 +1018,8 @@ private:
             m_named.insert(copy, list);
             promise(idsOf(list));
             deletesTold(p);
+            // The session's kept copy takes the same data.
+            p.tried.insert(list);
         } else if (r.header.startsWith(QStringLiteral("Obecną zawartość pliku "))) {
             // Where the file as it was is kept: after a Tak, or before a list taken from a copy
             // is written over what another program saved meanwhile.

@@ -1030,6 +1030,16 @@ TEST_F(KeptCopiesTest, ACopyThatCannotGoTakesTheNewerData) {
     EXPECT_FALSE(recordOf(copy).isEmpty());
     for (const QString& folder : QDir(tmp).entryList({QStringLiteral("QMV-*")}, QDir::Dirs))
         EXPECT_EQ(QDir(tmp + u'/' + folder).entryList(QDir::Files), QStringList()) << folder.toStdString();
+
+    // Saved again unchanged with nowhere else to write: the copy holds these very data, so
+    // nothing is said to be only in memory.
+    ASSERT_TRUE(QDir(tmp).removeRecursively());
+    writeFile(tmp, "not a folder");
+    warnings.clear();
+    EXPECT_FALSE(l.SaveToFile(path, true));
+    EXPECT_EQ(warnings.texts(), QStringList());
+    EXPECT_EQ(program->sessionCopy(path), copy);
+    EXPECT_TRUE(program->sessionCopyCurrent(path));
 }
 
 // A save the user would not write over another program's (its data in an emergency copy
@@ -1064,6 +1074,24 @@ TEST_F(KeptCopiesTest, ASaveWrittenElsewhereRefreshesTheSessionsCopy) {
     EXPECT_TRUE(warnings.shown[0].header.startsWith(QStringLiteral("Wykryłem próbę danych zapisu do pliku")));
     EXPECT_TRUE(warnings.shown[1].header.startsWith(QStringLiteral("Zapisałem awaryjną kopię zapasową.")));
     EXPECT_EQ(idsOf(readFile(path)), QSet<int>{7});
+    EXPECT_EQ(idsOf(readFile(copy)), QSet<int>{2});
+    EXPECT_FALSE(recordOf(copy).isEmpty());
+
+    // No emergency copy could be written (a file size limit): the kept copy stays as it was,
+    // neither cut short nor removed.
+    clock.advanceMs(5000);
+    writeFile(path, bytesOf(*listOf({8})));
+    auto* three = new tQmvGenericItem;
+    three->Numbers[0] = 3;
+    l.Add(three);
+    warnings.clear();
+    warnings.answerNo();
+    {
+        const FileSizeLimit limit(8);
+        EXPECT_FALSE(l.SaveToFile(path, true));
+    }
+    ASSERT_GE(warnings.count(), 2) << warnings.texts().join(u'|').toStdString();
+    EXPECT_TRUE(warnings.shown[1].header.startsWith(QStringLiteral("Nie udało się zapisać awaryjnej kopii zapasowej.")));
     EXPECT_EQ(idsOf(readFile(copy)), QSet<int>{2});
     EXPECT_FALSE(recordOf(copy).isEmpty());
 }
