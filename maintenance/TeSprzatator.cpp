@@ -256,8 +256,11 @@ void TeSprzatator_MainForm::finish() {
     ShowInformation(raport);
     if (cbUsunMyself->Checked()) {
         if (!ShowWarningDestructive(QStringLiteral("Sprzatator za chwilę usunięty z systemu. Czy aby na pewno?") + CRLF +
-                                    QStringLiteral("A może jednak zachować program na przyszłość...")))
+                                    QStringLiteral("A może jednak zachować program na przyszłość..."))) {
+            // The files are gone: the wizard ends as it does without the self-removal.
+            done(mrOK);
             return;
+        }
         // Where programs were installed, to tell whether one is left.
         const QStringList instalacje = m_model->FolderyInstalacji() << self.absolutePath();
         DeleteRegKey(HKLM, KluczDeinstalacjiSprzatatora);

@@ -752,3 +752,29 @@ TEST_F(OdinstalowanieTest, TheLongListsScrollBarsShowWhereTheListIs) {
         EXPECT_GT(first(), 0) << page;
     }
 }
+
+// Nie to the uninstaller's own removal, after the files went: the wizard ends as it does without
+// that removal, and offers the removed files no more; the uninstaller and its record stay.
+TEST_F(OdinstalowanieTest, DecliningItsOwnRemovalEndsTheWizard) {
+    TeSprzatator_MainForm form;
+    form.show();
+    form.rbWywalWszystko->setChecked(true);
+    while (form.Frame()->PageIndex() < TeSprzatator_MainForm::PageNames().size() - 1) form.Frame()->Next()->click();
+    ASSERT_TRUE(form.cbUsunMyself->Checked());
+    warnings.clear();
+    warnings.answerYes();  // the files
+    warnings.answerYes();  // the report
+    warnings.answerNo();   // the uninstaller itself
+    form.Frame()->Next()->click();
+    EXPECT_FALSE(form.isVisible());
+    const QStringList teksty = warnings.texts();
+    ASSERT_EQ(teksty.size(), 3) << teksty.join(u'|').toStdString();
+    EXPECT_TRUE(teksty[0].startsWith(QStringLiteral("Czy na pewno usunąć "))) << teksty[0].toStdString();
+    EXPECT_TRUE(teksty[1].startsWith(QStringLiteral("Usunąłem łącznie "))) << teksty[1].toStdString();
+    EXPECT_TRUE(teksty[2].startsWith(QStringLiteral("Sprzatator za chwilę usunięty z systemu. Czy aby na pewno?")));
+    EXPECT_FALSE(QFileInfo::exists(kosztomat));
+    EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("Faktury.dat")));
+    EXPECT_TRUE(QFileInfo::exists(zapamiat));
+    EXPECT_TRUE(jestKlucz(KluczDeinstalacjiQmv));
+    EXPECT_EQ(RemovePendingFolders(), 0);
+}
