@@ -753,9 +753,9 @@ TEST_F(OdinstalowanieTest, TheLongListsScrollBarsShowWhereTheListIs) {
     }
 }
 
-// Nie to the uninstaller's own removal, after the files went: the wizard ends as it does without
-// that removal, and offers the removed files no more; the uninstaller and its record stay.
-TEST_F(OdinstalowanieTest, DecliningItsOwnRemovalEndsTheWizard) {
+// Nie to the uninstaller's own removal, after the files went: the wizard stays open and offers
+// the removed files no more; the uninstaller and its record stay.
+TEST_F(OdinstalowanieTest, DecliningItsOwnRemovalKeepsTheWizardWithoutWhatIsGone) {
     TeSprzatator_MainForm form;
     form.show();
     form.rbWywalWszystko->setChecked(true);
@@ -766,7 +766,9 @@ TEST_F(OdinstalowanieTest, DecliningItsOwnRemovalEndsTheWizard) {
     warnings.answerYes();  // the report
     warnings.answerNo();   // the uninstaller itself
     form.Frame()->Next()->click();
-    EXPECT_FALSE(form.isVisible());
+    // It stays open, its summary no longer offering the files already removed.
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.lbPodsumowanie->Count(), 0);
     const QStringList teksty = warnings.texts();
     ASSERT_EQ(teksty.size(), 3) << teksty.join(u'|').toStdString();
     EXPECT_TRUE(teksty[0].startsWith(QStringLiteral("Czy na pewno usunąć "))) << teksty[0].toStdString();
