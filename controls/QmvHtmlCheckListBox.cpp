@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 
 #include "controls/HouseColours.h"
+#include "controls/ListScrollBars.h"
 #include "controls/MiniHtml.h"
 
 namespace {
@@ -76,6 +77,7 @@ TqmvHtmlCheckListBox::TqmvHtmlCheckListBox(QWidget* parent) : QListWidget(parent
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    DarkThumbScrollBars(this);
 }
 
 int TqmvHtmlCheckListBox::AddItem(const QString& html, void* object) {

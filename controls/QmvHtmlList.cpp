@@ -10,6 +10,7 @@
 #include <QStylePainter>
 #include <functional>
 
+#include "controls/ListScrollBars.h"
 #include "controls/MiniHtml.h"
 #include "platform/QmvUrlOpener.h"
 
@@ -161,6 +162,7 @@ TqmvHTMListbox::TqmvHTMListbox(QWidget* parent) : QListWidget(parent), HtmlStyle
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setMouseTracking(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    DarkThumbScrollBars(this);
 }
 
 int TqmvHTMListbox::AddItem(const QString& html, void* object) {

@@ -256,8 +256,20 @@ void TeSprzatator_MainForm::finish() {
     ShowInformation(raport);
     if (cbUsunMyself->Checked()) {
         if (!ShowWarningDestructive(QStringLiteral("Sprzatator za chwilę usunięty z systemu. Czy aby na pewno?") + CRLF +
-                                    QStringLiteral("A może jednak zachować program na przyszłość...")))
+                                    QStringLiteral("A może jednak zachować program na przyszłość..."))) {
+            // The wizard stays, its summary without what is gone.
+            QStringList zostaly;
+            for (const QString& path : std::as_const(m_summary))
+                if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) zostaly << path;
+            m_summary = zostaly;
+            lbPodsumowanie->Clear();
+            for (const QString& path : std::as_const(m_summary)) {
+                const int i = lbPodsumowanie->AddItem(m_model->LiniaWPodsumowaniu(path));
+                lbPodsumowanie->SetChecked(i, true);
+            }
+            m_counts[kPodsumowanie]->SetText(TSprzatator::LiniaPodsumowania(m_summary));
             return;
+        }
         // Where programs were installed, to tell whether one is left.
         const QStringList instalacje = m_model->FolderyInstalacji() << self.absolutePath();
         DeleteRegKey(HKLM, KluczDeinstalacjiSprzatatora);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <QTest>
 
@@ -151,4 +152,42 @@ TEST_F(CheckList, TheScrollBarGoesWithTheLines) {
         EXPECT_GT(top(), 0);
     }
     SavePicture(checks, "checklistbox-scrolled.png");
+}
+
+// The thumb reads as the thumb: darker than the groove, so the dark part of the bar stands
+// where the shown lines are (at the top with the first line shown, at the bottom with the last).
+TEST_F(CheckList, TheThumbIsTheDarkPartOfTheBar) {
+    TqmvHtmlCheckListBox checks;
+    TqmvHTMListbox lines;
+    for (int i = 0; i < 30; ++i) {
+        checks.AddItem(QStringLiteral("linia %1").arg(i));
+        lines.AddItem(QStringLiteral("linia %1").arg(i));
+    }
+    for (QListWidget* lb : {static_cast<QListWidget*>(&checks), static_cast<QListWidget*>(&lines)}) {
+        lb->resize(300, 200);
+        lb->show();
+        QApplication::processEvents();
+        QScrollBar* sb = lb->verticalScrollBar();
+        ASSERT_GT(sb->maximum(), 0);
+        QStyleOptionSlider o;
+        o.initFrom(sb);
+        o.orientation = Qt::Vertical;
+        o.minimum = sb->minimum();
+        o.maximum = sb->maximum();
+        o.pageStep = sb->pageStep();
+        const QRect groove = sb->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarGroove, sb);
+        const int x = groove.center().x();
+        for (const bool atEnd : {false, true}) {
+            sb->setValue(atEnd ? sb->maximum() : 0);
+            const QImage bar = sb->grab().toImage();
+            const int top = bar.pixelColor(x, groove.top() + 4).lightness();
+            const int bottom = bar.pixelColor(x, groove.bottom() - 4).lightness();
+            if (atEnd) {
+                EXPECT_LT(bottom, top) << "the last line shown";
+            } else {
+                EXPECT_LT(top, bottom) << "the first line shown";
+            }
+        }
+    }
+    SavePicture(checks, "checklistbox-thumb.png");
 }

@@ -1,5 +1,9 @@
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QFileInfo>
@@ -691,3 +695,88 @@ TEST_P(PytanieOKopieTest, NamesEachCopyAndDoesWhatItAsked) {
 INSTANTIATE_TEST_SUITE_P(Wybory, PytanieOKopieTest,
                          ::testing::Values(PytanieOKopieCase{"Wszystkie", false}, PytanieOKopieCase{"BezJednej", true}),
                          [](const ::testing::TestParamInfo<PytanieOKopieCase>& i) { return std::string(i.param.name); });
+
+// The long lists of the data files and the summary: the bar's value goes with the first line
+// shown, through the bar and the wheel, and its dark part (the thumb) stands where the shown
+// lines are.
+TEST_F(OdinstalowanieTest, TheLongListsScrollBarsShowWhereTheListIs) {
+    for (int i = 0; i < 30; ++i)
+        registerPath(QStringLiteral("tts%1").arg(i), writeFile(data + QStringLiteral("Plik %1.dat").arg(i, 2, 10, QChar(u'0')), "x"));
+    TeSprzatator_MainForm form;
+    form.show();
+    form.rbWywalWszystko->setChecked(true);
+    for (int page = stronaProgramy; page <= stronaBazy + 1; ++page) {
+        form.Frame()->Next()->click();
+        ASSERT_EQ(form.Frame()->PageIndex(), page);
+        if (page < stronaBazy) continue;
+        QApplication::processEvents();
+        TqmvHtmlCheckListBox* lb = form.List(page);
+        ASSERT_GE(lb->Count(), 30) << page;
+        QScrollBar* sb = lb->verticalScrollBar();
+        ASSERT_GT(sb->maximum(), 0) << page;
+        const auto first = [lb] { return lb->indexAt(QPoint(50, 1)).row(); };
+        const auto last = [lb] { return lb->indexAt(QPoint(50, lb->viewport()->height() - 2)).row(); };
+        QStyleOptionSlider o;
+        o.initFrom(sb);
+        o.orientation = Qt::Vertical;
+        o.minimum = sb->minimum();
+        o.maximum = sb->maximum();
+        o.pageStep = sb->pageStep();
+        const QRect groove = sb->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarGroove, sb);
+        // Lightness of the bar near the groove's top and bottom.
+        const auto ends = [&] {
+            const QImage bar = sb->grab().toImage();
+            return std::pair{bar.pixelColor(groove.center().x(), groove.top() + 4).lightness(),
+                             bar.pixelColor(groove.center().x(), groove.bottom() - 4).lightness()};
+        };
+        EXPECT_EQ(sb->value(), 0) << page;
+        EXPECT_EQ(first(), 0) << page;
+        const auto [top0, bottom0] = ends();
+        EXPECT_LT(top0, bottom0) << page << ": the first lines shown, the thumb at the top";
+        SavePicture(form, QStringLiteral("sprzatator-%1-gora.png").arg(page));
+
+        sb->setValue(sb->maximum());
+        EXPECT_EQ(last(), lb->Count() - 1) << page;
+        const auto [top1, bottom1] = ends();
+        EXPECT_LT(bottom1, top1) << page << ": the last lines shown, the thumb at the bottom";
+        SavePicture(form, QStringLiteral("sprzatator-%1-dol.png").arg(page));
+
+        // The wheel turned away from the user goes back towards the first lines.
+        const int before = first();
+        const QPointF at(50, 50);
+        QWheelEvent up(at, lb->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QApplication::sendEvent(lb->viewport(), &up);
+        EXPECT_LT(sb->value(), sb->maximum()) << page;
+        EXPECT_LT(first(), before) << page;
+        EXPECT_GT(first(), 0) << page;
+    }
+}
+
+// Nie to the uninstaller's own removal, after the files went: the wizard stays open and offers
+// the removed files no more; the uninstaller and its record stay.
+TEST_F(OdinstalowanieTest, DecliningItsOwnRemovalKeepsTheWizardWithoutWhatIsGone) {
+    TeSprzatator_MainForm form;
+    form.show();
+    form.rbWywalWszystko->setChecked(true);
+    while (form.Frame()->PageIndex() < TeSprzatator_MainForm::PageNames().size() - 1) form.Frame()->Next()->click();
+    ASSERT_TRUE(form.cbUsunMyself->Checked());
+    warnings.clear();
+    warnings.answerYes();  // the files
+    warnings.answerYes();  // the report
+    warnings.answerNo();   // the uninstaller itself
+    form.Frame()->Next()->click();
+    // It stays open, its summary no longer offering the files already removed.
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.lbPodsumowanie->Count(), 0);
+    const QStringList teksty = warnings.texts();
+    ASSERT_EQ(teksty.size(), 3) << teksty.join(u'|').toStdString();
+    EXPECT_TRUE(teksty[0].startsWith(QStringLiteral("Czy na pewno usunąć "))) << teksty[0].toStdString();
+    EXPECT_TRUE(teksty[1].startsWith(QStringLiteral("Usunąłem łącznie "))) << teksty[1].toStdString();
+    EXPECT_TRUE(teksty[2].startsWith(QStringLiteral("Sprzatator za chwilę usunięty z systemu. Czy aby na pewno?")));
+    EXPECT_FALSE(QFileInfo::exists(kosztomat));
+    EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("Faktury.dat")));
+    EXPECT_TRUE(QFileInfo::exists(zapamiat));
+    EXPECT_TRUE(jestKlucz(KluczDeinstalacjiQmv));
+    EXPECT_EQ(RemovePendingFolders(), 0);
+}
