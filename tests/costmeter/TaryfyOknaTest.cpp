@@ -399,7 +399,7 @@ TEST_F(TaryfyOknaTest, EditorRefusesAUnitOfADayOrMore) {
     ZapiszWszystko();
     const QByteArray plik = readFile(SciezkaTaryf);
     const QByteArray przed = bajty(*t);
-    const char* zaDlugi = "wpisz wartość od 0 do 86 399,99.";
+    const char* zaDlugi = "wpisz wartość od 0 do 86\u00A0399,99.";
     Scenariusz s([&](QDialog& d) {
         auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
         aktywuj(f);
@@ -695,7 +695,8 @@ TEST_F(TaryfyOknaTest, ListWindowFiltersSelectsAndShowsTheSampleCost) {
     w.ceIleMinut->setFocus(Qt::TabFocusReason);
     zastap(w.ceIleMinut, QStringLiteral("9999999"));
     EXPECT_FALSE(w.ceIleMinut->TakeValue());
-    EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!W polu „trwające” wpisz wartość od 0 do 1 439 minut.")});
+    EXPECT_EQ(warnings.texts(),
+              QStringList{QStringLiteral("!W polu „trwające” wpisz wartość od 0 do 1\u00A0439 minut.")});
     EXPECT_EQ(w.ceIleMinut->AsInteger(), 7);
     EXPECT_EQ(w.ceCena->Value(), 1500 * 2);
     w.lb->setFocus(Qt::TabFocusReason);

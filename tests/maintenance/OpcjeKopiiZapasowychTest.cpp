@@ -79,13 +79,13 @@ struct LiczbaDni {
 const LiczbaDni kLiczbyDni[] = {
     {[](TeOpcjeKopiiZapasowych& o) -> QSpinBox* { return o.ceDuzeKopieCoDni; },
      [](TeOpcjeKopiiZapasowych& o) { return o.tsDuzeKopie; }, &TUstawieniaKopii::DuzeKopieCoDni,
-     "!W polu „Duże kopie – twórz nową kopię zapasową co … dni” wpisz wartość od 0 do 9 999."},
+     "!W polu „Duże kopie – twórz nową kopię zapasową co … dni” wpisz wartość od 0 do 9\u00A0999."},
     {[](TeOpcjeKopiiZapasowych& o) -> QSpinBox* { return o.ceUsuwajDuzeKopieStarszeNiz; },
      [](TeOpcjeKopiiZapasowych& o) { return o.tsDuzeKopie; }, &TUstawieniaKopii::KasujDuzeKopiePoDniach,
-     "!W polu „Duże kopie – usuwaj kopie starsze niż … dni” wpisz wartość od 0 do 9 999."},
+     "!W polu „Duże kopie – usuwaj kopie starsze niż … dni” wpisz wartość od 0 do 9\u00A0999."},
     {[](TeOpcjeKopiiZapasowych& o) -> QSpinBox* { return o.ceUsuwajMaleKopieStarszeNiz; },
      [](TeOpcjeKopiiZapasowych& o) { return o.tsMaleKopie; }, &TUstawieniaKopii::KasujMaleKopiePoDniach,
-     "!W polu „Małe kopie – usuwaj kopie starsze niż … dni” wpisz wartość od 0 do 9 999."},
+     "!W polu „Małe kopie – usuwaj kopie starsze niż … dni” wpisz wartość od 0 do 9\u00A0999."},
 };
 
 class LiczbyDniTest : public OpcjeKopii {
