@@ -671,6 +671,19 @@ TEST_F(TaryfyOknaTest, ListWindowFiltersSelectsAndShowsTheSampleCost) {
     EXPECT_EQ(w.ceCena->toolTip(), QStringLiteral("koszt 0,60 zł\r\nimpulsów: 2\r\nczas taryfowy: 00:09:00\r\n"
                                                   "taryfa: Abonament\r\n"));
     zapiszObraz(w, "tariff-list.png");
+    // Each command shows its whole caption in bold, as it is drawn when focused or default.
+    for (TqmvColorButton* b : {w.bNowaTaryfa, w.bZmien, w.bSklonuj, w.bUsun, w.bZamknij}) {
+        QFont gruba = b->font();
+        gruba.setBold(true);
+        EXPECT_GE(b->width() - 2 * (b->InnerBorder() + 4),
+                  QFontMetrics(gruba).size(Qt::TextShowMnemonic, b->text()).width())
+            << b->text().toStdString();
+    }
+    w.activateWindow();
+    if (QTest::qWaitForWindowActive(&w)) {
+        w.bNowaTaryfa->setFocus();
+        zapiszObraz(w, "tariff-list-command-focused.png");
+    }
 
     // Another hour prices again.
     zastap(w.ceGodzina, QStringLiteral("2300"));
