@@ -381,6 +381,30 @@ TEST_F(LiczbyDniTest, ARefusedNumberIsNeverStoredHoweverTheTypingEnds) {
     }
 }
 
+// Each box shows its sentence whole, up to its suffix, with the largest number it takes and
+// with a number of one digit more typed (to be refused).
+TEST_F(LiczbyDniTest, EveryBoxShowsItsSentenceWholeWithFiveDigitsTyped) {
+    otworz();
+    for (const LiczbaDni& p : kLiczbyDni) {
+        okno->pc->setCurrentWidget(p.strona(*okno));
+        QSpinBox* e = p.pole(*okno);
+        for (const char* liczba : {"99999", "9999"}) {
+            SCOPED_TRACE(std::string(p.odmowa) + ", " + liczba);
+            wpiszWPole(e, liczba);
+            auto* l = e->findChild<QLineEdit*>();
+            ASSERT_NE(l, nullptr);
+            ASSERT_EQ(l->text(), e->prefix() + QString::fromLatin1(liczba) + e->suffix());
+            // The whole text and the cursor after it fit where the edit draws: inside its
+            // margins of 2 pixels.
+            const QMargins m = l->textMargins();
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()) + 1,
+                      l->contentsRect().width() - m.left() - m.right() - 2 * 2);
+            if (&p == kLiczbyDni && liczba[4])
+                SavePicture(*okno, QStringLiteral("OpcjeKopiiZapasowych-piec-cyfr.png"));
+        }
+    }
+}
+
 TEST_F(LiczbyDniTest, AnAllowedNumberIsStoredHoweverTheTypingEnds) {
     int liczba = 40;
     for (const LiczbaDni& p : kLiczbyDni) {
