@@ -115,14 +115,17 @@ void TqmvCustomColorButton::init() {
 
 void TqmvCustomColorButton::SetSingleLine(bool on) {
     m_singleLine = on;
+    updateGeometry();
     update();
 }
 void TqmvCustomColorButton::SetBoldWhenDefault(bool on) {
     m_boldWhenDefault = on;
+    updateGeometry();
     update();
 }
 void TqmvCustomColorButton::SetHtmlAware(bool on) {
     m_htmlAware = on;
+    updateGeometry();
     update();
 }
 void TqmvCustomColorButton::SetHtmlCenterText(bool on) {
@@ -131,6 +134,7 @@ void TqmvCustomColorButton::SetHtmlCenterText(bool on) {
 }
 void TqmvCustomColorButton::SetInnerBorder(int pixels) {
     m_innerBorder = std::max(0, pixels);
+    updateGeometry();
     update();
 }
 void TqmvCustomColorButton::SetColor(TColor color) {
@@ -219,7 +223,15 @@ TColor TqmvCustomColorButton::FaceColor() const {
 
 bool TqmvCustomColorButton::ShowsAsDefault() const { return hasFocus() || isDefault(); }
 
-QSize TqmvCustomColorButton::sizeHint() const { return QSize(75, 25); }
+QSize TqmvCustomColorButton::sizeHint() const {
+    // Wide enough for the caption as a focused or default button draws it: in bold.
+    QFont f = font();
+    f.setBold(m_boldWhenDefault);
+    const QString caption = ButtonCaptionText(text(), {.SingleLine = m_singleLine, .Html = m_htmlAware});
+    const int tekst = m_htmlAware ? MeasureHtml(caption, f, QWIDGETSIZE_MAX).width()
+                                  : QFontMetrics(f).size(Qt::TextShowMnemonic, caption).width();
+    return QSize(std::max(75, tekst + 2 * (m_innerBorder + 4) + 4), 25);
+}
 
 void TqmvCustomColorButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -295,6 +307,7 @@ void TqmvCustomColorButton::mouseMoveEvent(QMouseEvent* e) {
 
 void TqmvCustomColorButton::changeEvent(QEvent* e) {
     QPushButton::changeEvent(e);
+    if (e->type() == QEvent::FontChange) updateGeometry();
     if (e->type() == QEvent::FontChange || e->type() == QEvent::EnabledChange) update();
 }
 

@@ -147,7 +147,7 @@ QString TCurrencyEdit::refusal(int64_t units) const {
     }
     if (m_notNegative && units < 0) return QStringLiteral("Wpisz wartość nie mniejszą od zera.");
     if ((m_min != 0 || m_max != 0) && (units < m_min || units > std::max(m_min, m_max))) {
-        const auto liczba = [](int64_t v) { return FormatCurr(u",0.####", v); };
+        const auto liczba = [](int64_t v) { return NumberInMessage(FormatCurr(u",0.####", v)); };
         const int64_t max = std::max(m_min, m_max);
         return QStringLiteral("Wpisz wartość od %1 do %2.").arg(liczba(m_min), liczba(max) + unit(max));
     }

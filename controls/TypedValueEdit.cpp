@@ -86,6 +86,8 @@ QString RefusalInField(const QString& field, const QString& why) {
     return QStringLiteral("W polu „") + field + QStringLiteral("” ") + reszta;
 }
 
+QString NumberInMessage(QString number) { return number.replace(u' ', QChar(0x00A0)); }
+
 // ---- TTypedSpin
 
 template <class Box>
@@ -109,7 +111,8 @@ QString TTypedSpin<Box>::number(const QString& text) const {
 
 template <class Box>
 QString TTypedSpin<Box>::rangeRefusal(const QString& min, const QString& max) const {
-    return RefusalInField(m_field, QStringLiteral("Wpisz wartość od %1 do %2.").arg(min, max));
+    return RefusalInField(m_field, QStringLiteral("Wpisz wartość od %1 do %2.")
+                                            .arg(NumberInMessage(min), NumberInMessage(max)));
 }
 
 template <class Box>

@@ -63,6 +63,10 @@ void OnFocusMovedOn(QWidget* edit, std::function<void()> movedOn);
 // wpisz wartość od 1 do 31."; the refusal alone for an edit without a name.
 QString RefusalInField(const QString& field, const QString& why);
 
+// A formatted number for a message: its thousands separated by no-break spaces, so that the
+// message never breaks a line inside it ("999 999 999").
+QString NumberInMessage(QString number);
+
 // The rules of a typed spin box (QSpinBox or QDoubleSpinBox): any number can be typed with
 // its prefix and suffix; the value changes only when the typing ends, and a number the box
 // refuses is not taken: the box tells why (naming its field) and shows the value it had before.

@@ -60,6 +60,12 @@ TTypedSpinBox* liczbaDni(const char* nazwa, const QString& strona, const QString
     return e;
 }
 
+// Wide enough for one digit more than the largest number (typed, until it is refused), with
+// the sentence around it: the box's own hint holds the largest number and no room to spare.
+void szerokoscLiczbyDni(TTypedSpinBox* e) {
+    e->setMinimumWidth(e->sizeHint().width() + e->fontMetrics().horizontalAdvance(u'9'));
+}
+
 TqmvColorButton* przycisk(const char* nazwa, const QString& tekst, QWidget* rodzic) {
     auto* b = nazwany(new TqmvColorButton(tekst, rodzic), nazwa);
     b->SetColor(kHouseGreen);
@@ -220,6 +226,10 @@ TeOpcjeKopiiZapasowych::TeOpcjeKopiiZapasowych(QWidget* parent) : QDialog(parent
     lbKopieZapasowe->SetItemHeight(16);
     o->addWidget(lbKopieZapasowe, 1);
     pc->addTab(tsOdtwarzanie, QStringLiteral("Odtwarzanie danych"));
+
+    // Measured in the window's font, which the pages take once they are in the tabs.
+    for (TTypedSpinBox* e : {ceDuzeKopieCoDni, ceUsuwajDuzeKopieStarszeNiz, ceUsuwajMaleKopieStarszeNiz})
+        szerokoscLiczbyDni(e);
 
     bZamknij = przycisk("bZamknij", QStringLiteral("Zamknij"), panel);
     bZamknij->SetModalResult(mrOK);

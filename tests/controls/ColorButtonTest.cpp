@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEnterEvent>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QTabBar>
 #include <QTest>
@@ -173,6 +174,44 @@ TEST(ColorButton, FaceFollowsHoverAndPressAndDefaultDrawsTwoOutlines) {
     b->SetDefault(true);
     EXPECT_EQ(faceAt(3, 15), QColor(Qt::black));
     EXPECT_EQ(faceAt(0, 15), host.palette().color(QPalette::Window));  // parent's colour outside
+}
+
+// A focused or default button draws its caption in bold: laid out with a minimum width that
+// holds the caption in the normal weight, it still gets room for the bold one; a short caption
+// keeps the usual 75 x 25.
+TEST(ColorButton, LaidOutWithRoomForItsCaptionInBold) {
+    QWidget host;
+    host.setFont(DefaultFormFont());
+    auto* rzad = new QHBoxLayout(&host);
+    const QString napisy[] = {QStringLiteral("&Nowa taryfa..."), QStringLiteral("Ustawienia drukowania... >"),
+                              QStringLiteral("Pokaż zawartość folderu..."), QStringLiteral("OK")};
+    std::vector<TqmvColorButton*> przyciski;
+    for (const QString& napis : napisy) {
+        auto* b = new TqmvColorButton(napis, &host);
+        b->setMinimumSize(b->fontMetrics().horizontalAdvance(napis) + 24, 25);
+        rzad->addWidget(b);
+        przyciski.push_back(b);
+    }
+    rzad->addStretch(1);
+    przyciski[0]->SetDefault(true);
+    host.resize(host.sizeHint().width(), 40);  // the room the row asks for
+    host.show();
+    host.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
+    przyciski[1]->setFocus();
+    EXPECT_TRUE(przyciski[1]->ShowsAsDefault());
+    for (TqmvColorButton* b : przyciski) {
+        SCOPED_TRACE(b->text().toStdString());
+        QFont gruba = b->font();
+        gruba.setBold(true);
+        const int tekst = QFontMetrics(gruba).size(Qt::TextShowMnemonic, b->text()).width();
+        const int wnetrze = b->width() - 2 * (b->InnerBorder() + 4);  // where the caption is drawn
+        EXPECT_GE(wnetrze, tekst);
+        EXPECT_GE(static_cast<QWidget*>(b)->sizeHint().width() - 2 * (b->InnerBorder() + 4), tekst);
+        EXPECT_EQ(b->height(), 25);
+    }
+    EXPECT_EQ(static_cast<QWidget*>(przyciski[3])->sizeHint(), QSize(75, 25));
+    SavePicture(host, "controls-colorbuttons-bold.png");
 }
 
 TEST(ColorButton, PictureOfTheFamily) {

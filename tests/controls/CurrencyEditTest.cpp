@@ -84,13 +84,13 @@ TEST_F(CurrencyEditRange, AValueOutsideTheRangeOrAnHourThatIsNoneIsToldAndNotTak
     e.clear();
     type(&e, QStringLiteral("-5"));
     EXPECT_EQ(e.Value(), -50000);  // while typed
-    EXPECT_EQ(e.Refusal(e.Value()), QStringLiteral("Wpisz wartość od 2 do 999 999 999."));
+    EXPECT_EQ(e.Refusal(e.Value()), QStringLiteral("Wpisz wartość od 2 do 999\u00A0999\u00A0999."));
     focusOut(&e);
     EXPECT_EQ(e.Value(), 100000);  // the value it had, not a bound
     EXPECT_EQ(e.text(), QStringLiteral("10 zł"));
     EXPECT_EQ(warnings.count(), 0);  // told once the focus has settled
     QCoreApplication::processEvents();
-    EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!Wpisz wartość od 2 do 999 999 999.")});
+    EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!Wpisz wartość od 2 do 999\u00A0999\u00A0999.")});
     // A value inside is taken.
     focusIn(&e);
     e.clear();

@@ -392,6 +392,28 @@ TEST(MiniHtmlDraw, SelectedTextUsesOneColourAndLinksTheLinkColour) {
     EXPECT_GT(CountColour(selected, QColor(0, 128, 0)), 10);
 }
 
+// A no-break space (between the thousands of a number in a message) joins its neighbours: a
+// line never breaks there, and it is measured and drawn as a blank.
+TEST(MiniHtmlDraw, NoBreakSpaceNeverBreaksALineAndShowsAsABlank) {
+    Laid l(u"od 2 do 999\u00A0999\u00A0999.", 130);
+    ASSERT_EQ(l->lineCount(), 2);
+    EXPECT_EQ(l->lineText(0), u"od 2 do ");
+    EXPECT_EQ(l->lineText(1), u"999\u00A0999\u00A0999.");
+
+    const QFont font = DefaultFormFont();
+    auto draw = [&](const QString& html) {
+        QImage img = Canvas(120, 20);
+        QPainter p(&img);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        DrawHtml(p, html, img.rect());
+        return img;
+    };
+    const QString blanks = QStringLiteral("999 999 999"), joined = QStringLiteral("999\u00A0999\u00A0999");
+    EXPECT_EQ(MeasureHtml(joined, font, 1000), MeasureHtml(blanks, font, 1000));
+    EXPECT_EQ(draw(joined), draw(blanks));
+}
+
 TEST(MiniHtmlDraw, MeasureAndHitTestAgreeWithDrawing) {
     const QFont font = DefaultFormFont();
     const QString html = QStringLiteral("Strona: <a href=\"https://qmv.example/\">qmv.example</a>");

@@ -403,6 +403,36 @@ struct OknoPrzesuniecia {
 
 }  // namespace
 
+// The numbers of a refused range keep their thousands together with no-break spaces, so that
+// the message never breaks a line inside one; the blank before a unit is an ordinary one.
+TEST(TypedValueEditRefusal, NumbersOfTheRangeKeepTheirThousandsTogether) {
+    TTypedSpinBox dni;
+    dni.setRange(-1500, 99999);
+    dni.setSuffix(QStringLiteral(" dni"));
+    dni.SetFieldName(QStringLiteral("co … dni"));
+    TTypedDoubleSpinBox mm;
+    mm.setDecimals(1);
+    mm.setRange(-1500.5, 12345.5);
+    TCurrencyEdit minuty;
+    minuty.SetDisplayFormat(QStringLiteral("0"));
+    minuty.SetDecimalPlaces(0);
+    minuty.SetRange(0, 14390000);
+    minuty.SetUnitForms(QStringLiteral("minuta"), QStringLiteral("minuty"), QStringLiteral("minut"));
+    TCurrencyEdit kwota;
+    kwota.SetRange(20000, 9999999990000);
+    const struct {
+        QString odmowa;
+        QString oczekiwana;
+    } przypadki[] = {
+        {dni.Refusal(QStringLiteral("100000 dni")),
+         QStringLiteral("W polu „co … dni” wpisz wartość od -1\u00A0500 do 99\u00A0999.")},
+        {mm.Refusal(QStringLiteral("20000")), QStringLiteral("Wpisz wartość od -1\u00A0500,5 do 12\u00A0345,5.")},
+        {minuty.Refusal(20000000), QStringLiteral("Wpisz wartość od 0 do 1\u00A0439 minut.")},
+        {kwota.Refusal(-10000), QStringLiteral("Wpisz wartość od 2 do 999\u00A0999\u00A0999.")},
+    };
+    for (const auto& p : przypadki) EXPECT_EQ(p.odmowa, p.oczekiwana);
+}
+
 TEST_F(TypedValueEditTest, DecimalSpinBoxRefusesANumberOutOfItsRangeWhicheverComesFirst) {
     const QString odmowa = QStringLiteral("!W polu „lewy górny” wpisz wartość od -150 do 150.");
     OknoPrzesuniecia o;

@@ -399,7 +399,7 @@ TEST_F(TaryfyOknaTest, EditorRefusesAUnitOfADayOrMore) {
     ZapiszWszystko();
     const QByteArray plik = readFile(SciezkaTaryf);
     const QByteArray przed = bajty(*t);
-    const char* zaDlugi = "wpisz wartość od 0 do 86 399,99.";
+    const char* zaDlugi = "wpisz wartość od 0 do 86\u00A0399,99.";
     Scenariusz s([&](QDialog& d) {
         auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
         aktywuj(f);
@@ -671,6 +671,19 @@ TEST_F(TaryfyOknaTest, ListWindowFiltersSelectsAndShowsTheSampleCost) {
     EXPECT_EQ(w.ceCena->toolTip(), QStringLiteral("koszt 0,60 zł\r\nimpulsów: 2\r\nczas taryfowy: 00:09:00\r\n"
                                                   "taryfa: Abonament\r\n"));
     zapiszObraz(w, "tariff-list.png");
+    // Each command shows its whole caption in bold, as it is drawn when focused or default.
+    for (TqmvColorButton* b : {w.bNowaTaryfa, w.bZmien, w.bSklonuj, w.bUsun, w.bZamknij}) {
+        QFont gruba = b->font();
+        gruba.setBold(true);
+        EXPECT_GE(b->width() - 2 * (b->InnerBorder() + 4),
+                  QFontMetrics(gruba).size(Qt::TextShowMnemonic, b->text()).width())
+            << b->text().toStdString();
+    }
+    w.activateWindow();
+    if (QTest::qWaitForWindowActive(&w)) {
+        w.bNowaTaryfa->setFocus();
+        zapiszObraz(w, "tariff-list-command-focused.png");
+    }
 
     // Another hour prices again.
     zastap(w.ceGodzina, QStringLiteral("2300"));
@@ -695,7 +708,8 @@ TEST_F(TaryfyOknaTest, ListWindowFiltersSelectsAndShowsTheSampleCost) {
     w.ceIleMinut->setFocus(Qt::TabFocusReason);
     zastap(w.ceIleMinut, QStringLiteral("9999999"));
     EXPECT_FALSE(w.ceIleMinut->TakeValue());
-    EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!W polu „trwające” wpisz wartość od 0 do 1 439 minut.")});
+    EXPECT_EQ(warnings.texts(),
+              QStringList{QStringLiteral("!W polu „trwające” wpisz wartość od 0 do 1\u00A0439 minut.")});
     EXPECT_EQ(w.ceIleMinut->AsInteger(), 7);
     EXPECT_EQ(w.ceCena->Value(), 1500 * 2);
     w.lb->setFocus(Qt::TabFocusReason);

@@ -191,8 +191,9 @@ TEST_F(TeMainTest, BadValuesTypedInTheOptionsAreToldAndNotTaken) {
     EXPECT_EQ(k().Opcje.ceLImitDzienny, 10 * JednostekNaZloty);  // not even while typed
     okno->CheckBoxes.at(QStringLiteral("cbLImitDzienny"))->setFocus();
     QCoreApplication::processEvents();
-    EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral(
-                                 "!W polu „Limity kosztów – limit dzienny” wpisz wartość od 2 do 999 999 999.")});
+    EXPECT_EQ(warnings.texts(),
+              QStringList{QStringLiteral(
+                  "!W polu „Limity kosztów – limit dzienny” wpisz wartość od 2 do 999\u00A0999\u00A0999.")});
     EXPECT_EQ(limit->Value(), 10 * JednostekNaZloty);
     EXPECT_EQ(k().Opcje.ceLImitDzienny, 10 * JednostekNaZloty);
     EXPECT_TRUE(limit->hasFocus());  // back to be mended
@@ -251,11 +252,11 @@ struct EdycjaOpcji {
 };
 const EdycjaOpcji kEdycjeOpcji[] = {
     {"ceLImitDzienny", &TOpcjeKosztomierza::ceLImitDzienny, "1000000000",
-     "!W polu „Limity kosztów – limit dzienny” wpisz wartość od 2 do 999 999 999.", "25,5", 255000},
+     "!W polu „Limity kosztów – limit dzienny” wpisz wartość od 2 do 999\u00A0999\u00A0999.", "25,5", 255000},
     {"ceLimitTygodniowy", &TOpcjeKosztomierza::ceLimitTygodniowy, "1000000000",
-     "!W polu „Limity kosztów – 7-dniowy” wpisz wartość od 10 do 999 999 999.", "60", 600000},
+     "!W polu „Limity kosztów – 7-dniowy” wpisz wartość od 10 do 999\u00A0999\u00A0999.", "60", 600000},
     {"ceLimitMiesieczny", &TOpcjeKosztomierza::ceLimitMiesieczny, "5",
-     "!W polu „Limity kosztów – miesięczny” wpisz wartość od 40 do 999 999 999.", "250", 2500000},
+     "!W polu „Limity kosztów – miesięczny” wpisz wartość od 40 do 999\u00A0999\u00A0999.", "250", 2500000},
     {"ceLimitCzasuDzienny", &TOpcjeKosztomierza::ceLimitCzasuDzienny, "1000",
      "!W polu „Limity czasu – dziennie” wpisz wartość od 1 do 360 minut.", "120", 1200000},
     {"ceLimitCzasuTygodniowy", &TOpcjeKosztomierza::ceLimitCzasuTygodniowy, "100",

@@ -110,6 +110,14 @@ TEST_F(OknaDrukuTest, PrinterDialogKeepsCopiesAndOrientationAndFollowsThePrinter
         EXPECT_EQ(f.lbCanPrintInColor->text(), "drukarka czarno-biała!,  papier 210x297 mm");
         EXPECT_TRUE(f.rbPionowo->isChecked());
         zdjecie(f, "printer-dialog.png");
+        // Each button shows its whole caption in bold, as it is drawn when focused or default.
+        for (TqmvColorButton* b : {f.qmvColorButton1, f.bopcje, f.bWydrukuj, f.bPodglad, f.bAnuluj}) {
+            QFont gruba = b->font();
+            gruba.setBold(true);
+            EXPECT_GE(b->width() - 2 * (b->InnerBorder() + 4),
+                      QFontMetrics(gruba).size(Qt::TextShowMnemonic, b->text()).width())
+                << b->text().toStdString();
+        }
         // Another printer: its geometry and line at once.
         printer->color = true;
         f.cbDrukarka->SetItemIndex(1);

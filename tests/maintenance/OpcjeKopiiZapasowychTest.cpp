@@ -79,13 +79,13 @@ struct LiczbaDni {
 const LiczbaDni kLiczbyDni[] = {
     {[](TeOpcjeKopiiZapasowych& o) -> QSpinBox* { return o.ceDuzeKopieCoDni; },
      [](TeOpcjeKopiiZapasowych& o) { return o.tsDuzeKopie; }, &TUstawieniaKopii::DuzeKopieCoDni,
-     "!W polu „Duże kopie – twórz nową kopię zapasową co … dni” wpisz wartość od 0 do 9 999."},
+     "!W polu „Duże kopie – twórz nową kopię zapasową co … dni” wpisz wartość od 0 do 9\u00A0999."},
     {[](TeOpcjeKopiiZapasowych& o) -> QSpinBox* { return o.ceUsuwajDuzeKopieStarszeNiz; },
      [](TeOpcjeKopiiZapasowych& o) { return o.tsDuzeKopie; }, &TUstawieniaKopii::KasujDuzeKopiePoDniach,
-     "!W polu „Duże kopie – usuwaj kopie starsze niż … dni” wpisz wartość od 0 do 9 999."},
+     "!W polu „Duże kopie – usuwaj kopie starsze niż … dni” wpisz wartość od 0 do 9\u00A0999."},
     {[](TeOpcjeKopiiZapasowych& o) -> QSpinBox* { return o.ceUsuwajMaleKopieStarszeNiz; },
      [](TeOpcjeKopiiZapasowych& o) { return o.tsMaleKopie; }, &TUstawieniaKopii::KasujMaleKopiePoDniach,
-     "!W polu „Małe kopie – usuwaj kopie starsze niż … dni” wpisz wartość od 0 do 9 999."},
+     "!W polu „Małe kopie – usuwaj kopie starsze niż … dni” wpisz wartość od 0 do 9\u00A0999."},
 };
 
 class LiczbyDniTest : public OpcjeKopii {
@@ -377,6 +377,30 @@ TEST_F(LiczbyDniTest, ARefusedNumberIsNeverStoredHoweverTheTypingEnds) {
             EXPECT_EQ(ZrzutSekcji(SekcjaKopii), wzor);
             EXPECT_EQ(UstawieniaKopii.*p.ustawienie, przed);
             EXPECT_EQ(warnings.texts(), QStringList{QString::fromUtf8(p.odmowa)});
+        }
+    }
+}
+
+// Each box shows its sentence whole, up to its suffix, with the largest number it takes and
+// with a number of one digit more typed (to be refused).
+TEST_F(LiczbyDniTest, EveryBoxShowsItsSentenceWholeWithFiveDigitsTyped) {
+    otworz();
+    for (const LiczbaDni& p : kLiczbyDni) {
+        okno->pc->setCurrentWidget(p.strona(*okno));
+        QSpinBox* e = p.pole(*okno);
+        for (const char* liczba : {"99999", "9999"}) {
+            SCOPED_TRACE(std::string(p.odmowa) + ", " + liczba);
+            wpiszWPole(e, liczba);
+            auto* l = e->findChild<QLineEdit*>();
+            ASSERT_NE(l, nullptr);
+            ASSERT_EQ(l->text(), e->prefix() + QString::fromLatin1(liczba) + e->suffix());
+            // The whole text and the cursor after it fit where the edit draws: inside its
+            // margins of 2 pixels.
+            const QMargins m = l->textMargins();
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()) + 1,
+                      l->contentsRect().width() - m.left() - m.right() - 2 * 2);
+            if (&p == kLiczbyDni && liczba[4])
+                SavePicture(*okno, QStringLiteral("OpcjeKopiiZapasowych-piec-cyfr.png"));
         }
     }
 }

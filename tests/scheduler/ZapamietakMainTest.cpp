@@ -525,8 +525,9 @@ TEST_F(ZapamietakMainTest, ClockOptionsTrayAndAutostart) {
     EXPECT_NE(w->Przypomnienia().Opcje().MinutyWczesniej, -5);  // not even while typed
     w->cbImieniny->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral(
-                                 "!W polu „przypominaj komunikatem... min. wcześniej” wpisz wartość od 0 do 1 440.")});
+    EXPECT_EQ(warnings.texts(),
+              QStringList{QStringLiteral(
+                  "!W polu „przypominaj komunikatem... min. wcześniej” wpisz wartość od 0 do 1\u00A0440.")});
     EXPECT_EQ(w->cePrzypomnijKiedy->AsInteger(), 15);
     EXPECT_TRUE(w->cePrzypomnijKiedy->hasFocus());  // back to be mended
     EXPECT_EQ(w->Przypomnienia().Opcje().MinutyWczesniej, 15);
@@ -667,7 +668,7 @@ TEST_F(PrzypomnijKiedyTest, ARefusedLeadIsNeverStoredHoweverTheTypingEnds) {
             EXPECT_EQ(ZrzutSekcji(SekcjaZapamietaka), wzor);
             EXPECT_EQ(warnings.texts(),
                       QStringList{QStringLiteral(
-                          "!W polu „przypominaj komunikatem... min. wcześniej” wpisz wartość od 0 do 1 440.")});
+                          "!W polu „przypominaj komunikatem... min. wcześniej” wpisz wartość od 0 do 1\u00A0440.")});
             EXPECT_EQ(w->cePrzypomnijKiedy->AsInteger(), 15);
             EXPECT_TRUE(w->cePrzypomnijKiedy->text() == QStringLiteral("15") ||
                         w->cePrzypomnijKiedy->text() == QStringLiteral("15 min. wcześniej"))
