@@ -679,8 +679,9 @@ private:
         } else if (p.list->WriteFailureTold()) {
             count(QStringLiteral("save: refused"));
             p.tried.insert(bytes);
-            // Told once: what the refusal said holds for the later refused saves of the session.
-            if (!done.refusalShown && !done.onlyInMemoryShown && p.refusalTold && !p.onlyInMemory) {
+            // Told once: what the refusal said holds for the later refused saves of the session
+            // (at its close, the close tells what is kept).
+            if (!beginClose && !done.refusalShown && !done.onlyInMemoryShown && p.refusalTold && !p.onlyInMemory) {
                 promise(idsOf(bytes));
                 deletesTold(p);
                 p.lastKept = bytes;
