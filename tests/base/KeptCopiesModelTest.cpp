@@ -223,6 +223,7 @@ public:
         m_copies = m_state + QStringLiteral("/QMV");
         m_tmp = m_root + QStringLiteral("/tmp");
         m_tmpRefused = m_root + QStringLiteral("/tmp-plik");
+        m_tmpMissing = m_root + QStringLiteral("/tmp-brak");
         m_runtime = m_root + QStringLiteral("/runtime");
         m_runtimeFile = m_root + QStringLiteral("/runtime-plik");
         m_runtimeMissing = m_root + QStringLiteral("/runtime-brak");
@@ -825,11 +826,17 @@ private:
                 if (QFileInfo(m_copies).isFile()) QFile::remove(m_copies);
                 break;
             case 3:
-                m_tmpIsAFile = !m_tmpIsAFile;
+                // Refused: a file, or a folder that does not exist.
+                m_tmpRefusedAs = m_tmpRefusedAs != TmpRefused::No ? TmpRefused::No
+                                 : chance(50)                     ? TmpRefused::AFile
+                                                                  : TmpRefused::Missing;
                 note(QStringLiteral("the temporary folder %1")
-                         .arg(m_tmpIsAFile ? QStringLiteral("is a file (refused)")
-                                           : QStringLiteral("is a folder again")));
-                qputenv("TMPDIR", QFile::encodeName(m_tmpIsAFile ? m_tmpRefused : m_tmp));
+                         .arg(m_tmpRefusedAs == TmpRefused::AFile     ? QStringLiteral("is a file (refused)")
+                              : m_tmpRefusedAs == TmpRefused::Missing ? QStringLiteral("does not exist (refused)")
+                                                                      : QStringLiteral("is a folder again")));
+                qputenv("TMPDIR", QFile::encodeName(m_tmpRefusedAs == TmpRefused::AFile     ? m_tmpRefused
+                                                    : m_tmpRefusedAs == TmpRefused::Missing ? m_tmpMissing
+                                                                                            : m_tmp));
                 break;
             default: {
                 note(
@@ -1041,8 +1048,11 @@ private:
         }
     }
 
-    // A message naming a copy in the temporary folder says that a restart may remove it.
+    // A copy a message names is in the sequence's folder; one in the temporary folder is said to
+    // be removable by a restart.
     void checkTemporary(const QString& copy, const QString& text) {
+        check(copy.startsWith(m_root + u'/'),
+              QStringLiteral("a message names %1, outside the test's folder").arg(copy));
         if (inTemporaryFolder(copy))
             check(text.contains(QStringLiteral("komputer")),
                   QStringLiteral("a message names %1 in the temporary folder without saying a restart of the "
@@ -1294,8 +1304,10 @@ private:
         const int dataMode = m_readOnly ? (m_dataMode & ~0200) : m_dataMode;
         check(modeOf(m_data) == dataMode,
               QStringLiteral("the mode of %1 changed to %2").arg(m_data).arg(modeOf(m_data), 0, 8));
-        // The temporary folder, refused or not, is the sequence's own: nothing goes elsewhere.
-        check(QDir::tempPath().startsWith(m_root + u'/'),
+        // The temporary folder, refused or not, is the sequence's own: nothing goes elsewhere (Qt
+        // names none for a folder that does not exist).
+        check(QDir::tempPath().startsWith(m_root + u'/') ||
+                  (m_tmpRefusedAs == TmpRefused::Missing && QDir::tempPath().isEmpty()),
               QStringLiteral("the temporary folder is %1, outside the test's folder").arg(QDir::tempPath()));
         if (exists(m_path)) m_fileSeen = true;
         check(!m_fileSeen || exists(m_path), QStringLiteral("the list file %1 went").arg(m_path));
@@ -1314,14 +1326,14 @@ private:
     ScriptedWarnings& m_warnings;
     FakeClock& m_clock;
     QMap<QString, int>& m_seen;
-    QString m_root, m_data, m_path, m_docs, m_state, m_copies, m_tmp, m_tmpRefused, m_runtime, m_runtimeFile,
-        m_runtimeMissing;
+    QString m_root, m_data, m_path, m_docs, m_state, m_copies, m_tmp, m_tmpRefused, m_tmpMissing, m_runtime,
+        m_runtimeFile, m_runtimeMissing;
     qint64 m_ms = 0;
     int m_dataMode = 0755;
     bool m_readOnly = false;
     bool m_limited = false;
     int m_limit = 600;
-    bool m_tmpIsAFile = false;
+    enum class TmpRefused { No, AFile, Missing } m_tmpRefusedAs = TmpRefused::No;
     bool m_copiesReadOnly = false;
     bool m_listRecorded = false;
     qint64 m_tick = 1;
