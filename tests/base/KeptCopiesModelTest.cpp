@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <deque>
+#include <fcntl.h>
 #include <future>
 #include <mutex>
 #include <numeric>
@@ -293,8 +294,9 @@ private:
     struct Action {
         Program* program = nullptr;
         QByteArray fileAtStart;
+        bool saving = false;
         bool overwriteAnswered = false;
-        bool fileKept = false;  // the file as it was is kept in a file a message named
+        QByteArray fileKept;  // the file as it was, kept in a file a message named (null: none)
         bool refusalShown = false;
         bool onlyInMemoryShown = false;
         std::vector<Offer> offers;
@@ -657,6 +659,7 @@ private:
     bool save(Program& p, bool beginClose = false) {
         note(QStringLiteral("%1 saves%2").arg(who(p), beginClose ? QStringLiteral(" as it closes") : QString()));
         Action& a = enter(p);
+        a.saving = true;
         if (beginClose) BeginSavesAtClose();
         a.fileAtStart = bytesAt(m_path);
         const QByteArray bytes = bytesOf(*p.list);
@@ -672,7 +675,8 @@ private:
             count(QStringLiteral("save: written"));
             check(now == bytes,
                   QStringLiteral("%1's save returned true, but the file does not hold its list").arg(who(p)));
-            check(now == done.fileAtStart || done.fileAtStart == p.base || done.overwriteAnswered || done.fileKept,
+            check(now == done.fileAtStart || done.fileAtStart == p.base || done.overwriteAnswered ||
+                      done.fileAtStart == done.fileKept,
                   QStringLiteral("%1's save wrote over what another program saved since %1 read the file, without "
                                  "asking (the file held %2, %1 had read %3)")
                       .arg(who(p), numbers(idsOf(done.fileAtStart)), numbers(idsOf(p.base))));
@@ -723,7 +727,7 @@ private:
         const QByteArray now = bytesAt(m_path);
         if (now != done.fileAtStart) {
             check(now == bytes, QStringLiteral("the close of %1 wrote the file, but not with its list").arg(who(p)));
-            check(done.fileAtStart == p.base || done.overwriteAnswered || done.fileKept,
+            check(done.fileAtStart == p.base || done.overwriteAnswered || done.fileAtStart == done.fileKept,
                   QStringLiteral("the close of %1 wrote over what another program saved since, without asking")
                       .arg(who(p)));
             fileTaken(p, done.fileAtStart, bytes);
@@ -875,6 +879,44 @@ private:
             it = exists(it.key()) ? std::next(it) : m_keptBy.erase(it);
     }
 
+    // A tool (a synchronising client, an editor) writes the file anew with one entry changed,
+    // keeping its size and time: in place (the same inode) or renamed over it (a new one).
+    bool toolRewrites(bool inPlace) {
+        const QByteArray before = bytesAt(m_path);
+        const std::optional<QSet<int>> ids = listIds(before);
+        struct stat st;
+        if (!ids || ids->isEmpty() || m_readOnly || ::stat(QFile::encodeName(m_path).constData(), &st) != 0)
+            return false;
+        tQmvGenericLIst list;
+        tQmvStream in(before);
+        list.Load(in);
+        auto* item = list.ItemAs<tQmvGenericItem>(pick(list.Count()));
+        item->Numbers[1] = m_nextId++;
+        const QByteArray after = bytesOf(list);
+        const QString target = inPlace ? m_path : m_path + QStringLiteral(".narzedzie");
+        QFile f(target);
+        // Under a file size limit it could not be written whole.
+        if (after.size() != before.size() || (!inPlace && m_limited)) return false;
+        if (!f.open(inPlace ? QIODevice::ReadWrite : QIODevice::WriteOnly | QIODevice::Truncate) ||
+            f.write(after) != after.size()) {
+            if (!inPlace) f.remove();
+            return false;
+        }
+        f.close();
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        ::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0);
+        if (!inPlace &&
+            ::rename(QFile::encodeName(target).constData(), QFile::encodeName(m_path).constData()) != 0) {
+            QFile::remove(target);
+            return false;
+        }
+        note(QStringLiteral("a tool rewrites the file %1, its size and time kept: entry %2 changed")
+                 .arg(inPlace ? QStringLiteral("in place") : QStringLiteral("and renames it over the old one"))
+                 .arg(item->Numbers[0]));
+        count(inPlace ? QStringLiteral("tool: in place") : QStringLiteral("tool: renamed"));
+        return true;
+    }
+
     // Records of the user's own files: a document, a copy-like file in the documents, the list
     // file itself, another list file. None is ever a kept copy.
     void plantStrayRecords() {
@@ -926,6 +968,9 @@ private:
             if (r.information) onInformation(r, *a);
             if (!r.information || r.destructive) answer = mrCancel;
             if (m_depth == 0 && chance(10)) otherActs(*p);
+            // What the save meets from now on is the file as the tool left it.
+            if (m_depth == 0 && a->saving && r.information && chance(15) && toolRewrites(false))
+                a->fileAtStart = bytesAt(m_path);
         }
         count(QStringLiteral("message: ") + r.header.left(30));
         m_warnings.answers.push_front(answer);
@@ -1035,7 +1080,7 @@ private:
                 check(bytesAt(kept) == a.fileAtStart,
                       QStringLiteral("%1 says it kept the file in %2, which does not hold it").arg(who(p), kept));
                 m_named.insert(kept, bytesAt(kept));
-                a.fileKept = true;
+                a.fileKept = bytesAt(kept);
             }
         } else if (r.header.startsWith(QStringLiteral("Nie mogę usunąć kopii awaryjnej "))) {
             const QString copy = between(r.header, QStringLiteral("Nie mogę usunąć kopii awaryjnej "), QString()).chopped(1);
@@ -1243,7 +1288,7 @@ private:
     void step() {
         advanceAStep();
         Program& p = m_programs[size_t(pick(int(m_programs.size())))];
-        static const int weights[] = {22, 12, 6, 14, 10, 8, 7, 3, 6, 2, 1, 5};
+        static const int weights[] = {22, 12, 6, 14, 10, 8, 7, 3, 6, 2, 1, 5, 3};
         int roll = pick(int(std::accumulate(std::begin(weights), std::end(weights), 0)));
         int what = 0;
         while (roll >= weights[what]) roll -= weights[what++];
@@ -1279,6 +1324,7 @@ private:
                 case 10:
                     if (!strays() && chance(25)) plantStrayRecords();
                     break;
+                case 12: toolRewrites(true); break;
                 default:
                     if (p.session) edit(p);
                     break;
