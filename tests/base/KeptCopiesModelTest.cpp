@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <deque>
+#include <fcntl.h>
 #include <future>
 #include <mutex>
 #include <numeric>
@@ -223,6 +224,7 @@ public:
         m_copies = m_state + QStringLiteral("/QMV");
         m_tmp = m_root + QStringLiteral("/tmp");
         m_tmpRefused = m_root + QStringLiteral("/tmp-plik");
+        m_tmpMissing = m_root + QStringLiteral("/tmp-brak");
         m_runtime = m_root + QStringLiteral("/runtime");
         m_runtimeFile = m_root + QStringLiteral("/runtime-plik");
         m_runtimeMissing = m_root + QStringLiteral("/runtime-brak");
@@ -292,8 +294,9 @@ private:
     struct Action {
         Program* program = nullptr;
         QByteArray fileAtStart;
+        bool saving = false;
         bool overwriteAnswered = false;
-        bool fileKept = false;  // the file as it was is kept in a file a message named
+        QByteArray fileKept;  // the file as it was, kept in a file a message named (null: none)
         bool refusalShown = false;
         bool onlyInMemoryShown = false;
         std::vector<Offer> offers;
@@ -656,6 +659,7 @@ private:
     bool save(Program& p, bool beginClose = false) {
         note(QStringLiteral("%1 saves%2").arg(who(p), beginClose ? QStringLiteral(" as it closes") : QString()));
         Action& a = enter(p);
+        a.saving = true;
         if (beginClose) BeginSavesAtClose();
         a.fileAtStart = bytesAt(m_path);
         const QByteArray bytes = bytesOf(*p.list);
@@ -671,7 +675,8 @@ private:
             count(QStringLiteral("save: written"));
             check(now == bytes,
                   QStringLiteral("%1's save returned true, but the file does not hold its list").arg(who(p)));
-            check(now == done.fileAtStart || done.fileAtStart == p.base || done.overwriteAnswered || done.fileKept,
+            check(now == done.fileAtStart || done.fileAtStart == p.base || done.overwriteAnswered ||
+                      done.fileAtStart == done.fileKept,
                   QStringLiteral("%1's save wrote over what another program saved since %1 read the file, without "
                                  "asking (the file held %2, %1 had read %3)")
                       .arg(who(p), numbers(idsOf(done.fileAtStart)), numbers(idsOf(p.base))));
@@ -679,8 +684,9 @@ private:
         } else if (p.list->WriteFailureTold()) {
             count(QStringLiteral("save: refused"));
             p.tried.insert(bytes);
-            // Told once: what the refusal said holds for the later refused saves of the session.
-            if (!done.refusalShown && !done.onlyInMemoryShown && p.refusalTold && !p.onlyInMemory) {
+            // Told once: what the refusal said holds for the later refused saves of the session
+            // (at its close, the close tells what is kept).
+            if (!beginClose && !done.refusalShown && !done.onlyInMemoryShown && p.refusalTold && !p.onlyInMemory) {
                 promise(idsOf(bytes));
                 deletesTold(p);
                 p.lastKept = bytes;
@@ -721,7 +727,7 @@ private:
         const QByteArray now = bytesAt(m_path);
         if (now != done.fileAtStart) {
             check(now == bytes, QStringLiteral("the close of %1 wrote the file, but not with its list").arg(who(p)));
-            check(done.fileAtStart == p.base || done.overwriteAnswered || done.fileKept,
+            check(done.fileAtStart == p.base || done.overwriteAnswered || done.fileAtStart == done.fileKept,
                   QStringLiteral("the close of %1 wrote over what another program saved since, without asking")
                       .arg(who(p)));
             fileTaken(p, done.fileAtStart, bytes);
@@ -824,11 +830,17 @@ private:
                 if (QFileInfo(m_copies).isFile()) QFile::remove(m_copies);
                 break;
             case 3:
-                m_tmpIsAFile = !m_tmpIsAFile;
+                // Refused: a file, or a folder that does not exist.
+                m_tmpRefusedAs = m_tmpRefusedAs != TmpRefused::No ? TmpRefused::No
+                                 : chance(50)                     ? TmpRefused::AFile
+                                                                  : TmpRefused::Missing;
                 note(QStringLiteral("the temporary folder %1")
-                         .arg(m_tmpIsAFile ? QStringLiteral("is a file (refused)")
-                                           : QStringLiteral("is a folder again")));
-                qputenv("TMPDIR", QFile::encodeName(m_tmpIsAFile ? m_tmpRefused : m_tmp));
+                         .arg(m_tmpRefusedAs == TmpRefused::AFile     ? QStringLiteral("is a file (refused)")
+                              : m_tmpRefusedAs == TmpRefused::Missing ? QStringLiteral("does not exist (refused)")
+                                                                      : QStringLiteral("is a folder again")));
+                qputenv("TMPDIR", QFile::encodeName(m_tmpRefusedAs == TmpRefused::AFile     ? m_tmpRefused
+                                                    : m_tmpRefusedAs == TmpRefused::Missing ? m_tmpMissing
+                                                                                            : m_tmp));
                 break;
             default: {
                 note(
@@ -865,6 +877,44 @@ private:
             it = exists(*it) ? std::next(it) : m_unrecorded.erase(it);
         for (auto it = m_keptBy.begin(); it != m_keptBy.end();)
             it = exists(it.key()) ? std::next(it) : m_keptBy.erase(it);
+    }
+
+    // A tool (a synchronising client, an editor) writes the file anew with one entry changed,
+    // keeping its size and time: in place (the same inode) or renamed over it (a new one).
+    bool toolRewrites(bool inPlace) {
+        const QByteArray before = bytesAt(m_path);
+        const std::optional<QSet<int>> ids = listIds(before);
+        struct stat st;
+        if (!ids || ids->isEmpty() || m_readOnly || ::stat(QFile::encodeName(m_path).constData(), &st) != 0)
+            return false;
+        tQmvGenericLIst list;
+        tQmvStream in(before);
+        list.Load(in);
+        auto* item = list.ItemAs<tQmvGenericItem>(pick(list.Count()));
+        item->Numbers[1] = m_nextId++;
+        const QByteArray after = bytesOf(list);
+        const QString target = inPlace ? m_path : m_path + QStringLiteral(".narzedzie");
+        QFile f(target);
+        // Under a file size limit it could not be written whole.
+        if (after.size() != before.size() || (!inPlace && m_limited)) return false;
+        if (!f.open(inPlace ? QIODevice::ReadWrite : QIODevice::WriteOnly | QIODevice::Truncate) ||
+            f.write(after) != after.size()) {
+            if (!inPlace) f.remove();
+            return false;
+        }
+        f.close();
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        ::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0);
+        if (!inPlace &&
+            ::rename(QFile::encodeName(target).constData(), QFile::encodeName(m_path).constData()) != 0) {
+            QFile::remove(target);
+            return false;
+        }
+        note(QStringLiteral("a tool rewrites the file %1, its size and time kept: entry %2 changed")
+                 .arg(inPlace ? QStringLiteral("in place") : QStringLiteral("and renames it over the old one"))
+                 .arg(item->Numbers[0]));
+        count(inPlace ? QStringLiteral("tool: in place") : QStringLiteral("tool: renamed"));
+        return true;
     }
 
     // Records of the user's own files: a document, a copy-like file in the documents, the list
@@ -918,6 +968,9 @@ private:
             if (r.information) onInformation(r, *a);
             if (!r.information || r.destructive) answer = mrCancel;
             if (m_depth == 0 && chance(10)) otherActs(*p);
+            // What the save meets from now on is the file as the tool left it.
+            if (m_depth == 0 && a->saving && r.information && chance(15) && toolRewrites(false))
+                a->fileAtStart = bytesAt(m_path);
         }
         count(QStringLiteral("message: ") + r.header.left(30));
         m_warnings.answers.push_front(answer);
@@ -1031,7 +1084,7 @@ private:
                 check(bytesAt(kept) == a.fileAtStart,
                       QStringLiteral("%1 says it kept the file in %2, which does not hold it").arg(who(p), kept));
                 m_named.insert(kept, bytesAt(kept));
-                a.fileKept = true;
+                a.fileKept = bytesAt(kept);
             }
         } else if (r.header.startsWith(QStringLiteral("Nie mogę usunąć kopii awaryjnej "))) {
             const QString copy = between(r.header, QStringLiteral("Nie mogę usunąć kopii awaryjnej "), QString()).chopped(1);
@@ -1044,8 +1097,11 @@ private:
         }
     }
 
-    // A message naming a copy in the temporary folder says that a restart may remove it.
+    // A copy a message names is in the sequence's folder; one in the temporary folder is said to
+    // be removable by a restart.
     void checkTemporary(const QString& copy, const QString& text) {
+        check(copy.startsWith(m_root + u'/'),
+              QStringLiteral("a message names %1, outside the test's folder").arg(copy));
         if (inTemporaryFolder(copy))
             check(text.contains(QStringLiteral("komputer")),
                   QStringLiteral("a message names %1 in the temporary folder without saying a restart of the "
@@ -1239,7 +1295,7 @@ private:
     void step() {
         advanceAStep();
         Program& p = m_programs[size_t(pick(int(m_programs.size())))];
-        static const int weights[] = {22, 12, 6, 14, 10, 8, 7, 3, 6, 2, 1, 5};
+        static const int weights[] = {22, 12, 6, 14, 10, 8, 7, 3, 6, 2, 1, 5, 3};
         int roll = pick(int(std::accumulate(std::begin(weights), std::end(weights), 0)));
         int what = 0;
         while (roll >= weights[what]) roll -= weights[what++];
@@ -1275,6 +1331,7 @@ private:
                 case 10:
                     if (!strays() && chance(25)) plantStrayRecords();
                     break;
+                case 12: toolRewrites(true); break;
                 default:
                     if (p.session) edit(p);
                     break;
@@ -1300,8 +1357,10 @@ private:
         const int dataMode = m_readOnly ? (m_dataMode & ~0200) : m_dataMode;
         check(modeOf(m_data) == dataMode,
               QStringLiteral("the mode of %1 changed to %2").arg(m_data).arg(modeOf(m_data), 0, 8));
-        // The temporary folder, refused or not, is the sequence's own: nothing goes elsewhere.
-        check(QDir::tempPath().startsWith(m_root + u'/'),
+        // The temporary folder, refused or not, is the sequence's own: nothing goes elsewhere (Qt
+        // names none for a folder that does not exist).
+        check(QDir::tempPath().startsWith(m_root + u'/') ||
+                  (m_tmpRefusedAs == TmpRefused::Missing && QDir::tempPath().isEmpty()),
               QStringLiteral("the temporary folder is %1, outside the test's folder").arg(QDir::tempPath()));
         if (exists(m_path)) m_fileSeen = true;
         check(!m_fileSeen || exists(m_path), QStringLiteral("the list file %1 went").arg(m_path));
@@ -1320,14 +1379,14 @@ private:
     ScriptedWarnings& m_warnings;
     FakeClock& m_clock;
     QMap<QString, int>& m_seen;
-    QString m_root, m_data, m_path, m_docs, m_state, m_copies, m_tmp, m_tmpRefused, m_runtime, m_runtimeFile,
-        m_runtimeMissing;
+    QString m_root, m_data, m_path, m_docs, m_state, m_copies, m_tmp, m_tmpRefused, m_tmpMissing, m_runtime,
+        m_runtimeFile, m_runtimeMissing;
     qint64 m_ms = 0;
     int m_dataMode = 0755;
     bool m_readOnly = false;
     bool m_limited = false;
     int m_limit = 600;
-    bool m_tmpIsAFile = false;
+    enum class TmpRefused { No, AFile, Missing } m_tmpRefusedAs = TmpRefused::No;
     bool m_copiesReadOnly = false;
     bool m_listRecorded = false;
     qint64 m_tick = 1;
