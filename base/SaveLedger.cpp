@@ -121,6 +121,12 @@ void deleteRecord(const QString& copy) {
     }
 }
 
+// Whether no lock can be had for copy now (its folder no longer private): a program may keep it
+// unseen, so it is not removed.
+bool unlockable(const QString& copy) {
+    return qmvinstance::FileLock::probe(copy) == qmvinstance::FileLock::Unavailable;
+}
+
 // Whether the regular file of ours at copy holds exactly bytes.
 bool holdsBytes(const QString& copy, const QByteArray& bytes) {
     QByteArray held;
@@ -637,7 +643,7 @@ QList<SaveLedger::KeptCopy> SaveLedger::keptCopies() const {
     for (const Record& r : readRecords()) {
         named.insert(r.copy);
         if (!isKeptCopy(r.copy) || !startsAsListData(r.copy)) continue;
-        found << KeptCopy{r.copy, r.file, QFileInfo(r.copy).size(), holds(r.copy) || keptElsewhere(r)};
+        found << KeptCopy{r.copy, r.file, QFileInfo(r.copy).size(), holds(r.copy) || keptElsewhere(r) || unlockable(r.copy)};
     }
     const QString folder = EmergencyFolderPath();
     if (qmvfs::isPrivateFolder(folder)) {
@@ -646,7 +652,8 @@ QList<SaveLedger::KeptCopy> SaveLedger::keptCopies() const {
                                                  QDir::Name)) {
             const QString path = dir.absoluteFilePath(name);
             if (named.contains(path) || !isKeptCopy(path) || !startsAsListData(path)) continue;
-            found << KeptCopy{path, QString(), QFileInfo(path).size(), holds(path) || keptElsewhere({path, {}, {}})};
+            found << KeptCopy{path, QString(), QFileInfo(path).size(),
+                              holds(path) || keptElsewhere({path, {}, {}}) || unlockable(path)};
         }
     }
     return found;

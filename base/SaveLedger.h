@@ -172,7 +172,7 @@ public:
         QString copy;
         QString file;  // the list file it belongs to, "" for a copy no record names
         qint64 size = 0;
-        bool running = false;  // a running program keeps it
+        bool running = false;  // a running program keeps it, or may (no lock can be had for it)
     };
     // The recorded copies that exist (in the private folder or the temporary folder), then the
     // user's own copies in the private folder that no record names.

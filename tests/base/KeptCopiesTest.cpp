@@ -1095,3 +1095,18 @@ TEST_F(KeptCopiesTest, ASaveWrittenElsewhereRefreshesTheSessionsCopy) {
     EXPECT_EQ(idsOf(readFile(copy)), QSet<int>{2});
     EXPECT_FALSE(recordOf(copy).isEmpty());
 }
+
+// A copy no lock can be had for (its folder opened to others from outside) may be kept by a
+// program unseen: the uninstaller's list says it stays, and it is not removed.
+TEST_F(KeptCopiesTest, ACopyNoLockCanBeHadForStaysWithTheUninstaller) {
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), bytesOf(*listOf({1})));
+    const QString copy = keptCopy(path, QStringLiteral("lista.dat.akz.20011231.110000"), bytesOf(*listOf({1, 2})));
+    ASSERT_EQ(::chmod(QFile::encodeName(EmergencyFolderPath()).constData(), 0755), 0);
+    const QList<SaveLedger::KeptCopy> kept = program->keptCopies();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].copy, copy);
+    EXPECT_TRUE(kept[0].running);
+    EXPECT_FALSE(program->removeKeptCopy(copy));
+    EXPECT_EQ(idsOf(readFile(copy)), (QSet<int>{1, 2}));
+    EXPECT_FALSE(recordOf(copy).isEmpty());
+}
