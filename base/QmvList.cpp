@@ -586,10 +586,27 @@ bool tQmvList::takeKeptCopy(const QString& path, QByteArray& bytes) {
             readFromCopy();
             continue;
         }
+        // Written before anything is shown: another program's save while a message is open is
+        // never overwritten.
+        const bool written = qmvfs::writeWholeFile(path, copy.bytes);
+        const int writeError = qmvfs::lastError();
         if (exists && old != q.old)
             ShowInformation(QStringLiteral("Obecną zawartość pliku %1 zachowałem w pliku %2.").arg(path, old));
-        if (!qmvfs::writeWholeFile(path, copy.bytes)) {
-            ShowInformationParts(writeFailureText(path, qmvfs::lastError()), later);
+        if (!written) {
+            ShowInformationParts(writeFailureText(path, writeError), later);
+            readFromCopy();
+            continue;
+        }
+        // Another program saved while the message was open: the copy stays until the file
+        // holds its data, and the list takes them from the copy.
+        QByteArray now;
+        if (!qmvfs::readWholeFile(path, now) || now != copy.bytes) {
+            qCWarning(lcBase) << "The file" << path << "changed after" << rec.copy << "was written into it";
+            ShowInformationParts(
+                QStringLiteral("Inny program zapisał plik %1, zanim skończyłem przywracać w nim dane z kopii "
+                               "awaryjnej.")
+                    .arg(path),
+                later);
             readFromCopy();
             continue;
         }

@@ -1266,6 +1266,11 @@ private:
         count(QStringLiteral("meanwhile"));
         if (!t.session) {
             read(t);
+            // Started now, it may save an entry at once (the file made while the question is open).
+            if (t.session && chance(50)) {
+                add(t);
+                save(t);
+            }
         } else {
             switch (pick(8)) {
                 case 0: read(t); break;

@@ -1110,3 +1110,33 @@ TEST_F(KeptCopiesTest, ACopyNoLockCanBeHadForStaysWithTheUninstaller) {
     EXPECT_EQ(idsOf(readFile(copy)), (QSet<int>{1, 2}));
     EXPECT_FALSE(recordOf(copy).isEmpty());
 }
+
+// Another program saves the file while the message of a Tak is open: its save is never written
+// over unasked, and the copy stays until the file holds its data; the list takes the copy's.
+TEST_F(KeptCopiesTest, ASaveWhileATakesMessageIsOpenIsNeverLost) {
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), bytesOf(*listOf({1})));
+    setFileTime(path, QDateTime::currentDateTime().addDays(-1));
+    const QString copy = keptCopy(path, QStringLiteral("lista.dat.akz.20011231.110000"), bytesOf(*listOf({1, 2})));
+    const QString promised =
+        env->dataDir() + QStringLiteral("Kopia ") + FormatDateTime("yymmdd-hhnnss", Now()) + QStringLiteral(" lista.dat");
+    warnings.whileOpen = [&](const WarningRequest& r) {
+        // The name the question promised is taken meanwhile, so the Tak tells another one.
+        if (r.body.contains(QStringLiteral("kopia: ") + copy)) writeFile(promised, "cudzy");
+        if (r.header.startsWith(QStringLiteral("Obecną zawartość pliku"))) writeFile(path, bytesOf(*listOf({7})));
+    };
+    warnings.answerYes();
+    warnings.defaultAnswer = mrOK;
+    tQmvGenericLIst l;
+    EXPECT_TRUE(l.LoadFromFile(path, false));
+    warnings.whileOpen = nullptr;
+    const QStringList texts = warnings.texts();
+    ASSERT_GE(texts.size(), 3) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Obecną zawartość pliku"))) << texts[1].toStdString();
+    EXPECT_TRUE(texts[2].startsWith(QStringLiteral("Inny program zapisał plik %1, zanim skończyłem").arg(path)))
+        << texts[2].toStdString();
+    EXPECT_EQ(idsOf(readFile(path)), QSet<int>{7});
+    EXPECT_EQ(idsOf(bytesOf(l)), (QSet<int>{1, 2}));
+    EXPECT_EQ(idsOf(readFile(copy)), (QSet<int>{1, 2}));
+    EXPECT_FALSE(recordOf(copy).isEmpty());
+    EXPECT_EQ(readFile(promised), "cudzy");
+}
