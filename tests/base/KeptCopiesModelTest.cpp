@@ -1461,12 +1461,14 @@ private:
 
 // QMV_MODEL_SEQUENCES sets how many seeded sequences run (100 by default, about 4 s on a shared
 // 8-core machine; 20,000 by hand), QMV_MODEL_STEPS their length;
+// QMV_MODEL_FIRST the first seed (1 by default: runs by hand split among processes);
 // QMV_MODEL_SEED runs that one sequence and prints its steps; QMV_MODEL_ALL=1 goes on after a
 // failure and prints each kind of failure with its first seed. A failure prints its seed and
 // every step of it.
 TEST_F(KeptCopiesModelTest, WhatTheMessagesSaidIsKeptIsKept) {
     const int only = setting("QMV_MODEL_SEED", 0);
     const int sequences = setting("QMV_MODEL_SEQUENCES", 100);
+    const int first = std::max(1, setting("QMV_MODEL_FIRST", 1));
     const int steps = setting("QMV_MODEL_STEPS", 30);
     const bool all = setting("QMV_MODEL_ALL", 0) > 0;
     QMap<QString, int> seen;
@@ -1474,7 +1476,8 @@ TEST_F(KeptCopiesModelTest, WhatTheMessagesSaidIsKeptIsKept) {
     QString failure;
     // Each kind of failure (its text without paths and numbers): its first seed, and how often.
     QMap<QString, QPair<int, int>> kinds;
-    for (int seed = only ? only : 1; seed <= (only ? only : sequences) && (all || failure.isEmpty()); ++seed) {
+    for (int seed = only ? only : first; seed <= (only ? only : first + sequences - 1) && (all || failure.isEmpty());
+         ++seed) {
         bool passed = false;
         QString root;
         {
