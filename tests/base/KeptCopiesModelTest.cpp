@@ -569,6 +569,13 @@ private:
             note(QStringLiteral("    raised: ") + QString::fromUtf8(e.what()));
         }
         const Action done = leave();
+        // A start reads the records: one naming anything but a kept copy goes (unless the store
+        // refuses writes).
+        if (starting && !m_limited)
+            for (const StoredRecord& r : storedRecords())
+                check(isKeptCopyPath(r.copy),
+                      QStringLiteral("after %1 started, a record still names %2, which is no kept copy")
+                          .arg(who(p), r.copy));
         afterRead(p, done);
     }
 
