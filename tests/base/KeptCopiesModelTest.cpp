@@ -953,6 +953,14 @@ private:
                      .arg(m_open.value(copy)));
         if (const Program* keeper = keeperOf(copy, &p))
             fail(QStringLiteral("%1 offers %2, which %3 keeps").arg(who(p), copy, who(*keeper)));
+        // Whatever program looks at it now (a start, the uninstaller) sees it kept.
+        {
+            const Running other;
+            const SaveLedger looker(other.token);
+            check(looker.keptByRunningProgram(copy),
+                  QStringLiteral("%1 offers %2, which another program looking now takes for nobody's")
+                      .arg(who(p), copy));
+        }
         const bool opened = !m_open.contains(copy);
         if (opened) m_open.insert(copy, p.index);
         const int roll = pick(100);
