@@ -12,13 +12,16 @@
 #include <csignal>
 #include <cstdio>
 #include <deque>
+#include <fcntl.h>
 #include <future>
+#include <linux/fs.h>
 #include <mutex>
 #include <numeric>
 #include <optional>
 #include <poll.h>
 #include <random>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -148,6 +151,20 @@ bool ownRegularFile(const QString& path) {
 
 void setMode(const QString& path, int mode) { ::chmod(QFile::encodeName(path).constData(), mode_t(mode)); }
 
+// A folder's mode refuses root nothing: as root, a folder that turns read-only is also made
+// immutable, so that no lock file can be made in it either, as for any other user.
+void setImmutable(const QString& dir, bool on) {
+    if (::geteuid() != 0) return;
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    ::close(fd);
+}
+
 // A thread stands for a running program: its id names it in /proc for as long as it runs, as a
 // process id does, so a record naming its token names a running program until it ends.
 class Running {
@@ -231,6 +248,7 @@ public:
 
     ~KeptCopiesModel() {
         for (Program& p : m_programs) end(p, true);
+        setImmutable(m_copies, false);
         SaveLedger::setInstance(nullptr);
         qmvfs::setWriteClock({});
         qmvfs::setAttributes(m_data, qmvfs::faNormal);
@@ -804,6 +822,7 @@ private:
                 if (!QFileInfo(m_copies).isDir() || QFileInfo(m_copies).isSymLink()) break;
                 note(QStringLiteral("the private copies folder is opened to others"));
                 m_copiesReadOnly = false;
+                setImmutable(m_copies, false);
                 setMode(m_copies, 0755);
                 break;
             case 5:
@@ -812,17 +831,21 @@ private:
                 note(QStringLiteral("the private copies folder %1")
                          .arg(m_copiesReadOnly ? QStringLiteral("turns read-only")
                                                : QStringLiteral("takes writes again")));
+                setImmutable(m_copies, false);
                 setMode(m_copies, m_copiesReadOnly ? 0500 : 0700);
+                setImmutable(m_copies, m_copiesReadOnly);
                 break;
             case 0:
                 note(QStringLiteral("the private copies folder is removed"));
                 m_copiesReadOnly = false;
+                setImmutable(m_copies, false);
                 QFile::remove(m_copies);
                 QDir(m_copies).removeRecursively();
                 break;
             case 1:
                 note(QStringLiteral("the private copies folder is replaced by a file"));
                 m_copiesReadOnly = false;
+                setImmutable(m_copies, false);
                 QDir(m_copies).removeRecursively();
                 writePlain(m_copies, "nie folder");
                 break;
