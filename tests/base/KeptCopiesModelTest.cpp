@@ -1056,6 +1056,8 @@ private:
             m_named.insert(copy, list);
             promise(idsOf(list));
             deletesTold(p);
+            // The session's own copy takes the same list, unannounced.
+            p.tried.insert(list);
         } else if (r.header.startsWith(QStringLiteral("Obecną zawartość pliku "))) {
             // Where the file as it was is kept: after a Tak, or before a list taken from a copy
             // is written over what another program saved meanwhile.
