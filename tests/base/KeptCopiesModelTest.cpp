@@ -14,12 +14,14 @@
 #include <deque>
 #include <fcntl.h>
 #include <future>
+#include <linux/fs.h>
 #include <mutex>
 #include <numeric>
 #include <optional>
 #include <poll.h>
 #include <random>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -149,6 +151,20 @@ bool ownRegularFile(const QString& path) {
 
 void setMode(const QString& path, int mode) { ::chmod(QFile::encodeName(path).constData(), mode_t(mode)); }
 
+// A folder's mode refuses root nothing: as root, a folder that turns read-only is also made
+// immutable, so that no lock file can be made in it either, as for any other user.
+void setImmutable(const QString& dir, bool on) {
+    if (::geteuid() != 0) return;
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    ::close(fd);
+}
+
 // A thread stands for a running program: its id names it in /proc for as long as it runs, as a
 // process id does, so a record naming its token names a running program until it ends.
 class Running {
@@ -233,6 +249,7 @@ public:
 
     ~KeptCopiesModel() {
         for (Program& p : m_programs) end(p, true);
+        setImmutable(m_copies, false);
         SaveLedger::setInstance(nullptr);
         qmvfs::setWriteClock({});
         qmvfs::setAttributes(m_data, qmvfs::faNormal);
@@ -572,6 +589,13 @@ private:
             note(QStringLiteral("    raised: ") + QString::fromUtf8(e.what()));
         }
         const Action done = leave();
+        // A start reads the records: one naming anything but a kept copy goes (unless the store
+        // refuses writes).
+        if (starting && !m_limited)
+            for (const StoredRecord& r : storedRecords())
+                check(isKeptCopyPath(r.copy),
+                      QStringLiteral("after %1 started, a record still names %2, which is no kept copy")
+                          .arg(who(p), r.copy));
         afterRead(p, done);
     }
 
@@ -803,6 +827,7 @@ private:
                 if (!QFileInfo(m_copies).isDir() || QFileInfo(m_copies).isSymLink()) break;
                 note(QStringLiteral("the private copies folder is opened to others"));
                 m_copiesReadOnly = false;
+                setImmutable(m_copies, false);
                 setMode(m_copies, 0755);
                 break;
             case 5:
@@ -811,17 +836,21 @@ private:
                 note(QStringLiteral("the private copies folder %1")
                          .arg(m_copiesReadOnly ? QStringLiteral("turns read-only")
                                                : QStringLiteral("takes writes again")));
+                setImmutable(m_copies, false);
                 setMode(m_copies, m_copiesReadOnly ? 0500 : 0700);
+                setImmutable(m_copies, m_copiesReadOnly);
                 break;
             case 0:
                 note(QStringLiteral("the private copies folder is removed"));
                 m_copiesReadOnly = false;
+                setImmutable(m_copies, false);
                 QFile::remove(m_copies);
                 QDir(m_copies).removeRecursively();
                 break;
             case 1:
                 note(QStringLiteral("the private copies folder is replaced by a file"));
                 m_copiesReadOnly = false;
+                setImmutable(m_copies, false);
                 QDir(m_copies).removeRecursively();
                 writePlain(m_copies, "nie folder");
                 break;
@@ -999,6 +1028,14 @@ private:
                      .arg(m_open.value(copy)));
         if (const Program* keeper = keeperOf(copy, &p))
             fail(QStringLiteral("%1 offers %2, which %3 keeps").arg(who(p), copy, who(*keeper)));
+        // Whatever program looks at it now (a start, the uninstaller) sees it kept.
+        {
+            const Running other;
+            const SaveLedger looker(other.token);
+            check(looker.keptByRunningProgram(copy),
+                  QStringLiteral("%1 offers %2, which another program looking now takes for nobody's")
+                      .arg(who(p), copy));
+        }
         const bool opened = !m_open.contains(copy);
         if (opened) m_open.insert(copy, p.index);
         const int roll = pick(100);
