@@ -11,4 +11,4 @@ for h in $unseen; do printf '#if __has_include("%s")\n#error "%s is seen"\n#endi
 args=()
 IFS=';' read -ra list <<< "$dirs"
 for d in "${list[@]}"; do [ -n "$d" ] && args+=("-I$d"); done
-exec "$cxx" -fsyntax-only -x c++ "${args[@]}" "$src"
+"$cxx" -fsyntax-only -x c++ "${args[@]}" "$src"
