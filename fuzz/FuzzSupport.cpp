@@ -60,8 +60,8 @@ void RegisterAllTypes() {
 }
 
 QString ScratchDir() {
-    static QTemporaryDir* dir = new QTemporaryDir;  // lives as long as the process
-    return dir->path();
+    static QTemporaryDir dir;  // lives as long as the process, removed at its exit
+    return dir.path();
 }
 
 void InitProcess(int* argc, char*** argv) {
