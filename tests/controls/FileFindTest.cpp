@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <ftw.h>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,16 @@ namespace {
 // A temporary tree made of native names (any bytes but "/" and NUL).
 class Tree {
 public:
+    // Names that are not UTF-8 are passed over by QTemporaryDir's own removal: removed here by
+    // their native names first.
+    ~Tree() {
+        nftw(nativeRoot().constData(),
+             [](const char* path, const struct stat*, int type, struct FTW* at) {
+                 if (at->level > 0) (type == FTW_DP ? ::rmdir(path) : ::unlink(path));
+                 return 0;
+             },
+             16, FTW_DEPTH | FTW_PHYS);
+    }
     QString root() const { return m_dir.path() + u'/'; }
     QByteArray nativeRoot() const { return QFile::encodeName(root()); }
     void file(const QByteArray& rel) {
