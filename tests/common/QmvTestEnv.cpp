@@ -13,14 +13,15 @@
 namespace {
 const char* const kVars[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
                              "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "QMV_REGISTRY", "QMV_DATA_DIR",
-                             "QMV_PROGRAM_DIR"};
+                             "QMV_PROGRAM_DIR", "TMPDIR"};
 }
 
 TempHome::TempHome() {
     const QString r = m_dir.path();
     const QString values[] = {r + "/home",          r + "/home/.config",     r + "/home/.local/share",
                               r + "/home/.cache",   r + "/home/.local/state", r + "/runtime",
-                              r + "/registry.sqlite", r + "/data",           r + "/program"};
+                              r + "/registry.sqlite", r + "/data",           r + "/program",
+                              r + "/tmp"};
     for (size_t i = 0; i < std::size(kVars); ++i) {
         m_saved.emplace_back(kVars[i], qEnvironmentVariableIsSet(kVars[i]) ? qgetenv(kVars[i]) : QByteArray("\0", 1));
         if (i != 6) QDir().mkpath(values[i]);
