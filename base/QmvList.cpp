@@ -968,7 +968,14 @@ tQmvList::SaveCheck tQmvList::checkSave(QString& fileName, bool makeBackup, QByt
         overwriteAgreed = true;
     }
     // What the file is now: a message shown before the write may let another program save it.
+    // Its bytes tell too, for a save that keeps the stamp (inode, size and time).
+    const auto contentNow = [&fileName] {
+        QByteArray onDisk;
+        return qmvfs::readWholeFile(fileName, onDisk) ? QCryptographicHash::hash(onDisk, QCryptographicHash::Sha1)
+                                                      : QByteArray();
+    };
     qmvfs::FileStamp checked = qmvfs::fileStamp(fileName);
+    QByteArray checkedContent = contentNow();
     // A file that could not be read whole is replaced only with the user's consent; its copies
     // stay as they are.
     if (overDamaged && !confirmOverDamagedFile(fileName)) return decline();
@@ -1009,9 +1016,10 @@ tQmvList::SaveCheck tQmvList::checkSave(QString& fileName, bool makeBackup, QByt
     }
     // Another program saved the file while a message above was open: asked about as any
     // other program's write.
-    while (qmvfs::fileStamp(fileName) != checked) {
+    while (qmvfs::fileStamp(fileName) != checked || contentNow() != checkedContent) {
         if (!overAnotherProgram()) return decline();
         checked = qmvfs::fileStamp(fileName);
+        checkedContent = contentNow();
     }
     return SaveCheck::Write;
 }

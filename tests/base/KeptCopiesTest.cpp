@@ -906,6 +906,43 @@ TEST_F(KeptCopiesTest, AnotherProgramsSaveIsToldHoweverItLooks) {
         EXPECT_TRUE(warnings.shown[1].header.startsWith(QStringLiteral("Wykryłem próbę danych zapisu do pliku")));
         EXPECT_EQ(idsOf(readFile(path)), QSet<int>{8});
     }
+
+    // The same by a save that keeps the file's inode, size and time (at a new start).
+    start();
+    clock.advanceMs(5000);
+    writeFile(path, bytesOf(*listOf({1})));
+    keptCopy(path, QStringLiteral("lista.dat.akz.20011231.120000"), bytesOf(*listOf({1, 3})));
+    {
+        ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+        WritableAgain data{env->dataDir()};
+        warnings.clear();
+        warnings.answerYes();
+        tQmvGenericLIst l;
+        EXPECT_TRUE(l.LoadFromFile(path, false));
+        ASSERT_EQ(l.Count(), 2) << warnings.texts().join(u'|').toStdString();
+        qmvfs::setAttributes(env->dataDir(), qmvfs::faNormal);
+        warnings.clear();
+        warnings.whileOpen = [&](const WarningRequest& r) {
+            if (!r.header.startsWith(QStringLiteral("Obecną zawartość pliku"))) return;
+            struct stat before;
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            const QByteArray other = bytesOf(*listOf({9}));
+            ASSERT_EQ(other.size(), f.size());
+            f.write(other);
+            f.close();
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        };
+        warnings.answerYes();
+        warnings.answerNo();
+        EXPECT_FALSE(l.SaveToFile(path, true));
+        warnings.whileOpen = nullptr;
+        ASSERT_EQ(warnings.count(), 2) << warnings.texts().join(u'|').toStdString();
+        EXPECT_TRUE(warnings.shown[1].header.startsWith(QStringLiteral("Wykryłem próbę danych zapisu do pliku")));
+        EXPECT_EQ(idsOf(readFile(path)), QSet<int>{9});
+    }
 }
 
 // An empty list whose file does not exist is kept too when an earlier copy of this session
