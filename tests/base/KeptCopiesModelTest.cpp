@@ -998,7 +998,7 @@ private:
             if (!r.information || r.destructive) answer = mrCancel;
             if (m_depth == 0 && chance(10)) otherActs(*p);
             // What the save meets from now on is the file as the tool left it.
-            if (m_depth == 0 && a->saving && r.information && chance(15) && toolRewrites(false))
+            if (m_depth == 0 && a->saving && r.information && chance(15) && toolRewrites(chance(50)))
                 a->fileAtStart = bytesAt(m_path);
         }
         count(QStringLiteral("message: ") + r.header.left(30));
@@ -1019,6 +1019,8 @@ private:
         o.copyBytes = bytesAt(copy);
         o.writable = !r.body.contains(QStringLiteral("nie pozwala teraz na zapis"));
         o.old = between(r.body, QStringLiteral("zostanie zachowana w pliku "), QStringLiteral(".\r\n"));
+        // The sentence may go on with what becomes of the copy taken before.
+        if (const qsizetype end = o.old.indexOf(QStringLiteral(". Dane z kopii ")); end >= 0) o.old.truncate(end);
         o.maker = m_maker.value(copy);
         check(listIds(o.copyBytes).has_value(),
               QStringLiteral("%1 offers %2, which holds no whole list").arg(who(p), copy));
