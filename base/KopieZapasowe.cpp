@@ -87,24 +87,26 @@ bool JestTak(const QString& s) {
     return false;
 }
 
-bool PytajOkAnuluj(const QString& tekst) {
+namespace {
+
+// A message in the system's box under the program's title, with no countdown.
+WarningRequest komunikatSystemowy(const QString& tekst, bool informacja) {
     WarningRequest r;
     r.caption = ApplicationTitle();
     SplitWarning(tekst, r.header, r.body);
     r.seconds = -1;
     r.systemBox = true;
-    return CurrentWarningService()->showDialog(r) == mrOK;
+    r.information = informacja;
+    return r;
 }
 
-void PokazKomunikat(const QString& tekst) {
-    WarningRequest r;
-    r.caption = ApplicationTitle();
-    SplitWarning(tekst, r.header, r.body);
-    r.seconds = -1;
-    r.systemBox = true;
-    r.information = true;
-    CurrentWarningService()->showDialog(r);
+}  // namespace
+
+bool PytajOkAnuluj(const QString& tekst) {
+    return CurrentWarningService()->showDialog(komunikatSystemowy(tekst, false)) == mrOK;
 }
+
+void PokazKomunikat(const QString& tekst) { CurrentWarningService()->showDialog(komunikatSystemowy(tekst, true)); }
 
 void WczytajUstawieniaKopii() {
     TUstawieniaKopii& u = UstawieniaKopii;
