@@ -197,9 +197,18 @@ void TeSprzatator_MainForm::fill(int page) {
     if (busy) setEnabled(true);
 }
 
+void TeSprzatator_MainForm::pokazPodsumowanie(const QStringList& sciezki) {
+    m_summary = sciezki;
+    lbPodsumowanie->Clear();
+    for (const QString& path : m_summary) {
+        const int i = lbPodsumowanie->AddItem(m_model->LiniaWPodsumowaniu(path));
+        lbPodsumowanie->SetChecked(i, true);
+    }
+    m_counts[kPodsumowanie]->SetText(TSprzatator::LiniaPodsumowania(m_summary));
+}
+
 void TeSprzatator_MainForm::podsumowanie() {
     splash(QStringLiteral("Przygotowuję podsumowanie..."));
-    lbPodsumowanie->Clear();
     // The kept copies go only with everything.
     if (Wybor() == wywalWszystko) {
         m_model->SzukajKopiiAwaryjnych();
@@ -207,12 +216,7 @@ void TeSprzatator_MainForm::podsumowanie() {
         m_model->KopieAwaryjne.clear();
         m_model->KopieUzywane.clear();
     }
-    m_summary = m_model->Podsumowanie();
-    for (const QString& path : m_summary) {
-        const int i = lbPodsumowanie->AddItem(m_model->LiniaWPodsumowaniu(path));
-        lbPodsumowanie->SetChecked(i, true);
-    }
-    m_counts[kPodsumowanie]->SetText(TSprzatator::LiniaPodsumowania(m_summary));
+    pokazPodsumowanie(m_model->Podsumowanie());
     const QString uzywane = m_model->LiniaKopiiUzywanych();
     lbKopieUzywane->SetText(TekstZewnetrznyNaHtml(uzywane));
     lbKopieUzywane->setVisible(!uzywane.isEmpty());
@@ -261,13 +265,7 @@ void TeSprzatator_MainForm::finish() {
             QStringList zostaly;
             for (const QString& path : std::as_const(m_summary))
                 if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) zostaly << path;
-            m_summary = zostaly;
-            lbPodsumowanie->Clear();
-            for (const QString& path : std::as_const(m_summary)) {
-                const int i = lbPodsumowanie->AddItem(m_model->LiniaWPodsumowaniu(path));
-                lbPodsumowanie->SetChecked(i, true);
-            }
-            m_counts[kPodsumowanie]->SetText(TSprzatator::LiniaPodsumowania(m_summary));
+            pokazPodsumowanie(zostaly);
             return;
         }
         // Where programs were installed, to tell whether one is left.

@@ -67,6 +67,8 @@ private:
     void fill(int page);
     void refresh(int page);
     void podsumowanie();
+    // The summary page lists paths, all checked, under their count.
+    void pokazPodsumowanie(const QStringList& sciezki);
     void finish();
     void splash(const QString& text);
 
