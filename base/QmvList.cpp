@@ -118,6 +118,13 @@ QString writeFailureText(const QString& fileName, int code) {
 namespace {
 
 // "rrrr-mm-dd gg:mm:ss" of a file's modification time.
+// The SHA-1 of what the file holds; empty when it cannot be read.
+QByteArray contentHash(const QString& path) {
+    QByteArray onDisk;
+    return qmvfs::readWholeFile(path, onDisk) ? QCryptographicHash::hash(onDisk, QCryptographicHash::Sha1)
+                                               : QByteArray();
+}
+
 QString fileTimeText(const QString& path) { return FormatDateTime("yyyy-mm-dd hh:nn:ss", GetFileDate(path)); }
 
 // Whether a copy of path kept aside by a program no longer running waits to be offered.
@@ -878,9 +885,8 @@ bool tQmvList::fileChangedSince(const QString& fileName) const {
     if (qmvfs::fileStamp(fileName) != m_fileStamp) return true;
     // The same stamp (an inode used again, a coarse file time): the bytes tell.
     if (m_fileHash.isEmpty()) return false;
-    QByteArray onDisk;
-    return !qmvfs::readWholeFile(fileName, onDisk) ||
-           QCryptographicHash::hash(onDisk, QCryptographicHash::Sha1) != m_fileHash;
+    const QByteArray now = contentHash(fileName);
+    return now.isEmpty() || now != m_fileHash;
 }
 
 void tQmvList::holdsFile(const QString& fileName, const QByteArray& bytes) {
@@ -969,13 +975,8 @@ tQmvList::SaveCheck tQmvList::checkSave(QString& fileName, bool makeBackup, QByt
     }
     // What the file is now: a message shown before the write may let another program save it.
     // Its bytes tell too, for a save that keeps the stamp (inode, size and time).
-    const auto contentNow = [&fileName] {
-        QByteArray onDisk;
-        return qmvfs::readWholeFile(fileName, onDisk) ? QCryptographicHash::hash(onDisk, QCryptographicHash::Sha1)
-                                                      : QByteArray();
-    };
     qmvfs::FileStamp checked = qmvfs::fileStamp(fileName);
-    QByteArray checkedContent = contentNow();
+    QByteArray checkedContent = contentHash(fileName);
     // A file that could not be read whole is replaced only with the user's consent; its copies
     // stay as they are.
     if (overDamaged && !confirmOverDamagedFile(fileName)) return decline();
@@ -1016,10 +1017,10 @@ tQmvList::SaveCheck tQmvList::checkSave(QString& fileName, bool makeBackup, QByt
     }
     // Another program saved the file while a message above was open: asked about as any
     // other program's write.
-    while (qmvfs::fileStamp(fileName) != checked || contentNow() != checkedContent) {
+    while (qmvfs::fileStamp(fileName) != checked || contentHash(fileName) != checkedContent) {
         if (!overAnotherProgram()) return decline();
         checked = qmvfs::fileStamp(fileName);
-        checkedContent = contentNow();
+        checkedContent = contentHash(fileName);
     }
     return SaveCheck::Write;
 }
