@@ -506,6 +506,20 @@ std::unique_ptr<tQmvGenericLIst> listOf(std::initializer_list<int> ids) {
 
 int modeOf(const QString& path) { return int(QFileInfo(path).permissions()) & 0x7777; }
 
+// Writes bytes of the file's own size over it in place, its times set back: the same inode,
+// size and time.
+void rewriteKeepingStamp(const QString& path, const QByteArray& bytes) {
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_EQ(bytes.size(), f.size());
+    f.write(bytes);
+    f.close();
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
 }  // namespace
 
 // A record that names anything but one of the program's own copies (a store carried over from
@@ -847,18 +861,7 @@ TEST_F(KeptCopiesTest, AnotherProgramsSaveIsToldHoweverItLooks) {
         {"the file made since it was found missing",
          [&](tQmvGenericLIst&) { writeFile(path, bytesOf(*listOf({7}))); }},
         {"the same size and time",
-         [&](tQmvGenericLIst&) {
-             struct stat before;
-             ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
-             QFile f(path);
-             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-             const QByteArray other = bytesOf(*listOf({7}));
-             ASSERT_EQ(other.size(), f.size());
-             f.write(other);
-             f.close();
-             const timespec times[2] = {before.st_atim, before.st_mtim};
-             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
-         }},
+         [&](tQmvGenericLIst&) { rewriteKeepingStamp(path, bytesOf(*listOf({7}))); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -923,17 +926,8 @@ TEST_F(KeptCopiesTest, AnotherProgramsSaveIsToldHoweverItLooks) {
         qmvfs::setAttributes(env->dataDir(), qmvfs::faNormal);
         warnings.clear();
         warnings.whileOpen = [&](const WarningRequest& r) {
-            if (!r.header.startsWith(QStringLiteral("Obecną zawartość pliku"))) return;
-            struct stat before;
-            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            const QByteArray other = bytesOf(*listOf({9}));
-            ASSERT_EQ(other.size(), f.size());
-            f.write(other);
-            f.close();
-            const timespec times[2] = {before.st_atim, before.st_mtim};
-            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+            if (r.header.startsWith(QStringLiteral("Obecną zawartość pliku")))
+                rewriteKeepingStamp(path, bytesOf(*listOf({9})));
         };
         warnings.answerYes();
         warnings.answerNo();

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWidget>
 
 namespace {
@@ -98,4 +101,17 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
         QThread::msleep(1);
     }
     return true;
+}
+
+std::pair<int, int> ScrollBarEnds(QScrollBar* bar) {
+    QStyleOptionSlider o;
+    o.initFrom(bar);
+    o.orientation = Qt::Vertical;
+    o.minimum = bar->minimum();
+    o.maximum = bar->maximum();
+    o.pageStep = bar->pageStep();
+    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarGroove, bar);
+    const QImage drawn = bar->grab().toImage();
+    return {drawn.pixelColor(groove.center().x(), groove.top() + 4).lightness(),
+            drawn.pixelColor(groove.center().x(), groove.bottom() - 4).lightness()};
 }

@@ -11,11 +11,14 @@
 #include <functional>
 #include <memory>
 
+#include <utility>
+
 #include "base/QmvClock.h"
 #include "base/QmvError.h"
 #include "common/QtPrinters.h"
 #include "common/ScriptedWarnings.h"
 
+class QScrollBar;
 class QWidget;
 
 class TempHome {
@@ -61,6 +64,8 @@ struct WritableAgain {
 QString TestOutputDir();
 // The widget as drawn now, saved under TestOutputDir() as `name`.
 QImage SavePicture(QWidget& w, const QString& name);
+// The lightness of a vertical scroll bar as drawn now, near its groove's top and bottom.
+std::pair<int, int> ScrollBarEnds(QScrollBar* bar);
 
 // "00 01 fF" -> bytes (spaces ignored).
 QByteArray Hex(const char* text);

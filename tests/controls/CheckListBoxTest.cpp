@@ -169,19 +169,9 @@ TEST_F(CheckList, TheThumbIsTheDarkPartOfTheBar) {
         QApplication::processEvents();
         QScrollBar* sb = lb->verticalScrollBar();
         ASSERT_GT(sb->maximum(), 0);
-        QStyleOptionSlider o;
-        o.initFrom(sb);
-        o.orientation = Qt::Vertical;
-        o.minimum = sb->minimum();
-        o.maximum = sb->maximum();
-        o.pageStep = sb->pageStep();
-        const QRect groove = sb->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarGroove, sb);
-        const int x = groove.center().x();
         for (const bool atEnd : {false, true}) {
             sb->setValue(atEnd ? sb->maximum() : 0);
-            const QImage bar = sb->grab().toImage();
-            const int top = bar.pixelColor(x, groove.top() + 4).lightness();
-            const int bottom = bar.pixelColor(x, groove.bottom() - 4).lightness();
+            const auto [top, bottom] = ScrollBarEnds(sb);
             if (atEnd) {
                 EXPECT_LT(bottom, top) << "the last line shown";
             } else {

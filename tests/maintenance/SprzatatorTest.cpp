@@ -716,19 +716,8 @@ TEST_F(OdinstalowanieTest, TheLongListsScrollBarsShowWhereTheListIs) {
         ASSERT_GT(sb->maximum(), 0) << page;
         const auto first = [lb] { return lb->indexAt(QPoint(50, 1)).row(); };
         const auto last = [lb] { return lb->indexAt(QPoint(50, lb->viewport()->height() - 2)).row(); };
-        QStyleOptionSlider o;
-        o.initFrom(sb);
-        o.orientation = Qt::Vertical;
-        o.minimum = sb->minimum();
-        o.maximum = sb->maximum();
-        o.pageStep = sb->pageStep();
-        const QRect groove = sb->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarGroove, sb);
         // Lightness of the bar near the groove's top and bottom.
-        const auto ends = [&] {
-            const QImage bar = sb->grab().toImage();
-            return std::pair{bar.pixelColor(groove.center().x(), groove.top() + 4).lightness(),
-                             bar.pixelColor(groove.center().x(), groove.bottom() - 4).lightness()};
-        };
+        const auto ends = [sb] { return ScrollBarEnds(sb); };
         EXPECT_EQ(sb->value(), 0) << page;
         EXPECT_EQ(first(), 0) << page;
         const auto [top0, bottom0] = ends();
