@@ -58,25 +58,47 @@ bool processAlive(const QString& token) {
     return ok && pid > 0 && processToken(pid) == token;
 }
 
-QString markerFolder() {
-    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty()) runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty()) return QString();
-    const QString folder = runtime + QStringLiteral("/qmv");
+namespace {
+
+// folder made when missing (its parents as usual), or "" when it is no safe folder: never a
+// link, never another user's; a folder of ours open to others is closed.
+QString ownFolder(const QString& folder) {
+    if (folder.isEmpty()) return QString();
+    QDir().mkpath(QFileInfo(folder).absolutePath());
     const QByteArray p = QFile::encodeName(folder);
     if (::mkdir(p.constData(), 0700) != 0 && errno != EEXIST) return QString();
     struct stat st;
-    // Never a link, never another user's folder; a folder of ours open to others is closed.
     if (::lstat(p.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return QString();
     if ((st.st_mode & 077) != 0 && ::chmod(p.constData(), 0700) != 0) return QString();
     return folder;
 }
 
+QString markerName(const QString& programPath) {
+    const QByteArray hash = QCryptographicHash::hash(programPath.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QString::fromLatin1(hash.left(40)) + QStringLiteral(".lock");
+}
+
+}  // namespace
+
+QString markerFolder() {
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty()) runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty()) return QString();
+    return ownFolder(runtime + QStringLiteral("/qmv"));
+}
+
 QString markerPath(const QString& programPath) {
     const QString folder = markerFolder();
     if (folder.isEmpty()) return QString();
-    const QByteArray hash = QCryptographicHash::hash(programPath.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return folder + u'/' + QString::fromLatin1(hash.left(40)) + QStringLiteral(".lock");
+    return folder + u'/' + markerName(programPath);
+}
+
+QString stateMarkerPath(const QString& programPath) {
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty()) state = QDir::homePath() + QStringLiteral("/.local/state");
+    const QString folder = ownFolder(state + QStringLiteral("/QMV"));
+    if (folder.isEmpty()) return QString();
+    return folder + QStringLiteral("/.instance-") + markerName(programPath);
 }
 
 namespace {
@@ -198,26 +220,39 @@ FileLock::State FileLock::probe(const QString& file) {
     return err == EWOULDBLOCK ? HeldElsewhere : Unavailable;
 }
 
-InstanceMarker::InstanceMarker(const QString& programPath) : m_path(markerPath(programPath)) {}
+InstanceMarker::InstanceMarker(const QString& programPath)
+    : m_path(markerPath(programPath)), m_statePath(stateMarkerPath(programPath)) {}
 
 InstanceMarker::~InstanceMarker() { release(); }
 
 InstanceMarker::State InstanceMarker::acquire() {
     if (owned()) return Owned;
-    if (m_path.isEmpty()) return Unavailable;
-    auto lock = std::make_unique<QLockFile>(m_path);
-    if (lock->tryLock(0)) {
-        m_lock = std::move(lock);
-        return Owned;
+    // Both markers, where they can be kept: another process holding either runs.
+    bool elsewhere = false;
+    const auto take = [&elsewhere](const QString& path, std::unique_ptr<QLockFile>& into) {
+        if (path.isEmpty()) return;
+        auto lock = std::make_unique<QLockFile>(path);
+        if (lock->tryLock(0))
+            into = std::move(lock);
+        else if (lock->error() == QLockFile::LockFailedError)
+            elsewhere = true;
+    };
+    take(m_path, m_lock);
+    take(m_statePath, m_stateLock);
+    if (elsewhere) {
+        release();
+        return HeldElsewhere;
     }
-    return lock->error() == QLockFile::LockFailedError ? HeldElsewhere : Unavailable;
+    return owned() ? Owned : Unavailable;
 }
 
 void InstanceMarker::release() {
-    if (m_lock) m_lock->unlock();
-    m_lock.reset();
+    for (auto* lock : {&m_lock, &m_stateLock}) {
+        if (*lock) (*lock)->unlock();
+        lock->reset();
+    }
 }
 
-bool InstanceMarker::owned() const { return m_lock && m_lock->isLocked(); }
+bool InstanceMarker::owned() const { return (m_lock && m_lock->isLocked()) || (m_stateLock && m_stateLock->isLocked()); }
 
 }  // namespace qmvinstance

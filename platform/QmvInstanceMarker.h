@@ -1,8 +1,10 @@
 #pragma once
 // The marker of a running program file (the global atom of the original): a lock file named
 // after a hash of the program's full path, in a folder of the user's own under the runtime
-// folder ($XDG_RUNTIME_DIR/qmv, mode 0700). The lock lives as long as the process that took
-// it: a copy that ended, also by a crash, leaves no live marker behind.
+// folder ($XDG_RUNTIME_DIR/qmv, mode 0700), and a second one in the user's private state
+// folder ($XDG_STATE_HOME/QMV), so a program started without that variable (from su or ssh)
+// still sees the other. The locks live as long as the process that took them: a copy that
+// ended, also by a crash, leaves no live marker behind.
 #include <QString>
 #include <memory>
 
@@ -15,6 +17,8 @@ namespace qmvinstance {
 QString markerFolder();
 // The marker file of a program path ("" without a folder).
 QString markerPath(const QString& programPath);
+// Its second marker file, in the user's private state folder ("" without a safe folder).
+QString stateMarkerPath(const QString& programPath);
 
 // What names one running process for as long as it runs: the boot, the process id and the
 // process's start time, so a process id used again later, or after a reboot, names no other.
@@ -90,8 +94,8 @@ public:
     QString path() const { return m_path; }
 
 private:
-    QString m_path;
-    std::unique_ptr<QLockFile> m_lock;
+    QString m_path, m_statePath;
+    std::unique_ptr<QLockFile> m_lock, m_stateLock;
 };
 
 }  // namespace qmvinstance

@@ -30,7 +30,13 @@ const QString kHelper = QStringLiteral(QMV_PROGRAM_HELPER);
 // Another running copy: a process that holds the marker of a program path.
 class OtherCopy {
 public:
-    explicit OtherCopy(const QString& programPath) {
+    // withRuntime false: started without XDG_RUNTIME_DIR (from su or ssh).
+    explicit OtherCopy(const QString& programPath, bool withRuntime = true) {
+        if (!withRuntime) {
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            e.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            m_p.setProcessEnvironment(e);
+        }
         m_p.start(kHelper, {QStringLiteral("lock"), programPath});
         m_p.waitForReadyRead(10000);
         state = QString::fromUtf8(m_p.readLine()).trimmed();
@@ -250,6 +256,18 @@ TEST_F(Startup, OnlyARunningCopyOfTheSameFileCounts) {
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     f.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime);
     f.close();
+    warnings.answerNo();
+    EXPECT_FALSE(DsystemStartup());
+    EXPECT_EQ(warnings.count(), 1);
+}
+
+// A copy started without XDG_RUNTIME_DIR sees the running one, and the running one sees it.
+TEST_F(Startup, ACopyStartedWithoutTheRuntimeFolderIsStillSeen) {
+    ASSERT_TRUE(DsystemStartup());
+    EXPECT_EQ(OtherCopy(kHelper, false).state, QStringLiteral("held"));
+    DsystemShutdown();
+    OtherCopy other(kHelper, false);
+    ASSERT_EQ(other.state, QStringLiteral("owned"));
     warnings.answerNo();
     EXPECT_FALSE(DsystemStartup());
     EXPECT_EQ(warnings.count(), 1);
