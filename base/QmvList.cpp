@@ -1,7 +1,6 @@
 #include "base/QmvList.h"
 
 #include <QCollator>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -118,13 +117,6 @@ QString writeFailureText(const QString& fileName, int code) {
 namespace {
 
 // "rrrr-mm-dd gg:mm:ss" of a file's modification time.
-// The SHA-1 of what the file holds; empty when it cannot be read.
-QByteArray contentHash(const QString& path) {
-    QByteArray onDisk;
-    return qmvfs::readWholeFile(path, onDisk) ? QCryptographicHash::hash(onDisk, QCryptographicHash::Sha1)
-                                               : QByteArray();
-}
-
 QString fileTimeText(const QString& path) { return FormatDateTime("yyyy-mm-dd hh:nn:ss", GetFileDate(path)); }
 
 // Whether a copy of path kept aside by a program no longer running waits to be offered.
@@ -688,7 +680,7 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
     FileSize = FileSizeByName(path);
     FileDate = GetFileDate(path);
     m_fileStamp = qmvfs::fileStamp(path);
-    m_fileHash = fromCopy ? QByteArray() : QCryptographicHash::hash(stream.Bytes(), QCryptographicHash::Sha1);
+    m_filePrint = fromCopy ? qmvfs::ContentPrint() : qmvfs::contentPrint(stream.Bytes());
     m_sawNoFile.clear();
     m_keepFileOnWrite = fromCopy;
     noteSynced();
@@ -884,9 +876,9 @@ bool tQmvList::SaveToFile(const QString& fileNameIn, bool makeBackup) {
 bool tQmvList::fileChangedSince(const QString& fileName) const {
     if (qmvfs::fileStamp(fileName) != m_fileStamp) return true;
     // The same stamp (an inode used again, a coarse file time): the bytes tell.
-    if (m_fileHash.isEmpty()) return false;
-    const QByteArray now = contentHash(fileName);
-    return now.isEmpty() || now != m_fileHash;
+    if (!m_filePrint.taken) return false;
+    const qmvfs::ContentPrint now = qmvfs::fileContentPrint(fileName);
+    return !now.taken || now != m_filePrint;
 }
 
 void tQmvList::holdsFile(const QString& fileName, const QByteArray& bytes) {
@@ -894,7 +886,7 @@ void tQmvList::holdsFile(const QString& fileName, const QByteArray& bytes) {
     FileSize = FileSizeByName(fileName);
     FileDate = GetFileDate(fileName);
     m_fileStamp = qmvfs::fileStamp(fileName);
-    m_fileHash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    m_filePrint = qmvfs::contentPrint(bytes);
     m_sawNoFile.clear();
     m_keepFileOnWrite = false;
     SaveLedger::instance().forgetList(this);
@@ -976,7 +968,7 @@ tQmvList::SaveCheck tQmvList::checkSave(QString& fileName, bool makeBackup, QByt
     // What the file is now: a message shown before the write may let another program save it.
     // Its bytes tell too, for a save that keeps the stamp (inode, size and time).
     qmvfs::FileStamp checked = qmvfs::fileStamp(fileName);
-    QByteArray checkedContent = contentHash(fileName);
+    qmvfs::ContentPrint checkedContent = qmvfs::fileContentPrint(fileName);
     // A file that could not be read whole is replaced only with the user's consent; its copies
     // stay as they are.
     if (overDamaged && !confirmOverDamagedFile(fileName)) return decline();
@@ -1017,10 +1009,10 @@ tQmvList::SaveCheck tQmvList::checkSave(QString& fileName, bool makeBackup, QByt
     }
     // Another program saved the file while a message above was open: asked about as any
     // other program's write.
-    while (qmvfs::fileStamp(fileName) != checked || contentHash(fileName) != checkedContent) {
+    while (qmvfs::fileStamp(fileName) != checked || qmvfs::fileContentPrint(fileName) != checkedContent) {
         if (!overAnotherProgram()) return decline();
         checked = qmvfs::fileStamp(fileName);
-        checkedContent = contentHash(fileName);
+        checkedContent = qmvfs::fileContentPrint(fileName);
     }
     return SaveCheck::Write;
 }

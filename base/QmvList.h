@@ -189,10 +189,10 @@ private:
     // The user declined saving over that file: later saves keep the list privately unasked.
     bool m_unreadDeclined = false;
     bool m_writeFailureTold = false;
-    // The file as it was at the last read or write: its stamp and the hash of its bytes
+    // The file as it was at the last read or write: its stamp and the print of its bytes
     // (another program's save changes one or the other).
     qmvfs::FileStamp m_fileStamp;
-    QByteArray m_fileHash;
+    qmvfs::ContentPrint m_filePrint;
     // The file this list last looked for and did not find: one made there since is another
     // program's.
     QString m_sawNoFile;

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
+#include <xxhash.h>
 
 namespace qmvfs {
 
@@ -138,6 +140,34 @@ FileStamp fileStamp(const QString& path) {
     stamp.seconds = qint64(st.st_mtim.tv_sec);
     stamp.nanoseconds = qint64(st.st_mtim.tv_nsec);
     return stamp;
+}
+
+ContentPrint contentPrint(QByteArrayView bytes) {
+    const XXH128_hash_t h = XXH3_128bits(bytes.data(), size_t(bytes.size()));
+    return {h.low64, h.high64, true};
+}
+
+ContentPrint fileContentPrint(const QString& path) {
+    // Never waits on a pipe or a device that stands at the file's name.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return {};
+    struct stat st;
+    std::unique_ptr<XXH3_state_t, XXH_errorcode (*)(XXH3_state_t*)> state(XXH3_createState(), &XXH3_freeState);
+    bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && state && XXH3_128bits_reset(state.get()) == XXH_OK;
+    std::vector<char> piece(read ? size_t(256) << 10 : 0);
+    while (read) {
+        const ssize_t n = ::read(fd, piece.data(), piece.size());
+        if (n == 0) break;
+        if (n < 0) {
+            read = errno == EINTR;
+            continue;
+        }
+        XXH3_128bits_update(state.get(), piece.data(), size_t(n));
+    }
+    ::close(fd);
+    if (!read) return {};
+    const XXH128_hash_t h = XXH3_128bits_digest(state.get());
+    return {h.low64, h.high64, true};
 }
 
 QString resolveCase(const QString& path) {

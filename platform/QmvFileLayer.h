@@ -11,6 +11,7 @@
 //    folder listings are sorted by name (letter case ignored), never in the file system's
 //    order.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -88,6 +89,19 @@ struct FileStamp {
 };
 // The stamp of path (not valid when it cannot be read: no such file).
 FileStamp fileStamp(const QString& path);
+
+// What tells one content of a file from another: a 128-bit hash of its bytes (XXH3, fast
+// enough to take at every read; it tells saves apart, it is no defence against a forger).
+struct ContentPrint {
+    quint64 low = 0;
+    quint64 high = 0;
+    bool taken = false;  // false: the content could not be read
+    friend bool operator==(const ContentPrint&, const ContentPrint&) = default;
+};
+ContentPrint contentPrint(QByteArrayView bytes);
+// The print of what path holds now, read in pieces (never a whole copy in memory); not taken
+// when it cannot be read.
+ContentPrint fileContentPrint(const QString& path);
 
 // The path of an existing file or folder, looked up without regard to letter case where the
 // exact name is missing (files made on Windows). The path itself when nothing matches.

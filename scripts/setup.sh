@@ -10,7 +10,7 @@ build=${BUILD_DIR:-$here/build}
 packages=(qt6-base-dev qt6-multimedia-dev gstreamer1.0-plugins-good gcab libmspack-dev
   libsqlite3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev cmake ninja-build
   pkg-config g++ xvfb xauth python3-aiosmtpd poppler-utils fonts-dejavu-core fonts-liberation2
-  qt6-translations-l10n cabextract libssl-dev openssl)
+  qt6-translations-l10n cabextract libssl-dev openssl libxxhash-dev)
 
 missing=()
 for p in "${packages[@]}"; do

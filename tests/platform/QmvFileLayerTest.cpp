@@ -250,3 +250,24 @@ TEST_F(QmvFileLayerTest, ReadOnlyFoldersRefuseNewEntriesEvenForRoot) {
     EXPECT_EQ(readFile(log), QByteArray("ab"));
     EXPECT_TRUE(QFileInfo::exists(outside));
 }
+
+TEST_F(QmvFileLayerTest, AFilesPrintIsThePrintOfItsBytesAndNeverWaitsOnAPipe) {
+    // Larger than one piece of the file's read, and a last piece of another size.
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < (600 << 10) + 7; ++i) bytes += QByteArray::number(i * 7919) + ',';
+    const QString f = writeFile(env->dataDir() + "lista.dat", bytes);
+    const qmvfs::ContentPrint print = qmvfs::contentPrint(bytes);
+    EXPECT_TRUE(print.taken);
+    EXPECT_EQ(qmvfs::fileContentPrint(f), print);
+    // One byte changed in the middle, the size kept: another print.
+    QByteArray changed = bytes;
+    changed[changed.size() / 2] = changed[changed.size() / 2] == 'x' ? 'y' : 'x';
+    EXPECT_NE(qmvfs::contentPrint(changed), print);
+    EXPECT_TRUE(qmvfs::fileContentPrint(writeFile(env->dataDir() + "pusty.dat", "")).taken);
+    EXPECT_EQ(qmvfs::fileContentPrint(env->dataDir() + "pusty.dat"), qmvfs::contentPrint({}));
+    // What cannot be read as a file's content: no print, and no wait on a pipe nobody writes.
+    const QString fifo = env->dataDir() + "potok.dat";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, env->dataDir() + "brak.dat", env->dataDir()})
+        EXPECT_FALSE(qmvfs::fileContentPrint(path).taken) << path.toStdString();
+}
