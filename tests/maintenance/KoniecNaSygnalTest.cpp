@@ -94,8 +94,15 @@ protected:
             if (auto* r = dynamic_cast<kosztomierz::TRaportItem*>(p)) names << r->Polaczenie();
         return names;
     }
-    // A connection "Dom" that runs from the cost meter's start, its entry priced by a tariff
-    // that has a price at every moment.
+    // A connection "Dom" that runs from the cost meter's start (its entry has no tariff yet).
+    QString unpricedConnectionScript() {
+        return writeFile(env->root() + QStringLiteral("/polaczenie.ras"),
+                         "entry Dom phone=0202122 speed=56000\n"
+                         "at 0 Dom state connected\n"
+                         "at 0 Dom ip 10.0.0.2 10.0.0.1\n"
+                         "at 0 Dom rate 200 2000\n");
+    }
+    // The same, its entry priced by a tariff that has a price at every moment.
     QString connectionScript() {
         kosztomierz::RegisterDmKosztomatTypes();
         kosztomierz::InicjujDaneKosztomierza();
@@ -118,11 +125,7 @@ protected:
         kosztomierz::ZapiszWszystko();
         kosztomierz::ZamknijDaneKosztomierza();
         EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'\n').toStdString();
-        return writeFile(env->root() + QStringLiteral("/polaczenie.ras"),
-                         "entry Dom phone=0202122 speed=56000\n"
-                         "at 0 Dom state connected\n"
-                         "at 0 Dom ip 10.0.0.2 10.0.0.1\n"
-                         "at 0 Dom rate 200 2000\n");
+        return unpricedConnectionScript();
     }
 };
 
@@ -203,5 +206,22 @@ TEST_F(KoniecNaSygnalTest, AQuestionOpenAtTheSignalIsLoggedAsUnanswered) {
 
     first.signal(SIGTERM);
     EXPECT_TRUE(first.endedByItself()) << first.errors().toStdString();
+    EXPECT_EQ(markers(), QStringList());
+}
+
+// The cost meter's question for a connection without a tariff, asked as its window first
+// shows, before its event loop runs: open at SIGTERM, it is logged as unanswered, and the
+// program still ends as its close ends it.
+TEST_F(KoniecNaSygnalTest, AQuestionOfTheFirstShowingIsLoggedAndTheProgramEnds) {
+    Program kosztomat(QStringLiteral(QMV_KOSZTOMAT), {QStringLiteral("QMV_RAS_SCRIPT=") + unpricedConnectionScript()});
+    ASSERT_TRUE(kosztomat.started());
+    ASSERT_TRUE(kosztomat.waitFor(QStringLiteral("Showing the message"))) << kosztomat.errors().toStdString();
+    kosztomat.signal(SIGTERM);
+    EXPECT_TRUE(kosztomat.endedByItself()) << kosztomat.errors().toStdString();
+    EXPECT_TRUE(lostMessages().contains(QStringLiteral("Dla połączenia Dom nie ma jeszcze ustawionej taryfy.")))
+        << lostMessages().toStdString();
+    QRect placement;
+    bool maximised = false;
+    EXPECT_TRUE(kosztomierz::WczytajPolozenieOkna(placement, maximised));
     EXPECT_EQ(markers(), QStringList());
 }
