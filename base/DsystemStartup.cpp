@@ -16,6 +16,7 @@
 #include "base/BaseLog.h"
 #include "base/DsystemShell.h"
 #include "base/DsystemText.h"
+#include "base/EndOnSignal.h"
 #include "base/KopieZapasowe.h"
 #include "base/NazwaAplikacji.h"
 #include "base/PrivateFonts.h"
@@ -275,6 +276,11 @@ void TQmvStartup::run(const TStartupUnit& unit) {
     m_started << unit.name;
     if (unit.fini) m_finis.push_back(unit.fini);
     if (unit.init) unit.init();
+    // An end signal ends the start-up as a halt does.
+    if (ProgramEnding()) {
+        qCInfo(lcBase) << "The start-up ends on an end signal after" << unit.name;
+        Halt();
+    }
 }
 
 bool TQmvStartup::start() {
@@ -338,7 +344,10 @@ int QmvMain(int& argc, char** argv, TQmvProgram& program) {
     // A write past the file size limit fails with EFBIG instead of ending the program; the
     // children still start with the signal's default.
     InstallProgramSignals();
+    // SIGTERM, SIGHUP and SIGINT end the program as its close does.
+    InstallEndSignals();
     TQmvApplication app(argc, argv);
+    WatchProgramEnd(program.closeMainWindow);
     // What the routines that only format or describe log on every failure stays out of the log
     // unless QT_LOGGING_RULES asks for it.
     QLoggingCategory::setFilterRules(QStringLiteral("qmv.*.debug=false"));
@@ -360,7 +369,8 @@ int QmvMain(int& argc, char** argv, TQmvProgram& program) {
             if (window) {
                 SetApplicationMainForm(window.get());
                 window->show();
-                rc = app.exec();
+                qCDebug(lcBase) << "The main window is shown";
+                rc = RunProgramLoop();
                 SaveRefusedListsAtClose();
             }
             SetApplicationClosingDown(true);

@@ -15,6 +15,8 @@
 // then the program block sets the title, creates the main window and runs the event loop.
 // A halt (a refused second copy, the installer, the uninstaller, Halt()) ends the program
 // before the main window; in every case the units that started are shut down, last first.
+// An end signal (SIGTERM, SIGHUP, SIGINT) ends the start-up after the unit that runs, and
+// the running program as its main window's close does (base/EndOnSignal.h).
 #include <QString>
 #include <QStringList>
 #include <exception>
@@ -108,6 +110,9 @@ struct TQmvProgram {
     std::vector<TStartupUnit> dataUnits;
     // Creates the main window (owned by the caller).
     std::function<QWidget*()> mainWindow;
+    // Closes the main window as its menu's close does, when an end signal ends the program
+    // (empty: the window's close()).
+    std::function<void(QWidget*)> closeMainWindow;
 };
 
 // The start-up sequence of a program (without the application object and the event loop).

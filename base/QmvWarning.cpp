@@ -5,6 +5,8 @@
 #include "base/QmvApp.h"
 #include "base/QmvEndpoints.h"
 #include "base/QmvError.h"
+#include "base/QmvWarningModel.h"
+#include "platform/QmvSignals.h"
 
 bool WarningTimedOut = false;
 QString DontShowKey = QStringLiteral("-");
@@ -29,6 +31,7 @@ public:
 
 StderrWarnings g_stderr;
 IWarningService* g_service = nullptr;
+bool g_nobodyAnswers = false;
 DontShowAgainReader g_dontShowReader = nullptr;
 
 // The class library's Trim: blanks and control characters at both ends.
@@ -47,7 +50,15 @@ IWarningService* SetWarningService(IWarningService* service) {
     return old;
 }
 
-IWarningService* CurrentWarningService() { return g_service ? g_service : &g_stderr; }
+IWarningService* CurrentWarningService() {
+    if (NobodyAnswers()) return &UnansweredWarnings();
+    return g_service ? g_service : &g_stderr;
+}
+
+// An end signal counts at once, before the program's own end has begun: a start-up unit may
+// ask before the event loop hears of it.
+bool NobodyAnswers() { return g_nobodyAnswers || EndSignalCaught() != 0; }
+void SetNobodyAnswers(bool nobody) { g_nobodyAnswers = nobody; }
 
 void SetDontShowAgainReader(DontShowAgainReader reader) { g_dontShowReader = reader; }
 

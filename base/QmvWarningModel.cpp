@@ -50,12 +50,7 @@ bool TWarningDialogModel::Tick(int64_t nowMs) {
     const int tag = int(std::max<int64_t>(Tag, std::min<int64_t>(elapsed, int64_t(Ticks) + 1)));
     update(tag);
     if (tag > Ticks) {
-        try {
-            LogToFile(LostMessagesLog, LogText());
-        } catch (const std::exception& e) {
-            // The log is extra: the dialog still closes.
-            qCWarning(lcBase) << "Writing to" << LostMessagesLog << "failed:" << e.what();
-        }
+        logLost();
         TimerEnabled = false;
         Result = Destructive ? mrCancel : mrOK;
         TimedOut = true;
@@ -87,4 +82,49 @@ void TWarningDialogModel::Deactivated() {
     TimedOut = true;
 }
 
+void TWarningDialogModel::Abandon() {
+    if (Result != mrNone) return;
+    logLost();
+    TimerEnabled = false;
+    Result = Destructive ? mrCancel : mrOK;
+    TimedOut = true;
+}
+
+void TWarningDialogModel::logLost() const {
+    try {
+        LogToFile(LostMessagesLog, LogText());
+    } catch (const std::exception& e) {
+        // The log is extra: the dialog still closes.
+        qCWarning(lcBase) << "Writing to" << LostMessagesLog << "failed:" << e.what();
+    }
+}
+
 QString TWarningDialogModel::LogText() const { return Caption + QStringLiteral(": ") + LabelText + CRLF; }
+
+namespace {
+
+class Unanswered : public IWarningService {
+public:
+    int showDialog(const WarningRequest& request) override {
+        TWarningDialogModel model(request);
+        model.Abandon();
+        WarningTimedOut = true;
+        if (request.systemBox) return request.information ? mrOK : mrCancel;
+        return model.Result;
+    }
+    bool showMessageList(const QString& caption, const QString& titleHtml, const QString& lines) override {
+        try {
+            LogToFile(LostMessagesLog, caption + QStringLiteral(": ") + titleHtml + CRLF + lines + CRLF);
+        } catch (const std::exception& e) {
+            qCWarning(lcBase) << "Writing to" << LostMessagesLog << "failed:" << e.what();
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+IWarningService& UnansweredWarnings() {
+    static Unanswered service;
+    return service;
+}

@@ -67,11 +67,28 @@ public:
     // Another window of the program took the focus: closes unanswered, as OK (Cancel for a
     // destructive question).
     void Deactivated();
+    // Nobody will answer (the program ends): closes as its countdown would, the message
+    // logged; with no countdown too.
+    void Abandon();
     // The log entry: caption, ": ", the label's text and a line break.
     QString LogText() const;
 
 private:
+    void logLost() const;
     void update(int tag);
     int64_t m_startMs = 0;
     bool m_stopped = false;
 };
+
+// The program ends and nobody is there to answer (an end signal came): from then on every
+// message and question ends at once as one nobody answered would, its countdown's way, and
+// its text goes to the log of lost messages; nothing is shown. Meanwhile CurrentWarningService
+// gives UnansweredWarnings, whatever service is installed.
+bool NobodyAnswers();
+void SetNobodyAnswers(bool nobody);
+
+// The service that answers nothing, while nobody answers (NobodyAnswers): each message is
+// logged as one nobody answered and ends as its countdown would end it (OK, or Cancel for a
+// destructive question and one that needs an explicit answer); the system's box ends as its
+// frame closes it, the message list as not confirmed.
+IWarningService& UnansweredWarnings();

@@ -15,6 +15,7 @@
 #include "base/QmvApplication.h"
 #include "base/QmvClock.h"
 #include "base/QmvRegistry.h"
+#include "controls/ControlsLog.h"
 #include "controls/HouseColours.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvHtmlLabel.h"
@@ -188,6 +189,13 @@ void TeQmvWarningDialog::lbCzasClick() {
     apply();
 }
 
+void TeQmvWarningDialog::leaveUnanswered() {
+    if (m_model.Result != mrNone) return;
+    m_model.Abandon();
+    apply();
+    done(m_model.Result);
+}
+
 void TeQmvWarningDialog::mousePressEvent(QMouseEvent* e) {
     lbCzasClick();
     QDialog::mousePressEvent(e);
@@ -252,6 +260,7 @@ int TQmvWarningDialogService::showDialog(const WarningRequest& r) {
         return ExecModal(box) == QMessageBox::Ok ? mrOK : mrCancel;
     }
     TeQmvWarningDialog dialog(r, OknoNaWierzchu());
+    qCDebug(lcControls) << "Showing the message" << r.header;
     dialog.raise();
     dialog.activateWindow();
     const int result = ExecModal(dialog);

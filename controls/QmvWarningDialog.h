@@ -37,6 +37,9 @@ public:
     void Timer1Timer();
     // The countdown stops (the "?" button, the countdown label, a click on the form).
     void lbCzasClick();
+    // Nobody will answer (the program ends on a signal): closes as its countdown would, the
+    // message logged.
+    Q_INVOKABLE void leaveUnanswered();
 
     TqmvPanel* Panel2;
     QLabel* iStop;

@@ -7,6 +7,7 @@
 #include "base/QmvClock.h"
 #include "base/QmvCursors.h"
 #include "base/QmvWarning.h"
+#include "costmeter/KosztomierzLog.h"
 #include "costmeter/TaryfyInternetowe.h"
 #include "costmeter/mjras.h"
 
@@ -179,6 +180,7 @@ TRaportItem* AktualizujRaport(TDialupItem* Item, const TqmvRasEntry& Entry, cons
         r = new TRaportItem;
         Item->BiezacyRaport = r;
         if (ListaRaportow) ListaRaportow->Add(r);
+        qCDebug(lcKosztomierz) << "A report begins for the connection of" << Entry.EntryName;
     }
     r->SetStart(Entry.StartTime);
     r->SetCzasTrwania(Entry.Duration);

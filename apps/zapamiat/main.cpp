@@ -73,6 +73,13 @@ int main(int argc, char** argv) {
         w->Kontroler().PokazKontaktTechniczny = [](const QString& p) { konserwacja::PokazKontaktTechniczny(p); };
         return w;
     };
+    // An end signal closes the window as "Zamknij" does (its title-bar X only hides it).
+    program.closeMainWindow = [](QWidget* w) {
+        if (auto* planner = qobject_cast<zapamietak::TeMain*>(w))
+            planner->Zamknij1Click();
+        else
+            w->close();
+    };
     // "/instaluj" and "/sprzatator" run the installer and the uninstaller.
     konserwacja::ZarejestrujInstalator();
     return QmvMain(argc, argv, program);

@@ -1,0 +1,227 @@
+// The real programs sent SIGTERM, SIGHUP or SIGINT: each ends as its own close ends it, with
+// nobody there to answer: what it had is written, its locks go, no message waits, and a
+// question open at the signal is logged as one nobody answered.
+#include <csignal>
+#include <sys/types.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRect>
+
+#include "KonserwacjaTestEnv.h"
+#include "base/QmvList.h"
+#include "base/QmvRegistry.h"
+#include "base/QmvWarningModel.h"
+#include "costmeter/OpcjeKosztomierza.h"
+#include "costmeter/TaryfyInternetowe.h"
+#include "costmeter/dm_kosztomat.h"
+#include "scheduler/OpcjeZapamietaka.h"
+
+namespace {
+
+// Long enough for a loaded machine, far below the 122 s a message waits for its answer.
+constexpr int kStartMs = 60000;
+constexpr int kEndMs = 30000;
+
+// One run of a real program in the test's home, offscreen, its error output gathered.
+class Program {
+public:
+    explicit Program(const QString& path, const QStringList& variables = {}) {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The lines waited for: the main window shown, a message shown, a report begun.
+        e.insert(QStringLiteral("QT_LOGGING_RULES"),
+                 QStringLiteral("qmv.base.debug=true;qmv.controls.debug=true;qmv.kosztomierz.debug=true"));
+        for (const QString& v : variables) e.insert(v.section(u'=', 0, 0), v.section(u'=', 1));
+        m_process.setProcessEnvironment(e);
+        m_process.start(path, {});
+    }
+    ~Program() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+    bool started() { return m_process.waitForStarted(10000); }
+    // Waits until the error output holds text (false at the time limit or the program's end).
+    bool waitFor(const QString& text, int ms = kStartMs) {
+        return WaitUntil(
+            [&] {
+                read();
+                return m_errors.contains(text) || m_process.state() == QProcess::NotRunning;
+            },
+            ms) &&
+               m_errors.contains(text);
+    }
+    void signal(int sig) { ::kill(pid_t(m_process.processId()), sig); }
+    // Waits for the end; true when the program ended by itself (not killed by a signal).
+    bool endedByItself(int ms = kEndMs) {
+        if (!WaitUntil([&] { return m_process.state() == QProcess::NotRunning; }, ms)) return false;
+        read();
+        return m_process.exitStatus() == QProcess::NormalExit;
+    }
+    const QString& errors() {
+        read();
+        return m_errors;
+    }
+
+private:
+    void read() { m_errors += QString::fromUtf8(m_process.readAllStandardError()); }
+
+    QProcess m_process;
+    QString m_errors;
+};
+
+const QString kOknoPokazane = QStringLiteral("The main window is shown");
+
+class KoniecNaSygnalTest : public KonserwacjaTest {
+protected:
+    QString lostMessages() { return QString::fromUtf8(readFile(env->dataDir() + LostMessagesLog)); }
+    // The markers of running programs left in the runtime folder.
+    QStringList markers() {
+        return QDir(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/qmv"))
+            .entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden);
+    }
+    // The names of the connections "Raporty Kosztomierza.dat" holds, read as the cost meter reads it.
+    QStringList reportedConnections() {
+        kosztomierz::RegisterDmKosztomatTypes();
+        QString path = env->dataDir() + QStringLiteral("Raporty Kosztomierza.dat");
+        QStringList names;
+        const auto list = CreateFromFile<tQmvList>(tts_Dziennik_Kosztomierza, path);
+        for (QmvPersistent* p : list->Entries())
+            if (auto* r = dynamic_cast<kosztomierz::TRaportItem*>(p)) names << r->Polaczenie();
+        return names;
+    }
+    // A connection "Dom" that runs from the cost meter's start (its entry has no tariff yet).
+    QString unpricedConnectionScript() {
+        return writeFile(env->root() + QStringLiteral("/polaczenie.ras"),
+                         "entry Dom phone=0202122 speed=56000\n"
+                         "at 0 Dom state connected\n"
+                         "at 0 Dom ip 10.0.0.2 10.0.0.1\n"
+                         "at 0 Dom rate 200 2000\n");
+    }
+    // The same, its entry priced by a tariff that has a price at every moment.
+    QString connectionScript() {
+        kosztomierz::RegisterDmKosztomatTypes();
+        kosztomierz::InicjujDaneKosztomierza();
+        auto* taryfa = new kosztomierz::TTaryfaInternetowa;
+        taryfa->SetNazwa(QStringLiteral("Stała"));
+        // The day zones of working days and of the other days take the whole day.
+        for (int strefa = 0; strefa < 6; ++strefa) {
+            taryfa->SetOd(strefa, 0);
+            taryfa->SetDo(strefa, 0);
+            taryfa->SetCoSekund(strefa, 600000);
+            taryfa->SetCena(strefa, 1000);
+            taryfa->SetStrefaWlaczona(
+                strefa, strefa == kosztomierz::PonPtDzien || strefa == kosztomierz::SobNiedzDzien);
+        }
+        kosztomierz::ListaTaryf->Add(taryfa);
+        auto* dom = new kosztomierz::TDialupItem;
+        dom->SetNazwa(QStringLiteral("Dom"));
+        dom->SetTaryfa(QStringLiteral("Stała"));
+        kosztomierz::ListaDialup->Add(dom);
+        kosztomierz::ZapiszWszystko();
+        kosztomierz::ZamknijDaneKosztomierza();
+        EXPECT_EQ(warnings.count(), 0) << warnings.texts().join(u'\n').toStdString();
+        return unpricedConnectionScript();
+    }
+};
+
+}  // namespace
+
+// SIGTERM (a shutdown) while a connection runs: the cost meter ends as "Wyjście" ends it, at
+// once: the running connection's report, the options and the window's place written, its
+// marker gone, nothing shown.
+TEST_F(KoniecNaSygnalTest, CostMeterWritesTheRunningConnectionOnSigterm) {
+    Program kosztomat(QStringLiteral(QMV_KOSZTOMAT), {QStringLiteral("QMV_RAS_SCRIPT=") + connectionScript()});
+    ASSERT_TRUE(kosztomat.started());
+    ASSERT_TRUE(kosztomat.waitFor(QStringLiteral("A report begins for the connection of \"Dom\"")))
+        << kosztomat.errors().toStdString();
+    kosztomat.signal(SIGTERM);
+    EXPECT_TRUE(kosztomat.endedByItself()) << kosztomat.errors().toStdString();
+
+    EXPECT_EQ(reportedConnections(), QStringList{QStringLiteral("Dom")});
+    QRect placement;
+    bool maximised = false;
+    EXPECT_TRUE(kosztomierz::WczytajPolozenieOkna(placement, maximised));
+    EXPECT_EQ(markers(), QStringList());
+}
+
+// Each end signal ends the planner as "Zamknij" does: its options with the window's place
+// written, its marker gone.
+TEST_F(KoniecNaSygnalTest, PlannerClosesAsItsMenuDoesOnEachEndSignal) {
+    const std::pair<const char*, int> signals_[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
+    for (const auto& [name, sig] : signals_) {
+        SCOPED_TRACE(name);
+        WriteSettingInt(zapamietak::SekcjaZapamietaka, QStringLiteral("Left"), -1);
+        WriteSettingInt(zapamietak::SekcjaZapamietaka, QStringLiteral("Top"), -1);
+        Program zapamiat(QStringLiteral(QMV_ZAPAMIAT));
+        ASSERT_TRUE(zapamiat.started());
+        ASSERT_TRUE(zapamiat.waitFor(kOknoPokazane)) << zapamiat.errors().toStdString();
+        zapamiat.signal(sig);
+        EXPECT_TRUE(zapamiat.endedByItself()) << zapamiat.errors().toStdString();
+        const zapamietak::TOpcjeZapamietaka o = zapamietak::WczytajOpcjeZapamietaka();
+        EXPECT_TRUE(o.Left >= 0 || o.Top >= 0) << o.Left << "," << o.Top;
+        EXPECT_EQ(markers(), QStringList());
+    }
+}
+
+// A second signal while the end runs, at once or once the end has begun, does not cut it
+// short: the running connection still reaches its reports.
+TEST_F(KoniecNaSygnalTest, ASecondSignalDoesNotCutTheEndShort) {
+    const QString script = connectionScript();
+    for (const bool afterTheEndBegan : {false, true}) {
+        SCOPED_TRACE(afterTheEndBegan ? "after the end began" : "at once");
+        QFile::remove(env->dataDir() + QStringLiteral("Raporty Kosztomierza.dat"));
+        Program kosztomat(QStringLiteral(QMV_KOSZTOMAT), {QStringLiteral("QMV_RAS_SCRIPT=") + script});
+        ASSERT_TRUE(kosztomat.started());
+        ASSERT_TRUE(kosztomat.waitFor(QStringLiteral("A report begins for the connection of \"Dom\"")))
+            << kosztomat.errors().toStdString();
+        kosztomat.signal(SIGTERM);
+        if (afterTheEndBegan) kosztomat.waitFor(QStringLiteral("the program ends as its close ends it"));
+        kosztomat.signal(SIGINT);
+        kosztomat.signal(SIGTERM);
+        EXPECT_TRUE(kosztomat.endedByItself()) << kosztomat.errors().toStdString();
+        EXPECT_EQ(reportedConnections(), QStringList{QStringLiteral("Dom")});
+    }
+}
+
+// The question before a second copy, open when SIGTERM comes: it counts as unanswered, its
+// text goes to the log of lost messages, and that copy ends; the first one runs on.
+TEST_F(KoniecNaSygnalTest, AQuestionOpenAtTheSignalIsLoggedAsUnanswered) {
+    Program first(QStringLiteral(QMV_ZAPAMIAT));
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(first.waitFor(kOknoPokazane)) << first.errors().toStdString();
+    Program second(QStringLiteral(QMV_ZAPAMIAT));
+    ASSERT_TRUE(second.started());
+    ASSERT_TRUE(second.waitFor(QStringLiteral("Showing the message"))) << second.errors().toStdString();
+    EXPECT_FALSE(lostMessages().contains(QStringLiteral("KOLEJNĄ kopię")));
+    second.signal(SIGTERM);
+    EXPECT_TRUE(second.endedByItself()) << second.errors().toStdString();
+    EXPECT_TRUE(lostMessages().contains(QStringLiteral("Przynajmniej jedna kopia tego programu")))
+        << lostMessages().toStdString();
+    EXPECT_FALSE(second.errors().contains(kOknoPokazane));
+
+    first.signal(SIGTERM);
+    EXPECT_TRUE(first.endedByItself()) << first.errors().toStdString();
+    EXPECT_EQ(markers(), QStringList());
+}
+
+// The cost meter's question for a connection without a tariff, asked as its window first
+// shows, before its event loop runs: open at SIGTERM, it is logged as unanswered, and the
+// program still ends as its close ends it.
+TEST_F(KoniecNaSygnalTest, AQuestionOfTheFirstShowingIsLoggedAndTheProgramEnds) {
+    Program kosztomat(QStringLiteral(QMV_KOSZTOMAT), {QStringLiteral("QMV_RAS_SCRIPT=") + unpricedConnectionScript()});
+    ASSERT_TRUE(kosztomat.started());
+    ASSERT_TRUE(kosztomat.waitFor(QStringLiteral("Showing the message"))) << kosztomat.errors().toStdString();
+    kosztomat.signal(SIGTERM);
+    EXPECT_TRUE(kosztomat.endedByItself()) << kosztomat.errors().toStdString();
+    EXPECT_TRUE(lostMessages().contains(QStringLiteral("Dla połączenia Dom nie ma jeszcze ustawionej taryfy.")))
+        << lostMessages().toStdString();
+    QRect placement;
+    bool maximised = false;
+    EXPECT_TRUE(kosztomierz::WczytajPolozenieOkna(placement, maximised));
+    EXPECT_EQ(markers(), QStringList());
+}
