@@ -86,7 +86,12 @@ void InstallEndSignals() {
         return;
     }
     g_pid = ::getpid();
-    for (const int sig : kEndSignals) Catch(sig, &OnEndSignal);
+    for (const int sig : kEndSignals) {
+        // Started under nohup: a hangup stays ignored, as asked (in the children too).
+        struct sigaction before;
+        if (sig == SIGHUP && sigaction(SIGHUP, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        Catch(sig, &OnEndSignal);
+    }
 }
 
 int EndSignalCaught() { return g_endSignal; }

@@ -18,7 +18,8 @@ void InstallProgramSignals();
 // the process at once: the handler notes the first one and writes a byte to a pipe, and the
 // program ends in its own time (WatchEndSignals). Every later one is noted the same way and
 // changes nothing. Whatever disposition or block of them the program was started with is
-// replaced; in a child between fork and exec the handler does nothing.
+// replaced, except a SIGHUP started ignored (nohup), which stays ignored; in a child between
+// fork and exec the handler does nothing.
 void InstallEndSignals();
 // The first end signal caught since InstallEndSignals (0: none yet). Safe from any thread.
 int EndSignalCaught();

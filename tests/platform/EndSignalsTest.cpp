@@ -31,11 +31,14 @@ TEST_F(EndSignals, CaughtRememberedAndDefaultInChildren) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        // Started ignored and blocked, as a shell's background job may be.
+        // Started ignored and blocked, as a shell's background job may be; a hangup ignored
+        // (nohup) stays ignored.
         std::signal(SIGHUP, SIG_IGN);
+        std::signal(SIGINT, SIG_IGN);
         sigset_t s;
         sigemptyset(&s);
         sigaddset(&s, SIGINT);
+        sigaddset(&s, SIGTERM);
         sigprocmask(SIG_BLOCK, &s, nullptr);
         InstallEndSignals();
         if (EndSignalCaught() != 0) _exit(2);
@@ -59,7 +62,7 @@ TEST_F(EndSignals, CaughtRememberedAndDefaultInChildren) {
     const QByteArray child = readFile(QFile::decodeName(report));
     for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(sig);
-        EXPECT_FALSE(Bit(child, "SigIgn:", sig));
+        EXPECT_EQ(Bit(child, "SigIgn:", sig), sig == SIGHUP);
         EXPECT_FALSE(Bit(child, "SigCgt:", sig));
         EXPECT_FALSE(Bit(child, "SigBlk:", sig));
     }
