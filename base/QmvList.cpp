@@ -680,7 +680,7 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
     FileSize = FileSizeByName(path);
     FileDate = GetFileDate(path);
     m_fileStamp = qmvfs::fileStamp(path);
-    m_filePrint = fromCopy ? qmvfs::ContentPrint() : qmvfs::contentPrint(stream.Bytes());
+    m_filePrint = fromCopy ? qmvfs::ContentPrint() : qmvfs::contentPrint(stream.View());
     m_sawNoFile.clear();
     m_keepFileOnWrite = fromCopy;
     noteSynced();

@@ -120,6 +120,8 @@ public:
         own();
         return m_data;
     }
+    // The content to look at while the stream lives (never a copy of a file read into memory).
+    QByteArrayView View() const { return m_data; }
 
     // Plain read: copies what is there, up to count bytes; returns how many.
     qint64 Read(void* buffer, qint64 count);
