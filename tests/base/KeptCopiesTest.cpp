@@ -1185,6 +1185,11 @@ TEST_F(KeptCopiesTest, ACopyIsNeverAbandonedForAnotherEnvironment) {
         {"no state folder", nullptr},
         {"a relative state folder", "stan-wzgledny"},
     };
+    // The current folder inside the test's own, whatever a relative folder would make there.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir().mkpath(env->root() + QStringLiteral("/praca")));
+    ASSERT_TRUE(QDir::setCurrent(env->root() + QStringLiteral("/praca")));
+    const std::shared_ptr<void> back(nullptr, [&](void*) { QDir::setCurrent(before); });
     const QString current = QDir::currentPath();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
