@@ -108,7 +108,9 @@ public:
     // private copies folder or a session's private folder in a temporary folder, under a
     // copy's name. Nothing else is ever offered, listed, removed or dropped as a copy.
     static bool isKeptCopy(const QString& copy);
-    // Whether folder is one the ledger keeps copies in (by its place, whatever its mode now).
+    // Whether folder is one the ledger keeps copies in: this start's private folder (by its
+    // place, whatever its mode now), a session's folder in a temporary folder, or the private
+    // folder of another state folder (a private "QMV" folder of the user, no data folder).
     static bool isCopiesFolder(const QString& folder);
     // Claims a recorded copy for an offer by this program: true when its lock is taken and no
     // running program keeps it. Held until released, taken or dropped.

@@ -53,7 +53,8 @@ bool ReadSmall(int dirfd, const char* name, char* buf, size_t size, size_t& got)
 // only a regular file of the user or of the system (root).
 bool ReadChatScript(const QString& path, QByteArray& out, qint64 max = kMaxOptionsFile) {
     out.clear();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_uid == ::geteuid() || st.st_uid == 0);

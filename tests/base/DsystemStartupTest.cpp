@@ -319,9 +319,10 @@ TEST_F(Startup, NothingButALiveCopysMarkerAsksOrHangs) {
             EXPECT_FALSE(QFileInfo::exists(marker) || QFileInfo(marker).isSymLink());
             EXPECT_EQ(readFile(target), "dokument");
             const QFileInfo folder(QFileInfo(marker).absolutePath());
+            const QDir dir(folder.absoluteFilePath());
             if (folder.isDir())
-                for (const QString& aside : QDir(folder.absoluteFilePath()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-                    QDir(folder.absoluteFilePath() + u'/' + aside).removeRecursively();
+                for (const QString& aside : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+                    QDir(dir.absoluteFilePath(aside)).removeRecursively();
         }
     }
     // The start itself asks nothing.

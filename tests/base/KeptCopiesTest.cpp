@@ -1264,7 +1264,8 @@ TEST_F(KeptCopiesTest, ACopyIsNeverAbandonedForAnotherEnvironment) {
         EXPECT_EQ(readFile(path), genericListBytes(3));
         EXPECT_EQ(recordOf(copy), QString());
         EXPECT_FALSE(QFileInfo::exists(copy));
-        for (const QString& kopia : QDir(env->dataDir()).entryList({QStringLiteral("Kopia*")})) QFile::remove(env->dataDir() + kopia);
+        for (const QString& kopia : QDir(env->dataDir()).entryList({QStringLiteral("Kopia*")}))
+            QFile::remove(env->dataDir() + kopia);
     }
 }
 

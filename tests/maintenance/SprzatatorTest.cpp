@@ -534,8 +534,10 @@ TEST_F(OdinstalowanieTest, NoEmptyStateFolderIsLeftBehind) {
     ASSERT_EQ(running->acquire(), qmvinstance::InstanceMarker::Owned);
     const QString killed = writeFile(qmvinstance::stateMarkerPath(programs + QStringLiteral("zapamiat")), "");
     ASSERT_TRUE(killed.startsWith(folder + u'/'));
-    const QString kopia = writeFile(EmergencyFolder() + QStringLiteral("Dane Terminarza.dat.akz.20261217.101010"), listaKopii(9));
-    WriteRegString(HKCU, QmvRegKey + QStringLiteral("\\Kopie awaryjne"), kopia, data + QStringLiteral("Dane Terminarza.dat"));
+    const QString kopia =
+        writeFile(EmergencyFolder() + QStringLiteral("Dane Terminarza.dat.akz.20261217.101010"), listaKopii(9));
+    WriteRegString(HKCU, QmvRegKey + QStringLiteral("\\Kopie awaryjne"), kopia,
+                   data + QStringLiteral("Dane Terminarza.dat"));
 
     odinstaluj(wywalWszystko);
 
@@ -543,7 +545,8 @@ TEST_F(OdinstalowanieTest, NoEmptyStateFolderIsLeftBehind) {
     EXPECT_FALSE(QFileInfo::exists(killed));
     EXPECT_TRUE(running->owned());
     running.reset();  // the program ends
-    EXPECT_FALSE(QFileInfo::exists(folder)) << QDir(folder).entryList(QDir::AllEntries | QDir::Hidden).join(u' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder))
+        << QDir(folder).entryList(QDir::AllEntries | QDir::Hidden).join(u' ').toStdString();
     EXPECT_FALSE(QFileInfo::exists(env->root() + QStringLiteral("/runtime/qmv")));
 }
 

@@ -198,7 +198,8 @@ TEST_F(FileLockTest, WhatIsNoLockFileOfTheUserIsSetAsideNeverWaitedOn) {
         EXPECT_EQ(readFile(target), "dokument");
         // A folder that holds anything is only moved out of the way.
         if (c.junk == Junk::FullFolder) {
-            const QStringList aside = QDir(folder).entryList({QStringLiteral(".lock-*.aside-*")}, QDir::Dirs | QDir::Hidden);
+            const QStringList aside =
+                QDir(folder).entryList({QStringLiteral(".lock-*.aside-*")}, QDir::Dirs | QDir::Hidden);
             ASSERT_EQ(aside.size(), 1);
             EXPECT_TRUE(QFileInfo::exists(folder + u'/' + aside[0] + QStringLiteral("/cudze")));
             ASSERT_TRUE(QDir(folder + u'/' + aside[0]).removeRecursively());
@@ -208,7 +209,8 @@ TEST_F(FileLockTest, WhatIsNoLockFileOfTheUserIsSetAsideNeverWaitedOn) {
         EXPECT_TRUE(nohang::finishesInTime([&] { FileLock::removeStale(folder); })) << "the clearing hung";
         EXPECT_FALSE(QFileInfo::exists(path) || QFileInfo(path).isSymLink());
         EXPECT_EQ(readFile(target), "dokument");
-        for (const QString& aside : QDir(folder).entryList({QStringLiteral(".lock-*.aside-*")}, QDir::Dirs | QDir::Hidden))
+        const QDir dir(folder);
+        for (const QString& aside : dir.entryList({QStringLiteral(".lock-*.aside-*")}, QDir::Dirs | QDir::Hidden))
             ASSERT_TRUE(QDir(folder + u'/' + aside).removeRecursively());
     }
 }
