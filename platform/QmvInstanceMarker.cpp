@@ -12,6 +12,7 @@
 #include <functional>
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,7 +86,13 @@ QString markerName(const QString& programPath) {
 
 QString markerFolder() {
     QString runtime = qmvpaths::xdgFolder("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty()) runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // Qt's own fallback takes a relative value as it is: the same folder is made here instead.
+    if (runtime.isEmpty() && !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const struct passwd* user = ::getpwuid(::geteuid());
+        runtime = user ? QDir::tempPath() + QStringLiteral("/runtime-") + QString::fromLocal8Bit(user->pw_name) : QString();
+    } else if (runtime.isEmpty()) {
+        runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    }
     if (!QDir::isAbsolutePath(runtime)) return QString();
     return ownFolder(runtime + QStringLiteral("/qmv"));
 }

@@ -333,6 +333,25 @@ TEST_F(Startup, NothingButALiveCopysMarkerAsksOrHangs) {
     DsystemShutdown();
 }
 
+// A relative XDG_RUNTIME_DIR or XDG_STATE_HOME is ignored: no marker is ever kept under the
+// current folder.
+TEST_F(Startup, ARelativeXdgFolderHoldsNoMarker) {
+    const QString work = env->root() + QStringLiteral("/praca");
+    ASSERT_TRUE(QDir().mkpath(work));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work));
+    qputenv("XDG_RUNTIME_DIR", "wzgledny");
+    qputenv("XDG_STATE_HOME", "stan");
+    const QString runtime = qmvinstance::markerPath(kHelper), state = qmvinstance::stateMarkerPath(kHelper);
+    QDir::setCurrent(before);
+    for (const QString& marker : {runtime, state}) {
+        EXPECT_TRUE(marker.isEmpty() || QDir::isAbsolutePath(marker)) << marker.toStdString();
+        EXPECT_FALSE(marker.startsWith(work)) << marker.toStdString();
+    }
+    EXPECT_EQ(state, env->home() + QStringLiteral("/.local/state/QMV/") + QFileInfo(state).fileName());
+    EXPECT_TRUE(QDir(work).isEmpty());
+}
+
 TEST_F(Startup, MarkersLiveInAFolderOfTheUsersOwn) {
     const QString folder = qmvinstance::markerFolder();
     ASSERT_EQ(folder, qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/qmv"));
