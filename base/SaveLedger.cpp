@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <unistd.h>
 #include <utility>
 
 #include "base/BaseLog.h"
@@ -24,6 +25,11 @@
 namespace {
 
 const QString kRecordsKey = QmvRegKey + QStringLiteral("\\Kopie awaryjne");
+
+// The session's private folder in the temporary folder goes when nothing is in it.
+void removeEmptyTempFolder();
+// Whether a clean path is a session's private folder in a temporary folder.
+bool isSessionFolder(const QString& clean);
 
 QString absolutePath(const QString& file) { return QFileInfo(file).absoluteFilePath(); }
 
@@ -84,29 +90,49 @@ SaveLedger::Record parseRecord(const QString& copy, const QString& value) {
     return {copy, value, QString(), SaveLedger::Reason::Refused};
 }
 
-QList<SaveLedger::Record> readRecords() {
+// Whether a record's copy is no copy of the ledger's, by what it names: no copy's name or
+// place, a link or another user's file at a copy's name.
+bool namesNoCopy(const QString& copy) {
+    return !copyPlace(copy) || (lexists(copy) && !qmvfs::isOwnRegularFile(copy));
+}
+
+// The records in the store (each value's name with its record), as they are: reading changes
+// nothing.
+QList<QPair<QString, SaveLedger::Record>> storedRecords() {
     QStringList names;
-    QList<SaveLedger::Record> found;
-    if (!GetRegValueNames(HKCU, kRecordsKey, names)) return found;
+    QList<QPair<QString, SaveLedger::Record>> all;
+    if (!GetRegValueNames(HKCU, kRecordsKey, names)) return all;
     for (const QString& name : names) {
         const QString value = ReadRegValue(HKCU, kRecordsKey, name, QString());
         SaveLedger::Record rec = parseRecord(name, value);
         // The oldest form: the file as the name, the copy as the value.
         if (rec.owner.isEmpty() && isCopyName(value) && !isCopyName(name)) rec = {value, name, QString()};
-        if (!copyPlace(rec.copy) || (lexists(rec.copy) && !qmvfs::isOwnRegularFile(rec.copy))) {
-            // Not one of the ledger's copies (a store carried over, restored or edited by hand,
-            // a link or another user's file at a copy's name): its record goes, whatever it
-            // names stays as it is.
-            qCWarning(lcBase) << "The record of" << rec.copy << "names no kept copy of this program; it goes";
-            if (!DeleteRegValue(HKCU, kRecordsKey, name)) qCWarning(lcBase) << "Deleting the record" << name << "failed";
-            continue;
-        }
-        found << rec;
+        all.append({name, rec});
     }
+    return all;
+}
+
+// The records that name one of the ledger's copies, the newest copy first. The others are
+// left to dropRecordsNamingNoCopy().
+QList<SaveLedger::Record> readRecords() {
+    QList<SaveLedger::Record> found;
+    for (const auto& [name, rec] : storedRecords())
+        if (!namesNoCopy(rec.copy)) found << rec;
     std::stable_sort(found.begin(), found.end(), [](const SaveLedger::Record& a, const SaveLedger::Record& b) {
         return QFileInfo(a.copy).lastModified() > QFileInfo(b.copy).lastModified();
     });
     return found;
+}
+
+// The records of file ("": of every file) that name no copy of the ledger's (a store carried
+// over, restored or edited by hand, a link or another user's file at a copy's name) go; what
+// they name stays as it is.
+void dropRecordsNamingNoCopy(const QString& file) {
+    for (const auto& [name, rec] : storedRecords()) {
+        if ((!file.isEmpty() && rec.file != file) || !namesNoCopy(rec.copy)) continue;
+        qCWarning(lcBase) << "The record of" << rec.copy << "names no kept copy of this program; it goes";
+        if (!DeleteRegValue(HKCU, kRecordsKey, name)) qCWarning(lcBase) << "Deleting the record" << name << "failed";
+    }
 }
 
 void deleteRecord(const QString& copy) {
@@ -282,6 +308,7 @@ bool SaveLedger::makeCopy(const QString& file, const QByteArray& bytes, Reason r
         }
         qCWarning(lcBase) << "Keeping the unsaved list of" << file << "in" << folder << "failed";
     }
+    removeEmptyTempFolder();
     return false;
 }
 
@@ -435,6 +462,19 @@ bool SaveLedger::isCopiesFolder(const QString& folder) {
     const QString clean = QDir::cleanPath(folder);
     if (clean.isEmpty()) return false;
     if (clean == EmergencyFolderPath()) return true;
+    // The private folder of another state folder (a start with another XDG_STATE_HOME made
+    // it): "QMV", the user's own, private; never a data or program folder.
+    if (QFileInfo(clean).fileName() == QStringLiteral("QMV")) {
+        for (const QString& other : {qmvpaths::dataDir(), qmvpaths::makerDir(), qmvpaths::programDir()})
+            if (clean == QDir::cleanPath(other)) return false;
+        return QDir::isAbsolutePath(clean) && qmvfs::isPrivateFolder(clean);
+    }
+    return isSessionFolder(clean);
+}
+
+namespace {
+
+bool isSessionFolder(const QString& clean) {
     // A session's folder in a temporary folder: "QMV-" and six letters or digits.
     static const QRegularExpression session(QStringLiteral("^QMV-[A-Za-z0-9]{6}$"));
     const QFileInfo fi(clean);
@@ -445,6 +485,8 @@ bool SaveLedger::isCopiesFolder(const QString& folder) {
     // Made under another temporary folder: ours while it is private to the user.
     return temporary.contains(parent) || qmvfs::isPrivateFolder(clean);
 }
+
+}  // namespace
 
 bool SaveLedger::isKeptCopy(const QString& copy) { return copyPlace(copy) && qmvfs::isOwnRegularFile(copy); }
 
@@ -560,6 +602,7 @@ bool SaveLedger::drop(const QString& copy, bool removeCopy) {
 
 SaveLedger::Offer::Offer(SaveLedger& ledger, const QString& file, const Reader& read) : m_ledger(ledger) {
     const QString path = absolutePath(file);
+    dropRecordsNamingNoCopy(path);
     for (const Record& rec : ledger.records(path)) {
         if (!ledger.claim(rec)) {
             qCInfo(lcBase) << "The copy" << rec.copy << "of" << path << "is not offered: a running program keeps it"
@@ -671,6 +714,7 @@ bool SaveLedger::removeKeptCopy(const QString& copy) {
 }
 
 void SaveLedger::tidyKeptCopies() {
+    dropRecordsNamingNoCopy(QString());
     for (const Record& r : readRecords()) {
         if (QFileInfo(r.copy).exists() || QFileInfo(r.copy).isSymLink() || holds(r.copy)) continue;
         qmvinstance::FileLock lock(r.copy);
@@ -686,6 +730,7 @@ void SaveLedger::tidyKeptCopies() {
         qmvinstance::FileLock::removeStale(folder);
         QDir().rmdir(folder);
     }
+    removeEmptyTempFolder();
 }
 
 // ---------------------------------------------------------------- telling
@@ -825,6 +870,7 @@ QSet<QString> SaveLedger::handOver() {
     for (const auto& lock : std::as_const(m_claims))
         if (lock) lock->release();
     m_claims.clear();
+    removeEmptyTempFolder();
     return recorded;
 }
 
@@ -840,14 +886,36 @@ void SaveLedger::abandon() {
 
 // ---------------------------------------------------------------- the private folder
 
-QString EmergencyFolderPath() {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty()) state = QDir::homePath() + QStringLiteral("/.local/state");
-    return QDir::cleanPath(state + QStringLiteral("/QMV"));
+QString EmergencyFolderPath() { return QDir::cleanPath(qmvpaths::xdgStateHome() + QStringLiteral("/QMV")); }
+
+namespace {
+
+// The session's private folder in the temporary folder; it goes at the end when empty.
+struct SessionTempFolder {
+    QString path;
+    QByteArray native;
+    ~SessionTempFolder() {
+        if (!native.isEmpty()) ::rmdir(native.constData());
+    }
+};
+
+SessionTempFolder& sessionTempFolder() {
+    static SessionTempFolder folder;
+    return folder;
 }
 
+void removeEmptyTempFolder() {
+    SessionTempFolder& folder = sessionTempFolder();
+    if (folder.native.isEmpty() || ::rmdir(folder.native.constData()) != 0) return;
+    qCInfo(lcBase) << "The empty private folder" << folder.path << "went";
+    folder.path.clear();
+    folder.native.clear();
+}
+
+}  // namespace
+
 QString EmergencyTempFolder() {
-    static QString session;
+    QString& session = sessionTempFolder().path;
     // Only in a temporary folder that exists: never beside it, nor at the root.
     const QString temp = QDir::tempPath();
     if (temp.isEmpty() || !QDir::isAbsolutePath(temp) || !QFileInfo(temp).isDir()) {
@@ -855,8 +923,11 @@ QString EmergencyTempFolder() {
         return QString();
     }
     if (session.isEmpty() || !qmvfs::isPrivateFolder(session) ||
-        QFileInfo(session).absolutePath() != QDir(temp).absolutePath())
+        QFileInfo(session).absolutePath() != QDir(temp).absolutePath()) {
+        removeEmptyTempFolder();
         session = qmvfs::makeTempPrivateFolder(temp, QStringLiteral("QMV-"));
+        sessionTempFolder().native = QFile::encodeName(session);
+    }
     if (session.isEmpty()) {
         qCWarning(lcBase) << "No private folder for emergency copies in" << QDir::tempPath();
         return QString();
@@ -873,5 +944,5 @@ QString EmergencyFolder() {
 
 bool InEmergencyTempFolder(const QString& copy) {
     const QString folder = QDir::cleanPath(QFileInfo(copy).absolutePath());
-    return folder != EmergencyFolderPath() && SaveLedger::isCopiesFolder(folder);
+    return folder != EmergencyFolderPath() && isSessionFolder(folder);
 }

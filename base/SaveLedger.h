@@ -13,9 +13,11 @@
 // declined). Older records hold the file alone, or the file, a tab and the token.
 //
 // Only the ledger's own copies are ever treated as kept copies: regular files of the user, in
-// the private copies folder or a session's private folder in the temporary folder, under a
-// copy's name (isKeptCopy). A record naming anything else goes, and what it names is left as
-// it is; only the ledger's own folders are ever made private again.
+// the private copies folder (this start's, or that of another state folder: a private "QMV"
+// folder of the user that is no data folder) or a session's private folder in the temporary
+// folder, under a copy's name (isKeptCopy). A record naming anything else goes at an offer of
+// its file or a tidying, and what it names is left as it is; reading the records changes
+// nothing. Only the ledger's own folders are ever made private again.
 //
 // Who keeps a copy: the program holding its lock (qmvinstance::FileLock, a lock file beside
 // the copy, so every program of the user finds it whatever its environment). A program holds
@@ -100,13 +102,15 @@ public:
     void fileHolds(const QString& file);
 
     // --- the records and the offer
-    // The records of file, the newest copy first.
+    // The records of file that name a copy, the newest copy first (the store is left as it is).
     QList<Record> records(const QString& file) const;
     // Whether copy is one of the ledger's kept copies: a regular file of the user, in the
     // private copies folder or a session's private folder in a temporary folder, under a
     // copy's name. Nothing else is ever offered, listed, removed or dropped as a copy.
     static bool isKeptCopy(const QString& copy);
-    // Whether folder is one the ledger keeps copies in (by its place, whatever its mode now).
+    // Whether folder is one the ledger keeps copies in: this start's private folder (by its
+    // place, whatever its mode now), a session's folder in a temporary folder, or the private
+    // folder of another state folder (a private "QMV" folder of the user, no data folder).
     static bool isCopiesFolder(const QString& folder);
     // Claims a recorded copy for an offer by this program: true when its lock is taken and no
     // running program keeps it. Held until released, taken or dropped.
@@ -180,7 +184,8 @@ public:
     // Removes a copy with its record, unless a running program keeps it (false then, and when
     // it could not be removed).
     bool removeKeptCopy(const QString& copy);
-    // Removes the records whose copy is gone, and the private folder when it is empty.
+    // Removes the records that name no copy or whose copy is gone, and the private folders
+    // when they are empty.
     void tidyKeptCopies();
 
     // --- telling

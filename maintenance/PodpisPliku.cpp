@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <memory>
 
 #include "maintenance/KonserwacjaLog.h"
@@ -34,7 +33,10 @@ namespace {
 const QByteArray Znacznik = "qmvs1:";
 
 QString PlikKlucza() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/QMV/klucz-sekretow");
+    // $XDG_CONFIG_HOME, a relative value ignored (this module does without the platform library).
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!QDir::isAbsolutePath(config)) config = QDir::homePath() + QStringLiteral("/.config");
+    return config + QStringLiteral("/QMV/klucz-sekretow");
 }
 
 // The user's key: read, or made once with the user's rights only.

@@ -1,14 +1,18 @@
 #include "platform/QmvInstanceMarker.h"
 
+#include "platform/PlatformLog.h"
+#include "platform/QmvPaths.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <cctype>
+#include <functional>
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,9 +85,15 @@ QString markerName(const QString& programPath) {
 }  // namespace
 
 QString markerFolder() {
-    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty()) runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty()) return QString();
+    QString runtime = qmvpaths::xdgFolder("XDG_RUNTIME_DIR");
+    // Qt's own fallback takes a relative value as it is: the same folder is made here instead.
+    if (runtime.isEmpty() && !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const struct passwd* user = ::getpwuid(::geteuid());
+        runtime = user ? QDir::tempPath() + QStringLiteral("/runtime-") + QString::fromLocal8Bit(user->pw_name) : QString();
+    } else if (runtime.isEmpty()) {
+        runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    }
+    if (!QDir::isAbsolutePath(runtime)) return QString();
     return ownFolder(runtime + QStringLiteral("/qmv"));
 }
 
@@ -94,9 +104,7 @@ QString markerPath(const QString& programPath) {
 }
 
 QString stateMarkerPath(const QString& programPath) {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty()) state = QDir::homePath() + QStringLiteral("/.local/state");
-    const QString folder = ownFolder(state + QStringLiteral("/QMV"));
+    const QString folder = ownFolder(qmvpaths::xdgStateHome() + QStringLiteral("/QMV"));
     if (folder.isEmpty()) return QString();
     return folder + QStringLiteral("/.instance-") + markerName(programPath);
 }
@@ -104,6 +112,7 @@ QString stateMarkerPath(const QString& programPath) {
 namespace {
 
 const QLatin1String kLockPrefix(".lock-");
+const QLatin1String kInstancePrefix(".instance-");
 
 // Whether dir is a real folder of this user that no one else can write or enter.
 bool privateDir(const QByteArray& dir) {
@@ -112,20 +121,68 @@ bool privateDir(const QByteArray& dir) {
            (st.st_mode & 077) == 0;
 }
 
+bool ownRegularFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == ::geteuid(); }
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_ino == b.st_ino && a.st_dev == b.st_dev; }
+
+// Sets aside what stands at a lock's name in a private folder of the user and is no regular
+// file of the user (a FIFO, a link, a folder, another user's file): removed, or a folder that
+// holds anything renamed out of the way. Only the thing seen (seen) is touched. Whether the name
+// is free now.
+bool setAside(const QByteArray& p, const struct stat& seen) {
+    struct stat now;
+    if (::lstat(p.constData(), &now) != 0) return errno == ENOENT;
+    if (!sameFile(now, seen) || ownRegularFile(now)) return true;  // taken up meanwhile: looked at again
+    qCWarning(lcPlatform) << QFile::decodeName(p) << "is no lock file of this user; set aside";
+    if (!S_ISDIR(now.st_mode)) return ::unlink(p.constData()) == 0 || errno == ENOENT;
+    if (::rmdir(p.constData()) == 0) return true;
+    for (int n = 1; n < 100; ++n) {
+        const QByteArray aside = p + ".aside-" + QByteArray::number(n);
+        if (::renameat2(AT_FDCWD, p.constData(), AT_FDCWD, aside.constData(), RENAME_NOREPLACE) == 0) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+// Opens the lock file at path for the lock: never waiting on what stands there, never through a
+// link, and only a regular file of the user (made when missing). Anything else at that name is
+// set aside first. The descriptor, or -1 (errno says why).
+int openLockFile(const QByteArray& p) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        struct stat st;
+        if (::lstat(p.constData(), &st) == 0 && !ownRegularFile(st)) {
+            if (!setAside(p, st)) return -1;
+            continue;
+        }
+        const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            // Something else came in between: looked at again.
+            if (errno == ELOOP || errno == EISDIR || errno == ENXIO || errno == EWOULDBLOCK || errno == ETXTBSY)
+                continue;
+            return -1;
+        }
+        if (::fstat(fd, &st) == 0 && ownRegularFile(st)) return fd;
+        ::close(fd);
+        if (!setAside(p, st)) return -1;
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
 // Takes the lock file path: the descriptor, -1 when another holds it, -2 when none can be had.
-int lockFile(const QString& path) {
+// looks: how often a holder seen only for a moment (a shared look) is waited out.
+int lockFile(const QString& path, int looks = 4) {
     if (path.isEmpty()) return -2;
     const QByteArray p = QFile::encodeName(path);
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = openLockFile(p);
         if (fd < 0) return -2;
         // A program looking holds a shared lock for a moment: tried again before giving up.
-        int rc = -1, err = 0;
-        for (int wait = 0; wait < 4; ++wait) {
+        int rc = ::flock(fd, LOCK_EX | LOCK_NB), err = errno;
+        for (int wait = 0; wait < looks && rc != 0 && err == EWOULDBLOCK; ++wait) {
+            ::usleep(2000u << wait);
             rc = ::flock(fd, LOCK_EX | LOCK_NB);
             err = errno;
-            if (rc == 0 || err != EWOULDBLOCK) break;
-            ::usleep(2000u << wait);
         }
         if (rc != 0) {
             ::close(fd);
@@ -134,12 +191,30 @@ int lockFile(const QString& path) {
         // A holder that released meanwhile removed the file this descriptor opened: the lock
         // is only good on the file the name has now.
         struct stat held, named;
-        if (::fstat(fd, &held) == 0 && ::lstat(p.constData(), &named) == 0 && held.st_ino == named.st_ino &&
-            held.st_dev == named.st_dev)
-            return fd;
+        if (::fstat(fd, &held) == 0 && ::lstat(p.constData(), &named) == 0 && sameFile(held, named)) return fd;
         ::close(fd);
     }
     return -2;
+}
+
+// Whether the lock file at path, held by fd, is still the one at its name.
+bool stillAt(int fd, const QString& path) {
+    struct stat held, named;
+    return fd >= 0 && ::fstat(fd, &held) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0 &&
+           sameFile(held, named);
+}
+
+bool hexTail(const QString& name, qsizetype from, qsizetype to) {
+    for (qsizetype i = from; i < to; ++i)
+        if (!isxdigit(name[i].toLatin1())) return false;
+    return true;
+}
+
+// Whether name is the name of a program's marker in the state folder.
+bool isInstanceName(const QString& name) {
+    const QLatin1String tail(".lock");
+    return name.size() == kInstancePrefix.size() + 40 + tail.size() && name.startsWith(kInstancePrefix) &&
+           name.endsWith(tail) && hexTail(name, kInstancePrefix.size(), kInstancePrefix.size() + 40);
 }
 
 }  // namespace
@@ -153,21 +228,22 @@ QString FileLock::lockPath(const QString& file) {
 }
 
 bool FileLock::isLockName(const QString& name) {
-    if (name.size() != kLockPrefix.size() + 40 || !name.startsWith(kLockPrefix)) return false;
-    for (qsizetype i = kLockPrefix.size(); i < name.size(); ++i)
-        if (!isxdigit(name[i].toLatin1())) return false;
-    return true;
+    return name.size() == kLockPrefix.size() + 40 && name.startsWith(kLockPrefix) &&
+           hexTail(name, kLockPrefix.size(), name.size());
 }
 
 void FileLock::removeStale(const QString& folder) {
-    if (!privateDir(QFile::encodeName(QDir::cleanPath(folder)))) return;
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QString clean = QDir::cleanPath(folder);
+    if (!privateDir(QFile::encodeName(clean))) return;
+    const QStringList names =
+        QDir(clean).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
-        if (!isLockName(name)) continue;
-        // Removed only by a holder, as a release removes it.
-        const int fd = lockFile(QDir::cleanPath(folder) + u'/' + name);
+        if (!isLockName(name) && !isInstanceName(name)) continue;
+        // Removed only by a holder, as a release removes it (what is no lock file is set aside).
+        const QString path = clean + u'/' + name;
+        const int fd = lockFile(path, 0);
         if (fd < 0) continue;
-        ::unlink(QFile::encodeName(QDir::cleanPath(folder) + u'/' + name).constData());
+        ::unlink(QFile::encodeName(path).constData());
         ::close(fd);
     }
 }
@@ -187,11 +263,7 @@ FileLock::State FileLock::take() {
     return fd == -1 ? HeldElsewhere : Unavailable;
 }
 
-bool FileLock::stillHeld() const {
-    struct stat held, named;
-    return m_fd >= 0 && ::fstat(m_fd, &held) == 0 && ::lstat(QFile::encodeName(m_path).constData(), &named) == 0 &&
-           held.st_ino == named.st_ino && held.st_dev == named.st_dev;
-}
+bool FileLock::stillHeld() const { return stillAt(m_fd, m_path); }
 
 void FileLock::release() {
     if (m_fd < 0) return;
@@ -209,8 +281,18 @@ void FileLock::abandon() {
 FileLock::State FileLock::probe(const QString& file) {
     const QString path = lockPath(file);
     if (path.isEmpty()) return Unavailable;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? Held : Unavailable;
+    const QByteArray p = QFile::encodeName(path);
+    // What is no lock file of the user holds no lock of the user's programs: nobody holds it (a
+    // take sets it aside). Nothing at that name is waited on.
+    struct stat st;
+    if (::lstat(p.constData(), &st) != 0) return errno == ENOENT ? Held : Unavailable;
+    if (!ownRegularFile(st)) return Held;
+    const int fd = ::open(p.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ELOOP ? Held : Unavailable;
+    if (::fstat(fd, &st) != 0 || !ownRegularFile(st)) {
+        ::close(fd);
+        return Held;
+    }
     // A shared lock: two programs looking never see each other, and one taking the lock at this
     // moment waits the look out.
     const int rc = ::flock(fd, LOCK_SH | LOCK_NB);
@@ -221,24 +303,33 @@ FileLock::State FileLock::probe(const QString& file) {
 }
 
 InstanceMarker::InstanceMarker(const QString& programPath)
-    : m_path(markerPath(programPath)), m_statePath(stateMarkerPath(programPath)) {}
+    : m_program(programPath), m_path(markerPath(programPath)), m_statePath(stateMarkerPath(programPath)) {}
 
 InstanceMarker::~InstanceMarker() { release(); }
 
 InstanceMarker::State InstanceMarker::acquire() {
     if (owned()) return Owned;
-    // Both markers, where they can be kept: another process holding either runs.
+    // Both markers, where they can be kept: another process holding either runs. Only a lock
+    // held on a regular file of the user counts; nothing else at a marker's name is waited on.
     bool elsewhere = false;
-    const auto take = [&elsewhere](const QString& path, std::unique_ptr<QLockFile>& into) {
-        if (path.isEmpty()) return;
-        auto lock = std::make_unique<QLockFile>(path);
-        if (lock->tryLock(0))
-            into = std::move(lock);
-        else if (lock->error() == QLockFile::LockFailedError)
-            elsewhere = true;
+    const auto take = [&elsewhere](QString& path, int& into, const std::function<QString()>& again) {
+        // A folder another program's end removed just now is made again.
+        for (int attempt = 0; attempt < 3 && !path.isEmpty(); ++attempt) {
+            const int fd = lockFile(path, 0);
+            if (fd >= 0) {
+                into = fd;
+                return;
+            }
+            if (fd == -1) {
+                elsewhere = true;
+                return;
+            }
+            if (QFileInfo(QFileInfo(path).absolutePath()).isDir()) return;
+            path = again();
+        }
     };
-    take(m_path, m_lock);
-    take(m_statePath, m_stateLock);
+    take(m_path, m_fd, [this] { return markerPath(m_program); });
+    take(m_statePath, m_stateFd, [this] { return stateMarkerPath(m_program); });
     if (elsewhere) {
         release();
         return HeldElsewhere;
@@ -247,12 +338,17 @@ InstanceMarker::State InstanceMarker::acquire() {
 }
 
 void InstanceMarker::release() {
-    for (auto* lock : {&m_lock, &m_stateLock}) {
-        if (*lock) (*lock)->unlock();
-        lock->reset();
+    const std::pair<int*, const QString*> markers[] = {{&m_fd, &m_path}, {&m_stateFd, &m_statePath}};
+    for (const auto& [fd, path] : markers) {
+        if (*fd < 0) continue;
+        if (stillAt(*fd, *path)) ::unlink(QFile::encodeName(*path).constData());
+        ::close(*fd);
+        *fd = -1;
+        // Its folder goes when nothing else is in it.
+        ::rmdir(QFile::encodeName(QFileInfo(*path).absolutePath()).constData());
     }
 }
 
-bool InstanceMarker::owned() const { return (m_lock && m_lock->isLocked()) || (m_stateLock && m_stateLock->isLocked()); }
+bool InstanceMarker::owned() const { return m_fd >= 0 || m_stateFd >= 0; }
 
 }  // namespace qmvinstance

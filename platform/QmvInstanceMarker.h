@@ -3,12 +3,12 @@
 // after a hash of the program's full path, in a folder of the user's own under the runtime
 // folder ($XDG_RUNTIME_DIR/qmv, mode 0700), and a second one in the user's private state
 // folder ($XDG_STATE_HOME/QMV), so a program started without that variable (from su or ssh)
-// still sees the other. The locks live as long as the process that took them: a copy that
-// ended, also by a crash, leaves no live marker behind.
+// still sees the other. Each is an flock on a regular file of the user's own, held by an open
+// descriptor: a copy that ended, also by a crash, leaves no live marker behind, and nothing
+// else at a marker's name (a FIFO, a link, a folder, another user's file or a dead process's
+// marker) counts as a running copy; it is set aside, never waited on. A marker goes at the
+// release, and its folder with it when nothing else is in it.
 #include <QString>
-#include <memory>
-
-class QLockFile;
 
 namespace qmvinstance {
 
@@ -46,7 +46,9 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    // Takes it; a holder seen only for a moment (another program looking) is waited out.
+    // Takes it; a holder seen only for a moment (another program looking) is waited out. What
+    // stands at the lock file's name and is no regular file of the user (a FIFO, a link, a
+    // folder, another user's file) is set aside, never opened for reading or waited on.
     State take();
     // Gives it up: its lock file goes first (when still its own), then the descriptor (nothing
     // when not held).
@@ -59,13 +61,14 @@ public:
     bool stillHeld() const;
     // Whether a holder has the lock of file now, looking with a shared lock that keeps no one
     // from taking it a moment later: HeldElsewhere when one does, Held when nobody does,
-    // Unavailable when that cannot be told.
+    // Unavailable when that cannot be told. What is no regular file of the user holds nothing.
     static State probe(const QString& file);
     // The lock file of file ("" when its folder is not one a lock can be kept in).
     static QString lockPath(const QString& file);
     // Whether name is the name of a lock file.
     static bool isLockName(const QString& name);
-    // Removes the lock files in folder that nobody holds (left by killed programs).
+    // Removes the lock files and program markers in folder that nobody holds (left by killed
+    // programs).
     static void removeStale(const QString& folder);
 
 private:
@@ -88,14 +91,14 @@ public:
 
     // Takes the marker when no live process holds it.
     State acquire();
-    // Gives it up (nothing when not owned).
+    // Gives it up (nothing when not owned): its files go, and their folders when empty.
     void release();
     bool owned() const;
     QString path() const { return m_path; }
 
 private:
-    QString m_path, m_statePath;
-    std::unique_ptr<QLockFile> m_lock, m_stateLock;
+    QString m_program, m_path, m_statePath;
+    int m_fd = -1, m_stateFd = -1;
 };
 
 }  // namespace qmvinstance

@@ -38,14 +38,24 @@ bool isDirWritable(const QString& dir) {
     return !dir.isEmpty() && QFileInfo(dir).isDir() && ::access(p.constData(), W_OK | X_OK) == 0;
 }
 
+QString xdgFolder(const char* variable) {
+    const QString d = env(variable);
+    return QDir::isAbsolutePath(d) ? d : QString();
+}
+
 QString xdgDataHome() {
-    const QString d = env("XDG_DATA_HOME");
+    const QString d = xdgFolder("XDG_DATA_HOME");
     return d.isEmpty() ? home() + QStringLiteral("/.local/share") : d;
 }
 
 QString xdgConfigHome() {
-    const QString d = env("XDG_CONFIG_HOME");
+    const QString d = xdgFolder("XDG_CONFIG_HOME");
     return d.isEmpty() ? home() + QStringLiteral("/.config") : d;
+}
+
+QString xdgStateHome() {
+    const QString d = xdgFolder("XDG_STATE_HOME");
+    return d.isEmpty() ? home() + QStringLiteral("/.local/state") : d;
 }
 
 QString programDir() {

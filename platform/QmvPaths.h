@@ -32,9 +32,14 @@ void setCurrentDir(const QString& dir);
 // A relative path taken from the current folder; an absolute or empty path unchanged.
 QString absoluteFromCurrent(const QString& path);
 
-// $XDG_DATA_HOME (default ~/.local/share), $XDG_CONFIG_HOME (default ~/.config).
+// The folder an XDG variable names, "" when it is unset, empty or relative (a relative value
+// is ignored, as the XDG rules say: the default is used instead).
+QString xdgFolder(const char* variable);
+// $XDG_DATA_HOME (default ~/.local/share), $XDG_CONFIG_HOME (default ~/.config),
+// $XDG_STATE_HOME (default ~/.local/state).
 QString xdgDataHome();
 QString xdgConfigHome();
+QString xdgStateHome();
 
 bool isDirWritable(const QString& dir);
 // Adds a trailing "/" to a non-empty folder that lacks one.

@@ -49,11 +49,25 @@ bool ReadSmall(int dirfd, const char* name, char* buf, size_t size, size_t& got)
     return true;
 }
 
-bool ReadFile(const QString& path, QByteArray& out, qint64 max = kMaxOptionsFile) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    out = f.read(max);
-    return true;
+// Reads a chat script: never waiting on what stands at its name, never through a link, and
+// only a regular file of the user or of the system (root).
+bool ReadChatScript(const QString& path, QByteArray& out, qint64 max = kMaxOptionsFile) {
+    out.clear();
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_uid == ::geteuid() || st.st_uid == 0);
+    char buf[4096];
+    while (ok && out.size() < max) {
+        const ssize_t n = ::read(fd, buf, size_t(std::min<qint64>(sizeof buf, max - out.size())));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        out.append(buf, qsizetype(n));
+    }
+    ::close(fd);
+    return ok;
 }
 
 // The group whose members may read `path` (a folder: list it and enter it), as the file
@@ -398,7 +412,7 @@ QString LinuxRas::chatFileNumber(const QString& chatFile) const {
     const QString p = QDir::cleanPath(m_root + chatFile.mid(1));
     if (!(p + u'/').startsWith(m_root) && m_root != u"/") return {};
     QByteArray text;
-    if (!ReadFile(p, text)) return {};
+    if (!ReadChatScript(p, text)) return {};
     return FindDialNumber(SplitOptionWords(text));
 }
 

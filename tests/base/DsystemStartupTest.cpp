@@ -7,8 +7,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSysInfo>
+#include <QDir>
 #include <QWidget>
 #include <csignal>
+#include <functional>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <memory>
 #include <vector>
@@ -271,6 +275,81 @@ TEST_F(Startup, ACopyStartedWithoutTheRuntimeFolderIsStillSeen) {
     warnings.answerNo();
     EXPECT_FALSE(DsystemStartup());
     EXPECT_EQ(warnings.count(), 1);
+}
+
+// Only a live marker of another copy of the same program asks the second-copy question, and
+// nothing else at a marker's name hangs a start or asks it: a FIFO, a link, a folder (empty or
+// not), a file of another user, or a marker that names a live process without holding it (as a
+// killed copy leaves it). What stood there is set aside; what a link points to stays.
+TEST_F(Startup, NothingButALiveCopysMarkerAsksOrHangs) {
+    const QString target = writeFile(env->root() + QStringLiteral("/dokument.txt"), "dokument");
+    const QByteArray named = QByteArray::number(::getpid()) + '\n' + QCoreApplication::applicationName().toUtf8() +
+                             '\n' + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n';
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> put;
+    } cases[] = {
+        {"a FIFO", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); }},
+        {"a link", [&](const QString& p) { ASSERT_TRUE(QFile::link(target, p)); }},
+        {"an empty folder", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); }},
+        {"a folder holding a file",
+         [this](const QString& p) {
+             ASSERT_TRUE(QDir().mkdir(p));
+             writeFile(p + QStringLiteral("/plik"), "x");
+         }},
+        {"a file of another user",
+         [this](const QString& p) {
+             writeFile(p, "");
+             if (::geteuid() == 0) ASSERT_EQ(::chown(QFile::encodeName(p).constData(), 65534, 65534), 0);
+         }},
+        {"a marker naming a live process", [&](const QString& p) { writeFile(p, named); }},
+    };
+    for (const bool state : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (state ? " in the state folder" : " in the runtime folder"));
+            const QString marker = state ? qmvinstance::stateMarkerPath(kHelper) : qmvinstance::markerPath(kHelper);
+            ASSERT_FALSE(marker.isEmpty());
+            c.put(marker);
+            {
+                OtherCopy copy(kHelper);
+                EXPECT_EQ(copy.state, QStringLiteral("owned"));
+                // While it runs, its marker is a live one.
+                EXPECT_EQ(OtherCopy(kHelper).state, QStringLiteral("held"));
+            }
+            EXPECT_FALSE(QFileInfo::exists(marker) || QFileInfo(marker).isSymLink());
+            EXPECT_EQ(readFile(target), "dokument");
+            const QFileInfo folder(QFileInfo(marker).absolutePath());
+            const QDir dir(folder.absoluteFilePath());
+            if (folder.isDir())
+                for (const QString& aside : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+                    QDir(dir.absoluteFilePath(aside)).removeRecursively();
+        }
+    }
+    // The start itself asks nothing.
+    ASSERT_TRUE(QDir().mkdir(qmvinstance::stateMarkerPath(kHelper)));
+    writeFile(qmvinstance::markerPath(kHelper), named);
+    EXPECT_TRUE(DsystemStartup());
+    EXPECT_EQ(warnings.count(), 0);
+    DsystemShutdown();
+}
+
+// A relative XDG_RUNTIME_DIR or XDG_STATE_HOME is ignored: no marker is ever kept under the
+// current folder.
+TEST_F(Startup, ARelativeXdgFolderHoldsNoMarker) {
+    const QString work = env->root() + QStringLiteral("/praca");
+    ASSERT_TRUE(QDir().mkpath(work));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work));
+    qputenv("XDG_RUNTIME_DIR", "wzgledny");
+    qputenv("XDG_STATE_HOME", "stan");
+    const QString runtime = qmvinstance::markerPath(kHelper), state = qmvinstance::stateMarkerPath(kHelper);
+    QDir::setCurrent(before);
+    for (const QString& marker : {runtime, state}) {
+        EXPECT_TRUE(marker.isEmpty() || QDir::isAbsolutePath(marker)) << marker.toStdString();
+        EXPECT_FALSE(marker.startsWith(work)) << marker.toStdString();
+    }
+    EXPECT_EQ(state, env->home() + QStringLiteral("/.local/state/QMV/") + QFileInfo(state).fileName());
+    EXPECT_TRUE(QDir(work).isEmpty());
 }
 
 TEST_F(Startup, MarkersLiveInAFolderOfTheUsersOwn) {

@@ -17,6 +17,7 @@
 #include "base/SaveLedger.h"
 #include "base/SysFormat.h"
 #include "common/FileSizeLimit.h"
+#include "common/NoHang.h"
 #include "common/QmvObjectsFixture.h"
 #include "platform/QmvFileLayer.h"
 #include "platform/QmvInstanceMarker.h"
@@ -614,14 +615,12 @@ TEST_F(KeptCopiesTest, EveryProgramFindsTheLockOfACopyWhateverItsEnvironment) {
     }
     qputenv("XDG_RUNTIME_DIR", runtime);
 
-    // The keeping program killed, and no lock can be had where the copy is: not offered, the
-    // record stays; once a lock can be had, it is offered.
+    // The keeping program killed, and no lock can be had where the copy is (its folder opened
+    // to others): not offered, the record stays; once a lock can be had, it is offered.
     program->abandon();
     start();
-    const QString lockFile = qmvinstance::FileLock::lockPath(copy);
-    ASSERT_FALSE(lockFile.isEmpty());
-    QFile::remove(lockFile);
-    ASSERT_TRUE(QDir().mkdir(lockFile));
+    ASSERT_EQ(::chmod(QFile::encodeName(EmergencyFolderPath()).constData(), 0755), 0);
+    ASSERT_TRUE(qmvinstance::FileLock::lockPath(copy).isEmpty());
     warnings.clear();
     {
         tQmvGenericLIst l;
@@ -629,7 +628,7 @@ TEST_F(KeptCopiesTest, EveryProgramFindsTheLockOfACopyWhateverItsEnvironment) {
         EXPECT_EQ(warnings.count(), 0);
     }
     EXPECT_FALSE(recordOf(copy).isEmpty());
-    ASSERT_TRUE(QDir().rmdir(lockFile));
+    ASSERT_FALSE(qmvinstance::FileLock::lockPath(copy).isEmpty()) << "the folder is private again";
     start();
     warnings.answerYes();
     tQmvGenericLIst l;
@@ -1170,4 +1169,169 @@ TEST_F(KeptCopiesTest, ASaveWhileATakesMessageIsOpenIsNeverLost) {
     EXPECT_EQ(idsOf(readFile(copy)), (QSet<int>{1, 2}));
     EXPECT_FALSE(recordOf(copy).isEmpty());
     EXPECT_EQ(readFile(promised), "cudzy");
+}
+
+// A copy kept while XDG_STATE_HOME named one folder stays recorded whatever another start's
+// environment says (another folder, none, a relative one, which is ignored): its reads, the
+// records and the uninstaller's list change nothing, the copy is offered there too, and back in
+// the first environment it is offered again. No copy is ever made under the current folder.
+TEST_F(KeptCopiesTest, ACopyIsNeverAbandonedForAnotherEnvironment) {
+    const QByteArray first = QFile::encodeName(env->root() + QStringLiteral("/stanA"));
+    const struct {
+        const char* what;
+        const char* state;  // nullptr: unset
+    } cases[] = {
+        {"another state folder", "stanB"},
+        {"no state folder", nullptr},
+        {"a relative state folder", "stan-wzgledny"},
+    };
+    // The current folder inside the test's own, whatever a relative folder would make there.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir().mkpath(env->root() + QStringLiteral("/praca")));
+    ASSERT_TRUE(QDir::setCurrent(env->root() + QStringLiteral("/praca")));
+    const std::shared_ptr<void> back(nullptr, [&](void*) { QDir::setCurrent(before); });
+    const QString current = QDir::currentPath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qputenv("XDG_STATE_HOME", first);
+        const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), genericListBytes(1));
+        QString copy;
+        {
+            ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+            WritableAgain data{env->dataDir()};
+            auto list = genericList(3);
+            EXPECT_FALSE(list->SaveToFile(path, true));
+            copy = program->sessionCopy(path);
+            ASSERT_TRUE(copy.startsWith(QString::fromLocal8Bit(first) + QStringLiteral("/QMV/")));
+            warnings.clear();
+            program->handOver();
+        }
+        ASSERT_FALSE(recordOf(copy).isEmpty());
+        const QString record = recordOf(copy);
+
+        if (!c.state)
+            qunsetenv("XDG_STATE_HOME");
+        else if (QByteArray(c.state) == "stanB")
+            qputenv("XDG_STATE_HOME", QFile::encodeName(env->root() + QStringLiteral("/stanB")));
+        else
+            qputenv("XDG_STATE_HOME", c.state);
+        if (c.state && QByteArray(c.state) == "stan-wzgledny")
+            EXPECT_EQ(EmergencyFolderPath(), env->home() + QStringLiteral("/.local/state/QMV"));
+        start();
+        EXPECT_EQ(program->records(path).size(), 1);
+        EXPECT_EQ(recordOf(copy), record);
+        const QList<SaveLedger::KeptCopy> kept = program->keptCopies();
+        EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const SaveLedger::KeptCopy& k) {
+            return k.copy == copy && k.file == path && !k.running;
+        }));
+        EXPECT_EQ(recordOf(copy), record);
+        // Offered in this environment too; left for later, it stays.
+        warnings.clear();
+        warnings.answerEscape();
+        {
+            tQmvGenericLIst l;
+            EXPECT_TRUE(l.LoadFromFile(path, false));
+            EXPECT_EQ(l.Count(), 1);
+        }
+        EXPECT_EQ(warnings.count(), 1);
+        EXPECT_EQ(recordOf(copy), record);
+        // A list refused here is kept in this start's own folder, never under the current one.
+        {
+            ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+            WritableAgain data{env->dataDir()};
+            const QString other = writeFile(dataFile(QStringLiteral("druga.dat")), genericListBytes(1));
+            auto list = genericList(2);
+            EXPECT_FALSE(list->SaveToFile(other, true));
+            const QString second = program->sessionCopy(other);
+            EXPECT_TRUE(second.startsWith(EmergencyFolderPath() + u'/')) << second.toStdString();
+            EXPECT_FALSE(second.startsWith(current + u'/')) << second.toStdString();
+            program->fileHolds(other);
+            warnings.clear();
+        }
+        EXPECT_FALSE(QFileInfo::exists(current + QStringLiteral("/stan-wzgledny")));
+        program->tidyKeptCopies();
+        EXPECT_EQ(recordOf(copy), record);
+
+        // Back in the first environment: offered, and Tak takes it.
+        qputenv("XDG_STATE_HOME", first);
+        start();
+        warnings.clear();
+        warnings.answerYes();
+        tQmvGenericLIst l;
+        EXPECT_TRUE(l.LoadFromFile(path, false));
+        EXPECT_EQ(warnings.count(), 1);
+        EXPECT_EQ(l.Count(), 3);
+        EXPECT_EQ(readFile(path), genericListBytes(3));
+        EXPECT_EQ(recordOf(copy), QString());
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        for (const QString& kopia : QDir(env->dataDir()).entryList({QStringLiteral("Kopia*")}))
+            QFile::remove(env->dataDir() + kopia);
+    }
+}
+
+// Whatever stands at a kept copy's lock file and is no regular file of the user (the private
+// folder was open to others once) never hangs the uninstaller's list or a read of the list, and
+// never strands the copy: it is offered at the next read.
+TEST_F(KeptCopiesTest, WhatStandsAtACopysLockNeverHangsOrStrandsIt) {
+    const struct {
+        const char* what;
+        int kind;  // 0 a FIFO, 1 a link, 2 a folder, 3 a file of another user
+    } cases[] = {{"a FIFO", 0}, {"a link", 1}, {"a folder", 2}, {"a file of another user", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), genericListBytes(1));
+        const QString copy = keptCopy(path, QStringLiteral("lista.dat.akz.20011231.110000"), genericListBytes(2));
+        const QString lock = qmvinstance::FileLock::lockPath(copy);
+        ASSERT_FALSE(lock.isEmpty());
+        const QByteArray l8 = QFile::encodeName(lock);
+        const QString target = writeFile(env->root() + QStringLiteral("/cel.txt"), "cel");
+        switch (c.kind) {
+            case 0: ASSERT_EQ(::mkfifo(l8.constData(), 0600), 0); break;
+            case 1: ASSERT_TRUE(QFile::link(target, lock)); break;
+            case 2: ASSERT_TRUE(QDir().mkdir(lock)); break;
+            default:
+                writeFile(lock, "");
+                if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+                ASSERT_EQ(::chown(l8.constData(), 65534, 65534), 0);
+        }
+        start();
+        QList<SaveLedger::KeptCopy> kept;
+        EXPECT_TRUE(nohang::finishesInTime([&] { kept = program->keptCopies(); })) << "the uninstaller's list hung";
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(kept[0].copy, copy);
+        EXPECT_FALSE(kept[0].running);
+        EXPECT_FALSE(recordOf(copy).isEmpty());
+        warnings.clear();
+        warnings.answerNo();
+        EXPECT_TRUE(nohang::finishesInTime([&] {
+            tQmvGenericLIst l;
+            EXPECT_TRUE(l.LoadFromFile(path, false));
+        })) << "the read hung";
+        EXPECT_EQ(warnings.count(), 1) << "offered at the next read";
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        EXPECT_EQ(recordOf(copy), QString());
+        EXPECT_EQ(readFile(target), "cel");
+        EXPECT_FALSE(QFileInfo::exists(lock) || QFileInfo(lock).isSymLink());
+    }
+}
+
+// A session under a file size limit that lets nothing be written leaves no empty private
+// folder in the temporary folder.
+TEST_F(KeptCopiesTest, NoEmptyTemporaryFolderIsLeftBehind) {
+    const QString temp = env->root() + QStringLiteral("/tmp-pusty");
+    ASSERT_TRUE(QDir().mkpath(temp));
+    useTemporaryFolder(temp);
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), genericListBytes(0));
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+    WritableAgain data{env->dataDir()};
+    auto list = genericList(40);
+    {
+        const FileSizeLimit limit(1);
+        EXPECT_FALSE(list->SaveToFile(path, true));
+        EXPECT_EQ(program->sessionCopy(path), QString());
+        warnings.clear();
+        SaveRefusedListsAtClose();
+        program->handOver();
+    }
+    EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }

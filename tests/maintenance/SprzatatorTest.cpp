@@ -21,6 +21,7 @@
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvWarningDialog.h"
 #include "controls/QmvWizardFrame.h"
+#include "platform/QmvInstanceMarker.h"
 #include "platform/QmvPrivateFiles.h"
 #include "platform/QmvShellLink.h"
 
@@ -524,6 +525,30 @@ INSTANTIATE_TEST_SUITE_P(Wybory, KopieAwaryjneTest,
                                            KopieAwaryjneCase{"Niektore", wywalNiektore, true, false, 0},
                                            KopieAwaryjneCase{"Zbedne", wywalZbedne, true, false, 2}),
                          [](const ::testing::TestParamInfo<KopieAwaryjneCase>& i) { return std::string(i.param.name); });
+
+// "wywal wszystko" leaves no empty private state folder behind: a killed program's marker goes
+// with the copies, and the running program's marker goes at its end, the folder with it.
+TEST_F(OdinstalowanieTest, NoEmptyStateFolderIsLeftBehind) {
+    const QString folder = EmergencyFolderPath();
+    auto running = std::make_unique<qmvinstance::InstanceMarker>(programs + QStringLiteral("kosztomat"));
+    ASSERT_EQ(running->acquire(), qmvinstance::InstanceMarker::Owned);
+    const QString killed = writeFile(qmvinstance::stateMarkerPath(programs + QStringLiteral("zapamiat")), "");
+    ASSERT_TRUE(killed.startsWith(folder + u'/'));
+    const QString kopia =
+        writeFile(EmergencyFolder() + QStringLiteral("Dane Terminarza.dat.akz.20261217.101010"), listaKopii(9));
+    WriteRegString(HKCU, QmvRegKey + QStringLiteral("\\Kopie awaryjne"), kopia,
+                   data + QStringLiteral("Dane Terminarza.dat"));
+
+    odinstaluj(wywalWszystko);
+
+    EXPECT_FALSE(QFileInfo::exists(kopia));
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_TRUE(running->owned());
+    running.reset();  // the program ends
+    EXPECT_FALSE(QFileInfo::exists(folder))
+        << QDir(folder).entryList(QDir::AllEntries | QDir::Hidden).join(u' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(env->root() + QStringLiteral("/runtime/qmv")));
+}
 
 // A record under "Kopie awaryjne" that names anything but one of the programs' own copies (a
 // store carried over or edited by hand) is neither listed nor deleted: its record goes, the

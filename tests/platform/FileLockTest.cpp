@@ -3,12 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
+#include "common/NoHang.h"
 #include "common/QmvTestEnv.h"
 #include "platform/QmvInstanceMarker.h"
 #include "platform/QmvPrivateFiles.h"
@@ -76,10 +80,6 @@ TEST_F(FileLockTest, NoLockOutsideAPrivateFolder) {
     EXPECT_EQ(lock.take(), FileLock::Unavailable);
     EXPECT_EQ(FileLock::probe(there), FileLock::Unavailable);
     EXPECT_TRUE(QDir(open).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
-    // A folder at the lock file's name: no lock either.
-    ASSERT_TRUE(QDir().mkdir(FileLock::lockPath(copy)));
-    FileLock blocked(copy);
-    EXPECT_EQ(blocked.take(), FileLock::Unavailable);
 }
 
 // A holder whose folder was removed and made again holds nothing at the name any more: it says
@@ -96,4 +96,121 @@ TEST_F(FileLockTest, ALockGoneWithItsFolderLeavesTheNameToTheNextHolder) {
     old.release();
     EXPECT_TRUE(next.stillHeld());
     EXPECT_EQ(FileLock::probe(copy), FileLock::HeldElsewhere);
+}
+
+namespace {
+
+// What can stand at a lock file's name in the private folder when it was open to others once.
+enum class Junk { Fifo, Socket, LinkToAFile, DanglingLink, EmptyFolder, FullFolder, ForeignFile, ForeignFolder };
+
+struct JunkCase {
+    const char* name;
+    Junk junk;
+};
+
+const JunkCase kJunk[] = {
+    {"a FIFO", Junk::Fifo},
+    {"a socket", Junk::Socket},
+    {"a link to a file of the user", Junk::LinkToAFile},
+    {"a dangling link", Junk::DanglingLink},
+    {"an empty folder", Junk::EmptyFolder},
+    {"a folder holding a file", Junk::FullFolder},
+    {"a file of another user", Junk::ForeignFile},
+    {"a folder of another user", Junk::ForeignFolder},
+};
+
+constexpr uid_t kOtherUser = 65534;
+
+// Puts junk at path; target is the file of the user a link points to.
+void putJunk(Junk junk, const QString& path, const QString& target) {
+    const QByteArray p = QFile::encodeName(path);
+    switch (junk) {
+        case Junk::Fifo:
+            ASSERT_EQ(::mkfifo(p.constData(), 0666), 0);
+            break;
+        case Junk::Socket: {
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un a{};
+            a.sun_family = AF_UNIX;
+            ASSERT_LT(size_t(p.size()), sizeof a.sun_path);
+            std::memcpy(a.sun_path, p.constData(), size_t(p.size()));
+            ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+            ::close(s);
+            break;
+        }
+        case Junk::LinkToAFile:
+            ASSERT_TRUE(QFile::link(target, path));
+            break;
+        case Junk::DanglingLink:
+            ASSERT_TRUE(QFile::link(path + QStringLiteral(".nikt"), path));
+            break;
+        case Junk::EmptyFolder:
+            ASSERT_TRUE(QDir().mkdir(path));
+            break;
+        case Junk::FullFolder:
+            ASSERT_TRUE(QDir().mkdir(path));
+            ASSERT_TRUE(QFile(path + QStringLiteral("/cudze")).open(QIODevice::WriteOnly));
+            break;
+        case Junk::ForeignFile:
+        case Junk::ForeignFolder:
+            if (junk == Junk::ForeignFile)
+                ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly));
+            else
+                ASSERT_TRUE(QDir().mkdir(path));
+            if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+            ASSERT_EQ(::chown(p.constData(), kOtherUser, kOtherUser), 0);
+            break;
+    }
+}
+
+bool ownRegularFile(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+}  // namespace
+
+// Whatever stands at a lock file's name and is no regular file of the user is never opened
+// for reading, waited on or followed: a look sees no holder, a take sets it aside and makes
+// the lock file afresh, and what a link points to stays as it is.
+TEST_F(FileLockTest, WhatIsNoLockFileOfTheUserIsSetAsideNeverWaitedOn) {
+    const QString target = env->root() + QStringLiteral("/dokument.txt");
+    for (const JunkCase& c : kJunk) {
+        SCOPED_TRACE(c.name);
+        writeFile(target, "dokument");
+        const QString path = FileLock::lockPath(copy);
+        ASSERT_FALSE(path.isEmpty());
+        putJunk(c.junk, path, target);
+        if (::testing::Test::IsSkipped()) return;
+        FileLock::State looked = FileLock::Unavailable, took = FileLock::Unavailable;
+        FileLock lock(copy);
+        EXPECT_TRUE(nohang::finishesInTime([&] { looked = FileLock::probe(copy); })) << "the look hung";
+        EXPECT_EQ(looked, FileLock::Held) << "nobody holds it";
+        EXPECT_TRUE(nohang::finishesInTime([&] { took = lock.take(); })) << "the take hung";
+        ASSERT_EQ(took, FileLock::Held);
+        EXPECT_TRUE(ownRegularFile(path));
+        EXPECT_TRUE(lock.stillHeld());
+        FileLock second(copy);
+        EXPECT_EQ(second.take(), FileLock::HeldElsewhere);
+        EXPECT_EQ(FileLock::probe(copy), FileLock::HeldElsewhere);
+        lock.release();
+        EXPECT_FALSE(QFileInfo::exists(path) || QFileInfo(path).isSymLink());
+        EXPECT_EQ(readFile(target), "dokument");
+        // A folder that holds anything is only moved out of the way.
+        if (c.junk == Junk::FullFolder) {
+            const QStringList aside =
+                QDir(folder).entryList({QStringLiteral(".lock-*.aside-*")}, QDir::Dirs | QDir::Hidden);
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_TRUE(QFileInfo::exists(folder + u'/' + aside[0] + QStringLiteral("/cudze")));
+            ASSERT_TRUE(QDir(folder + u'/' + aside[0]).removeRecursively());
+        }
+        // The stale locks of a folder are cleared without waiting on what is no lock file.
+        putJunk(c.junk, path, target);
+        EXPECT_TRUE(nohang::finishesInTime([&] { FileLock::removeStale(folder); })) << "the clearing hung";
+        EXPECT_FALSE(QFileInfo::exists(path) || QFileInfo(path).isSymLink());
+        EXPECT_EQ(readFile(target), "dokument");
+        const QDir dir(folder);
+        for (const QString& aside : dir.entryList({QStringLiteral(".lock-*.aside-*")}, QDir::Dirs | QDir::Hidden))
+            ASSERT_TRUE(QDir(folder + u'/' + aside).removeRecursively());
+    }
 }

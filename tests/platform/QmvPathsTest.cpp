@@ -44,3 +44,34 @@ TEST_F(QmvPathsTest, CurrentFolderIsOursNotTheProcesss) {
     QDir(env->home() + "/Documents").removeRecursively();
     EXPECT_EQ(qmvpaths::currentDir(), env->dataDir());
 }
+
+// A relative XDG folder variable is ignored, as the XDG rules say: the default is used, never a
+// folder under the current one.
+TEST_F(QmvPathsTest, ARelativeXdgFolderIsIgnored) {
+    const struct {
+        const char* variable;
+        QString (*folder)();
+        const char* fallback;
+    } cases[] = {
+        {"XDG_DATA_HOME", qmvpaths::xdgDataHome, "/.local/share"},
+        {"XDG_CONFIG_HOME", qmvpaths::xdgConfigHome, "/.config"},
+        {"XDG_STATE_HOME", qmvpaths::xdgStateHome, "/.local/state"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable);
+        const QString absolute = env->root() + QStringLiteral("/inny");
+        qputenv(c.variable, QFile::encodeName(absolute));
+        EXPECT_EQ(c.folder(), absolute);
+        EXPECT_EQ(qmvpaths::xdgFolder(c.variable), absolute);
+        for (const char* relative : {"stan", "./stan", "stan/../x", ""}) {
+            qputenv(c.variable, relative);
+            EXPECT_EQ(c.folder(), env->home() + QString::fromLatin1(c.fallback)) << relative;
+            EXPECT_EQ(qmvpaths::xdgFolder(c.variable), QString()) << relative;
+        }
+        qunsetenv(c.variable);
+        EXPECT_EQ(c.folder(), env->home() + QString::fromLatin1(c.fallback));
+    }
+    qputenv("QMV_DATA_DIR", "");
+    qputenv("XDG_DATA_HOME", "dane");
+    EXPECT_EQ(qmvpaths::dataDir(), env->home() + QStringLiteral("/.local/share/QMV/"));
+}

@@ -18,6 +18,7 @@
 #include <csignal>
 #include <functional>
 
+#include "common/NoHang.h"
 #include "common/QmvTestEnv.h"
 #include "platform/QmvSignals.h"
 #include "platform/RasLinux.h"
@@ -241,6 +242,34 @@ TEST_F(RasLinuxTest, PhoneNumberFromTheChatCommandOrScript) {
     QString number;
     EXPECT_EQ(b->entryPhoneNumber(QStringLiteral("brak"), number), int(ras::errCannotFindPhonebookEntry));
     EXPECT_EQ(b->entryPhoneNumber(QStringLiteral("../chatscripts/dom"), number), int(ras::errCannotFindPhonebookEntry));
+}
+
+// A chat script is read only when it is a regular file at its name: a FIFO there never hangs
+// the look for the number, a link is not followed, and another user's file is not taken.
+TEST_F(RasLinuxTest, AChatScriptThatIsNoFileIsNeverWaitedOn) {
+    writeFile(root + "etc/chatscripts/dom", "'' ATZ\nOK ATDT0202122\nCONNECT ''\n");
+    const QString fifo = root + "etc/chatscripts/fifo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(root + "etc/chatscripts/dom", root + "etc/chatscripts/link"));
+    const QString foreign = writeFile(root + "etc/chatscripts/obcy", "'' ATZ\nOK ATDT0207777\nCONNECT ''\n");
+    const bool root0 = ::geteuid() == 0;
+    if (root0) ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+    auto b = backend();
+    for (const char* name : {"fifo", "link", "obcy"}) {
+        SCOPED_TRACE(name);
+        if (!root0 && QByteArray(name) == "obcy") continue;
+        peer(QString::fromLatin1(name), "connect '/usr/sbin/chat -v -f /etc/chatscripts/" + QByteArray(name) + "'\n");
+        QString number = QStringLiteral("x");
+        int rc = -1;
+        EXPECT_TRUE(nohang::finishesInTime([&] { rc = b->entryPhoneNumber(QString::fromLatin1(name), number); }))
+            << "the look hung";
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(number, QString());
+    }
+    peer(QStringLiteral("dom"), "connect '/usr/sbin/chat -v -f /etc/chatscripts/dom'\n");
+    QString number;
+    EXPECT_EQ(b->entryPhoneNumber(QStringLiteral("dom"), number), 0);
+    EXPECT_EQ(number, QStringLiteral("0202122"));
 }
 
 TEST_F(RasLinuxTest, OnlyWhetherAPasswordIsSetIsTold) {
