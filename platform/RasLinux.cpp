@@ -49,15 +49,13 @@ bool ReadSmall(int dirfd, const char* name, char* buf, size_t size, size_t& got)
     return true;
 }
 
-// Reads a chat script: never waiting on what stands at its name, never through a link, and
-// only a regular file of the user or of the system (root).
-bool ReadChatScript(const QString& path, QByteArray& out, qint64 max = kMaxOptionsFile) {
+// Reads at most max bytes of the regular file open at fd that accept takes, and closes fd
+// (a descriptor below 0: false).
+bool ReadOpenRegularFile(int fd, qint64 max, QByteArray& out, bool (*accept)(const struct stat&)) {
     out.clear();
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_uid == ::geteuid() || st.st_uid == 0);
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (!accept || accept(st));
     char buf[4096];
     while (ok && out.size() < max) {
         const ssize_t n = ::read(fd, buf, size_t(std::min<qint64>(sizeof buf, max - out.size())));
@@ -68,6 +66,16 @@ bool ReadChatScript(const QString& path, QByteArray& out, qint64 max = kMaxOptio
     }
     ::close(fd);
     return ok;
+}
+
+// Reads a chat script: never waiting on what stands at its name, never through a link, and
+// only a regular file of the user or of the system (root).
+bool ReadChatScript(const QString& path, QByteArray& out, qint64 max = kMaxOptionsFile) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return ReadOpenRegularFile(fd, max, out, [](const struct stat& st) {
+        return st.st_uid == ::geteuid() || st.st_uid == 0;
+    });
 }
 
 // The group whose members may read `path` (a folder: list it and enter it), as the file
@@ -371,21 +379,8 @@ int LinuxRas::enumEntries(QStringList& names) {
 }
 
 bool LinuxRas::readPeer(const QString& file, QByteArray& out) const {
-    out.clear();
     const int fd = m_options.openPath(QFile::encodeName(file), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    char buf[4096];
-    while (ok && out.size() < kMaxOptionsFile) {
-        const ssize_t n = ::read(fd, buf, size_t(std::min<qint64>(sizeof buf, kMaxOptionsFile - out.size())));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        out.append(buf, qsizetype(n));
-    }
-    ::close(fd);
-    return ok;
+    return ReadOpenRegularFile(fd, kMaxOptionsFile, out, nullptr);
 }
 
 PeerOptions LinuxRas::peerOptions(const QString& entry) const {
