@@ -311,7 +311,7 @@ TEST_F(EdycjaNotatkiTest, TheAmountShowsTwoDecimalsAndKeepsTypedOnesToFourPlaces
         {"-0,00005", 0},    // a half: to the even neighbour
         {"-0,00015", -2},
         {"0,000250001", 3},  // past the half
-        {"1 234,5 zł", 12345000},  // blanks and letters are not taken
+        {"1234,5", 12345000},
         {"-12.30", -123000},
     };
     QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);  // typed as a user does: with the focus
@@ -324,7 +324,11 @@ TEST_F(EdycjaNotatkiTest, TheAmountShowsTwoDecimalsAndKeepsTypedOnesToFourPlaces
     }
     e.SetValue(50000);
     e.selectAll();
-    type(&e, QStringLiteral("dwa"));  // no number: the value stays
+    type(&e, QStringLiteral("dwa"));  // no number: it stays on view, the value as it was
+    EXPECT_EQ(e.text(), QStringLiteral("dwa"));
+    EXPECT_EQ(e.Value(), 50000);
+    EXPECT_FALSE(e.TakeValue());
+    EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!W polu „Kwota” wpisz liczbę.")});
     EXPECT_EQ(e.text(), QStringLiteral("5"));
     EXPECT_EQ(e.Value(), 50000);
 }
