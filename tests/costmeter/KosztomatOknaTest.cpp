@@ -24,6 +24,7 @@
 
 #include "KosztomierzFixture.h"
 #include "common/KolejnoscKlikniecia.h"
+#include "common/KlawiszeLiczb.h"
 #include "common/ScenariuszOkien.h"
 #include "Klawiatura.h"
 #include "controls/QmvColorButton.h"
@@ -345,6 +346,25 @@ TEST_F(OknaKosztomierzaTest, EveryTypedValueOfTheWindowsNamesItsField) {
         }
         EXPECT_GT(edycji, 0);
     }
+}
+
+// Every number, time and money edit of the windows keeps "-3" and letters on view while they
+// are typed; then takes the number or refuses it once, naming its field, the value kept.
+TEST_F(OknaKosztomierzaTest, NoKeyTypedInANumberIsDroppedSilently) {
+    TTaryfaInternetowa* t = dodajTaryfe(QStringLiteral("tp sa Internet"));
+    TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("tp sa Internet"));
+    TeParametryLacza parametry(dom, sim);
+    EXPECT_EQ(SprawdzKlawiszeLiczbOkna(parametry, warnings), 1);
+    TeRachunek rachunek(dom, sim);
+    EXPECT_GE(SprawdzKlawiszeLiczbOkna(rachunek, warnings), 5);
+    TeEdycjaTaryfyInternetowej edytor;
+    edytor.Taryfa = t;
+    edytor.show();
+    for (TqmvHtmlCheckBox* strefa : edytor.cbStrefa)
+        if (strefa && !strefa->isChecked()) strefa->click();  // every zone's edits open
+    EXPECT_GE(SprawdzKlawiszeLiczbOkna(edytor, warnings), 20);
+    TeTaryfyInternetowe taryfy;
+    EXPECT_GE(SprawdzKlawiszeLiczbOkna(taryfy, warnings), 1);
 }
 
 // A billing day no month has (0, as a new entry holds it) shows as the first, the day the

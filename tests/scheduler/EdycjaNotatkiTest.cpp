@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/KolejnoscKlikniecia.h"
+#include "common/KlawiszeLiczb.h"
 #include "common/QmvTestEnv.h"
 
 #include <QApplication>
@@ -234,6 +235,20 @@ TEST_F(EdycjaNotatkiTest, AnulujClosesTheEditorAtTheFirstClickWhateverIsTyped) {
             EXPECT_FALSE(QFile::exists(Terminarz().PlikTerminarza));
         }
     }
+}
+
+// Every time and money edit of the editor keeps "-3" and letters on view while they are typed,
+// then refuses them once, naming its field, the value kept.
+TEST_F(EdycjaNotatkiTest, NoKeyTypedInANumberIsDroppedSilently) {
+    auto* w = add(rwKasa, kDzien + EncodeTime(8, 30, 0, 0));
+    w->SetKwota(125000);
+    onEditor = [&](TeNotatka& f) {
+        EXPECT_GE(SprawdzKlawiszeLiczbOkna(f, warnings), 3);
+        return int(mrCancel);
+    };
+    EXPECT_FALSE(EdytujWpis(w));
+    EXPECT_EQ(FormatDateTime(u"hh:nn", w->DataCzas()), QStringLiteral("08:30"));
+    EXPECT_EQ(w->Kwota(), 125000);
 }
 
 TEST_F(EdycjaNotatkiTest, ACancelledNewEntryLeavesTheListAndItsFileAlone) {

@@ -18,12 +18,15 @@
 #include <QTest>
 #include <QCloseEvent>
 #include <QWindow>
+#include <memory>
+#include <vector>
 
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include "TerminarzFixture.h"
 #include "common/ZrzutUstawien.h"
+#include "common/KlawiszeLiczb.h"
 #include "base/DsystemShell.h"
 #include "base/DsystemStartup.h"
 #include "base/SysFormat.h"
@@ -692,6 +695,15 @@ TEST_F(PrzypomnijKiedyTest, AnAllowedLeadIsStoredHoweverTheTypingEnds) {
     }
 }
 
+// The lead of the options page keeps "-3" and letters on view while they are typed, then
+// refuses them once, naming its field; nothing is stored.
+TEST_F(PrzypomnijKiedyTest, NoKeyTypedInANumberIsDroppedSilently) {
+    otworz();
+    EXPECT_EQ(SprawdzKlawiszeLiczbOkna(*w, warnings), 1);
+    zamknij();
+    EXPECT_EQ(ZrzutSekcji(SekcjaZapamietaka), wzor);
+}
+
 // A close with a refused lead still typed does what the same close does without it: the
 // title bar's close button hides the window to the tray (the reminders go on), "Zamknij"
 // of the menu ends the program, and so does "Zamknij" of the tray's menu (asking about the
@@ -700,12 +712,13 @@ TEST_F(PrzypomnijKiedyTest, AnAllowedLeadIsStoredHoweverTheTypingEnds) {
 // activation away from the window while it is open and gives it back only after it has
 // closed, as the window system does.
 TEST_F(PrzypomnijKiedyTest, ACloseWithARefusedLeadTypedDoesWhatItDoesWithoutIt) {
-    std::unique_ptr<QWidget> komunikat;
+    // (A message told while another waits for its activation stands beside it.)
+    std::vector<std::unique_ptr<QWidget>> komunikaty;
     warnings.whileOpen = [&](const WarningRequest&) {
-        komunikat = std::make_unique<QWidget>();
+        QWidget* komunikat = komunikaty.emplace_back(std::make_unique<QWidget>()).get();
         komunikat->show();
         komunikat->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(komunikat.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(komunikat));
     };
     const QString odmowa =
         QStringLiteral("!W polu „przypominaj komunikatem... min. wcześniej” wpisz wartość od 0 do 1\u00A0440.");
@@ -754,7 +767,7 @@ TEST_F(PrzypomnijKiedyTest, ACloseWithARefusedLeadTypedDoesWhatItDoesWithoutIt) 
             EXPECT_EQ(w->cePrzypomnijKiedy->AsInteger(), 15);
             EXPECT_EQ(w->Przypomnienia().Opcje().MinutyWczesniej, 15);
             EXPECT_EQ(WczytajOpcjeZapamietaka().PrzypomnijKiedy, 15);
-            komunikat.reset();
+            komunikaty.clear();
             w.reset();
         }
     }
