@@ -180,8 +180,9 @@ QString TCurrencyEdit::textRefusal(const QString& text, int64_t& units) const {
     if (t.endsWith(u',')) t.chop(1);
     if (t.startsWith(u',') || t.startsWith(u"-,")) t.insert(t.indexOf(u','), u'0');
     if (number && digits <= 14 && (decimals <= m_decimals || m_round)) {
-        if (t.isEmpty() || t == u"-" || (m_round ? RoundedUnits(t, m_decimals, units) : TryStrToCurr(t, units)))
-            return {};
+        // A minus alone, where no value below zero is taken, is refused as one would be.
+        if (t == u"-") return Refusal(-1);
+        if (t.isEmpty() || (m_round ? RoundedUnits(t, m_decimals, units) : TryStrToCurr(t, units))) return {};
     }
     units = 0;
     // The field's own words where it has them; what a number is, where it has none.

@@ -238,6 +238,8 @@ TEST_F(CurrencyEditRange, AKeyTheEditCannotTakeStaysInItsTextAndIsRefusedWhenThe
         {"zakres", "-3", zakres},
         {"zakres", "1000000000", zakres},
         {"nieujemna", "-3", QStringLiteral("Wpisz wartość nie mniejszą od zera.")},
+        {"nieujemna", "-", QStringLiteral("Wpisz wartość nie mniejszą od zera.")},
+        {"godzina", "-", godzina},
         {"nieujemna", "x", QStringLiteral("Wpisz liczbę nie mniejszą od zera.")},
         {"godzina", "8,30", godzina},
         {"godzina", "8:30", godzina},
