@@ -1,5 +1,6 @@
 #pragma once
-// Edits that refuse some typed values. A value is taken when the typing ends: on leaving the
+// Edits that refuse some typed values. Every key typed stays in the edit's text; a value is
+// taken, or refused and the value before it kept, when the typing ends: on leaving the
 // edit, on Enter in it, or at once when a button that takes the window's values (OK,
 // "Zastosuj") is clicked first. A refusal made on leaving the edit is told a moment later;
 // until it has been told and closed, the edit holds such a button back too, whichever came
@@ -75,6 +76,8 @@ public:
         std::function<void()> restore;
     };
     TTypedValue(QWidget* edit, Hooks hooks);
+    TTypedValue(const TTypedValue&) = delete;
+    TTypedValue& operator=(const TTypedValue&) = delete;
 
     // A key changed the text: the typing is on.
     void Typed() { m_typing = true; }
