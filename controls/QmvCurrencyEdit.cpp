@@ -13,41 +13,6 @@
 
 namespace {
 
-// A minus, digits and one decimal comma with at most `decimals` digits after it (any number
-// of them when `round` is on).
-class NumberValidator : public QValidator {
-public:
-    NumberValidator(const int& decimals, const bool& round, QObject* parent)
-        : QValidator(parent), m_decimals(decimals), m_round(round) {}
-
-    State validate(QString& input, int&) const override {
-        input.replace(u'.', u',');
-        qsizetype i = 0;
-        if (i < input.size() && input[i] == u'-') ++i;
-        qsizetype digits = 0, decimals = 0;
-        bool comma = false;
-        for (; i < input.size(); ++i) {
-            const QChar c = input[i];
-            if (c.isDigit() && c.unicode() < 128) {
-                if (comma)
-                    ++decimals;
-                else
-                    ++digits;
-            } else if (c == u',' && !comma && (m_decimals > 0 || m_round)) {
-                comma = true;
-            } else {
-                return Invalid;
-            }
-        }
-        if ((decimals > m_decimals && !m_round) || digits > 14) return Invalid;
-        return digits + decimals > 0 ? Acceptable : Intermediate;
-    }
-
-private:
-    const int& m_decimals;
-    const bool& m_round;
-};
-
 // A typed number ("-12,345678") in units, rounded to `decimals` places (halves to the even
 // neighbour); false when it is none.
 bool RoundedUnits(const QString& text, int decimals, int64_t& units) {
@@ -70,12 +35,23 @@ bool RoundedUnits(const QString& text, int decimals, int64_t& units) {
 
 }  // namespace
 
-TCurrencyEdit::TCurrencyEdit(QWidget* parent) : QLineEdit(parent) {
+TCurrencyEdit::TCurrencyEdit(QWidget* parent)
+    : QLineEdit(parent),
+      m_typed(this, {.refusal =
+                         [this] {
+                             // A value set by the program and not typed over is left as it is.
+                             if (!m_textRefusal.isEmpty()) return m_textRefusal;
+                             return m_value == m_accepted ? QString() : Refusal(m_value);
+                         },
+                     .take = [this] { take(m_value); },
+                     .restore = [this] { SetValue(m_accepted); }}) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setValidator(new NumberValidator(m_decimals, m_round, this));
     connect(this, &QLineEdit::textEdited, this, &TCurrencyEdit::typed);
+    // Left for another window and then for another field of its own: shown without the focus.
     OnFocusMovedOn(this, [this] {
-        if (m_editing) left();
+        if (!m_editing) return;
+        m_editing = false;
+        showValue();
     });
     showValue();
 }
@@ -83,6 +59,7 @@ TCurrencyEdit::TCurrencyEdit(QWidget* parent) : QLineEdit(parent) {
 void TCurrencyEdit::SetValue(int64_t units) {
     const bool changed = units != m_value;
     const bool taken = units != m_accepted;
+    m_textRefusal.clear();
     m_value = units;
     m_accepted = units;
     showValue();
@@ -146,12 +123,14 @@ QString TCurrencyEdit::refusal(int64_t units) const {
                                   "na przykład 13005 dla 1:30:05.");
     }
     if (m_notNegative && units < 0) return QStringLiteral("Wpisz wartość nie mniejszą od zera.");
-    if ((m_min != 0 || m_max != 0) && (units < m_min || units > std::max(m_min, m_max))) {
-        const auto liczba = [](int64_t v) { return NumberInMessage(FormatCurr(u",0.####", v)); };
-        const int64_t max = std::max(m_min, m_max);
-        return QStringLiteral("Wpisz wartość od %1 do %2.").arg(liczba(m_min), liczba(max) + unit(max));
-    }
+    if ((m_min != 0 || m_max != 0) && (units < m_min || units > std::max(m_min, m_max))) return rangeRefusal();
     return {};
+}
+
+QString TCurrencyEdit::rangeRefusal() const {
+    const auto liczba = [](int64_t v) { return NumberInMessage(FormatCurr(u",0.####", v)); };
+    const int64_t max = std::max(m_min, m_max);
+    return QStringLiteral("Wpisz wartość od %1 do %2.").arg(liczba(m_min), liczba(max) + unit(max));
 }
 
 QString TCurrencyEdit::EditText() const {
@@ -168,60 +147,74 @@ void TCurrencyEdit::focusInEvent(QFocusEvent* e) {
 
 void TCurrencyEdit::focusOutEvent(QFocusEvent* e) {
     // Another window or a menu took the focus for a while: the typing goes on afterwards.
-    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) {
-        QLineEdit::focusOutEvent(e);
-        return;
+    if (TTypedValue::EndsTyping(e)) {
+        m_editing = false;
+        m_typed.Left();
+        showValue();
     }
-    left();
     QLineEdit::focusOutEvent(e);
-}
-
-void TCurrencyEdit::left() {
-    m_editing = false;
-    // A value set by the program and not typed over is left as it is, as TakeValue leaves it.
-    const QString why = m_value == m_accepted ? QString() : Refusal(m_value);
-    if (why.isEmpty()) {
-        take(m_value);
-    } else {
-        SetValue(m_accepted);
-        m_refusal.Tell(this, why);
-    }
-    showValue();
-}
-
-bool TCurrencyEdit::TakeValue() {
-    // What leaving the edit refused is told by its own message: whatever waits for the value
-    // stops there.
-    if (m_refusal.Pending()) return false;
-    // A value set by the program and not typed over is left as it is.
-    const QString why = m_value == m_accepted ? QString() : Refusal(m_value);
-    if (why.isEmpty()) {
-        take(m_value);
-        return true;
-    }
-    SetValue(m_accepted);
-    ShowWarning(QLatin1Char('!') + why);
-    return false;
 }
 
 void TCurrencyEdit::keyPressEvent(QKeyEvent* e) {
     // Enter ends the typing; a value refused keeps the key from the window's default button.
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !TakeValue()) {
-        e->accept();
-        return;
-    }
+    if (m_typed.EnterRefused(e)) return;
     QLineEdit::keyPressEvent(e);
 }
 
-
-void TCurrencyEdit::typed(const QString& text) {
+QString TCurrencyEdit::textRefusal(const QString& text, int64_t& units) const {
+    units = 0;
+    qsizetype i = text.startsWith(u'-') ? 1 : 0;
+    qsizetype digits = 0, decimals = 0;
+    bool comma = false, number = true;
+    for (; i < text.size() && number; ++i) {
+        const QChar c = text[i];
+        if (c.unicode() >= u'0' && c.unicode() <= u'9')
+            ++(comma ? decimals : digits);
+        else if (c == u',' && !comma)
+            comma = true;
+        else
+            number = false;
+    }
     // Parts of a number count as what they have so far: "-" and "" as 0, "5," as 5, ",5" as 0,5.
     QString t = text;
     if (t.endsWith(u',')) t.chop(1);
     if (t.startsWith(u',') || t.startsWith(u"-,")) t.insert(t.indexOf(u','), u'0');
+    if (number && digits <= 14 && (decimals <= m_decimals || m_round)) {
+        // A minus alone, where no value below zero is taken, is refused as one would be.
+        if (t == u"-") return Refusal(-1);
+        if (t.isEmpty() || (m_round ? RoundedUnits(t, m_decimals, units) : TryStrToCurr(t, units))) return {};
+    }
+    units = 0;
+    // The field's own words where it has them; what a number is, where it has none.
+    QString why;
+    if (m_timeOfDay || m_duration)
+        why = refusal(-1);
+    else if (number && digits <= 14 && decimals > m_decimals)
+        why = RefusalOfPlaces(m_decimals);
+    else if (m_min != 0 || m_max != 0)
+        why = rangeRefusal();
+    else if (m_notNegative)
+        why = QStringLiteral("Wpisz liczbę nie mniejszą od zera.");
+    else
+        why = QStringLiteral("Wpisz liczbę.");
+    return RefusalInField(m_field, why);
+}
+
+void TCurrencyEdit::typed(const QString& typedText) {
+    m_typed.Typed();
+    // A point typed or pasted becomes a comma; any other key stays as it is typed, to be
+    // refused when the typing ends.
+    QString text = typedText;
+    if (text.contains(u'.')) {
+        const int cursor = cursorPosition();
+        text.replace(u'.', u',');
+        setText(text);
+        setCursorPosition(cursor);
+    }
     int64_t units = 0;
-    if (t.isEmpty() || t == u"-" || !(m_round ? RoundedUnits(t, m_decimals, units) : TryStrToCurr(t, units))) units = 0;
-    if (units != m_value) {
+    m_textRefusal = textRefusal(text, units);
+    // A text that is no number the edit takes leaves the value as it was.
+    if (m_textRefusal.isEmpty() && units != m_value) {
         m_value = units;
         emit ValueChanged(m_value);
     }

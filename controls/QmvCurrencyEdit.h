@@ -1,13 +1,14 @@
 #pragma once
 // The number edit of the forms: it holds an exact value in 1/10000 (the money type), shows it
 // through a display format ("00:00" shows 800 as "08:00", `0.00" zł"` shows 0,3 as "0,30 zł")
-// and, while it has the focus, as a plain number to type over. Typing takes digits, a minus
-// and one decimal comma (a point becomes a comma) with at most DecimalPlaces decimals, or
-// with any number of them, rounded, when RoundTypedDecimals is on. A typed value is taken
-// when the typing ends (leaving the edit, Enter in it, TakeValue, the focus moving on in its
-// window while it was away), and then shown through the display format. A value typed
-// outside the edit's range, or an hour that is none, is not taken: the edit tells why, naming
-// its field (and the range's unit, when it has unit forms), and goes back to the value it had.
+// and, while it has the focus, as a plain number to type over: a minus, digits and one
+// decimal comma (a point becomes a comma) with at most DecimalPlaces decimals, or with any
+// number of them, rounded, when RoundTypedDecimals is on. Any key stays in the text; a typed
+// value is taken when the typing ends (leaving the edit, Enter in it, TakeValue, the focus
+// moving on in its window while it was away), and then shown through the display format. A
+// text that is no such number, a value outside the edit's range or an hour that is none is
+// not taken: the edit tells why, naming its field (and the range's unit, when it has unit
+// forms), and goes back to the value it had.
 #include <QLineEdit>
 #include <QStringList>
 #include <cstdint>
@@ -19,7 +20,8 @@ class TCurrencyEdit : public QLineEdit, public ITypedValueEdit {
 public:
     explicit TCurrencyEdit(QWidget* parent = nullptr);
 
-    // The value in 1/10000 (a value of 8 is 80000), as typed so far.
+    // The value in 1/10000 (a value of 8 is 80000), as typed so far (the last text typed
+    // that was a number the edit takes).
     int64_t Value() const { return m_value; }
     // The value last taken: set, or typed and taken when the typing ended. While a value is
     // typed, the one it would replace.
@@ -65,7 +67,8 @@ public:
     // Ends the typing as leaving the edit does, with the reason told at once: false when the
     // typed value could not be taken (the edit then holds the value it had before), and
     // while the refusal of a value typed before leaving the edit is still to be told or open.
-    bool TakeValue() override;
+    bool TakeValue() override { return m_typed.TakeValue(); }
+    void TakeValueAtClose() override { m_typed.TakeValueAtClose(); }
 
     // The text shown without the focus, and the one to type over.
     QString DisplayText() const;
@@ -84,9 +87,12 @@ protected:
 
 private:
     void take(int64_t units);
-    // The typing ends as leaving the edit ends it.
-    void left();
     QString refusal(int64_t units) const;
+    // "Wpisz wartość od … do …."
+    QString rangeRefusal() const;
+    // Why a typed text is no number the edit takes as it is, the field named ("" when it is
+    // one); its value in units.
+    QString textRefusal(const QString& text, int64_t& units) const;
     // " minut" of a value, as the unit forms give it; "" without them.
     QString unit(int64_t units) const;
     void typed(const QString& text);
@@ -98,6 +104,7 @@ private:
     int64_t m_max = 0;
     QString m_displayFormat;
     QString m_field;
+    QString m_textRefusal;  // the typed text is no number the edit takes
     QStringList m_unitForms;
     int m_decimals = 2;
     bool m_round = false;
@@ -105,5 +112,5 @@ private:
     bool m_timeOfDay = false;
     bool m_duration = false;
     bool m_notNegative = false;
-    TRefusalOnLeaving m_refusal;
+    TTypedValue m_typed;
 };

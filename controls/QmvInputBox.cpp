@@ -13,19 +13,20 @@
 #include "controls/QmvHtmlList.h"
 #include "controls/QmvModal.h"
 #include "controls/QmvPanel.h"
+#include "controls/TypedValueEdit.h"
 
 namespace {
 
 TeQmvInputBox* g_current = nullptr;
 
 // An edit that does not select its text when it gets the focus.
-class PlainEdit : public QLineEdit {
+class PlainEdit : public TTypedLineEdit {
 public:
-    using QLineEdit::QLineEdit;
+    using TTypedLineEdit::TTypedLineEdit;
 
 protected:
     void focusInEvent(QFocusEvent* e) override {
-        QLineEdit::focusInEvent(e);
+        TTypedLineEdit::focusInEvent(e);
         deselect();
     }
 };
@@ -100,6 +101,21 @@ void TeQmvInputBox::FormShow() {
         input->setEchoMode(QLineEdit::Password);
         input->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // '*'
     }
+    fitPrompts();
+}
+
+void TeQmvInputBox::fitPrompts() {
+    for (QLabel* prompt : {lbPrompt1, lbPrompt2, lbPrompt3}) {
+        if (prompt->isHidden() || prompt->text().isEmpty()) continue;
+        prompt->setWordWrap(true);
+        const QRect was = prompt->geometry();
+        const int more = prompt->heightForWidth(was.width()) - was.height();
+        if (more <= 0) continue;
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w != prompt && w->y() >= was.bottom()) w->move(w->x(), w->y() + more);
+        prompt->resize(was.width(), was.height() + more);
+        setFixedSize(width(), height() + more);
+    }
 }
 
 void TeQmvInputBox::qmvColorButton1Click() {
@@ -117,12 +133,14 @@ namespace {
 
 // Builds the box with the given prompts (an empty list of the second hides it), runs it.
 int RunInputBox(const QString& caption, const QString& prompt1, const QString& text1, const QString* prompt2,
-                const QString& text2, QString& out1, QString& out2) {
+                const QString& text2, QString& out1, QString& out2,
+                std::function<QString(const QString&)> refusal1 = {}) {
     TeQmvInputBox form;
     g_current = &form;
     form.setWindowTitle(caption);
     form.lbPrompt1->setText(prompt1);
     form.eInput1->setText(text1);
+    if (auto* e = dynamic_cast<TTypedLineEdit*>(form.eInput1)) e->SetRefusal(std::move(refusal1));
     const bool two = prompt2 != nullptr;
     form.lbPrompt2->setVisible(two);
     form.eInput2->setVisible(two);
@@ -147,6 +165,14 @@ int RunInputBox(const QString& caption, const QString& prompt1, const QString& t
 QString InputText(const QString& caption, const QString& prompt, const QString& defaultText) {
     QString t1, t2;
     return RunInputBox(caption, prompt, defaultText, nullptr, QString(), t1, t2) == mrOK ? t1 : defaultText;
+}
+
+QString InputText(const QString& caption, const QString& prompt, const QString& defaultText,
+                  std::function<QString(const QString&)> refusal) {
+    QString t1, t2;
+    return RunInputBox(caption, prompt, defaultText, nullptr, QString(), t1, t2, std::move(refusal)) == mrOK
+               ? t1
+               : defaultText;
 }
 
 TqmvInputBoxResult InputTextPair(const QString& caption, const QString& prompt1, const QString& text1,

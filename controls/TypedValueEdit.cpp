@@ -67,9 +67,57 @@ bool TakeTypedValues(QWidget* widget) {
 
 void TakeTypedValuesAtClose(QWidget* widget) {
     eachEdit(widget, [](ITypedValueEdit& e) {
-        e.TakeValue();
+        e.TakeValueAtClose();
         return true;
     });
+}
+
+// ---- TTypedValue
+
+TTypedValue::TTypedValue(QWidget* edit, Hooks hooks) : m_edit(edit), m_hooks(std::move(hooks)) {
+    OnFocusMovedOn(edit, [this] { Left(); });
+}
+
+bool TTypedValue::TakeValue() {
+    // What leaving the edit refused is told by its own message: whatever waits for the value
+    // stops there.
+    if (m_refusal.Pending()) return false;
+    if (!std::exchange(m_typing, false)) return true;
+    const QString why = m_hooks.refusal();
+    if (why.isEmpty()) {
+        m_hooks.take();
+        return true;
+    }
+    m_hooks.restore();
+    ShowWarning(QLatin1Char('!') + why);
+    return false;
+}
+
+void TTypedValue::TakeValueAtClose() {
+    if (m_refusal.Pending()) return m_refusal.TellNow();
+    TakeValue();
+}
+
+bool TTypedValue::EnterRefused(QKeyEvent* e) {
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) return false;
+    if (TakeValue()) return false;
+    e->accept();
+    return true;
+}
+
+bool TTypedValue::EndsTyping(const QFocusEvent* e) {
+    return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+}
+
+void TTypedValue::Left() {
+    if (!std::exchange(m_typing, false)) return;
+    const QString why = m_hooks.refusal();
+    if (why.isEmpty()) {
+        m_hooks.take();
+        return;
+    }
+    m_hooks.restore();
+    m_refusal.Tell(m_edit, why);
 }
 
 void OnFocusMovedOn(QWidget* edit, std::function<void()> movedOn) {
@@ -86,19 +134,28 @@ QString RefusalInField(const QString& field, const QString& why) {
     return QStringLiteral("W polu „") + field + QStringLiteral("” ") + reszta;
 }
 
+QString RefusalOfPlaces(int places) {
+    if (places <= 0) return QStringLiteral("Wpisz liczbę całkowitą.");
+    return QStringLiteral("Wpisz liczbę z najwyżej %1 %2 po przecinku.")
+        .arg(places)
+        .arg(places == 1 ? QStringLiteral("miejscem") : QStringLiteral("miejscami"));
+}
+
 QString NumberInMessage(QString number) { return number.replace(u' ', QChar(0x00A0)); }
 
 // ---- TTypedSpin
 
 template <class Box>
-TTypedSpin<Box>::TTypedSpin(QWidget* parent) : Box(parent) {
+TTypedSpin<Box>::TTypedSpin(QWidget* parent)
+    : Box(parent),
+      m_typed(this, {.refusal = [this] { return Refusal(this->text()); },
+                     .take = [this] { this->interpretText(); },
+                     // the text of the value before the typing
+                     .restore = [this] { this->setValue(this->value()); }}) {
     // The value stays as it was until the typing ends.
     this->setKeyboardTracking(false);
     this->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
-    QObject::connect(this->lineEdit(), &QLineEdit::textEdited, this, [this] { m_typing = true; });
-    OnFocusMovedOn(this, [this] {
-        if (m_typing) left();
-    });
+    QObject::connect(this->lineEdit(), &QLineEdit::textEdited, this, [this] { m_typed.Typed(); });
 }
 
 template <class Box>
@@ -116,65 +173,32 @@ QString TTypedSpin<Box>::rangeRefusal(const QString& min, const QString& max) co
 }
 
 template <class Box>
-bool TTypedSpin<Box>::TakeValue() {
-    // What leaving the box refused is told by its own message: whatever waits for the value
-    // stops there.
-    if (m_refusal.Pending()) return false;
-    if (!std::exchange(m_typing, false)) return true;
-    const QString why = Refusal(this->text());
-    if (why.isEmpty()) {
-        this->interpretText();
-        return true;
-    }
-    this->setValue(this->value());  // the text of the value before the typing
-    ShowWarning(QLatin1Char('!') + why);
-    return false;
-}
-
-template <class Box>
 void TTypedSpin<Box>::stepBy(int steps) {
-    if (m_typing && !TakeValue()) return;
+    if (m_typed.Typing() && !TakeValue()) return;
     Box::stepBy(steps);
 }
 
 template <class Box>
 void TTypedSpin<Box>::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !TakeValue()) {
-        e->accept();
-        return;
-    }
+    if (m_typed.EnterRefused(e)) return;
     Box::keyPressEvent(e);
 }
 
 template <class Box>
 void TTypedSpin<Box>::focusOutEvent(QFocusEvent* e) {
-    if (!m_typing) {
+    if (!m_typed.Typing()) {
         Box::focusOutEvent(e);
         return;
     }
     // Another window or a menu took the focus for a while: the typing goes on afterwards.
-    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) {
+    if (!TTypedValue::EndsTyping(e)) {
         QCoreApplication::sendEvent(this->lineEdit(), e);
         QWidget::focusOutEvent(e);
         return;
     }
-    m_typing = false;
-    const QString why = Refusal(this->text());
-    if (!why.isEmpty()) this->setValue(this->value());
+    // The text is taken or put back before the box corrects it.
+    m_typed.Left();
     Box::focusOutEvent(e);
-    if (!why.isEmpty()) m_refusal.Tell(this, why);
-}
-
-template <class Box>
-void TTypedSpin<Box>::left() {
-    m_typing = false;
-    const QString why = Refusal(this->text());
-    if (why.isEmpty()) {
-        this->interpretText();
-        return;
-    }
-    this->setValue(this->value());
-    m_refusal.Tell(this, why);
 }
 
 template class TTypedSpin<QSpinBox>;
@@ -182,37 +206,33 @@ template class TTypedSpin<QDoubleSpinBox>;
 
 // ---- TTypedSpinBox
 
-QString TTypedSpinBox::Refusal(const QString& text) const {
-    bool ok = false;
-    const int v = number(text).toInt(&ok);
-    if (ok && v >= minimum() && v <= maximum()) return {};
-    const auto liczba = [](int n) { return FormatFloat(u",0", n); };
-    return rangeRefusal(liczba(minimum()), liczba(maximum()));
-}
-
-QValidator::State TTypedSpinBox::validate(QString& input, int&) const {
-    const QString n = number(input);
-    qsizetype i = minimum() < 0 && n.startsWith(u'-') ? 1 : 0;
-    if (n.size() == i) return QValidator::Intermediate;
-    if (n.size() - i > 9) return QValidator::Invalid;
-    for (; i < n.size(); ++i)
-        if (!n[i].isDigit() || n[i].unicode() >= 128) return QValidator::Invalid;
-    // A number out of the range stays on view, to be refused when the typing ends.
-    return Refusal(input).isEmpty() ? QValidator::Acceptable : QValidator::Intermediate;
-}
-
-int TTypedSpinBox::valueFromText(const QString& text) const { return number(text).toInt(); }
-
-// ---- TTypedDoubleSpinBox
-
 namespace {
 
-// A typed number with a decimal comma ("-12,5", "3,", ",5"); false when it is none.
-bool liczbaDziesietna(const QString& text, double& value) {
+// A typed number: an optional minus, at most 9 digits, a decimal comma (a point stands for
+// it) with at most `places` digits after it; false when the text is none.
+bool liczba(const QString& text, int places, double& value, bool& tooManyPlaces) {
+    tooManyPlaces = false;
+    qsizetype i = text.startsWith(u'-') ? 1 : 0;
+    qsizetype cyfr = 0, miejsc = 0;
+    bool przecinek = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() >= u'0' && c.unicode() <= u'9')
+            ++(przecinek ? miejsc : cyfr);
+        else if ((c == u',' || c == u'.') && !przecinek)
+            przecinek = true;
+        else
+            return false;
+    }
+    if (cyfr + miejsc == 0 || cyfr > 9) return false;
+    if (miejsc > places) {
+        tooManyPlaces = true;
+        return false;
+    }
     QString t = text;
     t.replace(u',', u'.');
     if (t.endsWith(u'.')) t.chop(1);
-    if (t.isEmpty() || t == u"-") return false;
+    if (t.startsWith(u'.') || t.startsWith(u"-.")) t.insert(t.indexOf(u'.'), u'0');
     bool ok = false;
     value = QLocale::c().toDouble(t, &ok);
     return ok;
@@ -220,15 +240,33 @@ bool liczbaDziesietna(const QString& text, double& value) {
 
 }  // namespace
 
+QString TTypedSpinBox::Refusal(const QString& text) const {
+    double v = 0;
+    bool tooManyPlaces = false;
+    if (liczba(number(text), 0, v, tooManyPlaces) && v >= minimum() && v <= maximum()) return {};
+    const auto napis = [](int n) { return FormatFloat(u",0", n); };
+    return rangeRefusal(napis(minimum()), napis(maximum()));
+}
+
+QValidator::State TTypedSpinBox::validate(QString& input, int&) const {
+    // A number out of the range, or a text that is none, stays on view, to be refused when
+    // the typing ends.
+    return Refusal(input).isEmpty() ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+int TTypedSpinBox::valueFromText(const QString& text) const { return number(text).toInt(); }
+
+// ---- TTypedDoubleSpinBox
+
 TTypedDoubleSpinBox::TTypedDoubleSpinBox(QWidget* parent) : TTypedSpin<QDoubleSpinBox>(parent) {}
 
 QString TTypedDoubleSpinBox::Refusal(const QString& text) const {
     double v = 0;
-    if (liczbaDziesietna(number(text), v)) {
-        // The value as the box keeps it: rounded to its places.
-        const double skala = std::pow(10.0, decimals());
-        v = std::round(v * skala) / skala;
+    bool tooManyPlaces = false;
+    if (liczba(number(text), decimals(), v, tooManyPlaces)) {
         if (v >= minimum() && v <= maximum()) return {};
+    } else if (tooManyPlaces) {
+        return RefusalInField(FieldName(), RefusalOfPlaces(decimals()));
     }
     const QString format = QStringLiteral(",0.") + QString(decimals(), u'#');
     return rangeRefusal(FormatFloat(format, minimum()), FormatFloat(format, maximum()));
@@ -239,31 +277,43 @@ QValidator::State TTypedDoubleSpinBox::validate(QString& input, int&) const {
     const qsizetype od = prefix().size(), koniec = input.size() - suffix().size();
     for (qsizetype i = od; i < koniec; ++i)
         if (input[i] == u'.') input[i] = u',';
-    const QString n = number(input);
-    qsizetype i = minimum() < 0 && n.startsWith(u'-') ? 1 : 0;
-    qsizetype cyfr = 0, miejsc = 0;
-    bool przecinek = false;
-    for (; i < n.size(); ++i) {
-        const QChar c = n[i];
-        if (c.isDigit() && c.unicode() < 128) {
-            ++(przecinek ? miejsc : cyfr);
-        } else if (c == u',' && !przecinek && decimals() > 0) {
-            przecinek = true;
-        } else {
-            return QValidator::Invalid;
-        }
-    }
-    if (cyfr > 9 || miejsc > decimals()) return QValidator::Invalid;
-    // A number out of the range stays on view, to be refused when the typing ends.
+    // A number out of the range, or a text that is none, stays on view, to be refused when
+    // the typing ends.
     return Refusal(input).isEmpty() ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
 double TTypedDoubleSpinBox::valueFromText(const QString& text) const {
     double v = 0;
-    return liczbaDziesietna(number(text), v) ? v : 0;
+    bool tooManyPlaces = false;
+    return liczba(number(text), decimals(), v, tooManyPlaces) ? v : 0;
 }
 
 QString TTypedDoubleSpinBox::textFromValue(double value) const {
     if (value == 0) value = 0;  // no "-0,0"
     return FormatFloat(QStringLiteral("0.") + QString(decimals(), u'0'), value);
+}
+
+// ---- TTypedLineEdit
+
+TTypedLineEdit::TTypedLineEdit(QWidget* parent)
+    : QLineEdit(parent),
+      m_typed(this, {.refusal = [this] { return Refusal(text()); },
+                     .take = [this] { setText(Taken(text())); },
+                     .restore = [this] { setText(m_before); }}) {
+    // A text the program sets is the one held; a typed one waits for the typing to end
+    // (textEdited comes before its textChanged).
+    connect(this, &QLineEdit::textEdited, this, [this] { m_typed.Typed(); });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!m_typed.Typing()) m_before = t;
+    });
+}
+
+void TTypedLineEdit::keyPressEvent(QKeyEvent* e) {
+    if (m_typed.EnterRefused(e)) return;
+    QLineEdit::keyPressEvent(e);
+}
+
+void TTypedLineEdit::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    if (TTypedValue::EndsTyping(e)) m_typed.Left();
 }

@@ -1,15 +1,18 @@
 #pragma once
-// Edits that refuse some typed values. A value is taken when the typing ends: on leaving the
+// Edits that refuse some typed values. Every key typed stays in the edit's text; a value is
+// taken, or refused and the value before it kept, when the typing ends: on leaving the
 // edit, on Enter in it, or at once when a button that takes the window's values (OK,
 // "Zastosuj") is clicked first. A refusal made on leaving the edit is told a moment later;
 // until it has been told and closed, the edit holds such a button back too, whichever came
 // first, the leaving or the click.
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSpinBox>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 class QFocusEvent;
 class QKeyEvent;
@@ -21,6 +24,9 @@ public:
     // typed value cannot be taken (the edit then holds the value it had before), and while
     // the refusal of a value typed before leaving the edit is still to be told or open.
     virtual bool TakeValue() = 0;
+    // Its window closes: a refusal still to be told is told now, once; a value still being
+    // typed is taken, or refused and told, as TakeValue does.
+    virtual void TakeValueAtClose() { TakeValue(); }
 
 protected:
     ~ITypedValueEdit() = default;
@@ -53,6 +59,46 @@ private:
     int m_open = 0;
 };
 
+// The typing of a value, the same for every edit of a typed value: every key stays in the
+// text, and the typing ends on leaving the edit, on Enter in it, at TakeValue (a button that
+// takes the window's values) or at the window's close. The text is then taken, or refused:
+// the edit shows the value it had before the typing and the refusal, naming the field, is
+// told (a moment later when the edit was left, at once otherwise). The edit says what its
+// text is worth through the hooks and passes its keys and focus-outs here.
+class TTypedValue {
+public:
+    struct Hooks {
+        // Why the typed text cannot be taken, naming the field ("" when it can).
+        std::function<QString()> refusal;
+        // The typed text becomes the value.
+        std::function<void()> take;
+        // The edit shows the value it had before the typing.
+        std::function<void()> restore;
+    };
+    TTypedValue(QWidget* edit, Hooks hooks);
+    TTypedValue(const TTypedValue&) = delete;
+    TTypedValue& operator=(const TTypedValue&) = delete;
+
+    // A key changed the text: the typing is on.
+    void Typed() { m_typing = true; }
+    bool Typing() const { return m_typing; }
+    // ITypedValueEdit::TakeValue and TakeValueAtClose.
+    bool TakeValue();
+    void TakeValueAtClose();
+    // Enter or Return ending the typing with a refusal: the key is used up (true).
+    bool EnterRefused(QKeyEvent* e);
+    // A focus-out ends the typing, unless another window or a menu took the focus for a while.
+    static bool EndsTyping(const QFocusEvent* e);
+    // The typing ends as leaving the edit ends it (nothing when there was no typing).
+    void Left();
+
+private:
+    QWidget* m_edit;
+    Hooks m_hooks;
+    bool m_typing = false;
+    TRefusalOnLeaving m_refusal;
+};
+
 // Calls `movedOn` when the focus goes to another widget of the edit's window while the edit
 // does not have it. An edit left for another window or a menu gets no focus-out when the
 // focus moves on inside its window meanwhile (a message closed, the window active again): its
@@ -62,6 +108,10 @@ void OnFocusMovedOn(QWidget* edit, std::function<void()> movedOn);
 // A refusal ("Wpisz wartość od 1 do 31.") naming the field it is about: "W polu „dziennie”
 // wpisz wartość od 1 do 31."; the refusal alone for an edit without a name.
 QString RefusalInField(const QString& field, const QString& why);
+
+// The refusal of a number with more decimal places than a field takes: "Wpisz liczbę z
+// najwyżej 2 miejscami po przecinku.", "Wpisz liczbę całkowitą." for none.
+QString RefusalOfPlaces(int places);
 
 // A formatted number for a message: its thousands separated by no-break spaces, so that the
 // message never breaks a line inside it ("999 999 999").
@@ -78,9 +128,10 @@ public:
     // The field named in a refusal.
     void SetFieldName(const QString& name) { m_field = name; }
     QString FieldName() const { return m_field; }
-    // Why a typed text cannot be taken ("" when it can).
+    // Why a typed text cannot be taken ("" when it can), naming the field.
     virtual QString Refusal(const QString& text) const = 0;
-    bool TakeValue() override;
+    bool TakeValue() override { return m_typed.TakeValue(); }
+    void TakeValueAtClose() override { m_typed.TakeValueAtClose(); }
 
 protected:
     void stepBy(int steps) override;
@@ -92,12 +143,8 @@ protected:
     QString rangeRefusal(const QString& min, const QString& max) const;
 
 private:
-    // The typing ends as leaving the box ends it.
-    void left();
-
     QString m_field;
-    bool m_typing = false;
-    TRefusalOnLeaving m_refusal;
+    TTypedValue m_typed;
 };
 
 extern template class TTypedSpin<QSpinBox>;
@@ -117,7 +164,7 @@ protected:
 };
 
 // A number with decimals ("2,5 mm w prawo"), typed with a decimal comma (a point becomes a
-// comma) and at most decimals() places; a number out of the range is refused.
+// comma); a number out of the range or with more than decimals() places is refused.
 class TTypedDoubleSpinBox : public TTypedSpin<QDoubleSpinBox> {
     Q_OBJECT
 public:
@@ -129,4 +176,31 @@ protected:
     QValidator::State validate(QString& input, int& pos) const override;
     double valueFromText(const QString& text) const override;
     QString textFromValue(double value) const override;
+};
+
+// A line edit of a typed text (a port, a day of the month): any text can be typed; when the
+// typing ends a text Refusal refuses gives way to the one the edit held before the typing,
+// its reason told, and a text taken is shown as Taken gives it.
+class TTypedLineEdit : public QLineEdit, public ITypedValueEdit {
+    Q_OBJECT
+public:
+    explicit TTypedLineEdit(QWidget* parent = nullptr);
+
+    // Why a typed text cannot be taken, naming the field ("" when it can); by default what
+    // SetRefusal gave, or nothing.
+    virtual QString Refusal(const QString& text) const { return m_refusalOf ? m_refusalOf(text) : QString(); }
+    void SetRefusal(std::function<QString(const QString&)> refusal) { m_refusalOf = std::move(refusal); }
+    // The text a typed text is kept as once taken.
+    virtual QString Taken(const QString& text) const { return text; }
+    bool TakeValue() override { return m_typed.TakeValue(); }
+    void TakeValueAtClose() override { m_typed.TakeValueAtClose(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    std::function<QString(const QString&)> m_refusalOf;
+    QString m_before;  // the text before the typing began
+    TTypedValue m_typed;
 };

@@ -24,6 +24,7 @@
 #include "controls/QmvInputBox.h"
 #include "controls/QmvModal.h"
 #include "controls/QmvPanel.h"
+#include "controls/TypedValueEdit.h"
 #include "costmeter/DialupItems.h"
 #include "costmeter/KontrolkiKosztomierza.h"
 #include "costmeter/dm_kosztomat.h"
@@ -258,14 +259,24 @@ void TeRaporty::Drukujraport1Click() {
 void TeRaporty::Zmieokresrachunku1Click() {
     TUstawieniaKosztomierza* u = Ustawienia();
     const QString obecny = QString::number(u->PoczatekMiesiaca());
+    const auto dzienMiesiaca = [](const QString& tekst) {
+        const QString t = tekst.trimmed();
+        bool ok = !t.isEmpty();
+        for (QChar c : t) ok = ok && c.unicode() >= u'0' && c.unicode() <= u'9';
+        const int dzien = ok && t.size() <= 2 ? t.toInt() : 0;
+        return dzien >= 1 && dzien <= 31 ? dzien : 0;
+    };
+    const QString odmowa = RefusalInField(QStringLiteral("Okres rachunku"),
+                                          QStringLiteral("Wpisz dzień miesiąca: liczbę od 1 do 31."));
+    // A refused day is told and the window stays open, holding the day it had.
     const QString tekst =
         InputText(QStringLiteral("Okres rachunku"),
-                  QStringLiteral("Dzień miesiąca, w którym zaczyna się nowy rachunek (od 1 do 31):"), obecny)
+                  QStringLiteral("Dzień miesiąca, w którym zaczyna się nowy rachunek (od 1 do 31):"), obecny,
+                  [&](const QString& t) { return dzienMiesiaca(t) ? QString() : odmowa; })
             .trimmed();
     if (tekst == obecny) return;
-    bool ok = false;
-    const int dzien = tekst.toInt(&ok);
-    if (!ok || dzien < 1 || dzien > 31) throw QmvError(QStringLiteral("Wpisz dzień miesiąca: liczbę od 1 do 31."));
+    const int dzien = dzienMiesiaca(tekst);
+    if (!dzien) throw QmvError(odmowa);
     u->SetPoczatekMiesiaca(dzien);
     ZapiszWszystko();
     Odswiez();

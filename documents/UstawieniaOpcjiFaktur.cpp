@@ -31,7 +31,8 @@ TeOpcjeFaktur::TeOpcjeFaktur(QWidget* parent) : TeOknoOpcji("TEOPCJEFAKTUR", QSt
     QGridLayout* s = Strona(QStringLiteral("Numeracja faktur"));
     QWidget* r = s->parentWidget();
     cbFakturaFormatNumeru = KombiFormatuNumeru("cbFakturaFormatNumeru", r);
-    ceNumerFaktury = PrzykladowyNumer("ceNumerFaktury", r);
+    ceNumerFaktury =
+        PrzykladowyNumer("ceNumerFaktury", QStringLiteral("Numeracja faktur – przykładowy numer faktury"), r);
     cbNazwaSWW = NazwanaKontrolka(new QComboBox(r), "cbNazwaSWW");
     cbNazwaSWW->setEditable(true);
     cbNazwaSWW->setInsertPolicy(QComboBox::NoInsert);

@@ -10,6 +10,7 @@
 #include "controls/QmvHtmlList.h"
 #include "base/QmvWarning.h"
 #include "controls/QmvModal.h"
+#include "controls/TypedValueEdit.h"
 #include "documents/DokumentyLog.h"
 #include "documents/dprinter_opcje.h"
 
@@ -50,8 +51,9 @@ QComboBox* KombiFormatuNumeru(const char* nazwa, QWidget* rodzic) {
     return c;
 }
 
-QSpinBox* PrzykladowyNumer(const char* nazwa, QWidget* rodzic) {
-    auto* e = NazwanaKontrolka(new QSpinBox(rodzic), nazwa);
+QSpinBox* PrzykladowyNumer(const char* nazwa, const QString& pole, QWidget* rodzic) {
+    auto* e = NazwanaKontrolka(new TTypedSpinBox(rodzic), nazwa);
+    e->SetFieldName(pole);
     e->setRange(0, 8);
     e->setValue(1);
     e->setSuffix(QStringLiteral("/QMV/2000"));
@@ -68,7 +70,7 @@ TeOpcjeDruku::TeOpcjeDruku(QWidget* parent) : TeOknoOpcji("TEOPCJEDRUKU", QStrin
     s = Strona(QStringLiteral("Numeracja druków"));
     QWidget* r = s->parentWidget();
     cbFormatNumeru = KombiFormatuNumeru("cbFormatNumeru", r);
-    ceNumer = PrzykladowyNumer("ceNumer", r);
+    ceNumer = PrzykladowyNumer("ceNumer", QStringLiteral("Numeracja druków – przykładowy numer druku"), r);
     lbPomoc = NazwanaKontrolka(new TqmvHTMListbox(r), "lbPomoc");
     for (const char16_t* linia :
          {u"przykład: <b>0/\"QMV\"/m/yyyy</b> daje <b>45/QMV/1/2000</b><hr>", u"<br>",

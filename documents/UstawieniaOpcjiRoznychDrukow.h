@@ -15,8 +15,8 @@ QStringList FormatyNumeru();
 QString PodpowiedzFormatuNumeru();
 // A format combo: editable, sorted items, the hint.
 QComboBox* KombiFormatuNumeru(const char* nazwa, QWidget* rodzic);
-// A sample number edit: 0 to 8, shown as "n/QMV/2000".
-QSpinBox* PrzykladowyNumer(const char* nazwa, QWidget* rodzic);
+// A sample number edit: 0 to 8, shown as "n/QMV/2000"; a refusal names `pole`.
+QSpinBox* PrzykladowyNumer(const char* nazwa, const QString& pole, QWidget* rodzic);
 
 class TeOpcjeDruku : public TeOknoOpcji {
     Q_OBJECT

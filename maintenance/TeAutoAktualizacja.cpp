@@ -54,67 +54,9 @@ QLabel* Tytul(const QString& tekst, QWidget* rodzic) {
 
 // ---- the port ----------------------------------------------------------------------------
 
-TEdycjaPortu::TEdycjaPortu(QWidget* parent) : QLineEdit(parent) {
-    // A text the program sets is the port held; a typed one waits for the typing to end
-    // (textEdited comes before its textChanged).
-    connect(this, &QLineEdit::textEdited, this, [this] { m_pisze = true; });
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (!m_pisze) m_przed = t;
-    });
-    OnFocusMovedOn(this, [this] {
-        if (m_pisze) wyszedl();
-    });
-}
+QString TEdycjaPortu::Refusal(const QString& text) const { return OdmowaPortuProxy(text); }
 
-bool TEdycjaPortu::TakeValue() {
-    // What leaving the edit refused is told by its own message: whatever waits for the port
-    // stops there.
-    if (m_odmowa.Pending()) return false;
-    if (!std::exchange(m_pisze, false)) return true;
-    const QString dlaczego = OdmowaPortuProxy(text());
-    if (dlaczego.isEmpty()) {
-        setText(QString::number(*PortProxy(text())));
-        return true;
-    }
-    setText(m_przed);
-    ShowWarning(QLatin1Char('!') + dlaczego);
-    return false;
-}
-
-void TEdycjaPortu::Zamykanie() {
-    if (m_odmowa.Pending()) return m_odmowa.TellNow();
-    if (!std::exchange(m_pisze, false)) return;
-    const QString dlaczego = OdmowaPortuProxy(text());
-    if (dlaczego.isEmpty()) return;
-    setText(m_przed);
-    ShowWarning(QLatin1Char('!') + dlaczego);
-}
-
-void TEdycjaPortu::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !TakeValue()) {
-        e->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(e);
-}
-
-void TEdycjaPortu::focusOutEvent(QFocusEvent* e) {
-    // Another window or a menu took the focus for a while: the typing goes on afterwards.
-    const bool goesOn = e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
-    QLineEdit::focusOutEvent(e);
-    if (!goesOn && m_pisze) wyszedl();
-}
-
-void TEdycjaPortu::wyszedl() {
-    m_pisze = false;
-    const QString dlaczego = OdmowaPortuProxy(text());
-    if (dlaczego.isEmpty()) {
-        setText(QString::number(*PortProxy(text())));
-        return;
-    }
-    setText(m_przed);
-    m_odmowa.Tell(this, dlaczego);
-}
+QString TEdycjaPortu::Taken(const QString& text) const { return QString::number(*PortProxy(text)); }
 
 // ---- the wizard --------------------------------------------------------------------------
 

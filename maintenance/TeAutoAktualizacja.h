@@ -23,26 +23,15 @@ namespace konserwacja {
 // typing ends on leaving the edit (the refusal told a moment later, the focus back in the
 // edit), on Enter, or at a click of a button that takes the window's values (told at once);
 // a refused port gives way to the one the edit held before the typing.
-class TEdycjaPortu : public QLineEdit, public ITypedValueEdit {
+class TEdycjaPortu : public TTypedLineEdit {
     Q_OBJECT
 public:
-    explicit TEdycjaPortu(QWidget* parent = nullptr);
+    explicit TEdycjaPortu(QWidget* parent = nullptr) : TTypedLineEdit(parent) {}
 
-    bool TakeValue() override;
+    QString Refusal(const QString& text) const override;
+    QString Taken(const QString& text) const override;
     // The window closes: a refused port typed and not yet told is told now, once.
-    void Zamykanie();
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
-
-private:
-    // The typing ends as leaving the edit ends it: the port taken, or refused and told.
-    void wyszedl();
-
-    QString m_przed;  // the port before the typing began
-    bool m_pisze = false;
-    TRefusalOnLeaving m_odmowa;  // made on leaving the edit: waiting to be told, or being told
+    void Zamykanie() { TakeValueAtClose(); }
 };
 
 // Runs the wizard for a program ("Kosztomierz", "Zapamietak"); true when it ended with OK

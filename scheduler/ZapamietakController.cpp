@@ -322,13 +322,19 @@ void TeMainController::Zamknij1Click() {
     if (m_okno) m_okno->Zamknij();
 }
 
-bool TeMainController::FormCloseQuery(bool zNadawca) {
+bool TeMainController::FormCloseQuery(bool zNadawca) { return FormCloseQuery(OkolicznosciZamkniecia(zNadawca)); }
+
+TOkolicznosciZamkniecia TeMainController::OkolicznosciZamkniecia(bool zNadawca) {
     TOkolicznosciZamkniecia z;
     z.ZMenu = Tag == TagZamknij;
     Tag = 0;
     z.ZNadawca = z.ZMenu || zNadawca;
     z.Widoczne = m_okno && m_okno->Widoczne() && !m_okno->Zminimalizowane();
     z.Aktywne = m_okno && m_okno->Aktywne();
+    return z;
+}
+
+bool TeMainController::FormCloseQuery(const TOkolicznosciZamkniecia& z) {
     switch (DecyzjaZamkniecia(z, m_opcje)) {
     case TZamkniecie::Ukryj:
         Schowajdoikonkikoozegara1Click();

@@ -164,6 +164,10 @@ public:
     // window stays (hidden to the tray). True: it closes for good, its place and the options
     // stored.
     bool FormCloseQuery(bool zNadawca);
+    // The same in two steps: what the close meets, taken when it begins (before anything it
+    // tells takes the activation away), then what it does.
+    TOkolicznosciZamkniecia OkolicznosciZamkniecia(bool zNadawca);
+    bool FormCloseQuery(const TOkolicznosciZamkniecia& z);
 
 private:
     template <class F>

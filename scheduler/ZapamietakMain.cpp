@@ -654,9 +654,12 @@ void TeMain::trayDblClick() { m_c->trayDblClick(); }
 void TeMain::Zamknij1Click() { m_c->Zamknij1Click(); }
 
 void TeMain::closeEvent(QCloseEvent* e) {
+    // The close is decided on the window as it was closed: a refusal told first takes the
+    // activation away for a while.
+    const TOkolicznosciZamkniecia z = m_c->OkolicznosciZamkniecia(e->spontaneous());
     // A value still being typed is taken, or told and left as it was, before the options go.
     TakeTypedValuesAtClose(this);
-    if (!m_c->FormCloseQuery(e->spontaneous())) {
+    if (!m_c->FormCloseQuery(z)) {
         e->ignore();
         return;
     }

@@ -183,13 +183,10 @@ QString AdresPocztyDoOtwarcia(const QString& adres) {
 
 // ---- boxes --------------------------------------------------------------------------------
 
-TCzasEdit::TCzasEdit(QWidget* parent) : QSpinBox(parent) {
+TCzasEdit::TCzasEdit(QWidget* parent) : TTypedSpin<QSpinBox>(parent) {
     setRange(0, 2359);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setAlignment(Qt::AlignRight);
-    OnFocusMovedOn(this, [this] {
-        if (m_pisze) wyszedl();
-    });
 }
 
 QString TCzasEdit::textFromValue(int value) const {
@@ -204,79 +201,24 @@ int TCzasEdit::valueFromText(const QString& text) const {
 }
 
 QValidator::State TCzasEdit::validate(QString& input, int&) const {
-    QString digits;
-    for (QChar c : input) {
-        if (c.isDigit())
-            digits += c;
-        else if (c != u':')
-            return QValidator::Invalid;
-    }
-    if (digits.size() > 4) return QValidator::Invalid;
     // A time that is none stays on view, to be refused when the typing ends.
     return Odmowa(input).isEmpty() ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
 QString TCzasEdit::Odmowa(const QString& text) {
     QString digits;
-    for (QChar c : text)
-        if (c.isDigit()) digits += c;
-    const int hhmm = digits.isEmpty() ? -1 : digits.toInt();
-    if (digits.size() > 4 || hhmm < 0 || hhmm / 100 > 23 || hhmm % 100 > 59)
+    bool inne = false;  // a character of no time
+    for (QChar c : text) {
+        if (c.unicode() >= u'0' && c.unicode() <= u'9')
+            digits += c;
+        else if (c != u':')
+            inne = true;
+    }
+    bool ok = false;
+    const int hhmm = !inne && digits.size() <= 4 ? digits.toInt(&ok) : -1;
+    if (!ok || hhmm < 0 || hhmm / 100 > 23 || hhmm % 100 > 59)
         return QStringLiteral("Wpisz czas od 00:00 do 23:59 (minuty od 00 do 59), na przykład 830 dla 8:30.");
     return {};
-}
-
-bool TCzasEdit::TakeValue() {
-    // What leaving the box refused is told by its own message: whatever waits for the time
-    // stops there.
-    if (m_odmowa.Pending()) return false;
-    const bool pisal = std::exchange(m_pisze, false);
-    const QString why = pisal ? Odmowa(lineEdit()->text()) : QString();
-    if (why.isEmpty()) {
-        interpretText();
-        return true;
-    }
-    setValue(m_przed);
-    ShowWarning(QLatin1Char('!') + RefusalInField(m_pole, why));
-    return false;
-}
-
-void TCzasEdit::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (!TakeValue()) {
-            e->accept();
-            return;
-        }
-    } else if (!m_pisze) {
-        m_pisze = true;
-        m_przed = value();
-    }
-    QSpinBox::keyPressEvent(e);
-}
-
-void TCzasEdit::focusOutEvent(QFocusEvent* e) {
-    // Another window or a menu took the focus for a while: the typing goes on afterwards.
-    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason || !m_pisze) {
-        QSpinBox::focusOutEvent(e);
-        return;
-    }
-    m_pisze = false;
-    const QString why = Odmowa(lineEdit()->text());
-    QSpinBox::focusOutEvent(e);
-    if (why.isEmpty()) return;
-    setValue(m_przed);
-    m_odmowa.Tell(this, RefusalInField(m_pole, why));
-}
-
-void TCzasEdit::wyszedl() {
-    m_pisze = false;
-    const QString why = Odmowa(lineEdit()->text());
-    if (why.isEmpty()) {
-        interpretText();
-        return;
-    }
-    setValue(m_przed);
-    m_odmowa.Tell(this, RefusalInField(m_pole, why));
 }
 
 // ---- the window ---------------------------------------------------------------------------

@@ -99,37 +99,21 @@ inline const QString NazwaAplikacjiTelefonu = QStringLiteral("Notesownik Plus - 
 
 // ---- boxes --------------------------------------------------------------------------------
 
-// A time as HHMM shown "09:05". A typed time that is none ("25:99", "12:75") is not taken:
-// leaving the edit tells why and the edit goes back to the value it had before the typing.
-class TCzasEdit : public QSpinBox, public ITypedValueEdit {
+// A time as HHMM shown "09:05". A typed time that is none ("25:99", "12:75", "8a") is not
+// taken: the end of the typing tells why and the edit goes back to the value it had before.
+class TCzasEdit : public TTypedSpin<QSpinBox> {
     Q_OBJECT
 public:
     explicit TCzasEdit(QWidget* parent = nullptr);
 
-    // The field a refusal names ("" for none).
-    void SetFieldName(const QString& name) { m_pole = name; }
-    QString FieldName() const { return m_pole; }
     // Why a typed text cannot be taken ("" when it can), without the field.
     static QString Odmowa(const QString& text);
-    // Ends the typing with the reason told at once; false when the text was not taken, and
-    // while the refusal of a time typed before leaving the box is still to be told or open.
-    bool TakeValue() override;
+    QString Refusal(const QString& text) const override { return RefusalInField(FieldName(), Odmowa(text)); }
 
 protected:
     QString textFromValue(int value) const override;
     int valueFromText(const QString& text) const override;
     QValidator::State validate(QString& input, int& pos) const override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
-
-private:
-    // The typing ends as leaving the box ends it.
-    void wyszedl();
-
-    QString m_pole;
-    int m_przed = 0;  // the value before the typing began
-    bool m_pisze = false;
-    TRefusalOnLeaving m_odmowa;  // refused on leaving the box, not yet told and closed
 };
 
 // ---- the window ---------------------------------------------------------------------------

@@ -55,7 +55,7 @@ TEST(CurrencyEdit, TypingGivesExactValues) {
     focusIn(&e);
     EXPECT_EQ(e.text(), QStringLiteral("0,3"));
     e.clear();
-    type(&e, QStringLiteral("12.3x45"));  // the point becomes a comma, letters and a third decimal are refused
+    type(&e, QStringLiteral("12.34"));  // the point becomes a comma
     EXPECT_EQ(e.text(), QStringLiteral("12,34"));
     EXPECT_EQ(e.Value(), 123400);  // read while still typing
     EXPECT_EQ(zgloszone, 123400);
@@ -180,7 +180,7 @@ TEST(CurrencyEdit, WholeNumbers) {
     e.SetDecimalPlaces(0);
     focusIn(&e);
     e.clear();
-    type(&e, QStringLiteral("1,5"));
+    type(&e, QStringLiteral("15"));
     EXPECT_EQ(e.text(), QStringLiteral("15"));
     type(&e, QStringLiteral("30"));
     EXPECT_EQ(e.AsInteger(), 1530);
@@ -216,12 +216,69 @@ TEST(CurrencyEdit, TypedDecimalsPastThePlacesAreRoundedHalvesToEven) {
         EXPECT_EQ(e.text(), QString::fromLatin1(c.typed)) << c.typed;  // every decimal is taken
         EXPECT_EQ(e.Value(), c.units) << c.typed;
     }
-    // Off (the default): a decimal past the places cannot be typed.
-    TCurrencyEdit e;
-    e.SetDecimalPlaces(2);
-    focusIn(&e);
-    e.clear();
-    type(&e, QStringLiteral("1,235"));
-    EXPECT_EQ(e.text(), QStringLiteral("1,23"));
-    EXPECT_EQ(e.Value(), 12300);
+}
+
+// Off (the default), a decimal past the places, like a letter, a second comma or a minus where
+// no value below zero is taken, stays in the text while it is typed; when the typing ends it
+// is refused in the field's words, once, and the value it had is back.
+TEST_F(CurrencyEditRange, AKeyTheEditCannotTakeStaysInItsTextAndIsRefusedWhenTheTypingEnds) {
+    const auto pole = [](QString why) { return QStringLiteral("!W polu „pole” ") + why.replace(0, 1, why[0].toLower()); };
+    const QString godzina = QStringLiteral("Wpisz godzinę od 00:00 do 23:59 jako liczbę, na przykład 830 dla 8:30.");
+    const QString zakres = QStringLiteral("Wpisz wartość od 2 do 999\u00A0999\u00A0999.");
+    const struct {
+        const char* rodzaj;  // "kwota" (2 places), "zakres" (2 to 999 999 999), "nieujemna", "godzina"
+        const char* wpisane;
+        QString odmowa;
+    } tabela[] = {
+        {"kwota", "1,235", QStringLiteral("Wpisz liczbę z najwyżej 2 miejscami po przecinku.")},
+        {"kwota", "12a", QStringLiteral("Wpisz liczbę.")},
+        {"kwota", "1,2,3", QStringLiteral("Wpisz liczbę.")},
+        {"kwota", "5-", QStringLiteral("Wpisz liczbę.")},
+        {"zakres", "abc", zakres},
+        {"zakres", "-3", zakres},
+        {"zakres", "1000000000", zakres},
+        {"nieujemna", "-3", QStringLiteral("Wpisz wartość nie mniejszą od zera.")},
+        {"nieujemna", "-", QStringLiteral("Wpisz wartość nie mniejszą od zera.")},
+        {"godzina", "-", godzina},
+        {"nieujemna", "x", QStringLiteral("Wpisz liczbę nie mniejszą od zera.")},
+        {"godzina", "8,30", godzina},
+        {"godzina", "8:30", godzina},
+        {"godzina", "-3", godzina},
+    };
+    for (const auto& c : tabela) {
+        SCOPED_TRACE(std::string(c.rodzaj) + " " + c.wpisane);
+        for (const bool takeValue : {false, true}) {
+            warnings.clear();
+            TCurrencyEdit e;
+            e.SetFieldName(QStringLiteral("pole"));
+            const std::string r = c.rodzaj;
+            if (r == "zakres") e.SetRange(20000, 9999999990000);
+            if (r == "nieujemna") e.SetNotNegative(true);
+            if (r == "godzina") {
+                e.SetDisplayFormat(QStringLiteral("00:00"));
+                e.SetDecimalPlaces(0);
+                e.SetTimeOfDay(true);
+            }
+            e.SetAsInteger(r == "godzina" ? 1200 : 5);
+            int64_t wziete = -1;
+            QObject::connect(&e, &TCurrencyEdit::ValueTaken, [&](int64_t v) { wziete = v; });
+            focusIn(&e);
+            const QString przed = e.text();
+            e.clear();
+            type(&e, QString::fromLatin1(c.wpisane));
+            EXPECT_EQ(e.text(), QString::fromLatin1(c.wpisane));  // every key stays while typed
+            EXPECT_EQ(warnings.count(), 0);
+            if (takeValue) {
+                EXPECT_FALSE(e.TakeValue());
+                EXPECT_EQ(e.text(), przed);
+            } else {
+                focusOut(&e);
+                QCoreApplication::processEvents();
+            }
+            EXPECT_EQ(warnings.texts(), QStringList{pole(c.odmowa)});
+            EXPECT_EQ(e.AsInteger(), r == "godzina" ? 1200 : 5);
+            EXPECT_EQ(e.TakenValue(), e.Value());
+            EXPECT_EQ(wziete, -1);  // nothing taken
+        }
+    }
 }

@@ -468,7 +468,7 @@ TEST_F(TypedValueEditTest, DecimalSpinBoxTakesACommaOrAPointWhenTheTypingEnds) {
         const char* pokazane;
     } przypadki[] = {
         {"-12.5", -12.5, "-12,5 mm w prawo"},
-        {"3,25", 3.2, "3,2 mm w prawo"},  // a second decimal cannot be typed
+        {"3,2", 3.2, "3,2 mm w prawo"},
         {"150", 150, "150,0 mm w prawo"},
         {"7,", 7, "7,0 mm w prawo"},
     };

@@ -24,6 +24,7 @@
 
 #include "KosztomierzFixture.h"
 #include "common/KolejnoscKlikniecia.h"
+#include "common/KlawiszeLiczb.h"
 #include "common/ScenariuszOkien.h"
 #include "Klawiatura.h"
 #include "controls/QmvColorButton.h"
@@ -345,6 +346,25 @@ TEST_F(OknaKosztomierzaTest, EveryTypedValueOfTheWindowsNamesItsField) {
         }
         EXPECT_GT(edycji, 0);
     }
+}
+
+// Every number, time and money edit of the windows keeps "-3" and letters on view while they
+// are typed; then takes the number or refuses it once, naming its field, the value kept.
+TEST_F(OknaKosztomierzaTest, NoKeyTypedInANumberIsDroppedSilently) {
+    TTaryfaInternetowa* t = dodajTaryfe(QStringLiteral("tp sa Internet"));
+    TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("tp sa Internet"));
+    TeParametryLacza parametry(dom, sim);
+    EXPECT_EQ(SprawdzKlawiszeLiczbOkna(parametry, warnings), 1);
+    TeRachunek rachunek(dom, sim);
+    EXPECT_GE(SprawdzKlawiszeLiczbOkna(rachunek, warnings), 5);
+    TeEdycjaTaryfyInternetowej edytor;
+    edytor.Taryfa = t;
+    edytor.show();
+    for (TqmvHtmlCheckBox* strefa : edytor.cbStrefa)
+        if (strefa && !strefa->isChecked()) strefa->click();  // every zone's edits open
+    EXPECT_GE(SprawdzKlawiszeLiczbOkna(edytor, warnings), 20);
+    TeTaryfyInternetowe taryfy;
+    EXPECT_GE(SprawdzKlawiszeLiczbOkna(taryfy, warnings), 1);
 }
 
 // A billing day no month has (0, as a new entry holds it) shows as the first, the day the
@@ -907,6 +927,62 @@ TEST_F(OknaKosztomierzaTest, ReportsWindowGroupsDeletesAndKeepsItsChoices) {
     });
     PokazRaporty();
     EXPECT_TRUE(s.wszystkie());
+}
+
+// "Zmień okres rachunku…": a day that is none typed in its window ("-3", a letter, 32) stays
+// in the edit until OK takes it; then it is refused once, naming the field, and the window
+// stays open with the day it had, its prompt whole; nothing is written. A day of the month
+// then is taken and written.
+TEST_F(OknaKosztomierzaTest, TheBillPeriodWindowStaysOpenAfterARefusalWithItsPromptWhole) {
+    ASSERT_EQ(Ustawienia()->PoczatekMiesiaca(), 1);
+    const auto pliki = stanPlikow(env->dataDir());
+    Scenariusz s;
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeRaporty>(d);
+        f.Zmieokresrachunku1->trigger();
+        EXPECT_EQ(Ustawienia()->PoczatekMiesiaca(), 15);
+        return int(mrCancel);
+    });
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeQmvInputBox>(d);
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        // The prompt fits its label, above the edit and inside the window.
+        QLabel* l = f.lbPrompt1;
+        const QRect potrzebny = l->fontMetrics().boundingRect(QRect(0, 0, l->width(), 1000),
+                                                              Qt::TextWordWrap, l->text());
+        EXPECT_LE(potrzebny.height(), l->height()) << l->text().toStdString();
+        EXPECT_LE(potrzebny.width(), l->width());
+        EXPECT_LE(l->geometry().bottom(), f.eInput1->geometry().top());
+        EXPECT_LE(f.eInput1->geometry().bottom(), f.pBottom->geometry().top());
+        EXPECT_TRUE(f.rect().contains(l->geometry()));
+        for (const char* zly : {"-3", "3a", "32", "x"}) {
+            SCOPED_TRACE(zly);
+            warnings.clear();
+            f.eInput1->setFocus(Qt::TabFocusReason);
+            f.eInput1->selectAll();
+            wpisz(f.eInput1, QString::fromLatin1(zly));
+            EXPECT_EQ(f.eInput1->text(), QString::fromLatin1(zly));  // every key on view
+            f.qmvColorButton1->click();
+            EXPECT_EQ(warnings.texts(),
+                      QStringList{QStringLiteral("!W polu „Okres rachunku” wpisz dzień miesiąca: liczbę od 1 do 31.")});
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(f.result(), 0);
+            EXPECT_EQ(f.eInput1->text(), QStringLiteral("1"));
+            EXPECT_EQ(Ustawienia()->PoczatekMiesiaca(), 1);
+            EXPECT_TRUE(stanPlikow(env->dataDir()) == pliki);
+        }
+        zdjecie(f, QStringLiteral("okres-rachunku-odmowa.png"));
+        f.eInput1->selectAll();
+        wpisz(f.eInput1, QStringLiteral("15"));
+        f.qmvColorButton1->click();
+        EXPECT_FALSE(f.isVisible());
+        return f.result();
+    });
+    PokazRaporty();
+    EXPECT_TRUE(s.wszystkie());
+    EXPECT_EQ(warnings.count(), 1);
+    EXPECT_EQ(Ustawienia()->PoczatekMiesiaca(), 15);
 }
 
 // The user's own deletes of reports (one row, every report) with "Tak": saved at exit without

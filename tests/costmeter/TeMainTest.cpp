@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <QCloseEvent>
 #include <functional>
+#include <vector>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -25,6 +26,7 @@
 #include "KosztomierzFixture.h"
 #include "base/QmvRegistry.h"
 #include "common/ZrzutUstawien.h"
+#include "common/KlawiszeLiczb.h"
 #include "base/SaveLedger.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvCurrencyEdit.h"
@@ -346,6 +348,58 @@ TEST_F(OpcjeTeMainTest, AnAllowedValueIsStoredHoweverTheTypingEnds) {
             EXPECT_EQ(WczytajOpcjeKosztomierza().*p.pole, p.wartosc);
             EXPECT_EQ(k().Opcje.*p.pole, p.wartosc);
             EXPECT_EQ(warnings.count(), 0) << warnings.lastText().toStdString();
+        }
+    }
+}
+
+// Every number, time and money edit of the options page keeps "-3" and letters on view while
+// they are typed, then refuses them once, naming its field; nothing is stored.
+TEST_F(OpcjeTeMainTest, NoKeyTypedInANumberIsDroppedSilently) {
+    otworzOpcje();
+    EXPECT_EQ(SprawdzKlawiszeLiczbOkna(*okno, warnings), int(std::size(kEdycjeOpcji)));
+    okno->Akcje.at(QStringLiteral("Wyjcie1Click"))->trigger();
+    EXPECT_EQ(ZrzutSekcji(SekcjaKosztomierza), wzor);
+}
+
+// A close with a refused value still typed ends the program as it does without it, whichever
+// way it comes (the title bar, "Plik" → "Wyjście", "Zamknij" of the tray's menu): the refusal
+// is told by the close itself, once, also when it was still to be told (the edit left just
+// before), and the options keep what they held. A message takes the activation away from the
+// window while it is open, as the window system does.
+TEST_F(OpcjeTeMainTest, ACloseWithARefusedValueTypedDoesWhatItDoesWithoutIt) {
+    // (A message told while another waits for its activation stands beside it.)
+    std::vector<std::unique_ptr<QWidget>> komunikaty;
+    warnings.whileOpen = [&](const WarningRequest&) {
+        QWidget* komunikat = komunikaty.emplace_back(std::make_unique<QWidget>()).get();
+        komunikat->show();
+        komunikat->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(komunikat));
+    };
+    const EdycjaOpcji& p = kEdycjeOpcji[0];
+    for (KoniecPisania koniec : {KoniecPisania::Zamkniecie, KoniecPisania::PlikWyjscie, KoniecPisania::Tray}) {
+        for (const bool opuszczone : {false, true}) {
+            SCOPED_TRACE(std::string(nazwaKonca(koniec)) + (opuszczone ? ", pole opuszczone" : ""));
+            otworzOpcje();
+            TCurrencyEdit* e = okno->Edits.at(QString::fromLatin1(p.nazwa));
+            const TMoney przed = e->Value();
+            wpiszWPole(e, "-3");
+            if (opuszczone) QTest::keyClick(e, Qt::Key_Tab);
+            warnings.clear();
+            switch (koniec) {
+                case KoniecPisania::PlikWyjscie: okno->Akcje.at(QStringLiteral("Wyjcie1Click"))->trigger(); break;
+                case KoniecPisania::Tray:
+                    okno->PopupMenu1->findChild<QAction*>(QStringLiteral("Wyjcie1ClickPopup"))->trigger();
+                    break;
+                default: zamknijJakPasekTytulu(*okno); break;
+            }
+            EXPECT_EQ(warnings.texts(), QStringList{QString::fromUtf8(p.odmowa)});  // by the close itself
+            EXPECT_FALSE(okno->isVisible());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(warnings.count(), 1);
+            EXPECT_EQ(e->Value(), przed);
+            EXPECT_EQ(k().Opcje.*p.pole, przed);
+            EXPECT_EQ(ZrzutSekcji(SekcjaKosztomierza), wzor);
+            komunikaty.clear();
         }
     }
 }

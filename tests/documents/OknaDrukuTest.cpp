@@ -23,6 +23,7 @@
 
 #include "DrukFixture.h"
 #include "common/KolejnoscKlikniecia.h"
+#include "common/KlawiszeLiczb.h"
 #include "common/PdfTools.h"
 #include "common/ScenariuszOkien.h"
 #include "controls/QmvClickableLabel.h"
@@ -702,6 +703,13 @@ std::vector<OknoOpcji> OknaOpcji() {
          {{[](QDialog& d) -> QAbstractSpinBox* { return jako<TeOpcjeDruku>(d).ceGornyMargines; }, "250",
            "!W polu „Marginesy – od góry” wpisz wartość od 0 do 200.", "40",
            [] { return double(OpcjeDruku().GornyMargines); }},
+          // A minus or a letter the box cannot take stays typed and is refused the same way.
+          {[](QDialog& d) -> QAbstractSpinBox* { return jako<TeOpcjeDruku>(d).ceGornyMargines; }, "-3",
+           "!W polu „Marginesy – od góry” wpisz wartość od 0 do 200.", "40",
+           [] { return double(OpcjeDruku().GornyMargines); }},
+          {[](QDialog& d) -> QAbstractSpinBox* { return jako<TeOpcjeDruku>(d).ceNumer; }, "1a",
+           "!W polu „Numeracja druków – przykładowy numer druku” wpisz wartość od 0 do 8.", "2",
+           [] { return 2.0; }},
           {[](QDialog& d) -> QAbstractSpinBox* { return jako<TeOpcjeDruku>(d).fontOkienko.rozmiar; }, "80",
            "!W polu „Koperty – w okienku adresowym: (oraz nadawca na kopercie) – rozmiar” wpisz wartość od 8 do 16.",
            "9", [] { return double(OpcjeDruku().OkienkoFont.Rozmiar); }}}},
@@ -710,6 +718,12 @@ std::vector<OknoOpcji> OknaOpcji() {
          {{[](QDialog& d) -> QAbstractSpinBox* { return jako<TeOpcjeFaktur>(d).ceFakturaIleKopii; }, "12",
            "!W polu „Numeracja faktur – ilość kopii faktury” wpisz wartość od 0 do 8.", "4",
            [] { return double(OpcjeFaktur().IleKopii); }},
+          {[](QDialog& d) -> QAbstractSpinBox* { return jako<TeOpcjeFaktur>(d).ceFakturaIleKopii; }, "-3",
+           "!W polu „Numeracja faktur – ilość kopii faktury” wpisz wartość od 0 do 8.", "4",
+           [] { return double(OpcjeFaktur().IleKopii); }},
+          {[](QDialog& d) -> QAbstractSpinBox* { return jako<TeOpcjeFaktur>(d).ceDolnyMargines; }, "3x",
+           "!W polu „Marginesy – od dołu” wpisz wartość od 0 do 200.", "33",
+           [] { return double(OpcjeFaktur().DolnyMargines); }},
           {[](QDialog& d) -> QAbstractSpinBox* { return jako<TeOpcjeFaktur>(d).ceDolnyMargines; }, "999",
            "!W polu „Marginesy – od dołu” wpisz wartość od 0 do 200.", "33",
            [] { return double(OpcjeFaktur().DolnyMargines); }},
@@ -723,6 +737,9 @@ std::vector<OknoOpcji> OknaOpcji() {
            [] { return double(OpcjeDruku().Przesuniecie.PG.x); }},
           {[](QDialog& d) -> QAbstractSpinBox* { return jako<TeOpcjePrzelewow>(d).przesSkladankaY; }, "-151",
            "!W polu „samokopiujące, w dół” wpisz wartość od -150 do 150.", "12,5",
+           [] { return double(OpcjeDruku().PrzesuniecieSkladanka.y); }},
+          {[](QDialog& d) -> QAbstractSpinBox* { return jako<TeOpcjePrzelewow>(d).przesSkladankaY; }, "1,25",
+           "!W polu „samokopiujące, w dół” wpisz liczbę z najwyżej 1 miejscem po przecinku.", "12,5",
            [] { return double(OpcjeDruku().PrzesuniecieSkladanka.y); }}}},
     };
 }
@@ -759,6 +776,12 @@ TEST_F(OknaDrukuTest, OptionWindowsRefuseANumberOutOfItsRangeWhicheverComesFirst
                 pokazStrone(pole);
                 EXPECT_TRUE(pole->isVisible());
                 const QString pokazane = pole->text();
+                // Every key stays on view while it is typed.
+                pole->setFocus(Qt::TabFocusReason);
+                pole->selectAll();
+                for (char c : QByteArray(p.zle)) QTest::keyClick(pole, c);
+                EXPECT_TRUE(pole->text().contains(QString::fromLatin1(p.zle).replace(u'.', u',')))
+                    << pole->text().toStdString();
                 for (Kolejnosc k : WszystkieKolejnosci) {
                     SCOPED_TRACE(NazwaKolejnosci(k));
                     EXPECT_TRUE(WpiszIKliknij(pole, QString::fromLatin1(p.zle), f.bOK, k, warnings));
@@ -815,6 +838,32 @@ TEST_F(OknaDrukuTest, OptionWindowsRefuseANumberOutOfItsRangeWhicheverComesFirst
         EXPECT_FALSE(magazyn(*env) == ustawienia);
         EXPECT_TRUE(okna.wszystkie());
     }
+}
+
+// Every number edit of the print windows keeps "-3" and letters on view while they are typed,
+// then takes the number (a shift below zero) or refuses it once, naming its field; nothing is
+// stored.
+TEST_F(OknaDrukuTest, NoKeyTypedInANumberIsDroppedSilently) {
+    ReadSettingInt(QStringLiteral("-Druki"), QStringLiteral("GornyMargines"), 0);  // the store open
+    const QByteArray ustawienia = magazyn(*env);
+    {
+        TeOpcjeFaktur faktury;
+        EXPECT_GE(SprawdzKlawiszeLiczbOkna(faktury, warnings), 8);
+        TeOpcjeDruku druki;
+        EXPECT_GE(SprawdzKlawiszeLiczbOkna(druki, warnings), 9);
+        TeOpcjePrzelewow przelewy;
+        EXPECT_GE(SprawdzKlawiszeLiczbOkna(przelewy, warnings), 8);
+    }
+    EXPECT_TRUE(magazyn(*env) == ustawienia);
+    printer->names = {QStringLiteral("Laser")};
+    printer->setCopies(3);
+    Scenariusz okna;
+    okna.potem([&](QDialog& d) {
+        EXPECT_EQ(SprawdzKlawiszeLiczbOkna(d, warnings), 1);
+        return int(mrCancel);
+    });
+    EXPECT_FALSE(PokazOknoDrukarki(zadanie, "Plan dnia"));
+    EXPECT_EQ(printer->copies(), 3);
 }
 
 // "Anuluj" of each print window with a number typed that the window refuses closes it at the

@@ -19,6 +19,7 @@
 #include "base/QmvRegistry.h"
 #include "common/QmvTestEnv.h"
 #include "common/ZrzutUstawien.h"
+#include "common/KlawiszeLiczb.h"
 #include "controls/QmvClickableLabel.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvHtmlLabel.h"
@@ -121,7 +122,10 @@ protected:
     static void wpiszWPole(QSpinBox* e, const char* tekst) {
         e->setFocus(Qt::TabFocusReason);
         klawisz(e, Qt::Key_A, Qt::ControlModifier);
-        for (const char* c = tekst; *c; ++c) klawisz(e, Qt::Key_0 + (*c - '0'), Qt::NoModifier, QString(QChar(*c)));
+        for (const char* c = tekst; *c; ++c) {
+            const int key = *c == '-' ? int(Qt::Key_Minus) : *c >= 'a' ? Qt::Key_A + (*c - 'a') : Qt::Key_0 + (*c - '0');
+            klawisz(e, key, Qt::NoModifier, QString(QChar(*c)));
+        }
     }
     // Ends the typing in that order; the window is closed and destroyed afterwards. `w`
     // looks at the box of a closed window before it goes.
@@ -354,21 +358,24 @@ TEST_F(OpcjeKopii, TheCloseButtonEndsWithOk) {
     SetModalRunner(old);
 }
 
-// A number out of the range is never taken, not even its first digits ("1200" of "12000"):
-// the settings keep what they held, the refusal is told once and the box shows the number it
+// A number out of the range is never taken, not even its first digits ("1200" of "12000"),
+// nor a minus or a letter dropped from it ("3" of "-3"): what is typed stays on view, the
+// settings keep what they held, the refusal is told once and the box shows the number it
 // had; the "Zamknij" button stays held back while it is refused.
 TEST_F(LiczbyDniTest, ARefusedNumberIsNeverStoredHoweverTheTypingEnds) {
     for (const LiczbaDni& p : kLiczbyDni) {
         for (const auto& [koniec, nazwa] : kKonce) {
-            SCOPED_TRACE(std::string(p.odmowa) + ", " + nazwa);
+          for (const char* zle : {"12000", "-3", "3a"}) {
+            SCOPED_TRACE(std::string(p.odmowa) + ", " + nazwa + ", " + zle);
             otworz();
             okno->pc->setCurrentWidget(p.strona(*okno));
             QSpinBox* e = p.pole(*okno);
             const int przed = e->value();
-            wpiszWPole(e, "12000");
+            wpiszWPole(e, zle);
+            EXPECT_EQ(e->text(), e->prefix() + QString::fromLatin1(zle) + e->suffix());
             EXPECT_EQ(e->value(), przed);  // not while typed either
             zakoncz(e, koniec, [&] {
-                if (koniec == KoniecPisania::Tab && &p == kLiczbyDni)
+                if (koniec == KoniecPisania::Tab && &p == kLiczbyDni && zle[0] == '1')
                     SavePicture(*okno, QStringLiteral("OpcjeKopiiZapasowych-odmowa.png"));
                 EXPECT_EQ(e->value(), przed);
                 EXPECT_EQ(e->text(), e->prefix() + QString::number(przed) + e->suffix());
@@ -377,6 +384,7 @@ TEST_F(LiczbyDniTest, ARefusedNumberIsNeverStoredHoweverTheTypingEnds) {
             EXPECT_EQ(ZrzutSekcji(SekcjaKopii), wzor);
             EXPECT_EQ(UstawieniaKopii.*p.ustawienie, przed);
             EXPECT_EQ(warnings.texts(), QStringList{QString::fromUtf8(p.odmowa)});
+          }
         }
     }
 }
@@ -403,6 +411,16 @@ TEST_F(LiczbyDniTest, EveryBoxShowsItsSentenceWholeWithFiveDigitsTyped) {
                 SavePicture(*okno, QStringLiteral("OpcjeKopiiZapasowych-piec-cyfr.png"));
         }
     }
+}
+
+// Every number box of the window keeps "-3" and letters on view while they are typed, then
+// refuses them once, naming its field; nothing is stored.
+TEST_F(LiczbyDniTest, NoKeyTypedInANumberIsDroppedSilently) {
+    otworz();
+    EXPECT_EQ(SprawdzKlawiszeLiczbOkna(*okno, warnings), int(std::size(kLiczbyDni)));
+    okno->close();
+    okno.reset();
+    EXPECT_EQ(ZrzutSekcji(SekcjaKopii), wzor);
 }
 
 TEST_F(LiczbyDniTest, AnAllowedNumberIsStoredHoweverTheTypingEnds) {

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include "common/KlawiszeLiczb.h"
 #include <QEventLoop>
 #include <QProcess>
 #include <QPushButton>
@@ -419,6 +420,15 @@ TEST_F(AktualizacjaTest, AProxyGetsAbsoluteRequestsWithBasicAuthentication) {
     qunsetenv("http_proxy");
     const QString raport = cp1250::decode(readFile(dane("aa.rap")));
     EXPECT_FALSE(raport.contains("tajne"));
+}
+
+// The proxy's port keeps "-3" and letters on view while they are typed, then refuses them once
+// in its own words; the port it had stays.
+TEST_F(AktualizacjaTest, NoKeyTypedInThePortIsDroppedSilently) {
+    TeAutoAktualizacja w("Zapamietak");
+    w.gbProxy->setChecked(true);
+    EXPECT_EQ(SprawdzKlawiszeLiczbOkna(w, warnings, QStringLiteral("Port serwera proxy „")), 1);
+    EXPECT_EQ(w.eProxyPort->text(), QStringLiteral("80"));
 }
 
 TEST_F(AktualizacjaTest, TheWizardWalksThroughItsPagesAndKeepsTheProxyPasswordProtected) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/KolejnoscKlikniecia.h"
+#include "common/KlawiszeLiczb.h"
 #include "common/QmvTestEnv.h"
 
 #include <QApplication>
@@ -236,6 +237,20 @@ TEST_F(EdycjaNotatkiTest, AnulujClosesTheEditorAtTheFirstClickWhateverIsTyped) {
     }
 }
 
+// Every time and money edit of the editor keeps "-3" and letters on view while they are typed,
+// then refuses them once, naming its field, the value kept.
+TEST_F(EdycjaNotatkiTest, NoKeyTypedInANumberIsDroppedSilently) {
+    auto* w = add(rwKasa, kDzien + EncodeTime(8, 30, 0, 0));
+    w->SetKwota(125000);
+    onEditor = [&](TeNotatka& f) {
+        EXPECT_GE(SprawdzKlawiszeLiczbOkna(f, warnings), 3);
+        return int(mrCancel);
+    };
+    EXPECT_FALSE(EdytujWpis(w));
+    EXPECT_EQ(FormatDateTime(u"hh:nn", w->DataCzas()), QStringLiteral("08:30"));
+    EXPECT_EQ(w->Kwota(), 125000);
+}
+
 TEST_F(EdycjaNotatkiTest, ACancelledNewEntryLeavesTheListAndItsFileAlone) {
     add(rwNotatka, kDzien);
     onEditor = [](TeNotatka& f) {
@@ -311,7 +326,7 @@ TEST_F(EdycjaNotatkiTest, TheAmountShowsTwoDecimalsAndKeepsTypedOnesToFourPlaces
         {"-0,00005", 0},    // a half: to the even neighbour
         {"-0,00015", -2},
         {"0,000250001", 3},  // past the half
-        {"1 234,5 zł", 12345000},  // blanks and letters are not taken
+        {"1234,5", 12345000},
         {"-12.30", -123000},
     };
     QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);  // typed as a user does: with the focus
@@ -324,7 +339,11 @@ TEST_F(EdycjaNotatkiTest, TheAmountShowsTwoDecimalsAndKeepsTypedOnesToFourPlaces
     }
     e.SetValue(50000);
     e.selectAll();
-    type(&e, QStringLiteral("dwa"));  // no number: the value stays
+    type(&e, QStringLiteral("dwa"));  // no number: it stays on view, the value as it was
+    EXPECT_EQ(e.text(), QStringLiteral("dwa"));
+    EXPECT_EQ(e.Value(), 50000);
+    EXPECT_FALSE(e.TakeValue());
+    EXPECT_EQ(warnings.texts(), QStringList{QStringLiteral("!W polu „Kwota” wpisz liczbę.")});
     EXPECT_EQ(e.text(), QStringLiteral("5"));
     EXPECT_EQ(e.Value(), 50000);
 }

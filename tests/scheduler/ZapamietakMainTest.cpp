@@ -14,15 +14,19 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTest>
 #include <QCloseEvent>
 #include <QWindow>
+#include <memory>
+#include <vector>
 
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include "TerminarzFixture.h"
 #include "common/ZrzutUstawien.h"
+#include "common/KlawiszeLiczb.h"
 #include "base/DsystemShell.h"
 #include "base/DsystemStartup.h"
 #include "base/SysFormat.h"
@@ -689,6 +693,85 @@ TEST_F(PrzypomnijKiedyTest, AnAllowedLeadIsStoredHoweverTheTypingEnds) {
         EXPECT_EQ(w->Przypomnienia().Opcje().MinutyWczesniej, 30);
         EXPECT_EQ(warnings.count(), 0) << warnings.lastText().toStdString();
     }
+}
+
+// The lead of the options page keeps "-3" and letters on view while they are typed, then
+// refuses them once, naming its field; nothing is stored.
+TEST_F(PrzypomnijKiedyTest, NoKeyTypedInANumberIsDroppedSilently) {
+    otworz();
+    EXPECT_EQ(SprawdzKlawiszeLiczbOkna(*w, warnings), 1);
+    zamknij();
+    EXPECT_EQ(ZrzutSekcji(SekcjaZapamietaka), wzor);
+}
+
+// A close with a refused lead still typed does what the same close does without it: the
+// title bar's close button hides the window to the tray (the reminders go on), "Zamknij"
+// of the menu ends the program, and so does "Zamknij" of the tray's menu (asking about the
+// autostart when it is on). The refusal is told once, also when it was still to be told
+// (the edit left just before the close), and the lead stays as it was. A message takes the
+// activation away from the window while it is open and gives it back only after it has
+// closed, as the window system does.
+TEST_F(PrzypomnijKiedyTest, ACloseWithARefusedLeadTypedDoesWhatItDoesWithoutIt) {
+    // (A message told while another waits for its activation stands beside it.)
+    std::vector<std::unique_ptr<QWidget>> komunikaty;
+    warnings.whileOpen = [&](const WarningRequest&) {
+        QWidget* komunikat = komunikaty.emplace_back(std::make_unique<QWidget>()).get();
+        komunikat->show();
+        komunikat->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(komunikat));
+    };
+    const QString odmowa =
+        QStringLiteral("!W polu „przypominaj komunikatem... min. wcześniej” wpisz wartość od 0 do 1\u00A0440.");
+    enum class Zamkniecie { PasekTytulu, Menu, Tray, TrayZAutostartem };
+    const std::pair<Zamkniecie, const char*> zamkniecia[] = {
+        {Zamkniecie::PasekTytulu, "pasek tytułu"},
+        {Zamkniecie::Menu, "Zamknij w menu"},
+        {Zamkniecie::Tray, "Zamknij w menu ikonki"},
+        {Zamkniecie::TrayZAutostartem, "Zamknij w menu ikonki, z autostartem"},
+    };
+    SetProgramFilePath(QStringLiteral("/opt/qmv/zapamiat"));
+    for (const auto& [zamkniecie, nazwa] : zamkniecia) {
+        for (const bool opuszczone : {false, true}) {
+            SCOPED_TRACE(std::string(nazwa) + (opuszczone ? ", pole opuszczone" : ", pole nieopuszczone"));
+            otworz();
+            if (zamkniecie == Zamkniecie::TrayZAutostartem) w->cbAutostart->click();
+            const bool doTraya = zamkniecie == Zamkniecie::Tray || zamkniecie == Zamkniecie::TrayZAutostartem;
+            wpiszWPole("-5");
+            // Left with Tab: its refusal waits for the focus to settle, which the close does not.
+            if (opuszczone) QTest::keyClick(w->cePrzypomnijKiedy, Qt::Key_Tab);
+            if (doTraya) {
+                w->Schowajdoikonkikoozegara1Click();
+                if (w->isMinimized()) w->hide();  // as the tray would
+            }
+            warnings.clear();
+            warnings.answerYes();  // the autostart stays on
+            switch (zamkniecie) {
+                case Zamkniecie::PasekTytulu: zamknijJakPasekTytulu(*w); break;
+                case Zamkniecie::Menu:
+                case Zamkniecie::Tray:
+                case Zamkniecie::TrayZAutostartem: w->aZamknij->trigger(); break;
+            }
+            QStringList oczekiwane{odmowa};
+            if (zamkniecie == Zamkniecie::TrayZAutostartem) oczekiwane << PytanieAutostartu;
+            EXPECT_EQ(warnings.texts(), oczekiwane);  // told by the close itself, the program may end
+            QApplication::processEvents();
+            EXPECT_EQ(warnings.texts(), oczekiwane);  // and only once
+            if (zamkniecie == Zamkniecie::PasekTytulu) {
+                EXPECT_TRUE(w->WIkonce());
+                EXPECT_FALSE(w->isVisible() && !w->isMinimized());
+                EXPECT_TRUE(w->TimerZapamietak->isActive());  // the reminders go on
+            } else {
+                EXPECT_FALSE(w->isVisible());
+                EXPECT_FALSE(w->TimerZapamietak->isActive());  // the program ends
+            }
+            EXPECT_EQ(w->cePrzypomnijKiedy->AsInteger(), 15);
+            EXPECT_EQ(w->Przypomnienia().Opcje().MinutyWczesniej, 15);
+            EXPECT_EQ(WczytajOpcjeZapamietaka().PrzypomnijKiedy, 15);
+            komunikaty.clear();
+            w.reset();
+        }
+    }
+    SetProgramFilePath(QString());
 }
 
 }  // namespace

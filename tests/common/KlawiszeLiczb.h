@@ -1,0 +1,110 @@
+#pragma once
+// Every number, time and money edit of a window, typed in as a user types: "-3" and letters
+// stay in the edit's text until the typing ends; then the text is taken (no message, the
+// number on view) or refused with one message naming the field, the edit back to what it
+// showed before. Needs Qt Test, the controls library and a shown, active window.
+#include <gtest/gtest.h>
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+
+#include "common/ScriptedWarnings.h"
+#include "controls/QmvCurrencyEdit.h"
+#include "controls/TypedValueEdit.h"
+
+// The edits of a typed value of the window a user can type in (enabled, not read-only), in
+// the order of their objects.
+inline QList<QWidget*> EdycjeLiczb(QWidget* okno) {
+    QList<QWidget*> edycje;
+    for (QWidget* w : okno->findChildren<QWidget*>()) {
+        if (!dynamic_cast<ITypedValueEdit*>(w) || w->window() != okno || !w->isEnabled()) continue;
+        if (auto* l = qobject_cast<QLineEdit*>(w); l && l->isReadOnly()) continue;
+        if (auto* s = qobject_cast<QAbstractSpinBox*>(w); s && s->isReadOnly()) continue;
+        edycje << w;
+    }
+    return edycje;
+}
+
+// The field a refusal of the edit names ("" when the edit gives its own words).
+inline QString PoleEdycji(QWidget* e) {
+    if (auto* c = dynamic_cast<TCurrencyEdit*>(e)) return c->FieldName();
+    if (auto* s = dynamic_cast<TTypedSpin<QSpinBox>*>(e)) return s->FieldName();
+    if (auto* d = dynamic_cast<TTypedSpin<QDoubleSpinBox>*>(e)) return d->FieldName();
+    return {};
+}
+
+inline QString TekstEdycji(QWidget* e) {
+    if (auto* s = qobject_cast<QAbstractSpinBox*>(e)) return s->text();
+    if (auto* l = qobject_cast<QLineEdit*>(e)) return l->text();
+    return {};
+}
+
+// The pages that hold the edit made the current ones.
+inline void PokazStroneEdycji(QWidget* e) {
+    for (QWidget* w = e; w && !w->isWindow(); w = w->parentWidget()) {
+        auto* stos = qobject_cast<QStackedWidget*>(w->parentWidget());
+        if (!stos) continue;
+        if (auto* pc = qobject_cast<QTabWidget*>(stos->parentWidget()))
+            pc->setCurrentWidget(w);
+        else
+            stos->setCurrentWidget(w);
+    }
+}
+
+// Types "-3" (the typing ended by leaving the edit with Tab) and "ab" (ended by Enter) over the
+// edit's text and checks what follows. `pole` is the field its refusal names; `wlasne` the
+// words of an edit that names its field its own way.
+inline void SprawdzKlawiszeLiczby(QWidget* e, ScriptedWarnings& warnings, const QString& wlasne = {}) {
+    const QString pole = PoleEdycji(e);
+    SCOPED_TRACE((e->objectName() + u' ' + pole).toStdString());
+    EXPECT_TRUE(!pole.isEmpty() || !wlasne.isEmpty()) << "a refusal of the edit names no field";
+    PokazStroneEdycji(e);
+    ASSERT_TRUE(e->isVisible() && e->isEnabled());
+    for (const auto& [klawisze, enter] : {std::pair{"-3", false}, std::pair{"ab", true}}) {
+        SCOPED_TRACE(klawisze);
+        e->setFocus(Qt::TabFocusReason);
+        QMetaObject::invokeMethod(e, "selectAll");
+        const QString przed = TekstEdycji(e);
+        warnings.clear();
+        for (const char* c = klawisze; *c; ++c) QTest::keyClick(e, *c);
+        EXPECT_TRUE(TekstEdycji(e).contains(QString::fromLatin1(klawisze))) << TekstEdycji(e).toStdString();
+        EXPECT_EQ(warnings.count(), 0);  // nothing told while typed
+        QTest::keyClick(e, enter ? Qt::Key_Return : Qt::Key_Tab);
+        QApplication::processEvents();
+        const QStringList odmowy = warnings.texts();
+        if (odmowy.isEmpty() && !enter) {
+            // Taken: the number is on view as typed, minus and all.
+            EXPECT_TRUE(TekstEdycji(e).contains(u'-')) << TekstEdycji(e).toStdString();
+            continue;
+        }
+        ASSERT_EQ(odmowy.size(), 1) << odmowy.join(u'|').toStdString();
+        EXPECT_TRUE(odmowy[0].startsWith(u'!'));
+        if (!pole.isEmpty())
+            EXPECT_TRUE(odmowy[0].contains(QStringLiteral("W polu „") + pole + QStringLiteral("”")))
+                << odmowy[0].toStdString();
+        else
+            EXPECT_TRUE(odmowy[0].contains(wlasne)) << odmowy[0].toStdString();
+        EXPECT_TRUE(e->hasFocus() || e->isAncestorOf(QApplication::focusWidget()));  // back to be mended
+        EXPECT_EQ(TekstEdycji(e), przed);
+    }
+}
+
+// Shows the window and checks each of its edits; the number of edits checked.
+inline int SprawdzKlawiszeLiczbOkna(QWidget& okno, ScriptedWarnings& warnings, const QString& wlasne = {}) {
+    SCOPED_TRACE(okno.metaObject()->className());
+    okno.show();
+    okno.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&okno));
+    int ile = 0;
+    for (QWidget* e : EdycjeLiczb(&okno)) {
+        PokazStroneEdycji(e);
+        if (!e->isVisible()) continue;  // shown only for some settings
+        SprawdzKlawiszeLiczby(e, warnings, wlasne);
+        ++ile;
+    }
+    return ile;
+}
