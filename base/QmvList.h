@@ -163,8 +163,11 @@ private:
     // The count and the items in the stream form, "" when they cannot be written.
     QByteArray itemBytes() const;
     // The kept copies of path that no running program keeps are claimed and offered one after
-    // another; true when the list is to be read from the bytes of one taken (then in bytes).
-    bool takeKeptCopy(const QString& path, QByteArray& bytes);
+    // another, in an offer made here; true when the list is to be read from the bytes of one
+    // taken (then in bytes): the offer holds that copy until the list, holding its data,
+    // adopts it.
+    struct KeptCopyOffer;
+    bool takeKeptCopy(const QString& path, std::unique_ptr<KeptCopyOffer>& offer, QByteArray& bytes);
     // A kept copy read for an offer: a regular file of this user (never through a link) in a
     // private folder, no larger than a list file can be, holding whole list data of this
     // list's class (Whole). NotTheList when it is gone or is none of that; NotNow when it

@@ -560,7 +560,16 @@ bool SaveLedger::drop(const QString& copy, bool removeCopy) {
 
 SaveLedger::Offer::Offer(SaveLedger& ledger, const QString& file, const Reader& read) : m_ledger(ledger) {
     const QString path = absolutePath(file);
+    // An exception before the offer is made releases what it claimed so far.
+    struct Unmade {
+        Offer* offer;
+        ~Unmade() {
+            if (offer) offer->end();
+        }
+    } unmade{this};
     for (const Record& rec : ledger.records(path)) {
+        // Asked about already by an offer still open (this read came while its question was).
+        if (ledger.m_offered.contains(rec.copy)) continue;
         if (!ledger.claim(rec)) {
             qCInfo(lcBase) << "The copy" << rec.copy << "of" << path << "is not offered: a running program keeps it"
                            << "or no lock can be had";
@@ -605,16 +614,39 @@ SaveLedger::Offer::Offer(SaveLedger& ledger, const QString& file, const Reader& 
         }
         m_copies.push_back({rec, data});
         m_open.insert(rec.copy);
+        ledger.m_offered.insert(rec.copy);
     }
+    unmade.offer = nullptr;
 }
 
-SaveLedger::Offer::~Offer() {
+SaveLedger::Offer::~Offer() { end(); }
+
+void SaveLedger::Offer::end() {
     for (const QString& copy : std::as_const(m_open)) m_ledger.release(copy);
+    m_open.clear();
+    if (m_read) m_ledger.release(std::exchange(m_read, nullptr)->rec.copy);
+    for (const Copy& c : m_copies) m_ledger.m_offered.remove(c.rec.copy);
 }
 
-void SaveLedger::Offer::taken(const Copy& copy) {
-    if (!m_open.remove(copy.rec.copy)) return;
-    m_ledger.drop(copy.rec.copy);
+SaveLedger::Offer::Took SaveLedger::Offer::take(const Copy& copy, const std::function<bool()>& intoFile) {
+    if (!m_open.contains(copy.rec.copy)) return Took::Read;
+    // Until intoFile says the file holds it, the copy stays claimed: an exception out of it
+    // leaves the copy for a later read.
+    const bool written = intoFile && intoFile();
+    m_open.remove(copy.rec.copy);
+    // A copy read before gives way, recorded as it was.
+    if (m_read) m_ledger.release(std::exchange(m_read, nullptr)->rec.copy);
+    if (written) {
+        m_ledger.drop(copy.rec.copy);
+        return Took::Written;
+    }
+    m_read = &*std::find_if(m_copies.cbegin(), m_copies.cend(),
+                            [&](const Copy& c) { return c.rec.copy == copy.rec.copy; });
+    return Took::Read;
+}
+
+void SaveLedger::Offer::adopt() {
+    if (m_read) m_ledger.adopt(std::exchange(m_read, nullptr)->rec);
 }
 
 bool SaveLedger::Offer::declined(const Copy& copy) {
@@ -628,11 +660,6 @@ void SaveLedger::Offer::left(const Copy& copy) {
     qCInfo(lcBase) << "The offer of the kept copy" << copy.rec.copy << "of" << copy.rec.file << "was left unanswered";
     m_ledger.noteUnanswered(copy.rec.copy);
     m_ledger.release(copy.rec.copy);
-}
-
-void SaveLedger::Offer::adopted(const Copy& copy) {
-    if (!m_open.remove(copy.rec.copy)) return;
-    m_ledger.adopt(copy.rec);
 }
 
 // ---------------------------------------------------------------- every kept copy
