@@ -157,6 +157,11 @@ bool goneWithItsFolder(const QString& copy) {
 }
 
 SaveLedger* g_current = nullptr;
+SaveLedger::StepHook g_stepHook = nullptr;
+
+void atStep(SaveLedger::Step step, const QString& copy) {
+    if (g_stepHook) g_stepHook(step, copy);
+}
 // Every ledger alive (the process's own and those tests make). Never freed: lists freed at
 // the program's end still look it up.
 std::vector<SaveLedger*>& ledgers() {
@@ -220,6 +225,8 @@ SaveLedger& SaveLedger::instance() {
 
 SaveLedger* SaveLedger::setInstance(SaveLedger* ledger) { return std::exchange(g_current, ledger); }
 
+void SaveLedger::setStepHook(StepHook hook) { g_stepHook = hook; }
+
 // ---------------------------------------------------------------- refused lists
 
 void SaveLedger::noteRefused(tQmvList* list, const QString& file) {
@@ -271,6 +278,7 @@ bool SaveLedger::makeCopy(const QString& file, const QByteArray& bytes, Reason r
                 qCWarning(lcBase) << "No lock for the new copy" << name << "; no other program will offer it";
             // The record before the copy: a kill between them leaves no copy unrecorded.
             const bool recorded = record(file, name, reason, true);
+            atStep(Step::Recorded, name);
             if (qmvfs::createPrivateFile(name, bytes)) {
                 made = {name, true, Now(), reason, recorded, lock->held() ? lock : nullptr};
                 return true;
@@ -464,6 +472,7 @@ bool SaveLedger::discard(const QString& copy, bool removeCopy) {
     // cannot be removed loses its record all the same: it is never offered again.
     const bool removed = !removeCopy || !isKeptCopy(copy) || qmvfs::removeFile(copy);
     if (!removed) qCWarning(lcBase) << "Removing the kept copy" << copy << "failed; only its record goes";
+    atStep(Step::Removed, copy);
     deleteRecord(copy);
     return removed;
 }

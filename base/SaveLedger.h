@@ -228,6 +228,15 @@ public:
     // Ends as a killed program would: the locks go with it, the records stay as they are.
     void abandon();
 
+    // --- for tests: the moments a kill must find a copy and its record agreeing
+    enum class Step : unsigned char {
+        Recorded,  // a new copy's record is written, the copy not yet
+        Removed,   // a copy is removed, its record not yet
+    };
+    using StepHook = void (*)(Step step, const QString& copy);
+    // Called at each such moment (none by default; the programs set none).
+    static void setStepHook(StepHook hook);
+
 private:
     struct Kept {
         QString copy;

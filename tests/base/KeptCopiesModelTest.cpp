@@ -1683,3 +1683,71 @@ TEST_F(KeptCopiesModelTest, AKillLeavesNoCopyWithoutItsRecord) {
                 << output.toStdString();
     }
 }
+
+// A program killed exactly between a copy and its record (held there by the helper): a new
+// copy's record written and the copy not yet, or a copy removed and its record not yet. No
+// copy is ever left without its record, and the next read drops a record whose copy is gone.
+TEST_F(KeptCopiesModelTest, AKillBetweenACopyAndItsRecordLeavesNoCopyUnrecorded) {
+    const QString copies = qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/QMV");
+    struct Case {
+        const char* step;
+        int rounds;  // the whole rounds before the one held (a refused one makes the copies)
+    } cases[] = {{"recorded", 1}, {"removed", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const QString folder = env->root() + QStringLiteral("/trzymany-") + QLatin1String(c.step);
+        QDir().mkpath(folder);
+        DeleteRegKey(HKCU, kRecordsKey);
+        QDir(copies).removeRecursively();
+        QProcess helper;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), env->root());
+        helper.setProcessEnvironment(environment);
+        helper.start(QStringLiteral(QMV_PROGRAM_HELPER), {QStringLiteral("keep"), folder, QLatin1String(c.step)});
+        ASSERT_TRUE(helper.waitForStarted());
+        QByteArray out;
+        const auto read = [&] {
+            out += helper.readAllStandardOutput();
+            return out;
+        };
+        for (int r = 0; r < c.rounds; ++r) {
+            helper.write("go\n");
+            ASSERT_TRUE(WaitUntil([&] { return read().count('\n') - read().count("shown: ") >= 3 * (r + 1); }, 20000))
+                << out.toStdString();
+        }
+        helper.write("go\n");
+        ASSERT_TRUE(WaitUntil([&] { return read().contains("held "); }, 20000)) << out.toStdString();
+        ::kill(pid_t(helper.processId()), SIGKILL);
+        helper.waitForFinished();
+        const QString held = between(QString::fromUtf8(read()), QStringLiteral("held "), QStringLiteral("\n"));
+        ASSERT_TRUE(held.startsWith(copies + u'/')) << out.toStdString();
+        // Held where it was meant to be: the record of a new copy written, a copy removed.
+        EXPECT_TRUE(recordOf(held).has_value()) << held.toStdString();
+        if (QLatin1String(c.step) == QLatin1String("removed")) {
+            EXPECT_FALSE(exists(held)) << held.toStdString();
+        }
+        for (const QString& name : QDir(copies).entryList(QDir::Files | QDir::Hidden)) {
+            if (!name.contains(QStringLiteral(".akz.")) || name.contains(QStringLiteral(".qmvtmp-"))) continue;
+            EXPECT_TRUE(recordOf(copies + u'/' + name).has_value())
+                << "a copy without its record: " << name.toStdString() << "\n"
+                << out.toStdString();
+        }
+        // The next read: a record whose copy is gone goes, the others are offered.
+        qmvfs::setAttributes(folder, qmvfs::faNormal);
+        const Running running;
+        SaveLedger ledger(running.token);
+        SaveLedger* before = SaveLedger::setInstance(&ledger);
+        warnings.clear();
+        warnings.defaultAnswer = mrCancel;
+        for (int k = 0; k < 3; ++k) {
+            tQmvGenericLIst list;
+            list.LoadFromFile(folder + QStringLiteral("/lista%1.dat").arg(k), false);
+        }
+        warnings.defaultAnswer = mrOK;
+        SaveLedger::setInstance(before);
+        for (const StoredRecord& r : storedRecords())
+            EXPECT_TRUE(exists(r.copy)) << "a record without its copy stays: " << r.copy.toStdString();
+        EXPECT_EQ(warnings.texts().filter(QStringLiteral("kopia: ")).size(), c.rounds == 1 ? 0 : 2)
+            << warnings.texts().join(u'|').toStdString();
+    }
+}
