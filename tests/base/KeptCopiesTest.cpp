@@ -1206,6 +1206,13 @@ TEST_F(KeptCopiesTest, ACopyTakenIsTheListsOnlyOnceTheListHoldsIt) {
             EXPECT_EQ(readFile(path), five);
             EXPECT_FALSE(QFileInfo::exists(first));
             EXPECT_TRUE(recordOf(first).isEmpty());
+            // The empty list's save asks before it goes over them; unanswered, the file stays.
+            warnings.clear();
+            warnings.answerEscape();
+            EXPECT_FALSE(l.SaveToFile(path, true));
+            EXPECT_EQ(readFile(path), five);
+            ASSERT_GE(warnings.count(), 1);
+            EXPECT_TRUE(warnings.shown[0].destructive);
             continue;
         }
         EXPECT_EQ(readFile(first), five);
