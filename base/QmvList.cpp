@@ -519,8 +519,10 @@ struct KeptCopyQuestion {
 }  // namespace
 
 struct tQmvList::KeptCopyOffer {
-    KeptCopyOffer(SaveLedger& ledger, const QString& file, const SaveLedger::Offer::Reader& read)
-        : offer(ledger, file, read) {}
+    KeptCopyOffer(tQmvList& list, SaveLedger& ledger, const QString& file, const SaveLedger::Offer::Reader& read)
+        : list(list), offer(ledger, file, read) {}
+    ~KeptCopyOffer() { list.m_readingKeptCopy = false; }
+    tQmvList& list;
     SaveLedger::Offer offer;
 };
 
@@ -529,7 +531,7 @@ bool tQmvList::takeKeptCopy(const QString& path, std::unique_ptr<KeptCopyOffer>&
     if (!ledger.sessionCopy(path).isEmpty()) return false;  // kept in this session: the list holds it
     using Offer = SaveLedger::Offer;
     // Whatever ends the questions, the copies not answered are released with the offer.
-    held = std::make_unique<KeptCopyOffer>(ledger, path, [this](const QString& copy, QByteArray& data, QString& why) {
+    held = std::make_unique<KeptCopyOffer>(*this, ledger, path, [this](const QString& copy, QByteArray& data, QString& why) {
         switch (readKeptCopy(copy, data, why)) {
             case KeptCopyRead::Whole:
                 return Offer::Read::Whole;
@@ -623,6 +625,7 @@ bool tQmvList::takeKeptCopy(const QString& path, std::unique_ptr<KeptCopyOffer>&
             readFrom = rec.copy;
             bytes = copy.bytes;
         }
+        m_readingKeptCopy = !readFrom.isEmpty();
     }
     m_keepFileOnWrite = !readFrom.isEmpty();
     return !readFrom.isEmpty();
@@ -822,7 +825,7 @@ QByteArray tQmvList::itemBytes() const {
 }
 
 bool tQmvList::HoldsUnsavedData() const {
-    if (SaveLedger::instance().isRefused(this) || m_declined) return true;
+    if (SaveLedger::instance().isRefused(this) || m_declined || m_readingKeptCopy) return true;
     // Read from a damaged file and changed since.
     return !m_unreadFile.isEmpty() && (m_unreadBytes.isEmpty() || itemBytes() != m_unreadBytes);
 }

@@ -111,8 +111,8 @@ class tQmvList : public QmvPersistent {
     // their own.
     bool SaveDeclined() const { return m_saveDeclined; }
     // Whether the list may hold data its file does not: a save refused or declined since the
-    // last read or write, or a change since a file that could not be read whole was read. A
-    // re-read of the file would lose them.
+    // last read or write, a change since a file that could not be read whole was read, or a
+    // kept copy taken being read into it. A re-read of the file would lose them.
     bool HoldsUnsavedData() const;
     // The user confirmed taking item out of this list; call it before the item is taken out.
     // Until the next read or write, a save over the same unchanged file asks nothing about the
@@ -204,6 +204,9 @@ private:
     // The list was read from a kept copy: what its file holds is kept beside it before the
     // list is first written there.
     bool m_keepFileOnWrite = false;
+    // A kept copy taken is to be read into the list: until the read ends, the list is one that
+    // holds what its file does not.
+    bool m_readingKeptCopy = false;
     // A save was declined since the last read or write.
     bool m_declined = false;
     bool m_saveDeclined = false;

@@ -1190,15 +1190,19 @@ TEST_F(KeptCopiesTest, ACopyTakenIsTheListsOnlyOnceTheListHoldsIt) {
         ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), readOnly ? qmvfs::faReadOnly : qmvfs::faNormal));
         WritableAgain data{env->dataDir()};
         warnings.clear();
-        // Tak to the first copy; the second's question throws.
+        // Tak to the first copy; the second's question throws. Meanwhile a list reading a copy
+        // taken is one a re-read of its file would lose data of.
+        tQmvGenericLIst l;
         warnings.whileOpen = [&](const WarningRequest& r) {
-            if (r.body.contains(QStringLiteral("kopia: ") + second)) throw std::runtime_error("przerwane");
+            if (!r.body.contains(QStringLiteral("kopia: ") + second)) return;
+            EXPECT_EQ(l.HoldsUnsavedData(), readOnly);
+            throw std::runtime_error("przerwane");
         };
         warnings.answerYes();
-        tQmvGenericLIst l;
         EXPECT_THROW(l.LoadFromFile(path, false), std::runtime_error);
         warnings.whileOpen = nullptr;
         EXPECT_EQ(l.Count(), 0);
+        EXPECT_FALSE(l.HoldsUnsavedData());
         EXPECT_FALSE(recordOf(second).isEmpty());
         EXPECT_FALSE(program->keptByRunningProgram(second));
         if (!readOnly) {
