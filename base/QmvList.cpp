@@ -510,12 +510,20 @@ struct KeptCopyQuestion {
 
 }  // namespace
 
-bool tQmvList::takeKeptCopy(const QString& path, QByteArray& bytes) {
+struct tQmvList::KeptCopyOffer {
+    KeptCopyOffer(tQmvList& list, SaveLedger& ledger, const QString& file, const SaveLedger::Offer::Reader& read)
+        : list(list), offer(ledger, file, read) {}
+    ~KeptCopyOffer() { list.m_readingKeptCopy = false; }
+    tQmvList& list;
+    SaveLedger::Offer offer;
+};
+
+bool tQmvList::takeKeptCopy(const QString& path, std::unique_ptr<KeptCopyOffer>& held, QByteArray& bytes) {
     SaveLedger& ledger = SaveLedger::instance();
     if (!ledger.sessionCopy(path).isEmpty()) return false;  // kept in this session: the list holds it
     using Offer = SaveLedger::Offer;
     // Whatever ends the questions, the copies not answered are released with the offer.
-    Offer offer(ledger, path, [this](const QString& copy, QByteArray& data, QString& why) {
+    held = std::make_unique<KeptCopyOffer>(*this, ledger, path, [this](const QString& copy, QByteArray& data, QString& why) {
         switch (readKeptCopy(copy, data, why)) {
             case KeptCopyRead::Whole:
                 return Offer::Read::Whole;
@@ -526,6 +534,7 @@ bool tQmvList::takeKeptCopy(const QString& path, QByteArray& bytes) {
         }
         return Offer::Read::NotTheList;
     });
+    Offer& offer = held->offer;
     const std::vector<Offer::Copy>& copies = offer.copies();
     if (copies.empty()) return false;
 
@@ -561,63 +570,54 @@ bool tQmvList::takeKeptCopy(const QString& path, QByteArray& bytes) {
         // Until the file holds the copy's data, the list read from it is refused like any other,
         // and the copy stays recorded. What the file holds when it finally takes the data is
         // kept beside it first.
-        const auto readFromCopy = [&] {
-            offer.adopted(copy);
-            ledger.noteRefused(this, path);
-            readFrom = rec.copy;
-            bytes = copy.bytes;
-        };
         const QString later = QStringLiteral("Dane z kopii %1 odczytam bez zapisywania ich w pliku; zapiszę je w nim "
                                              "przy kolejnym zapisie lub przy zamykaniu programu, a do tego czasu "
                                              "kopia zostaje.")
                                   .arg(rec.copy);
         // The file as it is now: another program may have made it while the question was open.
         const bool exists = fileExists(path);
-        if (!q.writable) {
-            qCInfo(lcBase) << "Reading" << rec.copy << "for" << path << "in a folder that refuses writes";
-            readFromCopy();
-            continue;
-        }
-        QString old = q.old;
-        if (exists && !keepOldFile(path, old)) {
-            ShowInformationParts(QStringLiteral("Nie mogę zachować pliku %1 w kopii %2.").arg(path, old),
-                                 QStringLiteral("Plik zostaje bez zmian. ") + later);
-            readFromCopy();
-            continue;
-        }
-        // Written before anything is shown: another program's save while a message is open is
-        // never overwritten.
-        const bool written = qmvfs::writeWholeFile(path, copy.bytes);
-        const int writeError = qmvfs::lastError();
-        if (exists && old != q.old)
-            ShowInformation(QStringLiteral("Obecną zawartość pliku %1 zachowałem w pliku %2.").arg(path, old));
-        if (!written) {
-            ShowInformationParts(writeFailureText(path, writeError), later);
-            readFromCopy();
-            continue;
-        }
-        // Another program saved while the message was open: the copy stays until the file
-        // holds its data, and the list takes them from the copy.
-        QByteArray now;
-        if (!qmvfs::readWholeFile(path, now) || now != copy.bytes) {
-            qCWarning(lcBase) << "The file" << path << "changed after" << rec.copy << "was written into it";
-            ShowInformationParts(
-                QStringLiteral("Inny program zapisał plik %1, zanim skończyłem przywracać w nim dane z kopii "
-                               "awaryjnej.")
-                    .arg(path),
-                later);
-            readFromCopy();
-            continue;
-        }
-        // The file holds the copy's data: the record goes, then the copy. A copy read into the
-        // list before gives way to the file.
-        offer.taken(copy);
-        takenIntoFile = rec.copy;
-        if (!readFrom.isEmpty()) {
-            ledger.leaveForLater(path);
-            ledger.forgetList(this);
+        if (!q.writable) qCInfo(lcBase) << "Reading" << rec.copy << "for" << path << "in a folder that refuses writes";
+        const auto intoFile = [&] {
+            QString old = q.old;
+            if (exists && !keepOldFile(path, old)) {
+                ShowInformationParts(QStringLiteral("Nie mogę zachować pliku %1 w kopii %2.").arg(path, old),
+                                     QStringLiteral("Plik zostaje bez zmian. ") + later);
+                return false;
+            }
+            // Written before anything is shown: another program's save while a message is open
+            // is never overwritten.
+            const bool written = qmvfs::writeWholeFile(path, copy.bytes);
+            const int writeError = qmvfs::lastError();
+            if (exists && old != q.old)
+                ShowInformation(QStringLiteral("Obecną zawartość pliku %1 zachowałem w pliku %2.").arg(path, old));
+            if (!written) {
+                ShowInformationParts(writeFailureText(path, writeError), later);
+                return false;
+            }
+            // Another program saved while the message was open: the copy stays until the file
+            // holds its data, and the list takes them from the copy.
+            QByteArray now;
+            if (!qmvfs::readWholeFile(path, now) || now != copy.bytes) {
+                qCWarning(lcBase) << "The file" << path << "changed after" << rec.copy << "was written into it";
+                ShowInformationParts(
+                    QStringLiteral("Inny program zapisał plik %1, zanim skończyłem przywracać w nim dane z kopii "
+                                   "awaryjnej.")
+                        .arg(path),
+                    later);
+                return false;
+            }
+            return true;
+        };
+        if (offer.take(copy, q.writable ? std::function<bool()>(intoFile) : nullptr) == Offer::Took::Written) {
+            // The file holds the copy's data; a copy read before gives way to it.
+            takenIntoFile = rec.copy;
             readFrom.clear();
+            bytes.clear();
+        } else {
+            readFrom = rec.copy;
+            bytes = copy.bytes;
         }
+        m_readingKeptCopy = !readFrom.isEmpty();
     }
     m_keepFileOnWrite = !readFrom.isEmpty();
     return !readFrom.isEmpty();
@@ -628,7 +628,9 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
     LastListError.clear();
     const QString path = qmvfs::resolveCase(fileName);
     QByteArray kept;
-    const bool fromCopy = takeKeptCopy(path, kept);
+    std::unique_ptr<KeptCopyOffer> offer;
+    const bool fromCopy = takeKeptCopy(path, offer, kept);
+    if (!fromCopy) offer.reset();
     if (!fromCopy && !fileExists(path)) {
         m_sawNoFile = absolutePath(path);
         return false;
@@ -675,6 +677,12 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
         m_unreadBytes = itemBytes();
         reportDamagedFile(path);
         return false;
+    }
+    if (fromCopy) {
+        // The list holds the copy's data now: the copy is its file's session copy, and the list
+        // is refused like any other until the file holds them.
+        offer->offer.adopt();
+        offer->offer.ledger().noteRefused(this, path);
     }
     FileName = path;
     FileSize = FileSizeByName(path);
@@ -809,7 +817,7 @@ QByteArray tQmvList::itemBytes() const {
 }
 
 bool tQmvList::HoldsUnsavedData() const {
-    if (SaveLedger::instance().isRefused(this) || m_declined) return true;
+    if (SaveLedger::instance().isRefused(this) || m_declined || m_readingKeptCopy) return true;
     // Read from a damaged file and changed since.
     return !m_unreadFile.isEmpty() && (m_unreadBytes.isEmpty() || itemBytes() != m_unreadBytes);
 }

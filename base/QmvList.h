@@ -111,8 +111,8 @@ class tQmvList : public QmvPersistent {
     // their own.
     bool SaveDeclined() const { return m_saveDeclined; }
     // Whether the list may hold data its file does not: a save refused or declined since the
-    // last read or write, or a change since a file that could not be read whole was read. A
-    // re-read of the file would lose them.
+    // last read or write, a change since a file that could not be read whole was read, or a
+    // kept copy taken being read into it. A re-read of the file would lose them.
     bool HoldsUnsavedData() const;
     // The user confirmed taking item out of this list; call it before the item is taken out.
     // Until the next read or write, a save over the same unchanged file asks nothing about the
@@ -163,8 +163,11 @@ private:
     // The count and the items in the stream form, "" when they cannot be written.
     QByteArray itemBytes() const;
     // The kept copies of path that no running program keeps are claimed and offered one after
-    // another; true when the list is to be read from the bytes of one taken (then in bytes).
-    bool takeKeptCopy(const QString& path, QByteArray& bytes);
+    // another, in an offer made here; true when the list is to be read from the bytes of one
+    // taken (then in bytes): the offer holds that copy until the list, holding its data,
+    // adopts it.
+    struct KeptCopyOffer;
+    bool takeKeptCopy(const QString& path, std::unique_ptr<KeptCopyOffer>& offer, QByteArray& bytes);
     // A kept copy read for an offer: a regular file of this user (never through a link) in a
     // private folder, no larger than a list file can be, holding whole list data of this
     // list's class (Whole). NotTheList when it is gone or is none of that; NotNow when it
@@ -201,6 +204,9 @@ private:
     // The list was read from a kept copy: what its file holds is kept beside it before the
     // list is first written there.
     bool m_keepFileOnWrite = false;
+    // A kept copy taken is to be read into the list: until the read ends, the list is one that
+    // holds what its file does not.
+    bool m_readingKeptCopy = false;
     // A save was declined since the last read or write.
     bool m_declined = false;
     bool m_saveDeclined = false;

@@ -183,6 +183,11 @@ bool goneWithItsFolder(const QString& copy) {
 }
 
 SaveLedger* g_current = nullptr;
+SaveLedger::StepHook g_stepHook = nullptr;
+
+void atStep(SaveLedger::Step step, const QString& copy) {
+    if (g_stepHook) g_stepHook(step, copy);
+}
 // Every ledger alive (the process's own and those tests make). Never freed: lists freed at
 // the program's end still look it up.
 std::vector<SaveLedger*>& ledgers() {
@@ -246,6 +251,8 @@ SaveLedger& SaveLedger::instance() {
 
 SaveLedger* SaveLedger::setInstance(SaveLedger* ledger) { return std::exchange(g_current, ledger); }
 
+void SaveLedger::setStepHook(StepHook hook) { g_stepHook = hook; }
+
 // ---------------------------------------------------------------- refused lists
 
 void SaveLedger::noteRefused(tQmvList* list, const QString& file) {
@@ -297,6 +304,7 @@ bool SaveLedger::makeCopy(const QString& file, const QByteArray& bytes, Reason r
                 qCWarning(lcBase) << "No lock for the new copy" << name << "; no other program will offer it";
             // The record before the copy: a kill between them leaves no copy unrecorded.
             const bool recorded = record(file, name, reason, true);
+            atStep(Step::Recorded, name);
             if (qmvfs::createPrivateFile(name, bytes)) {
                 made = {name, true, Now(), reason, recorded, lock->held() ? lock : nullptr};
                 return true;
@@ -506,6 +514,7 @@ bool SaveLedger::discard(const QString& copy, bool removeCopy) {
     // cannot be removed loses its record all the same: it is never offered again.
     const bool removed = !removeCopy || !isKeptCopy(copy) || qmvfs::removeFile(copy);
     if (!removed) qCWarning(lcBase) << "Removing the kept copy" << copy << "failed; only its record goes";
+    atStep(Step::Removed, copy);
     deleteRecord(copy);
     return removed;
 }
@@ -602,8 +611,17 @@ bool SaveLedger::drop(const QString& copy, bool removeCopy) {
 
 SaveLedger::Offer::Offer(SaveLedger& ledger, const QString& file, const Reader& read) : m_ledger(ledger) {
     const QString path = absolutePath(file);
+    // An exception before the offer is made releases what it claimed so far.
+    struct Unmade {
+        Offer* offer;
+        ~Unmade() {
+            if (offer) offer->end();
+        }
+    } unmade{this};
     dropRecordsNamingNoCopy(path);
     for (const Record& rec : ledger.records(path)) {
+        // Asked about already by an offer still open (this read came while its question was).
+        if (ledger.m_offered.contains(rec.copy)) continue;
         if (!ledger.claim(rec)) {
             qCInfo(lcBase) << "The copy" << rec.copy << "of" << path << "is not offered: a running program keeps it"
                            << "or no lock can be had";
@@ -648,16 +666,39 @@ SaveLedger::Offer::Offer(SaveLedger& ledger, const QString& file, const Reader& 
         }
         m_copies.push_back({rec, data});
         m_open.insert(rec.copy);
+        ledger.m_offered.insert(rec.copy);
     }
+    unmade.offer = nullptr;
 }
 
-SaveLedger::Offer::~Offer() {
+SaveLedger::Offer::~Offer() { end(); }
+
+void SaveLedger::Offer::end() {
     for (const QString& copy : std::as_const(m_open)) m_ledger.release(copy);
+    m_open.clear();
+    if (m_read) m_ledger.release(std::exchange(m_read, nullptr)->rec.copy);
+    for (const Copy& c : m_copies) m_ledger.m_offered.remove(c.rec.copy);
 }
 
-void SaveLedger::Offer::taken(const Copy& copy) {
-    if (!m_open.remove(copy.rec.copy)) return;
-    m_ledger.drop(copy.rec.copy);
+SaveLedger::Offer::Took SaveLedger::Offer::take(const Copy& copy, const std::function<bool()>& intoFile) {
+    if (!m_open.contains(copy.rec.copy)) return Took::Read;
+    // Until intoFile says the file holds it, the copy stays claimed: an exception out of it
+    // leaves the copy for a later read.
+    const bool written = intoFile && intoFile();
+    m_open.remove(copy.rec.copy);
+    // A copy read before gives way, recorded as it was.
+    if (m_read) m_ledger.release(std::exchange(m_read, nullptr)->rec.copy);
+    if (written) {
+        m_ledger.drop(copy.rec.copy);
+        return Took::Written;
+    }
+    m_read = &*std::find_if(m_copies.cbegin(), m_copies.cend(),
+                            [&](const Copy& c) { return c.rec.copy == copy.rec.copy; });
+    return Took::Read;
+}
+
+void SaveLedger::Offer::adopt() {
+    if (m_read) m_ledger.adopt(std::exchange(m_read, nullptr)->rec);
 }
 
 bool SaveLedger::Offer::declined(const Copy& copy) {
@@ -671,11 +712,6 @@ void SaveLedger::Offer::left(const Copy& copy) {
     qCInfo(lcBase) << "The offer of the kept copy" << copy.rec.copy << "of" << copy.rec.file << "was left unanswered";
     m_ledger.noteUnanswered(copy.rec.copy);
     m_ledger.release(copy.rec.copy);
-}
-
-void SaveLedger::Offer::adopted(const Copy& copy) {
-    if (!m_open.remove(copy.rec.copy)) return;
-    m_ledger.adopt(copy.rec);
 }
 
 // ---------------------------------------------------------------- every kept copy

@@ -134,8 +134,9 @@ public:
     bool unanswered(const QString& copy) const { return m_unanswered.contains(copy); }
 
     // The recorded copies of one list file that this program may offer now: each claimed,
-    // read whole by the list's reader, and holding other data than the file. Each is answered
-    // once (taken, declined, adopted or left); what is still claimed when the offer goes is
+    // read whole by the list's reader, and holding other data than the file; never one that an
+    // offer of this program still open holds (a read while its question is open). Each is
+    // answered once (taken, declined or left); what is still claimed when the offer goes is
     // released, whatever ended it.
     class Offer {
     public:
@@ -149,26 +150,41 @@ public:
             Record rec;
             QByteArray bytes;
         };
+        // What "Tak" did with a copy.
+        enum class Took : unsigned char {
+            Written,  // the file holds the copy's data: the copy went with its record
+            Read,     // the list is to read the copy's bytes: the copy stays, claimed, until adopt()
+        };
         Offer(SaveLedger& ledger, const QString& file, const Reader& read);
         ~Offer();
         Offer(const Offer&) = delete;
         Offer& operator=(const Offer&) = delete;
 
+        SaveLedger& ledger() const { return m_ledger; }
         const std::vector<Copy>& copies() const { return m_copies; }
-        // The file holds the copy's data: its record goes, then the copy.
-        void taken(const Copy& copy);
+        // "Tak". intoFile (none where the folder takes no writes) writes the copy's bytes into
+        // the file and says whether the file holds them now: Written, the copy goes. Otherwise
+        // Read: the list reads the copy's bytes, and adopt() makes the copy the session's copy
+        // of the file once the list holds them. A copy read before in this offer and not
+        // adopted gives way, recorded as it was.
+        Took take(const Copy& copy, const std::function<bool()>& intoFile);
+        // The list holds the bytes of the copy taken last as Read: it is the session's copy of
+        // the file from now on. Whatever ends the offer before leaves that copy recorded as it
+        // was, for a later read.
+        void adopt();
         // "Nie": the copy goes with its record.
         // False when the copy could not be removed: it stays, and is not offered again.
         bool declined(const Copy& copy);
         // No explicit answer: the copy stays for the next start, not offered again meanwhile.
         void left(const Copy& copy);
-        // Read into the list while its file cannot take it: the session's copy of the file.
-        void adopted(const Copy& copy);
 
     private:
+        void end();
+
         SaveLedger& m_ledger;
         std::vector<Copy> m_copies;
-        QSet<QString> m_open;  // claimed and not answered yet
+        QSet<QString> m_open;          // claimed and not answered yet
+        const Copy* m_read = nullptr;  // taken as Read, not adopted yet
     };
 
     // --- every kept copy, for the uninstaller
@@ -216,6 +232,15 @@ public:
     QSet<QString> handOver();
     // Ends as a killed program would: the locks go with it, the records stay as they are.
     void abandon();
+
+    // --- for tests: the moments a kill must find a copy and its record agreeing
+    enum class Step : unsigned char {
+        Recorded,  // a new copy's record is written, the copy not yet
+        Removed,   // a copy is removed, its record not yet
+    };
+    using StepHook = void (*)(Step step, const QString& copy);
+    // Called at each such moment (none by default; the programs set none).
+    static void setStepHook(StepHook hook);
 
 private:
     struct Kept {
@@ -268,6 +293,8 @@ private:
     QSet<QString> m_toldOnlyInMemory;
     QHash<QString, QString> m_toldDamaged;
     QSet<QString> m_unanswered;
+    // The copies of the offers open now.
+    QSet<QString> m_offered;
     int m_batches = 0;
     bool m_closing = false;
 };

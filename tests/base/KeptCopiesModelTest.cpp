@@ -39,7 +39,8 @@
 // Random sequences of what users and their machines do to one list file, checked against what
 // the program told its users: every copy or file a message names holds what it says, entries a
 // message or a save promised stay where a later start offers them (or in a file a message
-// named) until the user throws them away, and no copy is offered by two programs at once.
+// named) until the user throws them away, each as it was last changed, and no copy is offered
+// by two programs at once.
 // What the program promised is read from its messages, the records from the settings store
 // itself, and the copies from disk; file times follow the model's clock, so a seed replays.
 
@@ -59,7 +60,11 @@ QByteArray bytesAt(const QString& path) {
 
 bool exists(const QString& path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); }
 
-// The numbers of the entries whole list data holds; none when the bytes are not whole list data.
+// An entry as it is: its number, or the number its last change got (the model numbers both from
+// one count). An entry changed is another one, so a change lost is an entry lost.
+int entryKey(const tQmvGenericItem& item) { return item.Numbers[1] ? item.Numbers[1] : item.Numbers[0]; }
+
+// The entries whole list data holds, as they are; none when the bytes are not whole list data.
 std::optional<QSet<int>> listIds(const QByteArray& bytes) {
     if (bytes.isNull()) return std::nullopt;
     try {
@@ -71,7 +76,7 @@ std::optional<QSet<int>> listIds(const QByteArray& bytes) {
         for (int i = 0; i < list.Count(); ++i) {
             auto* item = list.ItemAs<tQmvGenericItem>(i);
             if (!item) return std::nullopt;
-            ids.insert(item->Numbers[0]);
+            ids.insert(entryKey(*item));
         }
         return ids;
     } catch (...) {
@@ -657,12 +662,17 @@ private:
         note(QStringLiteral("%1 adds %2").arg(who(p)).arg(item->Numbers[0]));
     }
 
-    // The user changes an entry: the list keeps its size.
+    // The user changes an entry: the list keeps its size. The entry as it was goes as a deleted
+    // one does, the entry as it is now is new.
     void edit(Program& p) {
         if (p.list->Count() == 0) return;
         auto* item = p.list->ItemAs<tQmvGenericItem>(pick(p.list->Count()));
+        const int was = entryKey(*item);
         item->Numbers[1] = m_nextId++;
-        note(QStringLiteral("%1 changes %2").arg(who(p)).arg(item->Numbers[0]));
+        p.deleted.insert(was);
+        if (m_exposed.contains(was) && !memory().contains(was)) release({was});
+        note(QStringLiteral("%1 changes %2 into %3").arg(who(p)).arg(was).arg(entryKey(*item)));
+        count(QStringLiteral("edit"));
     }
 
     // The user deletes an entry, as the programs do: the list is told first.
@@ -670,7 +680,7 @@ private:
         if (p.list->Count() == 0) return;
         const int i = pick(p.list->Count());
         auto* item = p.list->ItemAs<tQmvGenericItem>(i);
-        const int id = item ? item->Numbers[0] : 0;
+        const int id = item ? entryKey(*item) : 0;
         p.list->NoteUserDelete(item);
         p.list->FreeItem(i);
         p.deleted.insert(id);
@@ -920,6 +930,7 @@ private:
         tQmvStream in(before);
         list.Load(in);
         auto* item = list.ItemAs<tQmvGenericItem>(pick(list.Count()));
+        const int was = entryKey(*item);
         item->Numbers[1] = m_nextId++;
         const QByteArray after = bytesOf(list);
         const QString target = inPlace ? m_path : m_path + QStringLiteral(".narzedzie");
@@ -939,9 +950,16 @@ private:
             QFile::remove(target);
             return false;
         }
-        note(QStringLiteral("a tool rewrites the file %1, its size and time kept: entry %2 changed")
+        note(QStringLiteral("a tool rewrites the file %1, its size and time kept: entry %2 changed into %3")
                  .arg(inPlace ? QStringLiteral("in place") : QStringLiteral("and renames it over the old one"))
-                 .arg(item->Numbers[0]));
+                 .arg(was)
+                 .arg(entryKey(*item)));
+        // The tool's change, where it landed (a file size limit may stop it), is the last word on
+        // that entry, kept as another program's save is.
+        if (m_required.contains(was) && bytesAt(m_path) == after) {
+            release({was});
+            promise({entryKey(*item)});
+        }
         count(inPlace ? QStringLiteral("tool: in place") : QStringLiteral("tool: renamed"));
         return true;
     }
@@ -1681,5 +1699,73 @@ TEST_F(KeptCopiesModelTest, AKillLeavesNoCopyWithoutItsRecord) {
             EXPECT_TRUE(!r.file.startsWith(folder + u'/') || exists(r.copy))
                 << "a record without its copy stays: " << r.copy.toStdString() << "\n"
                 << output.toStdString();
+    }
+}
+
+// A program killed exactly between a copy and its record (held there by the helper): a new
+// copy's record written and the copy not yet, or a copy removed and its record not yet. No
+// copy is ever left without its record, and the next read drops a record whose copy is gone.
+TEST_F(KeptCopiesModelTest, AKillBetweenACopyAndItsRecordLeavesNoCopyUnrecorded) {
+    const QString copies = qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/QMV");
+    struct Case {
+        const char* step;
+        int rounds;  // the whole rounds before the one held (a refused one makes the copies)
+    } cases[] = {{"recorded", 1}, {"removed", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const QString folder = env->root() + QStringLiteral("/trzymany-") + QLatin1String(c.step);
+        QDir().mkpath(folder);
+        DeleteRegKey(HKCU, kRecordsKey);
+        QDir(copies).removeRecursively();
+        QProcess helper;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), env->root());
+        helper.setProcessEnvironment(environment);
+        helper.start(QStringLiteral(QMV_PROGRAM_HELPER), {QStringLiteral("keep"), folder, QLatin1String(c.step)});
+        ASSERT_TRUE(helper.waitForStarted());
+        QByteArray out;
+        const auto read = [&] {
+            out += helper.readAllStandardOutput();
+            return out;
+        };
+        for (int r = 0; r < c.rounds; ++r) {
+            helper.write("go\n");
+            ASSERT_TRUE(WaitUntil([&] { return read().count('\n') - read().count("shown: ") >= 3 * (r + 1); }, 20000))
+                << out.toStdString();
+        }
+        helper.write("go\n");
+        ASSERT_TRUE(WaitUntil([&] { return read().contains("held "); }, 20000)) << out.toStdString();
+        ::kill(pid_t(helper.processId()), SIGKILL);
+        helper.waitForFinished();
+        const QString held = between(QString::fromUtf8(read()), QStringLiteral("held "), QStringLiteral("\n"));
+        ASSERT_TRUE(held.startsWith(copies + u'/')) << out.toStdString();
+        // Held where it was meant to be: the record of a new copy written, a copy removed.
+        EXPECT_TRUE(recordOf(held).has_value()) << held.toStdString();
+        if (QLatin1String(c.step) == QLatin1String("removed")) {
+            EXPECT_FALSE(exists(held)) << held.toStdString();
+        }
+        for (const QString& name : QDir(copies).entryList(QDir::Files | QDir::Hidden)) {
+            if (!name.contains(QStringLiteral(".akz.")) || name.contains(QStringLiteral(".qmvtmp-"))) continue;
+            EXPECT_TRUE(recordOf(copies + u'/' + name).has_value())
+                << "a copy without its record: " << name.toStdString() << "\n"
+                << out.toStdString();
+        }
+        // The next read: a record whose copy is gone goes, the others are offered.
+        qmvfs::setAttributes(folder, qmvfs::faNormal);
+        const Running running;
+        SaveLedger ledger(running.token);
+        SaveLedger* before = SaveLedger::setInstance(&ledger);
+        warnings.clear();
+        warnings.defaultAnswer = mrCancel;
+        for (int k = 0; k < 3; ++k) {
+            tQmvGenericLIst list;
+            list.LoadFromFile(folder + QStringLiteral("/lista%1.dat").arg(k), false);
+        }
+        warnings.defaultAnswer = mrOK;
+        SaveLedger::setInstance(before);
+        for (const StoredRecord& r : storedRecords())
+            EXPECT_TRUE(exists(r.copy)) << "a record without its copy stays: " << r.copy.toStdString();
+        EXPECT_EQ(warnings.texts().filter(QStringLiteral("kopia: ")).size(), c.rounds == 1 ? 0 : 2)
+            << warnings.texts().join(u'|').toStdString();
     }
 }

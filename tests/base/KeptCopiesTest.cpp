@@ -1335,3 +1335,107 @@ TEST_F(KeptCopiesTest, NoEmptyTemporaryFolderIsLeftBehind) {
     }
     EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
+
+// "Tak" binds a copy to its list only once the list holds its data: a later question of the
+// same offer ended by an exception leaves the list empty, and the copy whole and recorded,
+// offered again at the next start; the empty list's save never goes into it.
+TEST_F(KeptCopiesTest, ACopyTakenIsTheListsOnlyOnceTheListHoldsIt) {
+    const QByteArray five = bytesOf(*listOf({1, 2, 3, 4, 5}));
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "a folder that refuses writes" : "a folder that takes them");
+        start();
+        const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), bytesOf(*listOf({1})));
+        for (const SaveLedger::Record& r : program->records(path)) program->drop(r.copy);
+        setFileTime(path, QDateTime::currentDateTime().addDays(-1));
+        const QString first = keptCopy(path, QStringLiteral("lista.dat.akz.20011231.110001"), five);
+        const QString second =
+            keptCopy(path, QStringLiteral("lista.dat.akz.20011231.110000"), bytesOf(*listOf({1, 2})));
+        setFileTime(second, QDateTime::currentDateTime().addSecs(-60));
+        ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), readOnly ? qmvfs::faReadOnly : qmvfs::faNormal));
+        WritableAgain data{env->dataDir()};
+        warnings.clear();
+        // Tak to the first copy; the second's question throws. Meanwhile a list reading a copy
+        // taken is one a re-read of its file would lose data of.
+        tQmvGenericLIst l;
+        warnings.whileOpen = [&](const WarningRequest& r) {
+            if (!r.body.contains(QStringLiteral("kopia: ") + second)) return;
+            EXPECT_EQ(l.HoldsUnsavedData(), readOnly);
+            throw std::runtime_error("przerwane");
+        };
+        warnings.answerYes();
+        EXPECT_THROW(l.LoadFromFile(path, false), std::runtime_error);
+        warnings.whileOpen = nullptr;
+        EXPECT_EQ(l.Count(), 0);
+        EXPECT_FALSE(l.HoldsUnsavedData());
+        EXPECT_FALSE(recordOf(second).isEmpty());
+        EXPECT_FALSE(program->keptByRunningProgram(second));
+        if (!readOnly) {
+            // Written into the file: the copy went, the file holds its data.
+            EXPECT_EQ(readFile(path), five);
+            EXPECT_FALSE(QFileInfo::exists(first));
+            EXPECT_TRUE(recordOf(first).isEmpty());
+            // The empty list's save asks before it goes over them; unanswered, the file stays.
+            warnings.clear();
+            warnings.answerEscape();
+            EXPECT_FALSE(l.SaveToFile(path, true));
+            EXPECT_EQ(readFile(path), five);
+            ASSERT_GE(warnings.count(), 1);
+            EXPECT_TRUE(warnings.shown[0].destructive);
+            continue;
+        }
+        EXPECT_EQ(readFile(first), five);
+        EXPECT_FALSE(recordOf(first).isEmpty());
+        EXPECT_TRUE(program->sessionCopy(path).isEmpty());
+        EXPECT_FALSE(program->keptByRunningProgram(first));
+        // The empty list's save is refused and kept elsewhere: never in the copy taken.
+        EXPECT_FALSE(l.SaveToFile(path, true));
+        EXPECT_EQ(readFile(first), five);
+        EXPECT_FALSE(recordOf(first).isEmpty());
+        EXPECT_NE(program->sessionCopy(path), first);
+        // The next start offers it again, and Tak reads it whole.
+        start();
+        warnings.clear();
+        warnings.whileOpen = [&](const WarningRequest& r) {
+            if (r.explicitAnswer)
+                warnings.answers.push_front(r.body.contains(QStringLiteral("kopia: ") + first) ? mrOK : mrCancel);
+        };
+        tQmvGenericLIst next;
+        EXPECT_TRUE(next.LoadFromFile(path, false));
+        warnings.whileOpen = nullptr;
+        EXPECT_EQ(bytesOf(next), five);
+        EXPECT_EQ(program->sessionCopy(path), first);
+        EXPECT_EQ(readFile(first), five);
+        EXPECT_EQ(warnings.texts().filter(QStringLiteral("kopia: ") + first).size(), 1);
+        program->forgetList(&next);
+    }
+}
+
+// A read of a file while this program's own offer of it is open (an event handled while the
+// question waits) never offers the same copy again, nor takes it from the offer.
+TEST_F(KeptCopiesTest, AReadDuringAnOfferNeverOffersItsCopyAgain) {
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), bytesOf(*listOf({1})));
+    setFileTime(path, QDateTime::currentDateTime().addDays(-1));
+    const QString copy = keptCopy(path, QStringLiteral("lista.dat.akz.20011231.110000"), bytesOf(*listOf({1, 2})));
+    tQmvGenericLIst meanwhile;
+    int nested = 0;
+    warnings.whileOpen = [&](const WarningRequest& r) {
+        if (!r.explicitAnswer || nested++) return;
+        warnings.answers.push_front(mrCancel);  // whatever the read meanwhile may ask
+        EXPECT_TRUE(meanwhile.LoadFromFile(path, false));
+        warnings.answers.pop_front();
+        // Still this offer's: another program does not take it.
+        const SaveLedger looker(QStringLiteral("other:1:1"));
+        EXPECT_TRUE(looker.keptByRunningProgram(copy));
+    };
+    warnings.answerYes();
+    tQmvGenericLIst l;
+    EXPECT_TRUE(l.LoadFromFile(path, false));
+    warnings.whileOpen = nullptr;
+    EXPECT_EQ(warnings.texts().filter(QStringLiteral("kopia: ") + copy).size(), 1)
+        << warnings.texts().join(u'|').toStdString();
+    EXPECT_EQ(idsOf(bytesOf(meanwhile)), QSet<int>{1});
+    EXPECT_EQ(idsOf(bytesOf(l)), (QSet<int>{1, 2}));
+    EXPECT_EQ(idsOf(readFile(path)), (QSet<int>{1, 2}));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(recordOf(copy).isEmpty());
+}

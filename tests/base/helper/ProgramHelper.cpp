@@ -23,6 +23,10 @@
 //       other round. Prints every message shown ("shown: " its header, " | ", its body on one
 //       line) and after each save "saved <k> <n> <us>" or "refused <k> <n> <us>" (list k with
 //       n entries, entry j of list k numbered 1000 k + j; the save took us microseconds).
+//   qmv_program_helper keep <folder> recorded|removed
+//       the same, held at the first moment a new copy's record is written and the copy is not
+//       yet (recorded), or a copy is removed and its record is not yet (removed): prints
+//       "held <copy>" and waits there to be killed.
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
@@ -31,6 +35,7 @@
 #include <iostream>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "base/DsystemStartup.h"
 #include "base/QmvApplication.h"
@@ -39,6 +44,7 @@
 #include "base/QmvList.h"
 #include "base/QmvRegistry.h"
 #include "base/QmvWarning.h"
+#include "base/SaveLedger.h"
 #include "platform/QmvFileLayer.h"
 #include "platform/QmvInstanceMarker.h"
 
@@ -180,7 +186,22 @@ int settingsMode(int argc, char** argv) {
     return runToTheEnd(argc, argv, p);
 }
 
-int keepMode(const char* folderArg) {
+SaveLedger::Step g_holdAt = SaveLedger::Step::Recorded;
+
+void holdThere(SaveLedger::Step step, const QString& copy) {
+    if (step != g_holdAt) return;
+    std::printf("held %s\n", qPrintable(copy));
+    std::fflush(stdout);
+    for (;;) ::pause();
+}
+
+int keepMode(const char* folderArg, const char* holdAt) {
+    if (holdAt) {
+        const std::string at = holdAt;
+        if (at != "recorded" && at != "removed") return 100;
+        g_holdAt = at == "recorded" ? SaveLedger::Step::Recorded : SaveLedger::Step::Removed;
+        SaveLedger::setStepHook(holdThere);
+    }
     class Printing : public IWarningService {
     public:
         int showDialog(const WarningRequest& r) override {
@@ -225,8 +246,10 @@ int main(int argc, char** argv) {
     if (mode == "main") return mainMode(argc, argv);
     if (mode == "limit") return limitMode(argc, argv);
     if (mode == "settings" && argc == 3) return settingsMode(argc, argv);
-    if (mode == "keep" && argc == 3) return keepMode(argv[2]);
-    std::fprintf(stderr, "usage: %s lock <path> | events | main [arguments] | limit | settings <bytes> | keep <folder>\n",
+    if (mode == "keep" && (argc == 3 || argc == 4)) return keepMode(argv[2], argc == 4 ? argv[3] : nullptr);
+    std::fprintf(stderr,
+                 "usage: %s lock <path> | events | main [arguments] | limit | settings <bytes> | "
+                 "keep <folder> [recorded|removed]\n",
                  argv[0]);
     return 100;
 }
