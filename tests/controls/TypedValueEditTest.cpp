@@ -236,13 +236,13 @@ TEST_F(TypedValueEditTest, CurrencyEditTakesItsValueWhenTheTypingEndsAndNamesIts
         EXPECT_EQ(warnings.texts(),
                   QStringList{QStringLiteral("!W polu „Limity czasu – dziennie” wpisz wartość od 1 do 360.")});
         EXPECT_EQ(e->AsInteger(), 90);
-        EXPECT_EQ(wziete, QList<int64_t>());
+        EXPECT_TRUE(wziete.isEmpty()) << wziete.size();
 
         warnings.clear();
         e->setFocus(Qt::TabFocusReason);
         QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
         type(e, QStringLiteral("120"));
-        EXPECT_EQ(wziete, QList<int64_t>());
+        EXPECT_TRUE(wziete.isEmpty()) << wziete.size();
         QTest::keyClick(e, QByteArray(koniec) == "Enter" ? Qt::Key_Return : Qt::Key_Tab);
         EXPECT_EQ(wziete, QList<int64_t>{120});
         EXPECT_EQ(warnings.count(), 0);
