@@ -11,6 +11,8 @@
 //                           simulated connection is up and priced (the watcher every 500 ms,
 //                           the clock every 2 s). Counter cpu_percent: processor time of the
 //                           process over the time passed, in % of one core.
+//
+//   bench_kosztomat prepare DIR: writes those data files into DIR, for the program's own start.
 #include "BenchMain.h"
 #include "DomKosztomierza.h"
 #include <benchmark/benchmark.h>
@@ -202,4 +204,17 @@ void ConnectionUp(benchmark::State& state) {
 BENCHMARK(StartToMainWindowShown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(ConnectionUp)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-int main(int argc, char** argv) { return bench::UruchomZQt(argc, argv); }
+int main(int argc, char** argv) {
+    // "prepare DIR": the data files of these benchmarks (10,000 reports, 50 tariffs) copied into
+    // DIR, for a start of the program itself over them (bench/start_and_idle.sh -d DIR).
+    if (argc == 3 && QByteArray(argv[1]) == "prepare") {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        const QString from = otoczenie().dom.dataDir(), to = QFile::decodeName(argv[2]);
+        if (!QDir().mkpath(to)) return 1;
+        for (const QString& name : QDir(from).entryList(QDir::Files))
+            if (!QFile::copy(from + u'/' + name, to + u'/' + name)) return 1;
+        return 0;
+    }
+    return bench::UruchomZQt(argc, argv);
+}
