@@ -2,7 +2,8 @@
 // Every number, time and money edit of a window, typed in as a user types: "-3" and letters
 // stay in the edit's text until the typing ends; then the text is taken (no message, the
 // number on view) or refused with one message naming the field, the edit back to what it
-// showed before. Needs Qt Test, the controls library and a shown, active window.
+// showed before. Needs Qt Test, the controls library and a shown, active window. And a stand-in
+// for a message that takes the activation while it is open.
 #include <gtest/gtest.h>
 
 #include <QAbstractSpinBox>
@@ -11,6 +12,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <memory>
+#include <vector>
 
 #include "common/ScriptedWarnings.h"
 #include "controls/QmvCurrencyEdit.h"
@@ -108,3 +111,24 @@ inline int SprawdzKlawiszeLiczbOkna(QWidget& okno, ScriptedWarnings& warnings, c
     }
     return ile;
 }
+
+// While a scripted message is open, a window of its own takes the activation from the window
+// below, as the window system does with a real message (and gives it back once it is closed
+// by clear()). A message told while another waits for its activation stands beside it.
+class TKomunikatyZabierajaAktywacje {
+public:
+    explicit TKomunikatyZabierajaAktywacje(ScriptedWarnings& warnings) {
+        warnings.whileOpen = [this](const WarningRequest&) {
+            QWidget* komunikat = m_okna.emplace_back(std::make_unique<QWidget>()).get();
+            komunikat->show();
+            komunikat->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(komunikat));
+        };
+    }
+    TKomunikatyZabierajaAktywacje(const TKomunikatyZabierajaAktywacje&) = delete;
+    TKomunikatyZabierajaAktywacje& operator=(const TKomunikatyZabierajaAktywacje&) = delete;
+    void clear() { m_okna.clear(); }
+
+private:
+    std::vector<std::unique_ptr<QWidget>> m_okna;
+};

@@ -367,14 +367,7 @@ TEST_F(OpcjeTeMainTest, NoKeyTypedInANumberIsDroppedSilently) {
 // before), and the options keep what they held. A message takes the activation away from the
 // window while it is open, as the window system does.
 TEST_F(OpcjeTeMainTest, ACloseWithARefusedValueTypedDoesWhatItDoesWithoutIt) {
-    // (A message told while another waits for its activation stands beside it.)
-    std::vector<std::unique_ptr<QWidget>> komunikaty;
-    warnings.whileOpen = [&](const WarningRequest&) {
-        QWidget* komunikat = komunikaty.emplace_back(std::make_unique<QWidget>()).get();
-        komunikat->show();
-        komunikat->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(komunikat));
-    };
+    TKomunikatyZabierajaAktywacje komunikaty(warnings);
     const EdycjaOpcji& p = kEdycjeOpcji[0];
     for (KoniecPisania koniec : {KoniecPisania::Zamkniecie, KoniecPisania::PlikWyjscie, KoniecPisania::Tray}) {
         for (const bool opuszczone : {false, true}) {

@@ -712,14 +712,7 @@ TEST_F(PrzypomnijKiedyTest, NoKeyTypedInANumberIsDroppedSilently) {
 // activation away from the window while it is open and gives it back only after it has
 // closed, as the window system does.
 TEST_F(PrzypomnijKiedyTest, ACloseWithARefusedLeadTypedDoesWhatItDoesWithoutIt) {
-    // (A message told while another waits for its activation stands beside it.)
-    std::vector<std::unique_ptr<QWidget>> komunikaty;
-    warnings.whileOpen = [&](const WarningRequest&) {
-        QWidget* komunikat = komunikaty.emplace_back(std::make_unique<QWidget>()).get();
-        komunikat->show();
-        komunikat->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(komunikat));
-    };
+    TKomunikatyZabierajaAktywacje komunikaty(warnings);
     const QString odmowa =
         QStringLiteral("!W polu „przypominaj komunikatem... min. wcześniej” wpisz wartość od 0 do 1\u00A0440.");
     enum class Zamkniecie { PasekTytulu, Menu, Tray, TrayZAutostartem };
