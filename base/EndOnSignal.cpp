@@ -12,7 +12,6 @@
 #include "base/BaseLog.h"
 #include "base/QmvApp.h"
 #include "base/QmvApplication.h"
-#include "base/QmvFiles.h"
 #include "base/QmvWarning.h"
 #include "base/QmvWarningModel.h"
 #include "platform/QmvSignals.h"
@@ -128,13 +127,8 @@ void LeaveModalWindowsUnanswered() {
             continue;
         }
         // What a box of the system says is logged as the message dialog's is.
-        if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
-            try {
-                LogToFile(LostMessagesLog, box->windowTitle() + QStringLiteral(": ") + box->text() + CRLF);
-            } catch (const std::exception& e) {
-                qCWarning(lcBase) << "Writing to" << LostMessagesLog << "failed:" << e.what();
-            }
-        }
+        if (auto* box = qobject_cast<QMessageBox*>(dialog))
+            LogLostMessage(box->windowTitle() + QStringLiteral(": ") + box->text() + CRLF);
         dialog->reject();
     }
 }

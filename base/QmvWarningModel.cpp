@@ -50,10 +50,7 @@ bool TWarningDialogModel::Tick(int64_t nowMs) {
     const int tag = int(std::max<int64_t>(Tag, std::min<int64_t>(elapsed, int64_t(Ticks) + 1)));
     update(tag);
     if (tag > Ticks) {
-        logLost();
-        TimerEnabled = false;
-        Result = Destructive ? mrCancel : mrOK;
-        TimedOut = true;
+        Abandon();
         return true;
     }
     Tag = tag + 1;
@@ -84,17 +81,17 @@ void TWarningDialogModel::Deactivated() {
 
 void TWarningDialogModel::Abandon() {
     if (Result != mrNone) return;
-    logLost();
+    LogLostMessage(LogText());
     TimerEnabled = false;
     Result = Destructive ? mrCancel : mrOK;
     TimedOut = true;
 }
 
-void TWarningDialogModel::logLost() const {
+void LogLostMessage(const QString& text) {
     try {
-        LogToFile(LostMessagesLog, LogText());
+        LogToFile(LostMessagesLog, text);
     } catch (const std::exception& e) {
-        // The log is extra: the dialog still closes.
+        // The log is extra: the message still ends.
         qCWarning(lcBase) << "Writing to" << LostMessagesLog << "failed:" << e.what();
     }
 }
@@ -113,11 +110,7 @@ public:
         return model.Result;
     }
     bool showMessageList(const QString& caption, const QString& titleHtml, const QString& lines) override {
-        try {
-            LogToFile(LostMessagesLog, caption + QStringLiteral(": ") + titleHtml + CRLF + lines + CRLF);
-        } catch (const std::exception& e) {
-            qCWarning(lcBase) << "Writing to" << LostMessagesLog << "failed:" << e.what();
-        }
+        LogLostMessage(caption + QStringLiteral(": ") + titleHtml + CRLF + lines + CRLF);
         return false;
     }
 };

@@ -74,11 +74,14 @@ public:
     QString LogText() const;
 
 private:
-    void logLost() const;
     void update(int tag);
     int64_t m_startMs = 0;
     bool m_stopped = false;
 };
+
+// Adds text (ending with a line break) to the log of lost messages in the data folder; a
+// failing write is only logged, the message ends all the same.
+void LogLostMessage(const QString& text);
 
 // The program ends and nobody is there to answer (an end signal came): from then on every
 // message and question ends at once as one nobody answered would, its countdown's way, and
