@@ -682,7 +682,7 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
         // The list holds the copy's data now: the copy is its file's session copy, and the list
         // is refused like any other until the file holds them.
         offer->offer.adopt();
-        offer->offer.ledger().noteRefused(this, path);
+        SaveLedger::instance().noteRefused(this, path);
     }
     FileName = path;
     FileSize = FileSizeByName(path);

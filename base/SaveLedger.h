@@ -160,7 +160,6 @@ public:
         Offer(const Offer&) = delete;
         Offer& operator=(const Offer&) = delete;
 
-        SaveLedger& ledger() const { return m_ledger; }
         const std::vector<Copy>& copies() const { return m_copies; }
         // "Tak". intoFile (none where the folder takes no writes) writes the copy's bytes into
         // the file and says whether the file holds them now: Written, the copy goes. Otherwise
