@@ -43,20 +43,19 @@ QString xdgFolder(const char* variable) {
     return QDir::isAbsolutePath(d) ? d : QString();
 }
 
-QString xdgDataHome() {
-    const QString d = xdgFolder("XDG_DATA_HOME");
-    return d.isEmpty() ? home() + QStringLiteral("/.local/share") : d;
+namespace {
+
+// The folder variable names, else its default under the home folder.
+QString xdgHome(const char* variable, const QString& underHome) {
+    const QString d = xdgFolder(variable);
+    return d.isEmpty() ? home() + underHome : d;
 }
 
-QString xdgConfigHome() {
-    const QString d = xdgFolder("XDG_CONFIG_HOME");
-    return d.isEmpty() ? home() + QStringLiteral("/.config") : d;
-}
+}  // namespace
 
-QString xdgStateHome() {
-    const QString d = xdgFolder("XDG_STATE_HOME");
-    return d.isEmpty() ? home() + QStringLiteral("/.local/state") : d;
-}
+QString xdgDataHome() { return xdgHome("XDG_DATA_HOME", QStringLiteral("/.local/share")); }
+QString xdgConfigHome() { return xdgHome("XDG_CONFIG_HOME", QStringLiteral("/.config")); }
+QString xdgStateHome() { return xdgHome("XDG_STATE_HOME", QStringLiteral("/.local/state")); }
 
 QString programDir() {
     const QString o = env("QMV_PROGRAM_DIR");
