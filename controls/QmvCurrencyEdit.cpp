@@ -163,23 +163,12 @@ void TCurrencyEdit::keyPressEvent(QKeyEvent* e) {
 
 QString TCurrencyEdit::textRefusal(const QString& text, int64_t& units) const {
     units = 0;
-    qsizetype i = text.startsWith(u'-') ? 1 : 0;
-    qsizetype digits = 0, decimals = 0;
-    bool comma = false, number = true;
-    for (; i < text.size() && number; ++i) {
-        const QChar c = text[i];
-        if (c.unicode() >= u'0' && c.unicode() <= u'9')
-            ++(comma ? decimals : digits);
-        else if (c == u',' && !comma)
-            comma = true;
-        else
-            number = false;
-    }
+    const NumberShape shape = ShapeOfNumber(text, false);
     // Parts of a number count as what they have so far: "-" and "" as 0, "5," as 5, ",5" as 0,5.
     QString t = text;
     if (t.endsWith(u',')) t.chop(1);
     if (t.startsWith(u',') || t.startsWith(u"-,")) t.insert(t.indexOf(u','), u'0');
-    if (number && digits <= 14 && (decimals <= m_decimals || m_round)) {
+    if (shape.number && shape.digits <= 14 && (shape.places <= m_decimals || m_round)) {
         // A minus alone, where no value below zero is taken, is refused as one would be.
         if (t == u"-") return Refusal(-1);
         if (t.isEmpty() || (m_round ? RoundedUnits(t, m_decimals, units) : TryStrToCurr(t, units))) return {};
@@ -189,7 +178,7 @@ QString TCurrencyEdit::textRefusal(const QString& text, int64_t& units) const {
     QString why;
     if (m_timeOfDay || m_duration)
         why = refusal(-1);
-    else if (number && digits <= 14 && decimals > m_decimals)
+    else if (shape.number && shape.digits <= 14 && shape.places > m_decimals)
         why = RefusalOfPlaces(m_decimals);
     else if (m_min != 0 || m_max != 0)
         why = rangeRefusal();

@@ -82,6 +82,10 @@ bool TTypedValue::TakeValue() {
     // What leaving the edit refused is told by its own message: whatever waits for the value
     // stops there.
     if (m_refusal.Pending()) return false;
+    return endTyping(true);
+}
+
+bool TTypedValue::endTyping(bool tellAtOnce) {
     if (!std::exchange(m_typing, false)) return true;
     const QString why = m_hooks.refusal();
     if (why.isEmpty()) {
@@ -89,7 +93,10 @@ bool TTypedValue::TakeValue() {
         return true;
     }
     m_hooks.restore();
-    ShowWarning(QLatin1Char('!') + why);
+    if (tellAtOnce)
+        ShowWarning(QLatin1Char('!') + why);
+    else
+        m_refusal.Tell(m_edit, why);
     return false;
 }
 
@@ -109,16 +116,7 @@ bool TTypedValue::EndsTyping(const QFocusEvent* e) {
     return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
 }
 
-void TTypedValue::Left() {
-    if (!std::exchange(m_typing, false)) return;
-    const QString why = m_hooks.refusal();
-    if (why.isEmpty()) {
-        m_hooks.take();
-        return;
-    }
-    m_hooks.restore();
-    m_refusal.Tell(m_edit, why);
-}
+void TTypedValue::Left() { endTyping(false); }
 
 void OnFocusMovedOn(QWidget* edit, std::function<void()> movedOn) {
     QObject::connect(qApp, &QApplication::focusChanged, edit, [edit, f = std::move(movedOn)](QWidget*, QWidget* now) {
@@ -132,6 +130,22 @@ QString RefusalInField(const QString& field, const QString& why) {
     QString reszta = why;
     reszta[0] = reszta[0].toLower();
     return QStringLiteral("W polu „") + field + QStringLiteral("” ") + reszta;
+}
+
+NumberShape ShapeOfNumber(QStringView text, bool pointToo) {
+    NumberShape shape;
+    bool separator = false;
+    for (qsizetype i = text.startsWith(u'-') ? 1 : 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() >= u'0' && c.unicode() <= u'9')
+            ++(separator ? shape.places : shape.digits);
+        else if ((c == u',' || (pointToo && c == u'.')) && !separator)
+            separator = true;
+        else
+            return shape;
+    }
+    shape.number = true;
+    return shape;
 }
 
 QString RefusalOfPlaces(int places) {
@@ -212,20 +226,9 @@ namespace {
 // it) with at most `places` digits after it; false when the text is none.
 bool liczba(const QString& text, int places, double& value, bool& tooManyPlaces) {
     tooManyPlaces = false;
-    qsizetype i = text.startsWith(u'-') ? 1 : 0;
-    qsizetype cyfr = 0, miejsc = 0;
-    bool przecinek = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.unicode() >= u'0' && c.unicode() <= u'9')
-            ++(przecinek ? miejsc : cyfr);
-        else if ((c == u',' || c == u'.') && !przecinek)
-            przecinek = true;
-        else
-            return false;
-    }
-    if (cyfr + miejsc == 0 || cyfr > 9) return false;
-    if (miejsc > places) {
+    const NumberShape shape = ShapeOfNumber(text, true);
+    if (!shape.number || shape.digits + shape.places == 0 || shape.digits > 9) return false;
+    if (shape.places > places) {
         tooManyPlaces = true;
         return false;
     }

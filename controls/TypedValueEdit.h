@@ -93,6 +93,10 @@ public:
     void Left();
 
 private:
+    // Ends the typing: the text taken (true), or the value before shown and the refusal told,
+    // at once or a moment later.
+    bool endTyping(bool tellAtOnce);
+
     QWidget* m_edit;
     Hooks m_hooks;
     bool m_typing = false;
@@ -112,6 +116,15 @@ QString RefusalInField(const QString& field, const QString& why);
 // The refusal of a number with more decimal places than a field takes: "Wpisz liczbę z
 // najwyżej 2 miejscami po przecinku.", "Wpisz liczbę całkowitą." for none.
 QString RefusalOfPlaces(int places);
+
+// The shape of a typed number: an optional minus, then digits with at most one decimal
+// separator among them (a comma; a point too where pointToo).
+struct NumberShape {
+    bool number = false;   // the text holds nothing else
+    qsizetype digits = 0;  // before the separator
+    qsizetype places = 0;  // after it
+};
+NumberShape ShapeOfNumber(QStringView text, bool pointToo);
 
 // A formatted number for a message: its thousands separated by no-break spaces, so that the
 // message never breaks a line inside it ("999 999 999").
