@@ -1479,6 +1479,16 @@ private:
     QString m_failure;
 };
 
+// Every kept copy in the folder copies has its record (output: what the killed program said).
+void expectEveryCopyRecorded(const QString& copies, const QString& output) {
+    for (const QString& name : QDir(copies).entryList(QDir::Files | QDir::Hidden)) {
+        if (!name.contains(QStringLiteral(".akz.")) || name.contains(QStringLiteral(".qmvtmp-"))) continue;
+        EXPECT_TRUE(recordOf(copies + u'/' + name).has_value())
+            << "a copy without its record: " << name.toStdString() << "\n"
+            << output.toStdString();
+    }
+}
+
 }  // namespace
 
 class KeptCopiesModelTest : public QmvObjectsTest {
@@ -1656,13 +1666,7 @@ TEST_F(KeptCopiesModelTest, AKillLeavesNoCopyWithoutItsRecord) {
                 if (w[0] == QStringLiteral("saved")) copyTold[k] = false;
             }
         }
-        // Every copy has its record.
-        for (const QString& name : QDir(copies).entryList(QDir::Files | QDir::Hidden)) {
-            if (!name.contains(QStringLiteral(".akz.")) || name.contains(QStringLiteral(".qmvtmp-"))) continue;
-            EXPECT_TRUE(recordOf(copies + u'/' + name).has_value())
-                << "a copy without its record: " << name.toStdString() << "\n"
-                << output.toStdString();
-        }
+        expectEveryCopyRecorded(copies, output);
         // The next start.
         qmvfs::setAttributes(folder, qmvfs::faNormal);
         for (int k = 0; k < 3; ++k) {
@@ -1744,12 +1748,7 @@ TEST_F(KeptCopiesModelTest, AKillBetweenACopyAndItsRecordLeavesNoCopyUnrecorded)
         if (QLatin1String(c.step) == QLatin1String("removed")) {
             EXPECT_FALSE(exists(held)) << held.toStdString();
         }
-        for (const QString& name : QDir(copies).entryList(QDir::Files | QDir::Hidden)) {
-            if (!name.contains(QStringLiteral(".akz.")) || name.contains(QStringLiteral(".qmvtmp-"))) continue;
-            EXPECT_TRUE(recordOf(copies + u'/' + name).has_value())
-                << "a copy without its record: " << name.toStdString() << "\n"
-                << out.toStdString();
-        }
+        expectEveryCopyRecorded(copies, QString::fromUtf8(out));
         // The next read: a record whose copy is gone goes, the others are offered.
         qmvfs::setAttributes(folder, qmvfs::faNormal);
         const Running running;
