@@ -300,7 +300,9 @@ TEST_F(Startup, NothingButALiveCopysMarkerAsksOrHangs) {
         {"a file of another user",
          [this](const QString& p) {
              writeFile(p, "");
-             if (::geteuid() == 0) ASSERT_EQ(::chown(QFile::encodeName(p).constData(), 65534, 65534), 0);
+             if (::geteuid() == 0) {
+                 ASSERT_EQ(::chown(QFile::encodeName(p).constData(), 65534, 65534), 0);
+             }
          }},
         {"a marker naming a live process", [&](const QString& p) { writeFile(p, named); }},
     };

@@ -253,7 +253,9 @@ TEST_F(RasLinuxTest, AChatScriptThatIsNoFileIsNeverWaitedOn) {
     ASSERT_TRUE(QFile::link(root + "etc/chatscripts/dom", root + "etc/chatscripts/link"));
     const QString foreign = writeFile(root + "etc/chatscripts/obcy", "'' ATZ\nOK ATDT0207777\nCONNECT ''\n");
     const bool root0 = ::geteuid() == 0;
-    if (root0) ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+    if (root0) {
+        ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+    }
     auto b = backend();
     for (const char* name : {"fifo", "link", "obcy"}) {
         SCOPED_TRACE(name);
