@@ -118,10 +118,29 @@ void LeaveModalWindowsUnanswered() {
         QWidget* popup = QApplication::activePopupWidget();
         if (!popup || !popup->close()) break;
     }
-    for (QWidget* w : QApplication::topLevelWidgets()) {
+    const auto openModal = [](QWidget* w) -> QDialog* {
         auto* dialog = qobject_cast<QDialog*>(w);
-        if (!dialog || !dialog->isVisible()) continue;
-        if (!dialog->isModal() && dialog->windowModality() == Qt::NonModal) continue;
+        if (!dialog || !dialog->isVisible()) return nullptr;
+        if (!dialog->isModal() && dialog->windowModality() == Qt::NonModal) return nullptr;
+        return dialog;
+    };
+    // The editors first, before a window below one closes: each keeps what was typed in it
+    // as its OK would, or ends unanswered (see controls/EditorAtEnd.h).
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        QDialog* dialog = openModal(w);
+        if (dialog && dialog->metaObject()->indexOfMethod("endKeepingTyped()") >= 0) {
+            try {
+                QMetaObject::invokeMethod(dialog, "endKeepingTyped");
+            } catch (...) {
+                HandleException(std::current_exception());
+            }
+            // One that did not end is closed as any other window.
+            if (dialog->isVisible()) dialog->reject();
+        }
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        QDialog* dialog = openModal(w);
+        if (!dialog) continue;
         if (dialog->metaObject()->indexOfMethod("leaveUnanswered()") >= 0) {
             QMetaObject::invokeMethod(dialog, "leaveUnanswered");
             continue;

@@ -2,11 +2,11 @@
 // The end of a program on an end signal (SIGTERM at a shutdown or logout, SIGHUP, SIGINT): the
 // program ends as the close of its main window ends it, without waiting for anyone. From the
 // signal on nobody answers (NobodyAnswers): every message and question ends at once as one
-// nobody answered, every modal window open ends unanswered, and once the event loop is back at
-// its top the main window is closed the way its menu closes it; then the program ends as
-// after that close (the last saves, the kept copies handed over, the units shut down). A
-// signal during the start-up ends it after the unit that runs. A second signal changes
-// nothing.
+// nobody answered, an editor open keeps what was typed in it as its OK would, every other
+// modal window open ends unanswered, and once the event loop is back at its top the main
+// window is closed the way its menu closes it; then the program ends as after that close (the
+// last saves, the kept copies handed over, the units shut down). A signal during the start-up
+// ends it after the unit that runs. A second signal changes nothing.
 #include <functional>
 
 class QWidget;
@@ -25,5 +25,7 @@ bool ProgramEnding();
 void ResetProgramEnd();
 // Ends every modal window open as if nobody answered it: one that knows how (an invokable
 // leaveUnanswered(), as the message dialog has) that way, any other as closed by its frame.
-// An open menu closes too.
+// An editor of the user's data (an invokable endKeepingTyped()) ends first, its own way: as
+// its OK ends it when something in it changed and every value is valid, else unanswered. An
+// open menu closes too.
 void LeaveModalWindowsUnanswered();

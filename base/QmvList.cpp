@@ -1086,6 +1086,7 @@ bool tQmvList::writeSave(const QString& fileName, const QByteArray& bytes, SaveW
     }
     holdsFile(fileName, bytes);
     noteSynced();
+    qCDebug(lcBase) << "The list is written to" << fileName;
     if (sameFile(m_unreadFile, fileName)) {
         m_unreadFile.clear();
         m_unreadDeclined = false;
@@ -1118,6 +1119,7 @@ void SaveRefusedListsAtClose() {
         SaveLedger& ledger;
         ~Handover() {
             ledger.handOver();
+            qCDebug(lcBase) << "The kept copies are handed over";
             ledger.setClosing(false);
         }
     } handover{ledger};

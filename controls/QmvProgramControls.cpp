@@ -9,6 +9,7 @@
 #include "controls/QmvPanel.h"
 #include "controls/QmvWarningDialog.h"
 #include "controls/Splash.h"
+#include "controls/StepsFromEnvironment.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ void UseQmvControls(TQmvProgram& program) {
     program.services = [own] {
         InstallWarningDialog();
         RegisterControlsRecolourRules();
+        RunStepsFromEnvironment();
         if (own) own();
     };
     program.splash = &ShowSplash;

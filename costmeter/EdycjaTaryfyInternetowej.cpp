@@ -6,6 +6,7 @@
 
 #include "base/QmvError.h"
 #include "base/QmvWarning.h"
+#include "controls/EditorAtEnd.h"
 #include "controls/HouseColours.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvCurrencyEdit.h"
@@ -110,6 +111,8 @@ TeEdycjaTaryfyInternetowej::TeEdycjaTaryfyInternetowej(QWidget* parent) : QDialo
     eOpis = new QLineEdit(this);
     eOpis->setObjectName(QStringLiteral("eOpis"));
     eOpis->setGeometry(404, 8, 186, kWysokosc);
+    eNazwa->setAccessibleName(QStringLiteral("Nazwa taryfy"));
+    eOpis->setAccessibleName(QStringLiteral("Dodatkowy opis"));
 
     pasek(this, QStringLiteral("   Od poniedziałku do piątku w dni robocze..."), 38);
     budujStrefy(PonPtDzien, 60);
@@ -230,6 +233,8 @@ void TeEdycjaTaryfyInternetowej::FormShow() {
     if (!Taryfa) throw QmvError(QStringLiteral("3445.TR"));
     UstawFormularz(FormularzTaryfy(*Taryfa));
     cbClick();
+    m_tekstyPokazane = FieldTexts(this);
+    m_pokazany = true;
 }
 
 void TeEdycjaTaryfyInternetowej::cbClick() {
@@ -284,11 +289,18 @@ void TeEdycjaTaryfyInternetowej::UstawFormularz(const TFormularzTaryfy& f) {
     ceRyczaltSpecjalnyDo->SetValue(f.RyczaltSpecjalnyDo);
 }
 
+TCurrencyEdit* TeEdycjaTaryfyInternetowej::poleOdmowy(QString& powod) const {
+    for (TCurrencyEdit* e : findChildren<TCurrencyEdit*>()) {
+        powod = e->isVisibleTo(this) ? e->Refusal(e->Value()) : QString();
+        if (!powod.isEmpty()) return e;
+    }
+    return nullptr;
+}
+
 void TeEdycjaTaryfyInternetowej::bOKClick() {
     // An hour typed and not left (OK pressed at once) is checked as leaving would check it.
-    for (TCurrencyEdit* e : findChildren<TCurrencyEdit*>()) {
-        const QString powod = e->isVisibleTo(this) ? e->Refusal(e->Value()) : QString();
-        if (powod.isEmpty()) continue;
+    QString powod;
+    if (TCurrencyEdit* e = poleOdmowy(powod)) {
         ShowWarning(u'!' + powod);
         SetPendingModalResult(bOK, mrNone);
         e->setFocus();
@@ -322,6 +334,19 @@ void TeEdycjaTaryfyInternetowej::bOKClick() {
         eNazwa->setFocus();
     else
         ceCoSekund[k]->setFocus();
+}
+
+void TeEdycjaTaryfyInternetowej::endKeepingTyped() {
+    const bool zmieniona = m_pokazany && Taryfa && FieldTexts(this) != m_tekstyPokazane;
+    EndKeepingTyped(*this, zmieniona, [this] {
+        QString powod;
+        if (poleOdmowy(powod)) return false;
+        const TFormularzTaryfy f = Formularz();
+        // A name not unique or a unit below zero raises: nothing is stored.
+        SprawdzFormularzTaryfy(f, Taryfa);
+        ZapiszFormularzTaryfy(f, *Taryfa);
+        return true;
+    });
 }
 
 bool EdytujTaryfe(TTaryfaInternetowa* Taryfa, QWidget* parent) {

@@ -2,6 +2,7 @@
 // The tariff editor: one form for every field of one tariff. It writes to the tariff only
 // when it is closed with OK.
 #include <QDialog>
+#include <QStringList>
 
 #include "costmeter/FormularzTaryfy.h"
 
@@ -28,6 +29,10 @@ public:
     void bOKClick();
     // The panels of the optional zones and packages show while their boxes are ticked.
     void cbClick();
+    // The program ends with nobody to answer: a changed tariff whose values pass OK's checks
+    // is stored as OK stores it (hours without a price too), otherwise nothing is (see
+    // EndKeepingTyped).
+    Q_INVOKABLE void endKeepingTyped();
 
     // The values as the controls hold them, and the other way round.
     TFormularzTaryfy Formularz() const;
@@ -66,6 +71,12 @@ protected:
 
 private:
     void budujStrefy(int pierwsza, int y);
+    // An edit whose value cannot be taken (a refusal to tell), else nullptr.
+    TCurrencyEdit* poleOdmowy(QString& powod) const;
+
+    // The fields' texts the form showed once filled.
+    QStringList m_tekstyPokazane;
+    bool m_pokazany = false;
 };
 
 // Edits a tariff: true when the editor closed with OK (the lists are then saved); nullptr

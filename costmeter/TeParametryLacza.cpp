@@ -10,6 +10,7 @@
 #include "base/QmvCursors.h"
 #include "base/QmvError.h"
 #include "base/QmvWarning.h"
+#include "controls/EditorAtEnd.h"
 #include "controls/HouseColours.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvCurrencyEdit.h"
@@ -211,6 +212,7 @@ void TeParametryLacza::FormShow() {
     }
     lbNazwa->setText(m_m->lbNazwa);
     pokazLaczenie();
+    m_tekstyPokazane = FieldTexts(tsTaryfy);
 }
 
 void TeParametryLacza::WypelnijTaryfy() {
@@ -265,6 +267,19 @@ void TeParametryLacza::bkOKClick() {
     // The window stays open for a tariff to be chosen.
     SetPendingModalResult(bkOK, mrNone);
     cbTaryfy->setFocus();
+}
+
+void TeParametryLacza::endKeepingTyped() {
+    const bool zmienione = m_pokazane && m_m->Item() && FieldTexts(tsTaryfy) != m_tekstyPokazane;
+    EndKeepingTyped(
+        *this, zmienione,
+        [this] {
+            m_m->ceDzienRozliczenia = int(ceDzienRozliczenia->AsInteger());
+            // No tariff chosen raises: nothing is stored.
+            m_m->Zatwierdz();
+            return true;
+        },
+        tsTaryfy);
 }
 
 void TeParametryLacza::bZmienTaryfyClick() {

@@ -3,6 +3,7 @@
 // the first page, the system's side of the connection on the second. What it does lives in
 // TParametryLacza; the window shows its texts and hands the clicks over.
 #include <QDialog>
+#include <QStringList>
 #include <memory>
 
 #include "costmeter/ParametryLacza.h"
@@ -36,6 +37,9 @@ public:
     void bUstawNrTelefonuClick();
     void qmvColorButton1Click();
     void qmvColorButton2Click();
+    // The program ends with nobody to answer: a changed tariff page with a tariff chosen is
+    // stored as OK stores it, otherwise nothing is (see EndKeepingTyped).
+    Q_INVOKABLE void endKeepingTyped();
 
     // The tariff list window that bZmienTaryfy opens (PokazTaryfy by default).
     std::function<void(QWidget* parent)> PokazTaryfyOkno;
@@ -80,6 +84,8 @@ private:
 
     std::unique_ptr<TParametryLacza> m_m;
     bool m_pokazane = false;
+    // The texts of the tariff page's fields once the form was filled (OK stores that page).
+    QStringList m_tekstyPokazane;
 };
 
 // The window for an item, on the tariff page (0, or any value but 1) or the dialing page (1);

@@ -280,6 +280,7 @@ QWidget* TeMain::buildPlanPage() {
 
     bZmienWpis = new TqmvColorButton(QStringLiteral("Zmień..."), page);
     bNowyWpis = new TqmvColorButton(QStringLiteral("Nowy wpis... >"), page);
+    bNowyWpis->setObjectName(QStringLiteral("bNowyWpis"));
     bNowyWpis->SetDefault(true);
     bUsunWpis = new TqmvColorButton(QStringLiteral("Usuń"), page);
     connect(bZmienWpis, &TqmvColorButton::OnClick, this, Guarded([this] { bZmienWpisClick(); }));

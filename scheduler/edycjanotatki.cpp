@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 #include "base/DsystemDates.h"
@@ -19,6 +20,7 @@
 #include "base/QmvClock.h"
 #include "base/QmvWarning.h"
 #include "base/SysFormat.h"
+#include "controls/EditorAtEnd.h"
 #include "controls/HouseColours.h"
 #include "controls/QmvClickableLabel.h"
 #include "controls/QmvColorButton.h"
@@ -319,6 +321,16 @@ TeNotatka::TeNotatka(QWidget* parent) : QDialog(parent) {
     ceKwota->SetDecimalPlaces(4);
     ceKwota->SetRoundTypedDecimals(true);
     ceKwota->SetFieldName(QStringLiteral("Kwota"));
+    // The names a field goes by where no typed edit names it (a lost message shows them).
+    const std::tuple<QWidget*, const char*, const char*> nazwy[] = {
+        {cbRodzaj, "cbRodzaj", "Rodzaj"},       {cbCo, "cbCo", "Co"},          {cbKto, "cbKto", "Kto"},
+        {cbGdzie, "cbGdzie", "Gdzie"},          {eKomentarz, "eKomentarz", "Komentarz"},
+        {eEmail, "eEmail", "e-mail"},           {eWWW, "eWWW", "www"},          {eTelefon, "eTelefon", "telefon"},
+        {eFaks, "eFaks", "faks"}};
+    for (const auto& [pole, obiekt, nazwa] : nazwy) {
+        pole->setObjectName(QString::fromLatin1(obiekt));
+        pole->setAccessibleName(QString::fromUtf8(nazwa));
+    }
     cbWazne = new QCheckBox(QStringLiteral("ważne"), this);
     cbPilne = new QCheckBox(QStringLiteral("pilne"), this);
     cbZrobione = new QCheckBox(QStringLiteral("zrobione"), this);
@@ -471,6 +483,8 @@ void TeNotatka::FormShow() {
     RodzajChange();
     CzasChange();
     DataChange();
+    m_polaPokazane = Pola();
+    m_tekstyPokazane = FieldTexts(this);
 }
 
 void TeNotatka::setBoxColor(QWidget* box, bool white) {
@@ -554,6 +568,14 @@ void TeNotatka::bOKClick() {
     if (!ceCzas->TakeValue() || !ceCzasTrwania->TakeValue()) return;
     if (Wpis) PolaDoWpisu(Pola(), *Wpis);
     done(mrOK);
+}
+
+void TeNotatka::endKeepingTyped() {
+    const bool zmieniony = m_shown && Wpis && (Pola() != m_polaPokazane || FieldTexts(this) != m_tekstyPokazane);
+    EndKeepingTyped(*this, zmieniony, [this] {
+        PolaDoWpisu(Pola(), *Wpis);
+        return true;
+    });
 }
 
 void TeNotatka::eTelefonButtonClick() {

@@ -45,6 +45,7 @@ struct TPolaNotatki {
     TMoney Kwota = 0;         // 1/10,000 zł
     bool Wazne = false, Pilne = false, Zrobione = false, Przypomnij = false, Powtarzaj = false;
     int SposobPowtarzania = 0;
+    bool operator==(const TPolaNotatki&) const = default;
 };
 
 TPolaNotatki PolaZWpisu(const TTerminarzItem& wpis);
@@ -169,6 +170,9 @@ public:
     void eEmailButtonClick();
     // The values the form holds now.
     TPolaNotatki Pola() const;
+    // The program ends with nobody to answer: a changed entry whose values are valid is taken
+    // as OK takes it, otherwise nothing is (see EndKeepingTyped).
+    Q_INVOKABLE void endKeepingTyped();
 
 protected:
     void showEvent(QShowEvent*) override;
@@ -177,6 +181,9 @@ private:
     void setBoxColor(QWidget* box, bool white);
     bool m_filling = false;
     bool m_shown = false;
+    // What the form showed once filled: the values and the fields' texts.
+    TPolaNotatki m_polaPokazane;
+    QStringList m_tekstyPokazane;
 };
 
 // The editor alone, which adds and saves nothing. A new entry of the kind for the day (now

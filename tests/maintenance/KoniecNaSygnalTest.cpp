@@ -6,10 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
 
 #include "KonserwacjaTestEnv.h"
+#include "base/QmvGenericList.h"
 #include "base/QmvList.h"
 #include "base/QmvRegistry.h"
 #include "base/QmvWarningModel.h"
@@ -17,6 +20,7 @@
 #include "costmeter/TaryfyInternetowe.h"
 #include "costmeter/dm_kosztomat.h"
 #include "scheduler/OpcjeZapamietaka.h"
+#include "scheduler/Terminarz_dm.h"
 
 namespace {
 
@@ -223,5 +227,74 @@ TEST_F(KoniecNaSygnalTest, AQuestionOfTheFirstShowingIsLoggedAndTheProgramEnds) 
     QRect placement;
     bool maximised = false;
     EXPECT_TRUE(kosztomierz::WczytajPolozenieOkna(placement, maximised));
+    EXPECT_EQ(markers(), QStringList());
+}
+
+namespace {
+
+const QString kKrokiZrobione = QStringLiteral("The test steps are done");
+const QString kEdytorZachowany = QStringLiteral("ends as its OK: what was typed is kept");
+const QString kZamkniecie = QStringLiteral("Closing the main window on an end signal");
+const QString kZapis = QStringLiteral("The list is written to");
+const QString kPrzekazanie = QStringLiteral("The kept copies are handed over");
+
+// The order of the end in a program's log: the editor's values are taken before the main
+// window's close writes the lists, a list is written after that, and the kept copies are
+// handed over after the last write.
+void KolejnoscKonca(const QString& log, const QString& plik) {
+    const qsizetype zachowany = log.indexOf(kEdytorZachowany);
+    const qsizetype zamkniecie = log.indexOf(kZamkniecie);
+    const qsizetype przekazanie = log.indexOf(kPrzekazanie);
+    ASSERT_GE(zachowany, 0) << log.toStdString();
+    EXPECT_LT(zachowany, zamkniecie) << log.toStdString();
+    const QRegularExpression zapisTegoPliku(QRegularExpression::escape(kZapis) + QStringLiteral(".*") +
+                                            QRegularExpression::escape(plik));
+    const qsizetype zapisPliku = log.indexOf(zapisTegoPliku, zachowany);
+    EXPECT_GT(zapisPliku, zachowany) << log.toStdString();
+    EXPECT_GT(przekazanie, zamkniecie) << log.toStdString();
+    EXPECT_LT(log.lastIndexOf(kZapis), przekazanie) << log.toStdString();
+}
+
+}  // namespace
+
+// The entry editor open with text typed at SIGTERM: the planner ends as its close ends it, and
+// the entry typed is in its data file, stored before the lists were written.
+TEST_F(KoniecNaSygnalTest, PlannerKeepsTheEntryTypedInItsEditor) {
+    Program zapamiat(QStringLiteral(QMV_ZAPAMIAT),
+                     {QStringLiteral("QMV_TEST_STEPS=click:bNowyWpis|type:cbCo=NOTATKA")});
+    ASSERT_TRUE(zapamiat.started());
+    ASSERT_TRUE(zapamiat.waitFor(kKrokiZrobione)) << zapamiat.errors().toStdString();
+    zapamiat.signal(SIGTERM);
+    EXPECT_TRUE(zapamiat.endedByItself()) << zapamiat.errors().toStdString();
+
+    zapamietak::RegisterTerminarzTypes();
+    QString plik = env->dataDir() + QStringLiteral("Dane Terminarza.dat");
+    const auto lista = CreateFromFile<tQmvGenericLIst>(tts_Dane_Terminarza, plik);
+    QStringList co;
+    for (QmvPersistent* p : lista->Entries())
+        if (auto* w = dynamic_cast<zapamietak::TTerminarzItem*>(p)) co << w->Co();
+    EXPECT_EQ(co, QStringList{QStringLiteral("NOTATKA")});
+    KolejnoscKonca(zapamiat.errors(), QStringLiteral("Dane Terminarza.dat"));
+    EXPECT_EQ(markers(), QStringList());
+}
+
+// The tariff editor, opened from the tariff list, open with a name typed at SIGTERM: the cost
+// meter ends as "Wyjście" ends it, and the new tariff is in its file.
+TEST_F(KoniecNaSygnalTest, CostMeterKeepsTheTariffTypedInItsEditor) {
+    Program kosztomat(QStringLiteral(QMV_KOSZTOMAT), {QStringLiteral("QMV_TEST_STEPS=click:Ustawieniataryf1Click|"
+                                                                     "click:bNowaTaryfa|type:eNazwa=NOTATKA")});
+    ASSERT_TRUE(kosztomat.started());
+    ASSERT_TRUE(kosztomat.waitFor(kKrokiZrobione)) << kosztomat.errors().toStdString();
+    kosztomat.signal(SIGTERM);
+    EXPECT_TRUE(kosztomat.endedByItself()) << kosztomat.errors().toStdString();
+
+    kosztomierz::RegisterDmKosztomatTypes();
+    kosztomierz::InicjujDaneKosztomierza();
+    QStringList nazwy;
+    for (QmvPersistent* p : kosztomierz::ListaTaryf->Entries())
+        if (auto* t = dynamic_cast<kosztomierz::TTaryfaInternetowa*>(p)) nazwy << t->Nazwa();
+    kosztomierz::ZamknijDaneKosztomierza();
+    EXPECT_EQ(nazwy, QStringList{QStringLiteral("NOTATKA")});
+    KolejnoscKonca(kosztomat.errors(), QFileInfo(kosztomierz::SciezkaTaryf).fileName());
     EXPECT_EQ(markers(), QStringList());
 }
