@@ -158,7 +158,15 @@ QString TCurrencyEdit::limitRefusal() const {
 }
 
 QString TCurrencyEdit::EditText() const {
-    return FormatCurr(QStringLiteral("0.") + QString(m_decimals, u'#'), m_value);
+    // A value set with more places than can be typed shows them all: the figure, not a rounding.
+    int places = m_decimals;
+    while (places < 4) {
+        int64_t step = 1;  // one unit of the last place shown
+        for (int i = places; i < 4; ++i) step *= 10;
+        if (m_value % step == 0) break;
+        ++places;
+    }
+    return FormatCurr(QStringLiteral("0.") + QString(places, u'#'), m_value);
 }
 
 void TCurrencyEdit::focusInEvent(QFocusEvent* e) {
@@ -236,7 +244,8 @@ void TCurrencyEdit::typed(const QString& typedText) {
 }
 
 void TCurrencyEdit::showValue() {
-    const QString t = m_editing ? EditText() : DisplayText();
+    // A figure that cannot be typed over shows as it does without the focus.
+    const QString t = m_editing && !isReadOnly() ? EditText() : DisplayText();
     if (t != text()) setText(t);
 }
 

@@ -306,3 +306,29 @@ TEST_F(CurrencyEditRange, AKeyTheEditCannotTakeStaysInItsTextAndIsRefusedWhenThe
     }
 }
 
+// A figure shows as it is when clicked into: read-only, through its display format; one to
+// type over, with every decimal place it has, though fewer can be typed.
+TEST(CurrencyEdit, AFigureFocusedShowsItsWholeValue) {
+    const struct {
+        bool tylkoDoOdczytu;
+        int miejsc;
+        int64_t units;
+        const char* text;
+    } tabela[] = {
+        {true, 0, 16000, "1,60 zł"}, {true, 2, 16000, "1,60 zł"},  {true, 0, -12345, "-1,23 zł"},
+        {false, 0, 16000, "1,6"},    {false, 2, 12345, "1,2345"}, {false, 2, 16000, "1,6"},
+        {false, 0, 20000, "2"},
+    };
+    for (const auto& c : tabela) {
+        SCOPED_TRACE(std::string(c.text));
+        TCurrencyEdit e;
+        e.SetDisplayFormat(QStringLiteral(",0.00\" zł\""));
+        e.SetDecimalPlaces(c.miejsc);
+        e.setReadOnly(c.tylkoDoOdczytu);
+        e.SetValue(c.units);
+        focusIn(&e);
+        EXPECT_EQ(e.text(), QString::fromUtf8(c.text));
+        focusOut(&e);
+        EXPECT_EQ(e.Value(), c.units);
+    }
+}
