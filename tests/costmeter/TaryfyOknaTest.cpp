@@ -225,7 +225,7 @@ TEST_F(TaryfyOknaTest, EditorRefusesTakenNameAndNegativeUnitAndKeepsWhatWasTyped
     ASSERT_TRUE(nowa);
     EXPECT_EQ(proby, 3);
     EXPECT_EQ(warnings.texts(), QStringList({kNazwaTaryfyNieUnikalna,
-                                             wPoluStrefy(SobNiedzDzien, "każde", "wpisz wartość nie mniejszą od zera.")}));
+                                             wPoluStrefy(SobNiedzDzien, "każde", "wpisz wartość od 0 do 86\u00A0399,99.")}));
     EXPECT_TRUE(warnings.shown[0].information);  // told, not asked: OK alone
     EXPECT_EQ(nowa->Nazwa(), QStringLiteral("Dzienna"));
     EXPECT_EQ(nowa->CoSekund(SobNiedzDzien), 600000);
@@ -276,7 +276,7 @@ TEST_F(TaryfyOknaTest, EditorRefusesANegativePriceOrFeeWhicheverComesFirst) {
     ZapiszWszystko();
     const QByteArray plik = readFile(SciezkaTaryf);
     const QByteArray przed = bajty(*t);
-    const char* ujemna = "wpisz wartość nie mniejszą od zera.";
+    const char* ujemna = "wpisz wartość od 0 do 999\u00A0999\u00A0999,99.";
     Scenariusz s([&](QDialog& d) {
         auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
         aktywuj(f);
@@ -346,16 +346,17 @@ TEST_F(TaryfyOknaTest, EditorRefusesNegativePackageMinutesAndUnitLengthsWhicheve
     ZapiszWszystko();
     const QByteArray plik = readFile(SciezkaTaryf);
     const QByteArray przed = bajty(*t);
-    const char* ujemna = "wpisz wartość nie mniejszą od zera.";
+    const char* minuty = "wpisz wartość od 0 do 2\u00A0147\u00A0483\u00A0647 minut.";
+    const char* sekundy = "wpisz wartość od 0 do 86\u00A0399,99.";
     Scenariusz s([&](QDialog& d) {
         auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
         aktywuj(f);
         const std::vector<std::pair<TCurrencyEdit*, QString>> pola = {
-            {f.ceRyczaltStandardowyMinut, wPolu(QStringLiteral("ryczałt podstawowy"), ujemna)},
-            {f.ceRyczaltSpecjalnyMinut, wPolu(QStringLiteral("ryczałt specjalny"), ujemna)},
-            {f.ceCoSekund[PonPtDzien], wPoluStrefy(PonPtDzien, "każde", ujemna)},
-            {f.ceCoSekund[PonPtWieczor], wPoluStrefy(PonPtWieczor, "każde", ujemna)},
-            {f.ceCoSekund[SobNiedzDzien], wPoluStrefy(SobNiedzDzien, "każde", ujemna)}};
+            {f.ceRyczaltStandardowyMinut, wPolu(QStringLiteral("ryczałt podstawowy"), minuty)},
+            {f.ceRyczaltSpecjalnyMinut, wPolu(QStringLiteral("ryczałt specjalny"), minuty)},
+            {f.ceCoSekund[PonPtDzien], wPoluStrefy(PonPtDzien, "każde", sekundy)},
+            {f.ceCoSekund[PonPtWieczor], wPoluStrefy(PonPtWieczor, "każde", sekundy)},
+            {f.ceCoSekund[SobNiedzDzien], wPoluStrefy(SobNiedzDzien, "każde", sekundy)}};
         for (const auto& [pole, odmowa] : pola) {
             SCOPED_TRACE(pole->objectName().toStdString());
             EXPECT_TRUE(pole->isVisible());
@@ -530,7 +531,7 @@ TEST_F(TaryfyOknaTest, ANegativePriceFromTheFileIsReadAsItIsAndNotStoredAgain) {
         EXPECT_EQ(cena->Value(), -10000);
         f.bOK->click();
         EXPECT_EQ(warnings.texts(),
-                  QStringList{wPoluStrefy(PonPtDzien, "kosztuje", "wpisz wartość nie mniejszą od zera.")});
+                  QStringList{wPoluStrefy(PonPtDzien, "kosztuje", "wpisz wartość od 0 do 999\u00A0999\u00A0999,99.")});
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(f.result(), 0);
         EXPECT_TRUE(cena->hasFocus());
