@@ -356,13 +356,27 @@ TEST_F(OknaKosztomierzaTest, NoKeyTypedInANumberIsDroppedSilently) {
     TeParametryLacza parametry(dom, sim);
     EXPECT_EQ(SprawdzKlawiszeLiczbOkna(parametry, warnings), 1);
     TeRachunek rachunek(dom, sim);
-    EXPECT_GE(SprawdzKlawiszeLiczbOkna(rachunek, warnings), 5);
+    // The bill's figures as the item's slots keep them.
+    const auto przezRachunek = [&] {
+        TFormularzRachunku f = rachunek.Formularz();
+        for (int64_t* czas : {&f.TenRachCzas, &f.StaryRachCzas, &f.ZRyczaltuStdZostalo, &f.RyczaltStdCzas,
+                              &f.ZRyczaltuUlgZostalo, &f.RyczaltUlgCzas})
+            *czas = CzasNaSpakowany(SpakowanyNaCzas(*czas));
+        rachunek.UstawFormularz(f);
+    };
+    EXPECT_GE(SprawdzKlawiszeLiczbOkna(rachunek, warnings, {}, przezRachunek), 5);
     TeEdycjaTaryfyInternetowej edytor;
     edytor.Taryfa = t;
     edytor.show();
     for (TqmvHtmlCheckBox* strefa : edytor.cbStrefa)
         if (strefa && !strefa->isChecked()) strefa->click();  // every zone's edits open
-    EXPECT_GE(SprawdzKlawiszeLiczbOkna(edytor, warnings), 20);
+    // The editor's figures as a tariff keeps them.
+    const auto przezTaryfe = [&] {
+        TTaryfaInternetowa kopia;
+        ZapiszFormularzTaryfy(edytor.Formularz(), kopia);
+        edytor.UstawFormularz(FormularzTaryfy(kopia));
+    };
+    EXPECT_GE(SprawdzKlawiszeLiczbOkna(edytor, warnings, {}, przezTaryfe), 20);
     TeTaryfyInternetowe taryfy;
     EXPECT_GE(SprawdzKlawiszeLiczbOkna(taryfy, warnings), 1);
 }

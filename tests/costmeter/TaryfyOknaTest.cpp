@@ -13,6 +13,7 @@
 #include "TaryfyFixture.h"
 #include "Klawiatura.h"
 #include "base/QmvApp.h"
+#include "common/KlawiszeLiczb.h"
 #include "common/KolejnoscKlikniecia.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvCurrencyEdit.h"
@@ -649,6 +650,34 @@ TEST_F(TaryfyOknaTest, NewTariffCancelledIsNotAdded) {
     EXPECT_EQ(NowaTaryfa(), nullptr);
     EXPECT_TRUE(ListaTaryf->Count() == 0);
     EXPECT_FALSE(EdytujTaryfe(nullptr));
+}
+
+// The sample cost is a figure to read, not to type: clicked into, it shows what it showed,
+// the cost the line below it gives, decimal places and all.
+TEST_F(TaryfyOknaTest, ListWindowShowsTheSampleCostAsItIsWhenClickedInto) {
+    TTaryfaInternetowa* a = dodajTaryfe(QStringLiteral("Abonament"));
+    // From 17:58 on a Tuesday: units of the day zone, then of the evening zone.
+    const struct {
+        TMoney cena;  // of a unit in both zones
+        int minut;
+        const char* koszt;
+    } probki[] = {{8000, 7, "1,60 zł"}, {3000, 7, "0,60 zł"}, {3000, 1, "0,30 zł"}, {3000, 600, "21,30 zł"}};
+    for (const auto& p : probki) {
+        const QString koszt = QString::fromUtf8(p.koszt);
+        SCOPED_TRACE(p.koszt);
+        a->SetCena(PonPtDzien, p.cena);
+        a->SetCena(PonPtWieczor, p.cena);
+        TeTaryfyInternetowe w;
+        w.ceIleMinut->SetAsInteger(p.minut);
+        aktywuj(w);
+        EXPECT_EQ(w.ceCena->text(), koszt);
+        EXPECT_TRUE(w.lbWyliczenie->Text().startsWith(QStringLiteral("koszt <b>") + koszt + QStringLiteral("</b>")))
+            << w.lbWyliczenie->Text().toStdString();
+        EXPECT_EQ(SprawdzLiczbyDoOdczytu(w), 1);
+        EXPECT_EQ(w.ceCena->text(), koszt);
+        if (p.cena == 8000) zapiszObraz(w, "tariff-list-sample-cost-clicked.png");
+    }
+    EXPECT_EQ(warnings.count(), 0);
 }
 
 TEST_F(TaryfyOknaTest, ListWindowFiltersSelectsAndShowsTheSampleCost) {
