@@ -118,13 +118,27 @@ QString TCurrencyEdit::refusal(int64_t units) const {
     }
     if (m_duration) {
         const int64_t hmmss = units / 10000;
-        if (units % 10000 != 0 || hmmss < 0 || hmmss / 100 % 100 > 59 || hmmss % 100 > 59)
-            return QStringLiteral("Wpisz czas jako godziny, minuty i sekundy (minuty i sekundy od 0 do 59), "
-                                  "na przykład 13005 dla 1:30:05.");
+        if (units % 10000 != 0 || hmmss < 0 || hmmss / 100 % 100 > 59 || hmmss % 100 > 59 ||
+            (ranged() && (units < m_min || units > std::max(m_min, m_max))))
+            return durationRefusal();
     }
+    // A range names the values below zero it refuses too.
+    if (ranged()) return units < m_min || units > std::max(m_min, m_max) ? rangeRefusal() : QString();
     if (m_notNegative && units < 0) return QStringLiteral("Wpisz wartość nie mniejszą od zera.");
-    if ((m_min != 0 || m_max != 0) && (units < m_min || units > std::max(m_min, m_max))) return rangeRefusal();
+    // A number rounded past what the edit reads.
+    if (units > kNajwiecejJednostek || units < -kNajwiecejJednostek) return limitRefusal();
     return {};
+}
+
+QString TCurrencyEdit::durationRefusal() const {
+    const QString jak = QStringLiteral("jako godziny, minuty i sekundy (minuty i sekundy od 0 do 59), "
+                                       "na przykład 13005 dla 1:30:05.");
+    if (!ranged()) return QStringLiteral("Wpisz czas ") + jak;
+    // The ends as the edit shows them ("0:00:00", "99999:59:59").
+    const QString format = m_displayFormat.isEmpty() ? QStringLiteral("0:00:00") : m_displayFormat;
+    const QString od = NumberInMessage(FormatCurr(format, m_min));
+    const QString doCzasu = NumberInMessage(FormatCurr(format, std::max(m_min, m_max)));
+    return QStringLiteral("Wpisz czas od %1 do %2 ").arg(od, doCzasu) + jak;
 }
 
 QString TCurrencyEdit::rangeRefusal() const {
@@ -133,8 +147,26 @@ QString TCurrencyEdit::rangeRefusal() const {
     return QStringLiteral("Wpisz wartość od %1 do %2.").arg(liczba(m_min), liczba(max) + unit(max));
 }
 
+QString TCurrencyEdit::limitRefusal() const {
+    // The largest number of 14 digits and the places that can be typed.
+    int64_t step = 1;
+    for (int i = m_decimals; i < 4; ++i) step *= 10;
+    const int64_t max = kNajwiecejJednostek / step * step;
+    const auto liczba = [](int64_t v) { return NumberInMessage(FormatCurr(u",0.####", v)); };
+    return QStringLiteral("Wpisz wartość od %1 do %2.")
+        .arg(m_notNegative ? QStringLiteral("0") : liczba(-max), liczba(max) + unit(max));
+}
+
 QString TCurrencyEdit::EditText() const {
-    return FormatCurr(QStringLiteral("0.") + QString(m_decimals, u'#'), m_value);
+    // A value set with more places than can be typed shows them all: the figure, not a rounding.
+    int places = m_decimals;
+    while (places < 4) {
+        int64_t step = 1;  // one unit of the last place shown
+        for (int i = places; i < 4; ++i) step *= 10;
+        if (m_value % step == 0) break;
+        ++places;
+    }
+    return FormatCurr(QStringLiteral("0.") + QString(places, u'#'), m_value);
 }
 
 void TCurrencyEdit::focusInEvent(QFocusEvent* e) {
@@ -178,10 +210,12 @@ QString TCurrencyEdit::textRefusal(const QString& text, int64_t& units) const {
     QString why;
     if (m_timeOfDay || m_duration)
         why = refusal(-1);
-    else if (shape.number && shape.digits <= 14 && shape.places > m_decimals)
+    else if (shape.number && shape.digits <= 14 && shape.places > m_decimals && !m_round)
         why = RefusalOfPlaces(m_decimals);
-    else if (m_min != 0 || m_max != 0)
+    else if (ranged())
         why = rangeRefusal();
+    else if (shape.number)
+        why = limitRefusal();  // a number too big for the edit
     else if (m_notNegative)
         why = QStringLiteral("Wpisz liczbę nie mniejszą od zera.");
     else
@@ -210,7 +244,8 @@ void TCurrencyEdit::typed(const QString& typedText) {
 }
 
 void TCurrencyEdit::showValue() {
-    const QString t = m_editing ? EditText() : DisplayText();
+    // A figure that cannot be typed over shows as it does without the focus.
+    const QString t = m_editing && !isReadOnly() ? EditText() : DisplayText();
     if (t != text()) setText(t);
 }
 

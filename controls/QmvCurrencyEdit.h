@@ -41,14 +41,22 @@ public:
     // rounded to DecimalPlaces, halves to the even neighbour.
     bool RoundTypedDecimals() const { return m_round; }
     void SetRoundTypedDecimals(bool on) { m_round = on; }
-    // The range a typed value must keep; both 0: no range.
+    // The largest value of 14 digits and four places, in units: what the edit reads at most.
+    static constexpr int64_t kNajwiecejJednostek = int64_t(999999999999999999);
+    // The units of a whole number (8 is 80000).
+    static constexpr int64_t Jednostki(int64_t whole) { return whole * 10000; }
+
+    // The range a typed value must keep; both 0: no range. A refusal of a value out of the
+    // range, a value below zero among them, names it ("Wpisz wartość od 0 do 31."); without a
+    // range, a number beyond what the edit reads is refused naming that.
     void SetRange(int64_t minUnits, int64_t maxUnits);
     int64_t MinValue() const { return m_min; }
     int64_t MaxValue() const { return m_max; }
     // The value is a time of day typed as HHMM (hours 0 to 23, minutes 0 to 59).
     void SetTimeOfDay(bool on) { m_timeOfDay = on; }
     bool TimeOfDay() const { return m_timeOfDay; }
-    // The value is a duration typed as HMMSS (any hours, minutes and seconds 0 to 59).
+    // The value is a duration typed as HMMSS (hours as the range takes them, minutes and
+    // seconds 0 to 59).
     void SetDuration(bool on) { m_duration = on; }
     bool Duration() const { return m_duration; }
     // A value below zero is not taken (money and counts that cannot be negative).
@@ -88,8 +96,14 @@ protected:
 private:
     void take(int64_t units);
     QString refusal(int64_t units) const;
+    bool ranged() const { return m_min != 0 || m_max != 0; }
     // "Wpisz wartość od … do …."
     QString rangeRefusal() const;
+    // The same for the most the edit reads, where it has no range.
+    QString limitRefusal() const;
+    // "Wpisz czas od … do … jako godziny, minuty i sekundy …" (without "od … do" where the
+    // edit has no range).
+    QString durationRefusal() const;
     // Why a typed text is no number the edit takes as it is, the field named ("" when it is
     // one); its value in units.
     QString textRefusal(const QString& text, int64_t& units) const;

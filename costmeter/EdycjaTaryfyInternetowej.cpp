@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <limits>
 #include <memory>
 
 #include "base/QmvError.h"
@@ -58,7 +59,10 @@ TCurrencyEdit* liczba(QWidget* rodzic, const QString& nazwa, const QString& form
     e->SetTimeOfDay(format == kGodzina);
     // Prices, fees, package minutes and unit lengths are never negative.
     e->SetNotNegative(format == kCena || format == kKwota || format == kMinuty || format == kSekundy);
+    // Each holds no more than what stores it.
     if (format == kSekundy) e->SetRange(0, kNajdluzszyImpuls);
+    if (format == kCena || format == kKwota) e->SetRange(0, kNajwiekszaCenaTaryfy);
+    if (format == kMinuty) e->SetRange(0, TCurrencyEdit::Jednostki(std::numeric_limits<int32_t>::max()));
     e->SetDecimalPlaces(miejsc);
     e->setGeometry(x, y, w, kWysokosc);
     return e;

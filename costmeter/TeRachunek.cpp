@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "base/QmvCursors.h"
 #include "base/QmvError.h"
@@ -33,9 +34,15 @@ TCurrencyEdit* edycja(QWidget* rodzic, const char* nazwa, const QString& format,
     e->SetDisplayFormat(format);
     e->SetDecimalPlaces(miejsc);
     // Money, counts and times of a bill are never negative; a time's minutes and seconds
-    // stay below 60.
+    // stay below 60. Each holds no more than what stores it.
     e->SetNotNegative(true);
     e->SetDuration(format == kFormatCzasu);
+    if (format == kFormatCzasu)
+        e->SetRange(0, TCurrencyEdit::Jednostki(kNajdluzszyCzasRachunku));
+    else if (miejsc > 0)
+        e->SetRange(0, kNajwiekszaKwotaRachunku);
+    else
+        e->SetRange(0, TCurrencyEdit::Jednostki(std::numeric_limits<int32_t>::max()));
     e->setFixedWidth(100);
     return e;
 }

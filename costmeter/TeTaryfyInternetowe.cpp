@@ -212,7 +212,12 @@ void TeTaryfyInternetowe::lbClick() {
         lbWyliczenie->hide();
         return;
     }
-    const TPrzykladKosztu p = PrzykladowyKoszt(*t, Date(), int(ceGodzina->AsInteger()), ceIleMinut->AsInteger());
+    // A value being typed prices the sample once its edit would take it; till then the one
+    // taken before does (a length of millions of minutes is no sample to price).
+    const auto wartosc = [](const TCurrencyEdit* e) {
+        return (e->Refusal(e->Value()).isEmpty() ? e->Value() : e->TakenValue()) / 10000;
+    };
+    const TPrzykladKosztu p = PrzykladowyKoszt(*t, Date(), int(wartosc(ceGodzina)), wartosc(ceIleMinut));
     ceCena->SetValue(p.Koszt.Koszt);
     ceCena->setToolTip(p.Podpowiedz);
     lbWyliczenie->SetText(p.Opis);

@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,30 +59,61 @@ inline void PokazStroneEdycji(QWidget* e) {
     }
 }
 
-// Types "-3" (the typing ended by leaving the edit with Tab) and "ab" (ended by Enter) over the
-// edit's text and checks what follows. `pole` is the field its refusal names; `wlasne` the
-// words of an edit that names its field its own way.
-inline void SprawdzKlawiszeLiczby(QWidget* e, ScriptedWarnings& warnings, const QString& wlasne = {}) {
+// The digits of a text ("9 999 999 999,00 zł" gives "999999999900").
+inline QString CyfryTekstu(const QString& tekst) {
+    QString cyfry;
+    for (QChar c : tekst)
+        if (c.unicode() >= u'0' && c.unicode() <= u'9') cyfry += c;
+    return cyfry;
+}
+
+// Types "-3" (the typing ended by leaving the edit with Tab), "ab" (ended by Enter) and the
+// largest numbers, of ten and of twenty digits (ended by Tab), over the edit's text and checks
+// what follows. `pole` is the field its refusal names; `wlasne` the words of an edit that names
+// its field its own way. A number taken shows exactly as typed and, with `przezZapis` (the
+// window's values through what stores them and back), stays so once stored.
+inline void SprawdzKlawiszeLiczby(QWidget* e, ScriptedWarnings& warnings, const QString& wlasne = {},
+                                  const std::function<void()>& przezZapis = {}) {
     const QString pole = PoleEdycji(e);
     SCOPED_TRACE((e->objectName() + u' ' + pole).toStdString());
     EXPECT_TRUE(!pole.isEmpty() || !wlasne.isEmpty()) << "a refusal of the edit names no field";
     PokazStroneEdycji(e);
     ASSERT_TRUE(e->isVisible() && e->isEnabled());
-    for (const auto& [klawisze, enter] : {std::pair{"-3", false}, std::pair{"ab", true}}) {
+    const struct {
+        const char* klawisze;
+        bool enter;
+    } wpisy[] = {{"-3", false}, {"ab", true}, {"9999999999", false}, {"99999999999999999999", false}};
+    for (const auto& [klawisze, enter] : wpisy) {
         SCOPED_TRACE(klawisze);
+        const QString wpisane = QString::fromLatin1(klawisze);
+        const bool duza = wpisane.size() >= 10;
         e->setFocus(Qt::TabFocusReason);
         QMetaObject::invokeMethod(e, "selectAll");
         const QString przed = TekstEdycji(e);
         warnings.clear();
         for (const char* c = klawisze; *c; ++c) QTest::keyClick(e, *c);
-        EXPECT_TRUE(TekstEdycji(e).contains(QString::fromLatin1(klawisze))) << TekstEdycji(e).toStdString();
+        EXPECT_TRUE(TekstEdycji(e).contains(wpisane)) << TekstEdycji(e).toStdString();
         EXPECT_EQ(warnings.count(), 0);  // nothing told while typed
         QTest::keyClick(e, enter ? Qt::Key_Return : Qt::Key_Tab);
         QApplication::processEvents();
         const QStringList odmowy = warnings.texts();
         if (odmowy.isEmpty() && !enter) {
-            // Taken: the number is on view as typed, minus and all.
-            EXPECT_TRUE(TekstEdycji(e).contains(u'-')) << TekstEdycji(e).toStdString();
+            if (!duza) {
+                // Taken: the number is on view as typed, minus and all.
+                EXPECT_TRUE(TekstEdycji(e).contains(u'-')) << TekstEdycji(e).toStdString();
+                continue;
+            }
+            // Taken: the very number, on view (its decimal places zeros) and held.
+            const QString cyfry = CyfryTekstu(TekstEdycji(e));
+            const QString miejsca = cyfry.mid(wpisane.size());
+            EXPECT_TRUE(cyfry.startsWith(wpisane) && miejsca.count(u'0') == miejsca.size())
+                << TekstEdycji(e).toStdString();
+            if (auto* c = dynamic_cast<TCurrencyEdit*>(e)) EXPECT_EQ(c->TakenValue(), wpisane.toLongLong() * 10000);
+            if (przezZapis) {
+                const QString pokazane = TekstEdycji(e);
+                przezZapis();
+                EXPECT_EQ(TekstEdycji(e), pokazane) << "stored as another number";
+            }
             continue;
         }
         ASSERT_EQ(odmowy.size(), 1) << odmowy.join(u'|').toStdString();
@@ -91,13 +123,18 @@ inline void SprawdzKlawiszeLiczby(QWidget* e, ScriptedWarnings& warnings, const 
                 << odmowy[0].toStdString();
         else
             EXPECT_TRUE(odmowy[0].contains(wlasne)) << odmowy[0].toStdString();
+        // A number too big is told the range the field takes.
+        if (duza)
+            EXPECT_TRUE(odmowy[0].contains(QStringLiteral(" od ")) && odmowy[0].contains(QStringLiteral(" do ")))
+                << odmowy[0].toStdString();
         EXPECT_TRUE(e->hasFocus() || e->isAncestorOf(QApplication::focusWidget()));  // back to be mended
         EXPECT_EQ(TekstEdycji(e), przed);
     }
 }
 
 // Shows the window and checks each of its edits; the number of edits checked.
-inline int SprawdzKlawiszeLiczbOkna(QWidget& okno, ScriptedWarnings& warnings, const QString& wlasne = {}) {
+inline int SprawdzKlawiszeLiczbOkna(QWidget& okno, ScriptedWarnings& warnings, const QString& wlasne = {},
+                                    const std::function<void()>& przezZapis = {}) {
     SCOPED_TRACE(okno.metaObject()->className());
     okno.show();
     okno.activateWindow();
@@ -106,7 +143,29 @@ inline int SprawdzKlawiszeLiczbOkna(QWidget& okno, ScriptedWarnings& warnings, c
     for (QWidget* e : EdycjeLiczb(&okno)) {
         PokazStroneEdycji(e);
         if (!e->isVisible()) continue;  // shown only for some settings
-        SprawdzKlawiszeLiczby(e, warnings, wlasne);
+        SprawdzKlawiszeLiczby(e, warnings, wlasne, przezZapis);
+        ++ile;
+    }
+    return ile;
+}
+
+// Clicks into each shown read-only number, time or money edit of the window, as a user does
+// to select or copy its figure; the number of them. Each keeps showing the figure it showed
+// before the click (a money edit: its value through its display format), not a rounding.
+inline int SprawdzLiczbyDoOdczytu(QWidget& okno) {
+    int ile = 0;
+    for (QWidget* w : okno.findChildren<QWidget*>()) {
+        if (!dynamic_cast<ITypedValueEdit*>(w) || w->window() != &okno || !w->isVisible()) continue;
+        auto* l = qobject_cast<QLineEdit*>(w);
+        auto* s = qobject_cast<QAbstractSpinBox*>(w);
+        if (!(l && l->isReadOnly()) && !(s && s->isReadOnly())) continue;
+        SCOPED_TRACE(w->objectName().toStdString());
+        const QString przed = TekstEdycji(w);
+        if (auto* c = dynamic_cast<TCurrencyEdit*>(w)) EXPECT_EQ(przed, c->DisplayText());
+        QTest::mouseClick(s ? static_cast<QWidget*>(s->findChild<QLineEdit*>()) : w, Qt::LeftButton);
+        if (w->focusPolicy() != Qt::NoFocus) w->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(TekstEdycji(w), przed);
         ++ile;
     }
     return ile;

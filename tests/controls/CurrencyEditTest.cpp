@@ -225,8 +225,12 @@ TEST_F(CurrencyEditRange, AKeyTheEditCannotTakeStaysInItsTextAndIsRefusedWhenThe
     const auto pole = [](QString why) { return QStringLiteral("!W polu „pole” ") + why.replace(0, 1, why[0].toLower()); };
     const QString godzina = QStringLiteral("Wpisz godzinę od 00:00 do 23:59 jako liczbę, na przykład 830 dla 8:30.");
     const QString zakres = QStringLiteral("Wpisz wartość od 2 do 999\u00A0999\u00A0999.");
+    const QString dzien = QStringLiteral("Wpisz wartość od 1 do 31.");
+    const QString czas = QStringLiteral("Wpisz czas od 0:00:00 do 99999:59:59 jako godziny, minuty i sekundy (minuty i "
+                                        "sekundy od 0 do 59), na przykład 13005 dla 1:30:05.");
     const struct {
-        const char* rodzaj;  // "kwota" (2 places), "zakres" (2 to 999 999 999), "nieujemna", "godzina"
+        const char* rodzaj;  // "kwota" (2 places), "zakres" (2 to 999 999 999), "nieujemna", "godzina",
+                             // "dzien" (1 to 31, not negative), "czas" (0:00:00 to 99999:59:59)
         const char* wpisane;
         QString odmowa;
     } tabela[] = {
@@ -244,6 +248,18 @@ TEST_F(CurrencyEditRange, AKeyTheEditCannotTakeStaysInItsTextAndIsRefusedWhenThe
         {"godzina", "8,30", godzina},
         {"godzina", "8:30", godzina},
         {"godzina", "-3", godzina},
+        // A range below zero names the range, not zero; a number past what the edit reads names
+        // the most it reads.
+        {"dzien", "-3", dzien},
+        {"dzien", "0", dzien},
+        {"dzien", "99999999999999999999", dzien},
+        {"kwota", "999999999999999",
+         QStringLiteral("Wpisz wartość od -99\u00A0999\u00A0999\u00A0999\u00A0999,99 do "
+                        "99\u00A0999\u00A0999\u00A0999\u00A0999,99.")},
+        {"nieujemna", "99999999999999999999",
+         QStringLiteral("Wpisz wartość od 0 do 99\u00A0999\u00A0999\u00A0999\u00A0999,99.")},
+        {"czas", "9999995959", czas},
+        {"czas", "2599", czas},
     };
     for (const auto& c : tabela) {
         SCOPED_TRACE(std::string(c.rodzaj) + " " + c.wpisane);
@@ -253,7 +269,14 @@ TEST_F(CurrencyEditRange, AKeyTheEditCannotTakeStaysInItsTextAndIsRefusedWhenThe
             e.SetFieldName(QStringLiteral("pole"));
             const std::string r = c.rodzaj;
             if (r == "zakres") e.SetRange(20000, 9999999990000);
-            if (r == "nieujemna") e.SetNotNegative(true);
+            if (r == "nieujemna" || r == "dzien" || r == "czas") e.SetNotNegative(true);
+            if (r == "dzien" || r == "czas") e.SetDecimalPlaces(0);
+            if (r == "dzien") e.SetRange(10000, 310000);
+            if (r == "czas") {
+                e.SetDisplayFormat(QStringLiteral("0:00:00"));
+                e.SetDuration(true);
+                e.SetRange(0, TCurrencyEdit::Jednostki(999995959));
+            }
             if (r == "godzina") {
                 e.SetDisplayFormat(QStringLiteral("00:00"));
                 e.SetDecimalPlaces(0);
@@ -280,5 +303,32 @@ TEST_F(CurrencyEditRange, AKeyTheEditCannotTakeStaysInItsTextAndIsRefusedWhenThe
             EXPECT_EQ(e.TakenValue(), e.Value());
             EXPECT_EQ(wziete, -1);  // nothing taken
         }
+    }
+}
+
+// A figure shows as it is when clicked into: read-only, through its display format; one to
+// type over, with every decimal place it has, though fewer can be typed.
+TEST(CurrencyEdit, AFigureFocusedShowsItsWholeValue) {
+    const struct {
+        bool tylkoDoOdczytu;
+        int miejsc;
+        int64_t units;
+        const char* text;
+    } tabela[] = {
+        {true, 0, 16000, "1,60 zł"}, {true, 2, 16000, "1,60 zł"},  {true, 0, -12345, "-1,23 zł"},
+        {false, 0, 16000, "1,6"},    {false, 2, 12345, "1,2345"}, {false, 2, 16000, "1,6"},
+        {false, 0, 20000, "2"},
+    };
+    for (const auto& c : tabela) {
+        SCOPED_TRACE(std::string(c.text));
+        TCurrencyEdit e;
+        e.SetDisplayFormat(QStringLiteral(",0.00\" zł\""));
+        e.SetDecimalPlaces(c.miejsc);
+        e.setReadOnly(c.tylkoDoOdczytu);
+        e.SetValue(c.units);
+        focusIn(&e);
+        EXPECT_EQ(e.text(), QString::fromUtf8(c.text));
+        focusOut(&e);
+        EXPECT_EQ(e.Value(), c.units);
     }
 }

@@ -356,13 +356,27 @@ TEST_F(OknaKosztomierzaTest, NoKeyTypedInANumberIsDroppedSilently) {
     TeParametryLacza parametry(dom, sim);
     EXPECT_EQ(SprawdzKlawiszeLiczbOkna(parametry, warnings), 1);
     TeRachunek rachunek(dom, sim);
-    EXPECT_GE(SprawdzKlawiszeLiczbOkna(rachunek, warnings), 5);
+    // The bill's figures as the item's slots keep them.
+    const auto przezRachunek = [&] {
+        TFormularzRachunku f = rachunek.Formularz();
+        for (int64_t* czas : {&f.TenRachCzas, &f.StaryRachCzas, &f.ZRyczaltuStdZostalo, &f.RyczaltStdCzas,
+                              &f.ZRyczaltuUlgZostalo, &f.RyczaltUlgCzas})
+            *czas = CzasNaSpakowany(SpakowanyNaCzas(*czas));
+        rachunek.UstawFormularz(f);
+    };
+    EXPECT_GE(SprawdzKlawiszeLiczbOkna(rachunek, warnings, {}, przezRachunek), 5);
     TeEdycjaTaryfyInternetowej edytor;
     edytor.Taryfa = t;
     edytor.show();
     for (TqmvHtmlCheckBox* strefa : edytor.cbStrefa)
         if (strefa && !strefa->isChecked()) strefa->click();  // every zone's edits open
-    EXPECT_GE(SprawdzKlawiszeLiczbOkna(edytor, warnings), 20);
+    // The editor's figures as a tariff keeps them.
+    const auto przezTaryfe = [&] {
+        TTaryfaInternetowa kopia;
+        ZapiszFormularzTaryfy(edytor.Formularz(), kopia);
+        edytor.UstawFormularz(FormularzTaryfy(kopia));
+    };
+    EXPECT_GE(SprawdzKlawiszeLiczbOkna(edytor, warnings, {}, przezTaryfe), 20);
     TeTaryfyInternetowe taryfy;
     EXPECT_GE(SprawdzKlawiszeLiczbOkna(taryfy, warnings), 1);
 }
@@ -488,7 +502,8 @@ TEST_F(OknaKosztomierzaTest, PhoneBillRefusedValueThenApplyAsksNothing) {
             if (!podczasOdmowy) f.bZastosuj->click();
             QCoreApplication::processEvents();
             EXPECT_EQ(warnings.texts(),
-                      QStringList{QStringLiteral("!W polu „ten rachunek – impulsów” wpisz wartość nie mniejszą od zera.")});
+                      QStringList{QStringLiteral("!W polu „ten rachunek – impulsów” wpisz wartość od 0 do "
+                                                  "2\u00A0147\u00A0483\u00A0647.")});
             EXPECT_EQ(warnings.mostOpen, 1);
             EXPECT_EQ(dom->TenRachImpulsow(), 41);
             EXPECT_EQ(e->AsInteger(), 41);
@@ -595,9 +610,10 @@ TEST_F(OknaKosztomierzaTest, PhoneBillEnterInEachEditTellsTheRefusalOrApplies) {
     const auto w = [](const char* pole, const char* powod) {
         return QStringLiteral("!W polu „%1” %2").arg(QString::fromUtf8(pole), QString::fromUtf8(powod));
     };
-    const char* ujemna = "wpisz wartość nie mniejszą od zera.";
-    const char* zlyCzas =
-        "wpisz czas jako godziny, minuty i sekundy (minuty i sekundy od 0 do 59), na przykład 13005 dla 1:30:05.";
+    const char* kwota = "wpisz wartość od 0 do 999\u00A0999\u00A0999,99.";
+    const char* liczba = "wpisz wartość od 0 do 2\u00A0147\u00A0483\u00A0647.";
+    const char* zlyCzas = "wpisz czas od 0:00:00 do 99999:59:59 jako godziny, minuty i sekundy (minuty i sekundy od 0 "
+                          "do 59), na przykład 13005 dla 1:30:05.";
     using F = TFormularzRachunku;
     const struct {
         TCurrencyEdit* TeRachunek::*pole;
@@ -608,21 +624,21 @@ TEST_F(OknaKosztomierzaTest, PhoneBillEnterInEachEditTellsTheRefusalOrApplies) {
     } pola[] = {
         {&TeRachunek::ceDzienRozliczenia, "45", w("Nowy rachunek zaczyna się dnia", "wpisz wartość od 1 do 31."), "12",
          [](F& f) { f.DzienRozliczenia = 12; }},
-        {&TeRachunek::ceTenRachKoszt, "-5", w("ten rachunek – koszt", ujemna), "7,5",
+        {&TeRachunek::ceTenRachKoszt, "-5", w("ten rachunek – koszt", kwota), "7,5",
          [](F& f) { f.TenRachKoszt = 75000; }},
         {&TeRachunek::ceTenRachCZas, "2599", w("ten rachunek – czas (godz:min:sek)", zlyCzas), "13005",
          [](F& f) { f.TenRachCzas = 13005; }},
-        {&TeRachunek::ceTenRachImpulsow, "-3", w("ten rachunek – impulsów", ujemna), "50",
+        {&TeRachunek::ceTenRachImpulsow, "-3", w("ten rachunek – impulsów", liczba), "50",
          [](F& f) { f.TenRachImpulsow = 50; }},
-        {&TeRachunek::ceTenRachPolaczen, "-1", w("ten rachunek – połączeń", ujemna), "6",
+        {&TeRachunek::ceTenRachPolaczen, "-1", w("ten rachunek – połączeń", liczba), "6",
          [](F& f) { f.TenRachPolaczen = 6; }},
-        {&TeRachunek::ceStaryRachKoszt, "-0,01", w("poprzedni – koszt", ujemna), "98,1",
+        {&TeRachunek::ceStaryRachKoszt, "-0,01", w("poprzedni – koszt", kwota), "98,1",
          [](F& f) { f.StaryRachKoszt = 981000; }},
         {&TeRachunek::ceStaryRachCZas, "160", w("poprzedni – czas (godz:min:sek)", zlyCzas), "250000",
          [](F& f) { f.StaryRachCzas = 250000; }},
-        {&TeRachunek::ceStaryRachImpulsow, "-2", w("poprzedni – impulsów", ujemna), "7",
+        {&TeRachunek::ceStaryRachImpulsow, "-2", w("poprzedni – impulsów", liczba), "7",
          [](F& f) { f.StaryRachImpulsow = 7; }},
-        {&TeRachunek::ceStaryRachPolaczen, "-4", w("poprzedni – połączeń", ujemna), "3",
+        {&TeRachunek::ceStaryRachPolaczen, "-4", w("poprzedni – połączeń", liczba), "3",
          [](F& f) { f.StaryRachPolaczen = 3; }},
         {&TeRachunek::ceZRyczaltuStdZostalo, "99", w("Ryczałt podstawowy", zlyCzas), "23000",
          [](F& f) { f.ZRyczaltuStdZostalo = 23000; }},
@@ -662,6 +678,80 @@ TEST_F(OknaKosztomierzaTest, PhoneBillEnterInEachEditTellsTheRefusalOrApplies) {
             if (HasFailure()) break;  // the rest would only repeat it
         }
         zdjecie(f, QStringLiteral("phone-bill-enter.png"));
+        return int(mrCancel);
+    });
+    EXPECT_FALSE(PokazRachunek(dom, sim));
+    EXPECT_TRUE(s.wszystkie());
+}
+
+// Each figure of the bill takes no number its slot cannot hold: a larger one is refused with
+// the range of the field, the item as it was; the largest one is written exactly.
+TEST_F(OknaKosztomierzaTest, PhoneBillStoresNoNumberAsAnother) {
+    dodajTaryfe(QStringLiteral("tp sa Internet"));
+    TDialupItem* dom = dodajItem(QStringLiteral("Dom"), QStringLiteral("tp sa Internet"));
+    dom->SetDzienRozliczenia(5);
+    dom->SetTenRachImpulsow(41);
+    dom->SetRyczaltStd(true);
+    ZapiszWszystko();
+    const auto w = [](const char* pole, const char* powod) {
+        return QStringLiteral("!W polu „%1” %2").arg(QString::fromUtf8(pole), QString::fromUtf8(powod));
+    };
+    const char* dzien = "wpisz wartość od 1 do 31.";
+    const char* kwota = "wpisz wartość od 0 do 999\u00A0999\u00A0999,99.";
+    const char* liczba = "wpisz wartość od 0 do 2\u00A0147\u00A0483\u00A0647.";
+    const char* czas = "wpisz czas od 0:00:00 do 99999:59:59 jako godziny, minuty i sekundy (minuty i sekundy od 0 do "
+                       "59), na przykład 13005 dla 1:30:05.";
+    using F = TFormularzRachunku;
+    const struct {
+        TCurrencyEdit* TeRachunek::*pole;
+        const char* zle;
+        QString odmowa;
+        const char* najwiecej;
+        std::function<void(F&)> zapisane;
+    } pola[] = {
+        {&TeRachunek::ceDzienRozliczenia, "-3", w("Nowy rachunek zaczyna się dnia", dzien), "31",
+         [](F& f) { f.DzienRozliczenia = 31; }},
+        {&TeRachunek::ceDzienRozliczenia, "0", w("Nowy rachunek zaczyna się dnia", dzien), "1",
+         [](F& f) { f.DzienRozliczenia = 1; }},
+        {&TeRachunek::ceTenRachImpulsow, "9999999999", w("ten rachunek – impulsów", liczba), "2147483647",
+         [](F& f) { f.TenRachImpulsow = 2147483647; }},
+        {&TeRachunek::ceTenRachPolaczen, "4294967297", w("ten rachunek – połączeń", liczba), "2147483647",
+         [](F& f) { f.TenRachPolaczen = 2147483647; }},
+        {&TeRachunek::ceStaryRachImpulsow, "2147483648", w("poprzedni – impulsów", liczba), "2147483647",
+         [](F& f) { f.StaryRachImpulsow = 2147483647; }},
+        {&TeRachunek::ceStaryRachPolaczen, "99999999999999999999", w("poprzedni – połączeń", liczba), "0",
+         [](F& f) { f.StaryRachPolaczen = 0; }},
+        {&TeRachunek::ceTenRachKoszt, "999999999999999", w("ten rachunek – koszt", kwota), "999999999,99",
+         [](F& f) { f.TenRachKoszt = int64_t(99999999999) * 100; }},
+        {&TeRachunek::ceStaryRachKoszt, "1000000000", w("poprzedni – koszt", kwota), "0,01",
+         [](F& f) { f.StaryRachKoszt = 100; }},
+        {&TeRachunek::ceTenRachCZas, "9999995959", w("ten rachunek – czas (godz:min:sek)", czas), "999995959",
+         [](F& f) { f.TenRachCzas = 999995959; }},
+        {&TeRachunek::ceStaryRachCZas, "1000000000", w("poprzedni – czas (godz:min:sek)", czas), "125959",
+         [](F& f) { f.StaryRachCzas = 125959; }},
+        {&TeRachunek::ceRyczaltStdCzas, "99999999999999999999", w("Ryczałt podstawowy – zostało z", czas), "100000",
+         [](F& f) { f.RyczaltStdCzas = 100000; }},
+    };
+    Scenariusz s;
+    s.potem([&](QDialog& d) {
+        auto& f = jako<TeRachunek>(d);
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        F oczekiwany = FormularzRachunku(*dom);
+        for (const auto& p : pola) {
+            TCurrencyEdit* e = f.*p.pole;
+            SCOPED_TRACE(std::string(p.zle) + ' ' + e->objectName().toStdString());
+            const auto pliki = stanPlikow(env->dataDir());
+            EXPECT_TRUE(WpiszIKliknij(e, QString::fromLatin1(p.zle), f.bZastosuj, Kolejnosc::Enter, warnings));
+            EXPECT_EQ(warnings.texts(), QStringList{p.odmowa});
+            EXPECT_EQ(FormularzRachunku(*dom), oczekiwany);
+            EXPECT_TRUE(stanPlikow(env->dataDir()) == pliki);
+
+            EXPECT_TRUE(WpiszIKliknij(e, QString::fromLatin1(p.najwiecej), f.bZastosuj, Kolejnosc::Enter, warnings));
+            EXPECT_EQ(warnings.texts(), QStringList{PytanieOZastosowanieRachunku()});  // answered "Tak"
+            p.zapisane(oczekiwany);
+            EXPECT_EQ(FormularzRachunku(*dom), oczekiwany);
+        }
         return int(mrCancel);
     });
     EXPECT_FALSE(PokazRachunek(dom, sim));

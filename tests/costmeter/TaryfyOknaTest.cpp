@@ -13,6 +13,7 @@
 #include "TaryfyFixture.h"
 #include "Klawiatura.h"
 #include "base/QmvApp.h"
+#include "common/KlawiszeLiczb.h"
 #include "common/KolejnoscKlikniecia.h"
 #include "controls/QmvColorButton.h"
 #include "controls/QmvCurrencyEdit.h"
@@ -225,7 +226,7 @@ TEST_F(TaryfyOknaTest, EditorRefusesTakenNameAndNegativeUnitAndKeepsWhatWasTyped
     ASSERT_TRUE(nowa);
     EXPECT_EQ(proby, 3);
     EXPECT_EQ(warnings.texts(), QStringList({kNazwaTaryfyNieUnikalna,
-                                             wPoluStrefy(SobNiedzDzien, "każde", "wpisz wartość nie mniejszą od zera.")}));
+                                             wPoluStrefy(SobNiedzDzien, "każde", "wpisz wartość od 0 do 86\u00A0399,99.")}));
     EXPECT_TRUE(warnings.shown[0].information);  // told, not asked: OK alone
     EXPECT_EQ(nowa->Nazwa(), QStringLiteral("Dzienna"));
     EXPECT_EQ(nowa->CoSekund(SobNiedzDzien), 600000);
@@ -276,7 +277,7 @@ TEST_F(TaryfyOknaTest, EditorRefusesANegativePriceOrFeeWhicheverComesFirst) {
     ZapiszWszystko();
     const QByteArray plik = readFile(SciezkaTaryf);
     const QByteArray przed = bajty(*t);
-    const char* ujemna = "wpisz wartość nie mniejszą od zera.";
+    const char* ujemna = "wpisz wartość od 0 do 999\u00A0999\u00A0999,99.";
     Scenariusz s([&](QDialog& d) {
         auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
         aktywuj(f);
@@ -346,16 +347,17 @@ TEST_F(TaryfyOknaTest, EditorRefusesNegativePackageMinutesAndUnitLengthsWhicheve
     ZapiszWszystko();
     const QByteArray plik = readFile(SciezkaTaryf);
     const QByteArray przed = bajty(*t);
-    const char* ujemna = "wpisz wartość nie mniejszą od zera.";
+    const char* minuty = "wpisz wartość od 0 do 2\u00A0147\u00A0483\u00A0647 minut.";
+    const char* sekundy = "wpisz wartość od 0 do 86\u00A0399,99.";
     Scenariusz s([&](QDialog& d) {
         auto& f = static_cast<TeEdycjaTaryfyInternetowej&>(d);
         aktywuj(f);
         const std::vector<std::pair<TCurrencyEdit*, QString>> pola = {
-            {f.ceRyczaltStandardowyMinut, wPolu(QStringLiteral("ryczałt podstawowy"), ujemna)},
-            {f.ceRyczaltSpecjalnyMinut, wPolu(QStringLiteral("ryczałt specjalny"), ujemna)},
-            {f.ceCoSekund[PonPtDzien], wPoluStrefy(PonPtDzien, "każde", ujemna)},
-            {f.ceCoSekund[PonPtWieczor], wPoluStrefy(PonPtWieczor, "każde", ujemna)},
-            {f.ceCoSekund[SobNiedzDzien], wPoluStrefy(SobNiedzDzien, "każde", ujemna)}};
+            {f.ceRyczaltStandardowyMinut, wPolu(QStringLiteral("ryczałt podstawowy"), minuty)},
+            {f.ceRyczaltSpecjalnyMinut, wPolu(QStringLiteral("ryczałt specjalny"), minuty)},
+            {f.ceCoSekund[PonPtDzien], wPoluStrefy(PonPtDzien, "każde", sekundy)},
+            {f.ceCoSekund[PonPtWieczor], wPoluStrefy(PonPtWieczor, "każde", sekundy)},
+            {f.ceCoSekund[SobNiedzDzien], wPoluStrefy(SobNiedzDzien, "każde", sekundy)}};
         for (const auto& [pole, odmowa] : pola) {
             SCOPED_TRACE(pole->objectName().toStdString());
             EXPECT_TRUE(pole->isVisible());
@@ -530,7 +532,7 @@ TEST_F(TaryfyOknaTest, ANegativePriceFromTheFileIsReadAsItIsAndNotStoredAgain) {
         EXPECT_EQ(cena->Value(), -10000);
         f.bOK->click();
         EXPECT_EQ(warnings.texts(),
-                  QStringList{wPoluStrefy(PonPtDzien, "kosztuje", "wpisz wartość nie mniejszą od zera.")});
+                  QStringList{wPoluStrefy(PonPtDzien, "kosztuje", "wpisz wartość od 0 do 999\u00A0999\u00A0999,99.")});
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(f.result(), 0);
         EXPECT_TRUE(cena->hasFocus());
@@ -648,6 +650,34 @@ TEST_F(TaryfyOknaTest, NewTariffCancelledIsNotAdded) {
     EXPECT_EQ(NowaTaryfa(), nullptr);
     EXPECT_TRUE(ListaTaryf->Count() == 0);
     EXPECT_FALSE(EdytujTaryfe(nullptr));
+}
+
+// The sample cost is a figure to read, not to type: clicked into, it shows what it showed,
+// the cost the line below it gives, decimal places and all.
+TEST_F(TaryfyOknaTest, ListWindowShowsTheSampleCostAsItIsWhenClickedInto) {
+    TTaryfaInternetowa* a = dodajTaryfe(QStringLiteral("Abonament"));
+    // From 17:58 on a Tuesday: units of the day zone, then of the evening zone.
+    const struct {
+        TMoney cena;  // of a unit in both zones
+        int minut;
+        const char* koszt;
+    } probki[] = {{8000, 7, "1,60 zł"}, {3000, 7, "0,60 zł"}, {3000, 1, "0,30 zł"}, {3000, 600, "21,30 zł"}};
+    for (const auto& p : probki) {
+        const QString koszt = QString::fromUtf8(p.koszt);
+        SCOPED_TRACE(p.koszt);
+        a->SetCena(PonPtDzien, p.cena);
+        a->SetCena(PonPtWieczor, p.cena);
+        TeTaryfyInternetowe w;
+        w.ceIleMinut->SetAsInteger(p.minut);
+        aktywuj(w);
+        EXPECT_EQ(w.ceCena->text(), koszt);
+        EXPECT_TRUE(w.lbWyliczenie->Text().startsWith(QStringLiteral("koszt <b>") + koszt + QStringLiteral("</b>")))
+            << w.lbWyliczenie->Text().toStdString();
+        EXPECT_EQ(SprawdzLiczbyDoOdczytu(w), 1);
+        EXPECT_EQ(w.ceCena->text(), koszt);
+        if (p.cena == 8000) zapiszObraz(w, "tariff-list-sample-cost-clicked.png");
+    }
+    EXPECT_EQ(warnings.count(), 0);
 }
 
 TEST_F(TaryfyOknaTest, ListWindowFiltersSelectsAndShowsTheSampleCost) {

@@ -244,6 +244,7 @@ TEST_F(EdycjaNotatkiTest, NoKeyTypedInANumberIsDroppedSilently) {
     w->SetKwota(125000);
     onEditor = [&](TeNotatka& f) {
         EXPECT_GE(SprawdzKlawiszeLiczbOkna(f, warnings), 3);
+        SprawdzLiczbyDoOdczytu(f);  // the end time, where shown
         return int(mrCancel);
     };
     EXPECT_FALSE(EdytujWpis(w));
