@@ -636,8 +636,14 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
         return false;
     }
     tQmvStream stream(kept);
+    // The print of the file's bytes, taken while they are fresh in the processor's cache: after
+    // the items are made from them, a second pass over them comes from memory.
+    qmvfs::ContentPrint print;
     try {
-        if (!fromCopy) stream.LoadFromFile(path);
+        if (!fromCopy) {
+            stream.LoadFromFile(path);
+            print = qmvfs::contentPrint(stream.View());
+        }
     } catch (const std::exception& e) {
         LastListError = exceptionText(e);
         if (!sameFile(m_unreadFile, path)) m_unreadDeclined = false;
@@ -688,7 +694,7 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
     FileSize = FileSizeByName(path);
     FileDate = GetFileDate(path);
     m_fileStamp = qmvfs::fileStamp(path);
-    m_filePrint = fromCopy ? qmvfs::ContentPrint() : qmvfs::contentPrint(stream.View());
+    m_filePrint = print;
     m_sawNoFile.clear();
     m_keepFileOnWrite = fromCopy;
     noteSynced();

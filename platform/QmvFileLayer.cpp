@@ -16,6 +16,10 @@
 #include <utility>
 #include <vector>
 #include <xxhash.h>
+#ifdef QMV_XXH_DISPATCH
+// XXH3 by the widest vector unit the processor has: the same prints, a few times fewer steps.
+#include <xxh_x86dispatch.h>
+#endif
 
 namespace qmvfs {
 
