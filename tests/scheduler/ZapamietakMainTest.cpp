@@ -589,6 +589,28 @@ TEST_F(ZapamietakMainTest, ClosingFromTheTrayWithAutostartAsksAndNoTurnsItOff) {
     SetProgramFilePath(QString());
 }
 
+// Closed for good ("Zamknij" from the tray, autostart kept), then closed again as the end on a
+// signal closes it, by "Zamknij" and by close(): the window's close runs once, the question
+// asked once, the options stored once.
+TEST_F(ZapamietakMainTest, ASecondCloseAfterTheCloseForGoodDoesNothing) {
+    SetProgramFilePath(QStringLiteral("/opt/qmv/zapamiat"));
+    open();
+    w->cbAutostart->click();
+    w->Schowajdoikonkikoozegara1Click();
+    if (w->isMinimized()) w->hide();  // as the tray would
+    warnings.clear();
+    warnings.answerYes();
+    w->Zamknij1Click();
+    ASSERT_EQ(warnings.count(), 1);
+    // What a second close would store again.
+    WriteSettingInt(SekcjaZapamietaka, QStringLiteral("Left"), -5);
+    w->Zamknij1Click();
+    w->close();
+    EXPECT_EQ(warnings.count(), 1);
+    EXPECT_EQ(WczytajOpcjeZapamietaka().Left, -5);
+    SetProgramFilePath(QString());
+}
+
 // The close button of the title bar: the close comes from the window system.
 inline void zamknijJakPasekTytulu(QWidget& w) {
     QCloseEvent e;
