@@ -147,31 +147,43 @@ TEST_F(EndSignals, OneStartedIgnoredStaysIgnored) {
 TEST_F(EndSignals, TheFirstOneEndsAProgramHeldPastTheTimeLimit) {
     const QByteArray fifo = QFile::encodeName(env->root() + QStringLiteral("/nikt-nie-czyta"));
     ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
-    const std::pair<const char*, int> cases[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
-    for (const auto& [name, first] : cases) {
-        SCOPED_TRACE(name);
-        const QByteArray report = QFile::encodeName(env->root() + QStringLiteral("/status-") + name);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
+    struct Case {
+        const char* name;
+        int first;
+        QByteArray report;
+        pid_t pid = -1;
+    };
+    Case cases[] = {{"SIGTERM", SIGTERM, {}}, {"SIGHUP", SIGHUP, {}}, {"SIGINT", SIGINT, {}}};
+    // The three at once: each waits out the limit.
+    for (Case& c : cases) {
+        c.report = QFile::encodeName(env->root() + QStringLiteral("/status-") + c.name);
+        c.pid = fork();
+        ASSERT_GE(c.pid, 0);
+        if (c.pid == 0) {
             DefaultEndSignals();
             InstallProgramSignals();
             InstallEndSignals();
-            raise(first);
+            raise(c.first);
             raise(SIGTERM);
-            if (EndSignalCaught() != first) _exit(2);
-            if (!StatusOfAChild(report)) _exit(5);
+            if (EndSignalCaught() != c.first) _exit(2);
+            if (!StatusOfAChild(c.report)) _exit(5);
             const int fd = ::open(fifo.constData(), O_WRONLY);
             _exit(fd >= 0 ? 6 : 7);
         }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         // Once it is in the open (or about to be), another signal restarts it.
-        WaitUntil([&] { return QFileInfo(QFile::decodeName(report)).size() > 0; }, 30000);
-        kill(pid, SIGHUP);
-        const int status = WaitForChild(pid, 30000);
+        WaitUntil([&] { return QFileInfo(QFile::decodeName(c.report)).size() > 0; }, 30000);
+        kill(c.pid, SIGHUP);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int status = WaitForChild(c.pid, 30000);
         ASSERT_NE(status, -1) << "still running 30 s after the signal";
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
-        EXPECT_EQ(WTERMSIG(status), first);
-        const QByteArray child = readFile(QFile::decodeName(report));
+        EXPECT_EQ(WTERMSIG(status), c.first);
+        const QByteArray child = readFile(QFile::decodeName(c.report));
         for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGALRM, SIGPIPE}) {
             SCOPED_TRACE(sig);
             EXPECT_FALSE(Bit(child, "SigBlk:", sig));
