@@ -111,8 +111,8 @@ TEST_F(EndOnSignal, ASecondSignalDuringTheEndClosesTheMainWindowNoMore) {
     SetApplicationMainForm(&main);
     int closes = 0;
     WatchProgramEnd([&](QWidget* w) {
-        ++closes;
-        BeginProgramEnd();
+        // The second signal comes during the first close.
+        if (++closes == 1) BeginProgramEnd();
         // Long enough for the end's next looks (every 20 ms).
         QElapsedTimer t;
         t.start();

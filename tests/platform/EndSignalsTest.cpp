@@ -131,7 +131,7 @@ TEST_F(EndSignals, OneStartedIgnoredStaysIgnored) {
         }
         const int status = WaitForChild(pid, 30000);
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        ASSERT_EQ(WEXITSTATUS(status), 0) << "2: the signal was caught";
         const QByteArray child = readFile(QFile::decodeName(report));
         for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
             SCOPED_TRACE(sig);
@@ -177,9 +177,15 @@ TEST_F(EndSignals, TheFirstOneEndsAProgramHeldPastTheTimeLimit) {
         WaitUntil([&] { return QFileInfo(QFile::decodeName(c.report)).size() > 0; }, 30000);
         kill(c.pid, SIGHUP);
     }
-    for (const Case& c : cases) {
+    int statuses[std::size(cases)];
+    QElapsedTimer since;
+    since.start();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        statuses[i] = WaitForChild(cases[i].pid, std::max(0, 30000 - int(since.elapsed())));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const int status = statuses[i];
         SCOPED_TRACE(c.name);
-        const int status = WaitForChild(c.pid, 30000);
         ASSERT_NE(status, -1) << "still running 30 s after the signal";
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
         EXPECT_EQ(WTERMSIG(status), c.first);
