@@ -341,10 +341,10 @@ void TQmvStartup::finish() {
 int QmvMain(int& argc, char** argv, TQmvProgram& program) {
     // The one write of TZ, while no thread runs yet.
     qmvtz::FixLocalZone();
-    // A write past the file size limit fails with EFBIG instead of ending the program; the
-    // children still start with the signal's default.
+    // A write past the file size limit fails with EFBIG, one to a pipe whose reader is gone
+    // with EPIPE, instead of ending the program; the children still start with the defaults.
     InstallProgramSignals();
-    // SIGTERM, SIGHUP and SIGINT end the program as its close does.
+    // SIGTERM, SIGHUP and SIGINT end the program as its close does, within 10 s.
     InstallEndSignals();
     TQmvApplication app(argc, argv);
     WatchProgramEnd(program.closeMainWindow);

@@ -1,5 +1,8 @@
 #include "base/EndOnSignal.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -36,6 +39,18 @@ struct EndState {
 };
 EndState g;
 
+#ifdef QMV_TEST_HOOKS
+// Tests of the real programs: QMV_TEST_END_HOLD names a FIFO nobody reads, whose opening holds
+// the close as a hung file system would.
+void holdTheCloseForTests() {
+    const QByteArray fifo = qgetenv("QMV_TEST_END_HOLD");
+    if (fifo.isEmpty()) return;
+    qCInfo(lcBase) << "The close is held in the opening of" << fifo;
+    const int fd = ::open(fifo.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+}
+#endif
+
 // Closes the main window once no modal window or nested loop is left above the event loop's
 // top; until then the windows that open are left unanswered.
 void step() {
@@ -53,6 +68,9 @@ void step() {
     if (above) qCWarning(lcBase) << "A window stayed open on an end signal: the main window closes above it";
     g.closed = true;
     qCInfo(lcBase) << "Closing the main window on an end signal";
+#ifdef QMV_TEST_HOOKS
+    holdTheCloseForTests();
+#endif
     try {
         if (g.closeMain)
             g.closeMain(main);

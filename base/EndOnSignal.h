@@ -6,7 +6,8 @@
 // modal window open ends unanswered, and once the event loop is back at its top the main
 // window is closed the way its menu closes it; then the program ends as after that close (the
 // last saves, the kept copies handed over, the units shut down). A signal during the start-up
-// ends it after the unit that runs. A second signal changes nothing.
+// ends it after the unit that runs. A second signal changes nothing; an end not over 10 s
+// after the first one is cut short by it (InstallEndSignals).
 #include <functional>
 
 class QWidget;

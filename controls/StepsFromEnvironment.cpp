@@ -70,6 +70,9 @@ bool runStep(const QString& step) {
 }  // namespace
 
 void RunStepsFromEnvironment() {
+#ifndef QMV_TEST_HOOKS
+    return;
+#endif
     const QString steps = qEnvironmentVariable("QMV_TEST_STEPS");
     if (steps.isEmpty() || !QCoreApplication::instance()) return;
     auto* timer = new QTimer(QCoreApplication::instance());

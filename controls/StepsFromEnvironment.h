@@ -5,5 +5,6 @@
 // name, "type:NAME=TEXT" types the text into the field of that name key by key. Each step done
 // is logged (debug), then "The test steps are done".
 
-// Starts the steps when the variable is set (after the application object).
+// Starts the steps when the variable is set (after the application object); a build without
+// the test hooks (QMV_TEST_HOOKS off) runs none.
 void RunStepsFromEnvironment();

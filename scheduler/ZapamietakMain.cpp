@@ -652,9 +652,18 @@ void TeMain::Pokaoknoprogramu1Click() { m_c->Pokaoknoprogramu1Click(); }
 
 void TeMain::trayDblClick() { m_c->trayDblClick(); }
 
-void TeMain::Zamknij1Click() { m_c->Zamknij1Click(); }
+void TeMain::Zamknij1Click() {
+    // Closed for good already (by the menu, or as the program ends on a signal).
+    if (m_zamkniete) return;
+    m_c->Zamknij1Click();
+}
 
 void TeMain::closeEvent(QCloseEvent* e) {
+    // Closed for good once: the options are not stored nor anything asked again.
+    if (m_zamkniete) {
+        e->accept();
+        return;
+    }
     // The close is decided on the window as it was closed: a refusal told first takes the
     // activation away for a while.
     const TOkolicznosciZamkniecia z = m_c->OkolicznosciZamkniecia(e->spontaneous());
@@ -665,6 +674,7 @@ void TeMain::closeEvent(QCloseEvent* e) {
         return;
     }
     e->accept();
+    m_zamkniete = true;
     tray->hide();
     Timer1->stop();
     TimerZapamietak->stop();

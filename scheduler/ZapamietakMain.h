@@ -150,6 +150,7 @@ private:
 
     std::unique_ptr<TeMainController> m_c;
     bool m_ladowanie = false;  // the controls are being filled: their signals change nothing
+    bool m_zamkniete = false;  // closed for good: a later close changes nothing
 };
 
 }  // namespace zapamietak

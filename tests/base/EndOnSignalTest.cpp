@@ -3,10 +3,15 @@
 // unit during which the end began, its started units shut down.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
 #include "base/DsystemShell.h"
 #include "base/DsystemStartup.h"
 #include "base/EndOnSignal.h"
 #include "base/KopieZapasowe.h"
+#include "base/QmvApplication.h"
 #include "base/QmvWarning.h"
 #include "base/QmvWarningModel.h"
 #include "common/QmvTestEnv.h"
@@ -96,4 +101,36 @@ TEST_F(EndOnSignal, TheStartUpEndsAfterTheUnitDuringWhichTheEndBegan) {
     EXPECT_EQ(log, (QStringList{"first", "first end"}));
     EXPECT_EQ(warnings.count(), 0);
     EXPECT_TRUE(lostMessages().contains(QStringLiteral("Czy usunąć kopię?")));
+}
+
+// A second end signal while the main window closes (its event loop runs on in the close) and
+// another once it has closed: the main window is closed once, and the program's loop ends.
+TEST_F(EndOnSignal, ASecondSignalDuringTheEndClosesTheMainWindowNoMore) {
+    QWidget main;
+    main.show();
+    SetApplicationMainForm(&main);
+    int closes = 0;
+    WatchProgramEnd([&](QWidget* w) {
+        // The second signal comes during the first close.
+        if (++closes == 1) BeginProgramEnd();
+        // Long enough for the end's next looks (every 20 ms).
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        w->close();
+    });
+    QTimer::singleShot(0, [] { BeginProgramEnd(); });
+    // Should the loop not end, the test still does.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(20000);
+    EXPECT_EQ(RunProgramLoop(), 0);
+    guard.stop();
+    BeginProgramEnd();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(main.isVisible());
+    WatchProgramEnd({});
+    SetApplicationMainForm(nullptr);
 }

@@ -2,7 +2,11 @@
 // nobody there to answer: what it had is written, its locks go, no message waits, and a
 // question open at the signal is logged as one nobody answered.
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -28,10 +32,12 @@ namespace {
 constexpr int kStartMs = 60000;
 constexpr int kEndMs = 30000;
 
-// One run of a real program in the test's home, offscreen, its error output gathered.
+// One run of a real program in the test's home, offscreen, its error output gathered (or sent
+// to errorOutput). It starts with the signals' defaults and none blocked, whatever runs the
+// test (nohup ignores SIGHUP).
 class Program {
 public:
-    explicit Program(const QString& path, const QStringList& variables = {}) {
+    explicit Program(const QString& path, const QStringList& variables = {}, int errorOutput = -1) {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         // The lines waited for: the main window shown, a message shown, a report begun.
@@ -39,6 +45,13 @@ public:
                  QStringLiteral("qmv.base.debug=true;qmv.controls.debug=true;qmv.kosztomierz.debug=true"));
         for (const QString& v : variables) e.insert(v.section(u'=', 0, 0), v.section(u'=', 1));
         m_process.setProcessEnvironment(e);
+        m_process.setChildProcessModifier([errorOutput] {
+            for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGPIPE}) std::signal(sig, SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            if (errorOutput >= 0) ::dup2(errorOutput, STDERR_FILENO);
+        });
         m_process.start(path, {});
     }
     ~Program() {
@@ -66,6 +79,14 @@ public:
         read();
         return m_process.exitStatus() == QProcess::NormalExit;
     }
+    // Waits for the end; the signal that killed the program, 0 when it ended by itself or -1
+    // when it still runs.
+    int killedBy(int ms) {
+        if (!WaitUntil([&] { return m_process.state() == QProcess::NotRunning; }, ms)) return -1;
+        read();
+        return m_process.exitStatus() == QProcess::CrashExit ? m_process.exitCode() : 0;
+    }
+    int exitCode() const { return m_process.exitCode(); }
     const QString& errors() {
         read();
         return m_errors;
@@ -297,4 +318,52 @@ TEST_F(KoniecNaSygnalTest, CostMeterKeepsTheTariffTypedInItsEditor) {
     EXPECT_EQ(nazwy, QStringList{QStringLiteral("NOTATKA")});
     KolejnoscKonca(kosztomat.errors(), QFileInfo(kosztomierz::SciezkaTaryf).fileName());
     EXPECT_EQ(markers(), QStringList());
+}
+
+// Its error output piped to a "tee" that is gone (closed with its terminal): the cost meter
+// still ends on SIGTERM as its close ends it, the running connection's report written, and
+// exits with 0.
+TEST_F(KoniecNaSygnalTest, CostMeterEndsInFullWithItsErrorOutputToAGonePipe) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    Program kosztomat(QStringLiteral(QMV_KOSZTOMAT), {QStringLiteral("QMV_RAS_SCRIPT=") + connectionScript()}, ends[1]);
+    ::close(ends[1]);
+    ASSERT_TRUE(kosztomat.started());
+    // Read as the "tee" would, until the report begins.
+    QByteArray told;
+    const QByteArray begun = "A report begins for the connection of \"Dom\"";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            pollfd p{ends[0], POLLIN, 0};
+            char buffer[4096];
+            if (::poll(&p, 1, 10) > 0) {
+                const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
+                if (n > 0) told.append(buffer, n);
+                if (n == 0) return true;
+            }
+            return told.contains(begun);
+        },
+        kStartMs));
+    ASSERT_TRUE(told.contains(begun)) << told.toStdString();
+    ::close(ends[0]);
+    kosztomat.signal(SIGTERM);
+    EXPECT_TRUE(kosztomat.endedByItself());
+    EXPECT_EQ(kosztomat.exitCode(), 0);
+    EXPECT_EQ(reportedConnections(), QStringList{QStringLiteral("Dom")});
+}
+
+// An end held in a call that never returns (the close held in the opening of a FIFO nobody
+// reads, a second signal restarting it): the planner is gone within 10 s of the first signal,
+// killed by it.
+TEST_F(KoniecNaSygnalTest, AnEndHeldInACallIsCutShortByTheFirstSignal) {
+    const QString fifo = env->root() + QStringLiteral("/nikt-nie-czyta");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    Program zapamiat(QStringLiteral(QMV_ZAPAMIAT), {QStringLiteral("QMV_TEST_END_HOLD=") + fifo});
+    ASSERT_TRUE(zapamiat.started());
+    ASSERT_TRUE(zapamiat.waitFor(kOknoPokazane)) << zapamiat.errors().toStdString();
+    zapamiat.signal(SIGTERM);
+    ASSERT_TRUE(zapamiat.waitFor(QStringLiteral("The close is held"), kEndMs)) << zapamiat.errors().toStdString();
+    zapamiat.signal(SIGINT);
+    // 10 s and a margin for a loaded machine.
+    EXPECT_EQ(zapamiat.killedBy(30000), SIGTERM) << zapamiat.errors().toStdString();
 }

@@ -589,6 +589,31 @@ TEST_F(ZapamietakMainTest, ClosingFromTheTrayWithAutostartAsksAndNoTurnsItOff) {
     SetProgramFilePath(QString());
 }
 
+// Closed for good by "Zamknij" with autostart kept (the window not on screen, as in the tray
+// before it was ever shown), then closed again as the end on a signal closes it, by "Zamknij"
+// and by a close event: the window's close runs once, the question asked once, the options
+// stored once.
+TEST_F(ZapamietakMainTest, ASecondCloseAfterTheCloseForGoodDoesNothing) {
+    SetProgramFilePath(QStringLiteral("/opt/qmv/zapamiat"));
+    w = std::make_unique<TeMain>();
+    w->cbAutostart->click();
+    ASSERT_TRUE(w->Opcje().Autostart);
+    warnings.clear();
+    warnings.answerYes();
+    w->Zamknij1Click();
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(warnings.texts()[0].startsWith(QStringLiteral("Kazałeś zamknąć Zapamietaka.")));
+    // What a second close would store again.
+    WriteSettingInt(SekcjaZapamietaka, QStringLiteral("Left"), -5);
+    w->Zamknij1Click();
+    QCloseEvent e;
+    QApplication::sendEvent(w.get(), &e);
+    EXPECT_TRUE(e.isAccepted());
+    EXPECT_EQ(warnings.count(), 1);
+    EXPECT_EQ(WczytajOpcjeZapamietaka().Left, -5);
+    SetProgramFilePath(QString());
+}
+
 // The close button of the title bar: the close comes from the window system.
 inline void zamknijJakPasekTytulu(QWidget& w) {
     QCloseEvent e;
