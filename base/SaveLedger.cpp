@@ -519,6 +519,19 @@ bool SaveLedger::discard(const QString& copy, bool removeCopy) {
     if (!removed) qCWarning(lcBase) << "Removing the kept copy" << copy << "failed; only its record goes";
     atStep(Step::Removed, copy);
     deleteRecord(copy);
+    // Its folder kept it and the store its record, both refusing: offered later, it would bring
+    // back what the file has had since. It takes what the file holds, as keep() does, so the
+    // next read finds the file holding it already.
+    if (!removed && recordedOnDisk(copy)) {
+        const QString file = recordOf(copy).file;
+        QByteArray held;
+        if (!file.isEmpty() && QFileInfo(file).isFile() && qmvfs::readWholeFile(file, held) &&
+            qmvfs::rewritePrivateFileInPlace(copy, held))
+            qCWarning(lcBase) << "The kept copy" << copy << "and its record could not go; it holds what" << file
+                              << "holds now";
+        else
+            qCWarning(lcBase) << "The kept copy" << copy << "and its record could not go; it keeps older data";
+    }
     return removed;
 }
 
