@@ -1030,7 +1030,8 @@ void RemoveAbandonedTempFolders() {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             // What killed programs left of their locks goes; a copy keeps the folder.
             qmvinstance::FileLock::removeStale(path);
-            if (::rmdir(native.constData()) == 0) qCInfo(lcBase) << "The empty private folder" << path << "of an ended session went";
+            if (::rmdir(native.constData()) == 0)
+                qCInfo(lcBase) << "The empty private folder" << path << "of an ended session went";
         }
         ::close(fd);
     }

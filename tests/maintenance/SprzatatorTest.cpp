@@ -572,7 +572,8 @@ struct UstawieniaCase {
 
 void PrintTo(const UstawieniaCase& c, std::ostream* os) { *os << c.name; }
 
-class UstawieniaPoOdinstalowaniuTest : public OdinstalowanieTest, public ::testing::WithParamInterface<UstawieniaCase> {};
+class UstawieniaPoOdinstalowaniuTest : public OdinstalowanieTest,
+                                        public ::testing::WithParamInterface<UstawieniaCase> {};
 
 TEST_P(UstawieniaPoOdinstalowaniuTest, WszystkoTakesThemAll) {
     const UstawieniaCase& c = GetParam();
@@ -604,15 +605,17 @@ TEST_P(UstawieniaPoOdinstalowaniuTest, WszystkoTakesThemAll) {
             << QString::fromUtf16(name).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Wybory, UstawieniaPoOdinstalowaniuTest,
-                         ::testing::Values(UstawieniaCase{"Wszystko", wywalWszystko, true, false, {}},
-                                           UstawieniaCase{"WszystkoProgramZostaje", wywalWszystko, false, false,
-                                                          {QStringLiteral("2\\Software\\Microsoft\\Windows\\CurrentVersion\\"
-                                                                          "Uninstall: kosztomat"),
-                                                           QStringLiteral("2\\Software\\QMV\\ścieżki: Kosztomierz Plus")}},
-                                           UstawieniaCase{"Niektore", wywalNiektore, true, true, {}},
-                                           UstawieniaCase{"Zbedne", wywalZbedne, true, true, {}}),
-                         [](const ::testing::TestParamInfo<UstawieniaCase>& i) { return std::string(i.param.name); });
+const QStringList kZostajeKosztomierz{
+    QStringLiteral("2\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall: kosztomat"),
+    QStringLiteral("2\\Software\\QMV\\ścieżki: Kosztomierz Plus")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Wybory, UstawieniaPoOdinstalowaniuTest,
+    ::testing::Values(UstawieniaCase{"Wszystko", wywalWszystko, true, false, {}},
+                      UstawieniaCase{"WszystkoProgramZostaje", wywalWszystko, false, false, kZostajeKosztomierz},
+                      UstawieniaCase{"Niektore", wywalNiektore, true, true, {}},
+                      UstawieniaCase{"Zbedne", wywalZbedne, true, true, {}}),
+    [](const ::testing::TestParamInfo<UstawieniaCase>& i) { return std::string(i.param.name); });
 
 // The private copies of lists a data folder refused, and their records, go only with an
 // uninstall of everything; what else lies in their folder stays, a link named as a copy too.
