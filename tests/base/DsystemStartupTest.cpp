@@ -574,6 +574,18 @@ TEST_F(Startup, WholeProgramRunsItsStartupAndShutdown) {
               (QStringList{"splash", "fonts", "installer", "fonts end", "splash end", "end"}));
 }
 
+// What the program's end does after its uninstaller took the settings and the store's file
+// writes no setting back: the backup settings' unit never started, and no other unit's end
+// writes one.
+TEST_F(Startup, NothingAfterTheUninstallerWritesTheSettingsBack) {
+    WriteSettingString(QStringLiteral("Kopie zapasowe"), QStringLiteral("Wykonuj duże kopie"), QStringLiteral("TAK"));
+    WriteSettingInt(QStringLiteral("Zapamietak"), QStringLiteral("Left"), 43);
+    ASSERT_TRUE(QFileInfo::exists(env->registryFile()));
+    EXPECT_EQ(runHelper({QStringLiteral("main"), QStringLiteral("/sprzatator")}),
+              (QStringList{"splash", "fonts", "uninstaller", "fonts end", "splash end", "end"}));
+    EXPECT_FALSE(QFileInfo::exists(env->registryFile()));
+}
+
 // A write past the file size limit (ulimit -f) is refused as a file too large; the program
 // lives on.
 TEST_F(Startup, AWritePastTheFileSizeLimitIsRefusedNotFatal) {

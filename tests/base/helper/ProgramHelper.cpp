@@ -8,6 +8,8 @@
 //       not within 10 s) and prints "survived" when it ended normally.
 //   qmv_program_helper main [arguments...]
 //       runs QmvMain with units that print their names; the main window ends the loop at once.
+//       Its uninstaller ("/sprzatator") takes the maker's keys of both roots and the store's
+//       file, as an uninstall of everything leaves them.
 //   qmv_program_helper limit
 //       runs QmvMain with a unit that writes 64 KiB to "duzy.dat" in the data folder under a
 //       file size limit (ulimit -f) of 16 KiB; prints "refused" and the file layer's error
@@ -139,7 +141,12 @@ int mainMode(int argc, char** argv) {
         return new QWidget;
     };
     SetInstallerHook([] { say("installer"); });
-    SetUninstallerHook([] { say("uninstaller"); });
+    SetUninstallerHook([] {
+        say("uninstaller");
+        DeleteRegKey(HKCU, QmvRegKey);
+        DeleteRegKey(HKLM, QmvRegKey);
+        RemoveSettingsStoreIfEmpty();
+    });
     const int rc = QmvMain(argc, argv, p);
     say("end");
     return rc;
