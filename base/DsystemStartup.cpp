@@ -28,6 +28,7 @@
 #include "base/QmvList.h"
 #include "base/QmvRegistry.h"
 #include "base/QmvWarning.h"
+#include "base/SaveLedger.h"
 #include "platform/LocalZone.h"
 #include "platform/QmvInstanceMarker.h"
 #include "platform/QmvShell.h"
@@ -195,6 +196,8 @@ bool DsystemStartup() {
     if (g.marker->acquire() == qmvinstance::InstanceMarker::HeldElsewhere &&
         !ShowWarning(SecondCopyQuestion(program, product)))
         return false;
+    // What killed sessions left empty in the temporary folder goes.
+    RemoveAbandonedTempFolders();
 
     const QFileInfo fi(program);
     const QString help = fi.absolutePath() + u'/' + fi.completeBaseName() + QStringLiteral(".hlp");

@@ -87,6 +87,8 @@ RegistryStore& SharedRegistryStore() {
     return *o.store;
 }
 
+bool RemoveSettingsStoreIfEmpty() { return SharedRegistryStore().removeIfEmpty(); }
+
 QString ReadRegValue(TRegRoot root, const QString& key, const QString& name, const QString& def) {
     RegistryStore& store = SharedRegistryStore();
     RegValue v;

@@ -34,6 +34,10 @@ inline const QString QmvPathsRegKey = QStringLiteral("Software\\QMV\\ścieżki")
 // refused writes are told (see above).
 qmvreg::RegistryStore& SharedRegistryStore();
 
+// The store's file goes when it holds no value (see RegistryStore::removeIfEmpty);
+// a later routine of the store makes it again. True when removed.
+bool RemoveSettingsStoreIfEmpty();
+
 // A value as text: a string as it is; an expandable string as "*** ext string ***"; a 32-bit
 // number in decimal; binary data of up to four bytes as a little-endian number, longer binary
 // data as the text of the registry's read error; any other type and a missing value as "".

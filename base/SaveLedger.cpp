@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -516,6 +519,19 @@ bool SaveLedger::discard(const QString& copy, bool removeCopy) {
     if (!removed) qCWarning(lcBase) << "Removing the kept copy" << copy << "failed; only its record goes";
     atStep(Step::Removed, copy);
     deleteRecord(copy);
+    // Its folder kept it and the store its record, both refusing: offered later, it would bring
+    // back what the file has had since. It takes what the file holds, as keep() does, so the
+    // next read finds the file holding it already.
+    if (!removed && recordedOnDisk(copy)) {
+        const QString file = recordOf(copy).file;
+        QByteArray held;
+        if (!file.isEmpty() && QFileInfo(file).isFile() && qmvfs::readWholeFile(file, held) &&
+            qmvfs::rewritePrivateFileInPlace(copy, held))
+            qCWarning(lcBase) << "The kept copy" << copy << "and its record could not go; it holds what" << file
+                              << "holds now";
+        else
+            qCWarning(lcBase) << "The kept copy" << copy << "and its record could not go; it keeps older data";
+    }
     return removed;
 }
 
@@ -926,12 +942,17 @@ QString EmergencyFolderPath() { return QDir::cleanPath(qmvpaths::xdgStateHome() 
 
 namespace {
 
-// The session's private folder in the temporary folder; it goes at the end when empty.
+// The session's private folder in the temporary folder; it goes at the end when empty. The
+// session holds an flock on the folder itself while it has it: the kernel gives it back when
+// the program ends, killed or not, so a later start's tidying tells a live session's folder
+// from one a killed session left.
 struct SessionTempFolder {
     QString path;
     QByteArray native;
+    int lockFd = -1;
     ~SessionTempFolder() {
         if (!native.isEmpty()) ::rmdir(native.constData());
+        if (lockFd >= 0) ::close(lockFd);
     }
 };
 
@@ -946,9 +967,75 @@ void removeEmptyTempFolder() {
     qCInfo(lcBase) << "The empty private folder" << folder.path << "went";
     folder.path.clear();
     folder.native.clear();
+    if (folder.lockFd >= 0) ::close(std::exchange(folder.lockFd, -1));
+}
+
+// The folder at native, opened without following a link, when it is the very folder seen at
+// that name; -1 otherwise.
+int openSameFolder(const QByteArray& native, const struct stat& seen) {
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_ino != seen.st_ino || st.st_dev != seen.st_dev) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A fresh private folder of this session in temp, held by its flock; "" when none can be had.
+QString makeSessionFolder(const QString& temp, int& lockFd) {
+    // A tidying of another start may take an empty folder between its making and its lock.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const QString made = qmvfs::makeTempPrivateFolder(temp, QStringLiteral("QMV-"));
+        if (made.isEmpty()) return QString();
+        const QByteArray native = QFile::encodeName(made);
+        struct stat seen;
+        if (::lstat(native.constData(), &seen) != 0) continue;
+        const int fd = openSameFolder(native, seen);
+        if (fd < 0) continue;
+        struct stat now;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(native.constData(), &now) == 0 &&
+            now.st_ino == seen.st_ino && now.st_dev == seen.st_dev) {
+            lockFd = fd;
+            return made;
+        }
+        ::close(fd);
+        ::rmdir(native.constData());
+    }
+    return QString();
 }
 
 }  // namespace
+
+void RemoveAbandonedTempFolders() {
+    const QString temp = QDir::tempPath();
+    if (temp.isEmpty() || !QDir::isAbsolutePath(temp) || !QFileInfo(temp).isDir()) return;
+    static const QRegularExpression session(QStringLiteral("^QMV-[A-Za-z0-9]{6}$"));
+    const QString own = QDir::cleanPath(sessionTempFolder().path);
+    for (const QString& name : QDir(temp).entryList({QStringLiteral("QMV-*")}, QDir::Dirs | QDir::Hidden |
+                                                                                 QDir::System | QDir::NoDotAndDotDot)) {
+        if (!session.match(name).hasMatch()) continue;
+        const QString path = QDir::cleanPath(temp + u'/' + name);
+        if (path == own) continue;
+        // Only a real folder of the user's own, private as a session makes it.
+        const QByteArray native = QFile::encodeName(path);
+        struct stat seen;
+        if (::lstat(native.constData(), &seen) != 0 || !S_ISDIR(seen.st_mode) || seen.st_uid != ::geteuid() ||
+            (seen.st_mode & 07777) != 0700)
+            continue;
+        const int fd = openSameFolder(native, seen);
+        if (fd < 0) continue;
+        // A running session holds its folder's lock.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // What killed programs left of their locks goes; a copy keeps the folder.
+            qmvinstance::FileLock::removeStale(path);
+            if (::rmdir(native.constData()) == 0)
+                qCInfo(lcBase) << "The empty private folder" << path << "of an ended session went";
+        }
+        ::close(fd);
+    }
+}
 
 QString EmergencyTempFolder() {
     QString& session = sessionTempFolder().path;
@@ -961,8 +1048,10 @@ QString EmergencyTempFolder() {
     if (session.isEmpty() || !qmvfs::isPrivateFolder(session) ||
         QFileInfo(session).absolutePath() != QDir(temp).absolutePath()) {
         removeEmptyTempFolder();
-        session = qmvfs::makeTempPrivateFolder(temp, QStringLiteral("QMV-"));
-        sessionTempFolder().native = QFile::encodeName(session);
+        SessionTempFolder& folder = sessionTempFolder();
+        if (folder.lockFd >= 0) ::close(std::exchange(folder.lockFd, -1));
+        session = makeSessionFolder(temp, folder.lockFd);
+        folder.native = QFile::encodeName(session);
     }
     if (session.isEmpty()) {
         qCWarning(lcBase) << "No private folder for emergency copies in" << QDir::tempPath();

@@ -308,6 +308,10 @@ QString EmergencyFolderPath();
 // A private folder of this session in the temporary folder, with a trailing "/" ("" when none
 // can be made, also when the temporary folder is missing).
 QString EmergencyTempFolder();
+// A start's tidying of the temporary folder: the user's own session folders ("QMV-" and six
+// letters or digits, real folders of mode 0700) that no running program holds (a session holds
+// an flock on its folder) go when nothing but stale locks is in them.
+void RemoveAbandonedTempFolders();
 // ".akz.yyyymmdd.hhnnss" of this instant: the end of an emergency copy's name.
 QString EmergencySuffix();
 // Whether copy is in a private folder of a session in a temporary folder, which a restart of

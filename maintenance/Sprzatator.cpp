@@ -547,28 +547,6 @@ void TSprzatator::ZapomnijSciezki(const QStringList& usuniete) {
     }
 }
 
-bool TSprzatator::ZostalProgram(const QStringList& foldery) {
-    const auto nasz = [](const QString& path) {
-        if (path.isEmpty() || !JestPlikiemProgramu(path)) return false;
-        TNazwaAplikacji info;
-        GetAppNameInfo(path, info);
-        return ProgramProducenta(info);
-    };
-    for (const TRegRoot root : {HKLM, HKCU}) {
-        QStringList names;
-        GetRegValueNames(root, QmvPathsRegKey, names);
-        for (const QString& name : names)
-            if (!jestDanymi(name) && nasz(ReadRegValue(root, QmvPathsRegKey, name, QString()))) return true;
-    }
-    for (const QString& folder : foldery) {
-        if (folder.isEmpty()) continue;
-        const QString f = qmvpaths::withSlash(folder);
-        for (const QString& name : qmvfs::listFolder(f, QStringLiteral("*"), qmvfs::listFiles))
-            if (nasz(f + name)) return true;
-    }
-    return false;
-}
-
 void TSprzatator::ZapomnijUstawienia() {
     for (const TRegRoot root : {HKLM, HKCU}) {
         // A registered path of a file still on disk stays: a later install finds the file.
@@ -592,6 +570,7 @@ void TSprzatator::ZapomnijUstawienia() {
         if (pustyKlucz(root, QmvRegKey)) DeleteRegKey(root, QmvRegKey);
     }
     qCInfo(lcKonserwacja) << "uninstaller removed the programs' settings";
+    if (RemoveSettingsStoreIfEmpty()) qCInfo(lcKonserwacja) << "uninstaller removed the empty settings store";
 }
 
 void TSprzatator::UsunPusteFoldery(const QStringList& foldery, const QStringList& dane) {

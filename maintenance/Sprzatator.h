@@ -137,11 +137,9 @@ public:
     // a value (of the local machine or the current user) that names one of `usuniete` no
     // longer on disk goes, then the key when nothing is left in it.
     static void ZapomnijSciezki(const QStringList& usuniete);
-    // Whether a program of the maker is left: one a registered path names, or one in a folder
-    // of `foldery`.
-    static bool ZostalProgram(const QStringList& foldery);
-    // The programs' settings, when none of them is left: the maker's key of the local machine
-    // and of the current user go, but for the records of kept copies that stay.
+    // The programs' settings: the maker's key of the local machine and of the current user go,
+    // but for the registered paths of files still on disk and the records of kept copies; then
+    // the store's file when nothing else is in it.
     static void ZapomnijUstawienia();
     // The empty backups' folder ("Kopie zapasowe") of each folder goes; then each of
     // `dane` (the data folders) that is empty by then. A folder that holds anything stays.

@@ -268,8 +268,6 @@ void TeSprzatator_MainForm::finish() {
             pokazPodsumowanie(zostaly);
             return;
         }
-        // Where programs were installed, to tell whether one is left.
-        const QStringList instalacje = m_model->FolderyInstalacji() << self.absolutePath();
         DeleteRegKey(HKLM, KluczDeinstalacjiSprzatatora);
         DeleteRegKey(HKLM, KluczDeinstalacjiQmv);
         ae->Files.clear();
@@ -281,12 +279,8 @@ void TeSprzatator_MainForm::finish() {
         QStringList usuwane{self.absoluteFilePath()};
         for (const TPozycjaSprzatania& p : m_model->Programy) usuwane << p.sciezka;
         TSprzatator::ZapomnijProgramy(usuwane);
-        // The program's own path; the settings once no program is left (none runs keeping a copy).
-        if (wszystko) {
-            TSprzatator::ZapomnijSciezki(samousuwane);
-            if (m_model->KopieUzywane.isEmpty() && !TSprzatator::ZostalProgram(instalacje))
-                TSprzatator::ZapomnijUstawienia();
-        }
+        // The program's own path.
+        if (wszystko) TSprzatator::ZapomnijSciezki(samousuwane);
         auto kanoniczna = [](const QString& f) {
             const QString c = QFileInfo(f).canonicalFilePath();
             return c.isEmpty() ? QDir::cleanPath(QFileInfo(f).absoluteFilePath()) : c;
@@ -296,6 +290,10 @@ void TeSprzatator_MainForm::finish() {
             if (kanoniczna(f) != kanoniczna(self.absolutePath()) && !dane.contains(f)) dane << f;
         TSprzatator::UsunPusteFoldery({self.absolutePath()}, dane);
     }
+    // With everything, the programs' settings go last, a program left or not, unless a running
+    // program keeps a copy (it writes its settings again at its close). Nothing of the
+    // uninstaller's own end writes a setting after this.
+    if (wszystko && m_model->KopieUzywane.isEmpty()) TSprzatator::ZapomnijUstawienia();
     done(mrOK);
 }
 

@@ -367,6 +367,25 @@ qint64 RegistryStore::makeKey(int root, const QString& key) {
 
 bool RegistryStore::keyExists(int root, const QString& key) { return findKey(root, key) > 0; }
 
+bool RegistryStore::holdsNothing() {
+    Stmt s(m_db, "SELECT EXISTS(SELECT 1 FROM vals)");
+    return s.step() == SQLITE_ROW && s.int64(0) == 0;
+}
+
+bool RegistryStore::removeIfEmpty() {
+    if (!m_db || !holdsNothing()) return false;
+    close();
+    const bool usual =
+        QFileInfo(m_path).absoluteFilePath() == QFileInfo(qmvpaths::xdgConfigHome() + kDefaultName).absoluteFilePath();
+    if (!QFile::remove(m_path)) {
+        qCWarning(lcPlatform) << "The empty settings store" << m_path << "could not be removed";
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) QFile::remove(m_path + QLatin1String(suffix));
+    if (usual) QDir().rmdir(QFileInfo(m_path).absolutePath());
+    return true;
+}
+
 bool RegistryStore::createKey(int root, const QString& key) {
     if (!beginWrite()) return finishWrite(false);
     if (makeKey(root, key) <= 0) {

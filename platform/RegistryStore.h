@@ -96,6 +96,13 @@ public:
     // when the key or the value is missing, or anything fails.
     bool deleteValue(int root, const QString& key, const QString& name);
 
+    // Whether the store holds no value (keys left empty, as a deleted key's parents are, hold
+    // nothing).
+    bool holdsNothing();
+    // Removes the store's file, with its journal files (and the usual folder when nothing else
+    // is in it), when it holds nothing; the store is closed then. True when removed.
+    bool removeIfEmpty();
+
     // The parts of a key path, empty ones left out.
     static QStringList splitKey(const QString& key);
 

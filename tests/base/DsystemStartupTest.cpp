@@ -277,6 +277,67 @@ TEST_F(Startup, ACopyStartedWithoutTheRuntimeFolderIsStillSeen) {
     EXPECT_EQ(warnings.count(), 1);
 }
 
+// A session's private folder in the temporary folder, made by a program of its own that keeps
+// it until killed or told to end.
+class TempSession {
+public:
+    TempSession() {
+        m_p.start(kHelper, {QStringLiteral("temp")});
+        m_p.waitForReadyRead(10000);
+        folder = QString::fromUtf8(m_p.readLine()).trimmed();
+    }
+    ~TempSession() {
+        if (m_p.state() == QProcess::NotRunning) return;
+        m_p.closeWriteChannel();
+        m_p.waitForFinished(10000);
+    }
+    void kill() {
+        ::kill(pid_t(m_p.processId()), SIGKILL);
+        m_p.waitForFinished(10000);
+    }
+    QString folder;
+
+private:
+    QProcess m_p;
+};
+
+// A start removes the empty private folders killed sessions left in the temporary folder; a
+// running session's folder stays, and so does what is none of a session's: a folder that holds
+// a file, one open to others, a link, another name.
+TEST_F(Startup, AStartRemovesTheEmptyFoldersOfKilledSessions) {
+    const QString tmp = QDir::tempPath();
+    TempSession killed, live;
+    ASSERT_TRUE(killed.folder.startsWith(tmp + QStringLiteral("/QMV-"))) << killed.folder.toStdString();
+    ASSERT_TRUE(live.folder.startsWith(tmp + QStringLiteral("/QMV-"))) << live.folder.toStdString();
+    killed.kill();
+    ASSERT_TRUE(QFileInfo(killed.folder).isDir());
+
+    const auto folder = [&](const char* name, int mode) {
+        const QString path = tmp + u'/' + QLatin1String(name);
+        QDir().mkpath(path);
+        ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
+        return path;
+    };
+    const QString abandoned = folder("QMV-stary1", 0700);  // as an older program left it
+    const QString full = folder("QMV-pelny1", 0700);
+    writeFile(full + QStringLiteral("/lista.dat.akz.20011231.110000"), "kopia");
+    const QString open = folder("QMV-otwar1", 0755);
+    const QString other = folder("QMV-inny", 0700);
+    const QString target = folder("cel", 0700);
+    const QString link = tmp + QStringLiteral("/QMV-link01");
+    ASSERT_TRUE(QFile::link(target, link));
+
+    ASSERT_TRUE(DsystemStartup());
+    struct Case {
+        QString path;
+        bool stays;
+    } cases[] = {{killed.folder, false}, {abandoned, false}, {live.folder, true}, {full, true},
+                 {open, true},           {other, true},      {link, true},        {target, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo(c.path).exists() || QFileInfo(c.path).isSymLink(), c.stays) << c.path.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
 // Only a live marker of another copy of the same program asks the second-copy question, and
 // nothing else at a marker's name hangs a start or asks it: a FIFO, a link, a folder (empty or
 // not), a file of another user, or a marker that names a live process without holding it (as a
@@ -511,6 +572,18 @@ TEST_F(Startup, WholeProgramRunsItsStartupAndShutdown) {
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(runHelper({QStringLiteral("main"), QStringLiteral("/instaluj")}),
               (QStringList{"splash", "fonts", "installer", "fonts end", "splash end", "end"}));
+}
+
+// What the program's end does after its uninstaller took the settings and the store's file
+// writes no setting back: the backup settings' unit never started, and no other unit's end
+// writes one.
+TEST_F(Startup, NothingAfterTheUninstallerWritesTheSettingsBack) {
+    WriteSettingString(QStringLiteral("Kopie zapasowe"), QStringLiteral("Wykonuj duże kopie"), QStringLiteral("TAK"));
+    WriteSettingInt(QStringLiteral("Zapamietak"), QStringLiteral("Left"), 43);
+    ASSERT_TRUE(QFileInfo::exists(env->registryFile()));
+    EXPECT_EQ(runHelper({QStringLiteral("main"), QStringLiteral("/sprzatator")}),
+              (QStringList{"splash", "fonts", "uninstaller", "fonts end", "splash end", "end"}));
+    EXPECT_FALSE(QFileInfo::exists(env->registryFile()));
 }
 
 // A write past the file size limit (ulimit -f) is refused as a file too large; the program

@@ -1072,6 +1072,52 @@ TEST_F(KeptCopiesTest, ACopyThatCannotGoTakesTheNewerData) {
     EXPECT_TRUE(program->sessionCopyCurrent(path));
 }
 
+// A copy taken into its list while the file could not take it, an entry changed, and the save
+// into the file done; but the copy cannot go (its folder refusing) nor lose its record (the
+// settings store full). It holds what the file holds then, so the next start offers nothing
+// and never brings the older entry back.
+TEST_F(KeptCopiesTest, ACopyAndItsRecordThatCannotGoHoldWhatTheFileHolds) {
+    const QString path = writeFile(dataFile(QStringLiteral("lista.dat")), bytesOf(*listOf({1})));
+    setFileTime(path, QDateTime::currentDateTime().addDays(-1));
+    const QString copy = keptCopy(path, QStringLiteral("lista.dat.akz.20011231.110000"), bytesOf(*listOf({1, 2})));
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
+    WritableAgain data{env->dataDir()};
+    start();
+    warnings.answerYes();
+    tQmvGenericLIst l;
+    ASSERT_TRUE(l.LoadFromFile(path, false));
+    ASSERT_EQ(warnings.count(), 1) << warnings.texts().join(u'|').toStdString();
+    ASSERT_EQ(program->sessionCopy(path), copy);
+
+    // Entry 2 changed (into 3); the file takes the save, the copy and its record cannot go.
+    l.NoteUserDelete(l.Items(1));
+    l.FreeItem(1);
+    l.Pack();
+    auto* three = new tQmvGenericItem;
+    three->Numbers[0] = 3;
+    l.Add(three);
+    ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faNormal));
+    ASSERT_TRUE(qmvfs::setAttributes(EmergencyFolderPath(), qmvfs::faReadOnly));
+    WritableAgain copies{EmergencyFolderPath()};
+    {
+        const FileSizeLimit limit(4000);  // the list fits; the store's pages do not
+        EXPECT_TRUE(l.SaveToFile(path, true));
+    }
+    ASSERT_EQ(idsOf(readFile(path)), (QSet<int>{1, 3}));
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    ASSERT_FALSE(recordOf(copy).isEmpty());
+    EXPECT_EQ(readFile(copy), readFile(path));
+
+    // The next start, "Tak" to anything offered: the file keeps entry 3, entry 2 stays gone.
+    start();
+    warnings.clear();
+    warnings.answerYes();
+    tQmvGenericLIst next;
+    ASSERT_TRUE(next.LoadFromFile(path, false));
+    EXPECT_EQ(warnings.texts(), QStringList());
+    EXPECT_EQ(idsOf(bytesOf(next)), (QSet<int>{1, 3}));
+}
+
 // A save the user would not write over another program's (its data in an emergency copy
 // beside the file) leaves the session's kept copy with the same data: the next start never
 // offers what the user deleted since.

@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
+#include <functional>
 
 #include "KonserwacjaTestEnv.h"
 #include "base/DsystemDates.h"
@@ -393,8 +395,8 @@ TEST_F(OdinstalowanieTest, AFolderThatHoldsAnythingAndEntriesNotItsOwnStay) {
 }
 
 // What the settings store keeps after each choice: with everything, the registered paths of the
-// files that went (of both roots) go, and the programs' settings with the last program; a
-// program left keeps its path and all the settings; the other choices leave the store alone.
+// files that went (of both roots) go, and the programs' settings; a program left keeps its
+// path; the other choices leave the store alone.
 struct RejestrCase {
     const char* name;
     TWyborSprzatania wybor;
@@ -458,12 +460,162 @@ INSTANTIATE_TEST_SUITE_P(
                       RejestrCase{"WszystkoBezFaktur", wywalWszystko, false, false, true, {QStringLiteral("ttsFaktury")},
                                   {QStringLiteral("ttsFaktury")}, false},
                       RejestrCase{"WszystkoBezKosztomierza", wywalWszystko, true, false, false,
-                                  {QStringLiteral("Kosztomierz Plus")}, {}, true},
+                                  {QStringLiteral("Kosztomierz Plus")}, {}, false},
                       RejestrCase{"WszystkoBezSiebie", wywalWszystko, false, true, false, {QStringLiteral("Zapamietak Plus")},
-                                  {}, true},
+                                  {}, false},
                       RejestrCase{"Niektore", wywalNiektore, false, false, false, kWszystkieHklm, kWszystkieHkcu, true},
                       RejestrCase{"Zbedne", wywalZbedne, false, false, false, kWszystkieHklm, kWszystkieHkcu, true}),
     [](const ::testing::TestParamInfo<RejestrCase>& i) { return std::string(i.param.name); });
+
+namespace {
+
+// The data files both programs register at a first run, by kind.
+const std::pair<const char16_t*, const char16_t*> kPierwszeSciezki[] = {
+    {u"tts_Uzytkownicy", u"Użytkownicy.dat"},
+    {u"tts_Kontrahenci", u"Kontrahenci.dat"},
+    {u"tts_Dziennik_Wypelniaka", u"Dziennik Wypelniaka.dat"},
+    {u"tts_Plan_Wypelniaka", u"Plan Wypelniaka.dat"},
+    {u"tts_RaportKasowy", u"Raport kasowy.dat"},
+    {u"tts_Towary", u"Towary.dat"},
+    {u"tts_Faktury", u"Faktury.dat"},
+    {u"tts_WZtki", u"WuZetki.dat"},
+    {u"ttsPlodyRolne", u"PlodyRolne.dat"},
+    {u"ttsFakturyRR", u"FakturyRR.dat"},
+    {u"tts_Zamowienia", u"zamowienia.dat"},
+    {u"tts_Dziennik_Kosztomierza", u"Raporty Kosztomierza.dat"},
+    {u"tts_Nowy_DialupItems", u"Połączenia Dial-Up.dat"},
+    {u"tts_Konta_Pocztowe", u"Konta pocztowe.dat"},
+    {u"tts_Aplikacje_Internetowe", u"Aplikacje Internetowe.dat"},
+    {u"ttsUstawieniaKosztomierza", u"Ustawienia Kosztomierza.dat"},
+    {u"tts_TaryfyInternetowe", u"Taryfy Internetowe.dat"},
+    {u"tts_Dane_Terminarza", u"Dane Terminarza.dat"},
+    {u"tts_Kontakty_Terminarza", u"Kontakty Terminarza.dat"},
+    {u"ttsKursyWalut", u"Kursy walut.dat"},
+    {u"tts_Groszownik_typowe_konta", u"typowe.dat"},
+    {u"ttsLimityGW", u"Limity GW.dat"},
+};
+// The settings both programs write at a first run and close: section, value, text.
+const std::array<const char16_t*, 3> kPierwszeUstawienia[] = {
+    {u"-", u"Pierwsze uruchomienie", u"46374"},
+    {u"Kosztomierz", u"NormPos", u"62,167,742,658"},
+    {u"Kosztomierz", u"ShowCmd", u"1"},
+    {u"Kosztomierz", u"cbAutostart.Checked", u"False"},
+    {u"Kosztomierz", u"cbIkonkawTrayu.Checked", u"True"},
+    {u"Kosztomierz", u"cbJakoIkonke.Checked", u"False"},
+    {u"Kosztomierz", u"cc1.SelectedColor", u"6478229"},
+    {u"Kosztomierz", u"cc2.SelectedColor", u"6399962"},
+    {u"Kosztomierz", u"cbPotwierdzajLaczenie.Checked", u"True"},
+    {u"Kosztomierz", u"cbLImitDzienny.Checked", u"False"},
+    {u"Kosztomierz", u"cbLimitMiesieczny.Checked", u"False"},
+    {u"Kosztomierz", u"cbLimitTygodniowy.Checked", u"False"},
+    {u"Kosztomierz", u"ceLImitDzienny.Value", u"10"},
+    {u"Kosztomierz", u"ceLImitDzienny.Text", u"10,00 zł"},
+    {u"Kosztomierz", u"ceLimitMiesieczny.Text", u"200,00 zł"},
+    {u"Kosztomierz", u"ceLimitMiesieczny.Value", u"200"},
+    {u"Kosztomierz", u"ceLimitTygodniowy.Text", u"50,00 zł"},
+    {u"Kosztomierz", u"ceLimitTygodniowy.Value", u"50"},
+    {u"Kosztomierz", u"cbNieLaczGdyPrzekroczonoLimit.Checked", u"False"},
+    {u"Kosztomierz", u"cbPrzerywajGdyPrzekroczeLimit.Checked", u"False"},
+    {u"Kosztomierz", u"cbRaportNaStarcie.Checked", u"False"},
+    {u"Kosztomierz", u"cbRaportPoZakonczeniuPol.Checked", u"True"},
+    {u"Kosztomierz", u"cbRaportPrzyZamykaniu.Checked", u"False"},
+    {u"Kosztomierz", u"cbLimitCzasuDzienny.Checked", u"True"},
+    {u"Kosztomierz", u"cbLimitCzasuMiesieczny.Checked", u"True"},
+    {u"Kosztomierz", u"cbLimitCzasuTygodniowy.Checked", u"True"},
+    {u"Kosztomierz", u"ceLimitCzasuDzienny.Value", u"90"},
+    {u"Kosztomierz", u"ceLimitCzasuDzienny.Text", u"90 minut"},
+    {u"Kosztomierz", u"ceLimitCzasuMiesieczny.Text", u"30 godzin"},
+    {u"Kosztomierz", u"ceLimitCzasuMiesieczny.Value", u"30"},
+    {u"Kosztomierz", u"ceLimitCzasuTygodniowy.Text", u"7 godzin"},
+    {u"Kosztomierz", u"ceLimitCzasuTygodniowy.Value", u"7"},
+    {u"Kosztomierz", u"cbPotwierdzajRozlaczanie.Checked", u"True"},
+    {u"Kopie zapasowe", u"Wykonuj duże kopie", u"TAK"},
+    {u"Kopie zapasowe", u"Kasuj duże kopie automatycznie", u"NIE"},
+    {u"Kopie zapasowe", u"Kasuj duże kopie zapytaj", u"TAK"},
+    {u"Kopie zapasowe", u"Duże kopie co dni", u"14"},
+    {u"Kopie zapasowe", u"Kasuj duże kopie po dniach", u"21"},
+    {u"Kopie zapasowe", u"Ścieżka kopii zapasowych", u"@Kopie zapasowe/"},
+    {u"Kopie zapasowe", u"Wykonuj małe kopie", u"TAK"},
+    {u"Kopie zapasowe", u"Kasuj małe kopie automatycznie", u"NIE"},
+    {u"Kopie zapasowe", u"Kasuj małe kopie po dniach", u"21"},
+    {u"Zapamietak", u"Left", u"43"},
+    {u"Zapamietak", u"Top", u"120"},
+};
+
+// Every value in the store, "root\\key: name" one a line.
+QStringList wszystkieWartosci() {
+    QStringList out;
+    std::function<void(TRegRoot, const QString&)> klucz = [&](TRegRoot root, const QString& key) {
+        QStringList names;
+        if (GetRegValueNames(root, key, names))
+            for (const QString& n : names) out << QString::number(root) + u'\\' + key + QStringLiteral(": ") + n;
+        if (GetRegKeyNames(root, key, names))
+            for (const QString& k : names) klucz(root, key.isEmpty() ? k : key + u'\\' + k);
+    };
+    for (const TRegRoot root : {HKCR, HKCU, HKLM, HKU, HKDD}) klucz(root, QString());
+    return out;
+}
+
+}  // namespace
+
+// "wywal wszystko" takes every setting both programs write at a first run and close, and the
+// store's file with them once nothing else is in it, also when a program stays (run from a
+// folder the installer never recorded, it is not ticked): only its registered path is left.
+// The other choices keep every setting.
+struct UstawieniaCase {
+    const char* name;
+    TWyborSprzatania wybor;
+    bool instalowane;  // the installer recorded the programs' folder
+    bool zostaja;      // the settings stay
+    QStringList wartosci;  // with everything, the values left ("root\key: name"); none: no file
+};
+
+void PrintTo(const UstawieniaCase& c, std::ostream* os) { *os << c.name; }
+
+class UstawieniaPoOdinstalowaniuTest : public OdinstalowanieTest,
+                                        public ::testing::WithParamInterface<UstawieniaCase> {};
+
+TEST_P(UstawieniaPoOdinstalowaniuTest, WszystkoTakesThemAll) {
+    const UstawieniaCase& c = GetParam();
+    if (!c.instalowane) DeleteRegKey(HKLM, KluczInstalacjiQmv);
+    // A first run makes the data files and registers them, then writes its settings at close.
+    for (const auto& [kind, name] : kPierwszeSciezki) {
+        const QString path = data + QString::fromUtf16(name);
+        if (!QFileInfo::exists(path)) writeFile(path, "");
+        registerPath(QString::fromUtf16(kind), path);
+    }
+    for (const auto& [section, name, value] : kPierwszeUstawienia)
+        WriteSettingString(QString::fromUtf16(section), QString::fromUtf16(name),
+                           QString::fromUtf16(value).replace(u'@', data));
+    ASSERT_GE(wszystkieWartosci().size(), int(std::size(kPierwszeUstawienia) + std::size(kPierwszeSciezki)));
+
+    odinstaluj(c.wybor);
+
+    if (!c.zostaja) {
+        if (c.wartosci.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(env->registryFile())) << wszystkieWartosci().join(u'\n').toStdString();
+        } else {
+            EXPECT_EQ(wszystkieWartosci(), c.wartosci);
+        }
+        return;
+    }
+    for (const auto& [section, name, value] : kPierwszeUstawienia)
+        EXPECT_EQ(ReadSettingString(QString::fromUtf16(section), QString::fromUtf16(name), QStringLiteral("brak")),
+                  QString::fromUtf16(value).replace(u'@', data))
+            << QString::fromUtf16(name).toStdString();
+}
+
+const QStringList kZostajeKosztomierz{
+    QStringLiteral("2\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall: kosztomat"),
+    QStringLiteral("2\\Software\\QMV\\ścieżki: Kosztomierz Plus")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Wybory, UstawieniaPoOdinstalowaniuTest,
+    ::testing::Values(UstawieniaCase{"Wszystko", wywalWszystko, true, false, {}},
+                      UstawieniaCase{"WszystkoProgramZostaje", wywalWszystko, false, false, kZostajeKosztomierz},
+                      UstawieniaCase{"Niektore", wywalNiektore, true, true, {}},
+                      UstawieniaCase{"Zbedne", wywalZbedne, true, true, {}}),
+    [](const ::testing::TestParamInfo<UstawieniaCase>& i) { return std::string(i.param.name); });
 
 // The private copies of lists a data folder refused, and their records, go only with an
 // uninstall of everything; what else lies in their folder stays, a link named as a copy too.

@@ -58,6 +58,40 @@ TEST_F(RegistryStoreTest, FileIsMadeForItsUserOnlyInWalMode) {
     EXPECT_EQ(header[18], 2) << "WAL mode";
 }
 
+// The store's file goes only when no value is left in it (empty keys, as a deleted key's
+// parents are, hold nothing), with its journal files and the usual folder; anything else
+// keeps it, and the folder stays while anything else is in it.
+TEST_F(RegistryStoreTest, AFileThatHoldsNoValueGoes) {
+    qunsetenv("QMV_REGISTRY");
+    const QString path = RegistryStore::defaultPath();
+    const QString folder = QFileInfo(path).absolutePath();
+    struct Case {
+        const char* what;
+        bool value;   // a value is left
+        bool beside;  // another file lies in the store's folder
+        bool goes;
+    } cases[] = {{"empty keys", false, false, true},
+                 {"a value", true, false, false},
+                 {"another file beside it", false, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        RegistryStore s;
+        ASSERT_TRUE(s.writeString(CurrentUser, "Software\\QMV\\Zapamietak", "Left", "43"));
+        ASSERT_TRUE(s.writeString(LocalMachine, "Software\\Inny", "a", "b"));
+        ASSERT_TRUE(s.deleteKey(CurrentUser, "Software\\QMV"));
+        if (!c.value) ASSERT_TRUE(s.deleteValue(LocalMachine, "Software\\Inny", "a"));
+        if (c.beside) writeFile(folder + QStringLiteral("/inny.txt"), "cudzy");
+        EXPECT_EQ(s.holdsNothing(), c.goes);
+        EXPECT_EQ(s.removeIfEmpty(), c.goes);
+        EXPECT_EQ(s.isOpen(), !c.goes);
+        EXPECT_EQ(QFileInfo::exists(path), !c.goes);
+        for (const char* suffix : {"-wal", "-shm"})
+            if (c.goes) EXPECT_FALSE(QFileInfo::exists(path + QLatin1String(suffix))) << suffix;
+        EXPECT_EQ(QFileInfo(folder).isDir(), !c.goes || c.beside);
+    }
+}
+
 // A store left readable by others (made by hand, copied, an older version) is narrowed to
 // its user when opened: the file always, the folder when it is the store's own.
 TEST_F(RegistryStoreTest, WiderModesAreNarrowedWhenOpened) {

@@ -8,6 +8,8 @@
 //       not within 10 s) and prints "survived" when it ended normally.
 //   qmv_program_helper main [arguments...]
 //       runs QmvMain with units that print their names; the main window ends the loop at once.
+//       Its uninstaller ("/sprzatator") takes the maker's keys of both roots and the store's
+//       file, as an uninstall of everything leaves them.
 //   qmv_program_helper limit
 //       runs QmvMain with a unit that writes 64 KiB to "duzy.dat" in the data folder under a
 //       file size limit (ulimit -f) of 16 KiB; prints "refused" and the file layer's error
@@ -23,6 +25,9 @@
 //       other round. Prints every message shown ("shown: " its header, " | ", its body on one
 //       line) and after each save "saved <k> <n> <us>" or "refused <k> <n> <us>" (list k with
 //       n entries, entry j of list k numbered 1000 k + j; the save took us microseconds).
+//   qmv_program_helper temp
+//       makes the session's private folder in the temporary folder, prints its path and keeps
+//       it until its input ends (or it is killed).
 //   qmv_program_helper keep <folder> recorded|removed
 //       the same, held at the first moment a new copy's record is written and the copy is not
 //       yet (recorded), or a copy is removed and its record is not yet (removed): prints
@@ -136,7 +141,12 @@ int mainMode(int argc, char** argv) {
         return new QWidget;
     };
     SetInstallerHook([] { say("installer"); });
-    SetUninstallerHook([] { say("uninstaller"); });
+    SetUninstallerHook([] {
+        say("uninstaller");
+        DeleteRegKey(HKCU, QmvRegKey);
+        DeleteRegKey(HKLM, QmvRegKey);
+        RemoveSettingsStoreIfEmpty();
+    });
     const int rc = QmvMain(argc, argv, p);
     say("end");
     return rc;
@@ -236,6 +246,14 @@ int keepMode(const char* folderArg, const char* holdAt) {
     return 0;
 }
 
+int tempMode() {
+    say(qPrintable(EmergencyTempFolder()));
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -246,10 +264,11 @@ int main(int argc, char** argv) {
     if (mode == "main") return mainMode(argc, argv);
     if (mode == "limit") return limitMode(argc, argv);
     if (mode == "settings" && argc == 3) return settingsMode(argc, argv);
+    if (mode == "temp" && argc == 2) return tempMode();
     if (mode == "keep" && (argc == 3 || argc == 4)) return keepMode(argv[2], argc == 4 ? argv[3] : nullptr);
     std::fprintf(stderr,
                  "usage: %s lock <path> | events | main [arguments] | limit | settings <bytes> | "
-                 "keep <folder> [recorded|removed]\n",
+                 "temp | keep <folder> [recorded|removed]\n",
                  argv[0]);
     return 100;
 }
