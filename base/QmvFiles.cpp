@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTimeZone>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/Cp1250.h"
 #include "base/DataFileKinds.h"
@@ -38,9 +40,9 @@ QString inOutText(int code) {
 
 // The value of XDG_TEMPLATES_DIR in the user-dirs file, else ~/Templates.
 QString templatesDir() {
-    QFile f(qmvpaths::xdgConfigHome() + QStringLiteral("/user-dirs.dirs"));
+    QFile f;
     const QString home = QDir::homePath();
-    if (f.open(QIODevice::ReadOnly)) {
+    if (qmvfs::openRegularFile(f, qmvpaths::xdgConfigHome() + QStringLiteral("/user-dirs.dirs"))) {
         while (!f.atEnd()) {
             const QString line = QString::fromUtf8(f.readLine()).trimmed();
             if (!line.startsWith(QStringLiteral("XDG_TEMPLATES_DIR="))) continue;
@@ -150,9 +152,13 @@ TDateTime FileTimeMsToDateTime(int64_t msSinceEpoch) {
 }
 
 qint64 FileSizeByName(const QString& fileName) {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    return f.size();
+    // Looked at, never opened: a pipe at the name would hold the program in its open.
+    const QByteArray native = QFile::encodeName(fileName);
+    struct stat st;
+    if (fileName.isEmpty() || ::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::access(native.constData(), R_OK) != 0)
+        return -1;
+    return qint64(st.st_size);
 }
 
 int SpecialFolderToCSIDL(int folder) {

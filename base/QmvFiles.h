@@ -42,7 +42,8 @@ void LogToFile(const QString& fileName, const QString& msg);
 TDateTime GetFileDate(const QString& fileName);
 // A file time in milliseconds since 1970-01-01 UTC as a local date-time.
 TDateTime FileTimeMsToDateTime(int64_t msSinceEpoch);
-// The size in bytes; -1 when the file cannot be opened.
+// The size in bytes; -1 when it is no file that could be read (missing, a folder, a pipe or a
+// device, no read permission). Looked at by name, never opened.
 qint64 FileSizeByName(const QString& fileName);
 
 // Shell folders.

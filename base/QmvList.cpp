@@ -83,6 +83,9 @@ QString copyWithBytes(const QString& folder, const QString& filter, const QByteA
     return QString();
 }
 
+// What is said of a pipe, a device or a socket at a list file's name.
+QString notAFileText() { return QStringLiteral("to nie jest zwykły plik, lecz potok, urządzenie lub gniazdo"); }
+
 // The final message of a failed save.
 QString saveFailureText() {
     return QStringLiteral("Niestety, zapisanie danych nie było możliwe. Być może podałeś nieprawidłową ścieżkę.") +
@@ -415,9 +418,7 @@ bool keepOldFile(const QString& path, QString& old) {
         const QString name = n == 1 && !old.isEmpty() ? old : freeOldFileName(path);
         if (qmvfs::createPrivateFile(name, bytes)) {
             QFile::setPermissions(name, QFile::permissions(path));
-            QFile f(name);
-            if (f.open(QIODevice::ReadWrite))
-                f.setFileTime(QFileInfo(path).lastModified(), QFileDevice::FileModificationTime);
+            qmvfs::copyFileTime(path, name);
             old = name;
             return true;
         }
@@ -645,7 +646,9 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
             print = qmvfs::contentPrint(stream.View());
         }
     } catch (const std::exception& e) {
-        LastListError = exceptionText(e);
+        // A pipe or a device at the file's name is refused unread, as a damaged file is.
+        const bool special = qmvfs::lastError() == qmvfs::errBadFileType || qmvfs::isSpecialFile(path);
+        LastListError = special ? notAFileText() : exceptionText(e);
         if (!sameFile(m_unreadFile, path)) m_unreadDeclined = false;
         m_unreadFile = path;
         m_unreadDeclared = -1;
@@ -655,6 +658,7 @@ bool tQmvList::LoadFromFile(const QString& fileName, bool onlyIfEmpty) {
         // read of the file is not held back by it.
         m_unreadBytes = itemBytes();
         qCWarning(lcBase) << "Reading the list file" << path << "failed:" << LastListError;
+        if (special) reportDamagedFile(path);
         return false;
     }
     const int before = Count();
@@ -711,6 +715,16 @@ void tQmvList::reportDamagedFile(const QString& path) {
                           QString::number(GetFileDate(path), 'g', 17);
     if (SaveLedger::instance().damagedTold(state, &m_unreadCopy)) {
         qCWarning(lcBase) << "The damaged list file" << path << "was read again:" << LastListError;
+        return;
+    }
+    // A pipe or a device is never read: no emergency copy is made of it, nothing replaces it.
+    if (qmvfs::isSpecialFile(path)) {
+        m_unreadCopy.clear();
+        SaveLedger::instance().markDamagedTold(state, QString());
+        ShowInformationParts(QStringLiteral("Plik istnieje, ale nie mogę go otworzyć! Tworzę awaryjną kopię zapasową."),
+                             QStringLiteral("plik: ") + path + CRLF + QStringLiteral("błąd: ") + notAFileText() + CRLF +
+                                 QStringLiteral("awaryjnej kopii zapasowej nie zrobiłem: takiego pliku nie odczytuję") +
+                                 CRLF + QStringLiteral("Program nie zapisze niczego w miejsce tego pliku."));
         return;
     }
     // A file still damaged the same way keeps its earlier emergency copy.
@@ -960,6 +974,12 @@ tQmvList::SaveCheck tQmvList::checkSave(QString& fileName, bool makeBackup, QByt
         return SaveCheck::NotSaved;
     };
     if (overDamaged && m_unreadDeclined) return decline();
+    // A pipe or a device at the name is never replaced: the list is kept aside.
+    if (qmvfs::isSpecialFile(fileName)) {
+        LastListError = notAFileText();
+        qCWarning(lcBase) << "Not saving over" << fileName << ":" << LastListError;
+        return decline();
+    }
     // Another program wrote the file since it was read or written here: a save renames a new
     // file over the old one, so the file's stamp tells it (not only its size and time). A list
     // read from a kept copy keeps what the file holds when it first writes there instead.

@@ -91,8 +91,8 @@ void LogLostMessage(const QString& text) {
     try {
         LogToFile(LostMessagesLog, text);
     } catch (const std::exception& e) {
-        // The log is extra: the message still ends.
-        qCWarning(lcBase) << "Writing to" << LostMessagesLog << "failed:" << e.what();
+        // The log is extra: the message still ends, and goes to the program's log instead.
+        qCWarning(lcBase) << "Writing to" << LostMessagesLog << "failed:" << e.what() << "- the message:" << text;
     }
 }
 

@@ -44,8 +44,8 @@ bool lexists(const QString& path) { return QFileInfo(path).exists() || QFileInfo
 // Whether the file starts as list data does: a count, the count again and a zero (16 bits
 // each). The uninstaller, which reads no list, takes nothing else for a copy.
 bool startsAsListData(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    QFile f;
+    if (!qmvfs::openRegularFile(f, path)) return false;
     const QByteArray head = f.read(6);
     return head.size() == 6 && head.mid(0, 2) == head.mid(2, 2) && head.at(4) == 0 && head.at(5) == 0 &&
            !(quint8(head.at(1)) & 0x80);

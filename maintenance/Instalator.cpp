@@ -94,13 +94,19 @@ bool KopiujPlik(const QString& zrodlo, const QString& cel, QString& blad) {
         blad = komunikatSystemu(QFileInfo(part).isDir() ? EACCES : ENOTDIR, folder);
         return false;
     }
-    const int in = ::open(QFile::encodeName(zrodlo).constData(), O_RDONLY | O_CLOEXEC);
+    // Never waits on a pipe or a device put at the name since it was looked at.
+    const int in = ::open(QFile::encodeName(zrodlo).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (in < 0) {
         blad = komunikatSystemu(errno, zrodlo);
         return false;
     }
     struct stat st {};
-    ::fstat(in, &st);
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        blad = QStringLiteral("Plik nie istnieje.") + CRLF + zrodlo;
+        return false;
+    }
+    ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
     QByteArray tmpl = QFile::encodeName(folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     const int out = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (out < 0) {

@@ -44,8 +44,9 @@ std::optional<QByteArray> KluczUzytkownika() {
     const QString sciezka = PlikKlucza();
     QDir().mkpath(QFileInfo(sciezka).absolutePath());
     const QByteArray lokalna = QFile::encodeName(sciezka);
-    int fd = ::open(lokalna.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
+    // Never waits on a pipe or a device at the key's name: only a regular file is read.
+    int fd = ::open(lokalna.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0 && errno == ENOENT) {
         unsigned char nowy[32];
         if (RAND_bytes(nowy, sizeof nowy) != 1) return std::nullopt;
         const int w = ::open(lokalna.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -57,12 +58,12 @@ std::optional<QByteArray> KluczUzytkownika() {
                 return std::nullopt;
             }
         }
-        fd = ::open(lokalna.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0) return std::nullopt;
+        fd = ::open(lokalna.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     }
+    if (fd < 0) return std::nullopt;
     struct stat st {};
     QByteArray klucz(32, '\0');
-    const bool ok = ::fstat(fd, &st) == 0 && st.st_uid == ::getuid() && (st.st_mode & 077) == 0 &&
+    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0 &&
                     ::read(fd, klucz.data(), 32) == 32;
     ::close(fd);
     if (!ok) {

@@ -25,6 +25,7 @@
 #include "maintenance/KonserwacjaLog.h"
 #include "maintenance/PodpisPliku.h"
 #include "maintenance/PunktyKoncowe.h"
+#include "platform/QmvFileLayer.h"
 #include "platform/QmvShellLink.h"
 
 namespace konserwacja {
@@ -509,7 +510,8 @@ uint64_t TAktualizacja::OstatniNumerIndeksu() const {
     uint64_t numer = 0;
     QFile plik(Katalog + PlikPodpisuIndeksu);
     if (plik.exists()) {
-        if (!plik.open(QIODevice::ReadOnly)) {
+        // Never waits on a pipe or a device at the name: only a regular file is read.
+        if (!qmvfs::openRegularFile(plik, Katalog + PlikPodpisuIndeksu)) {
             qCWarning(lcKonserwacja) << "cannot read" << plik.fileName();
         } else if (const std::optional<TPodpisIndeksu> p = CzytajPodpisIndeksu(plik.read(LimitPodpisu))) {
             numer = p->numer;

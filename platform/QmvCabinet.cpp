@@ -489,13 +489,15 @@ Failure Create(const QString& cabPath, const std::vector<Source>& sources, int c
     for (const Source& s : sources) {
         // Each file is read once, to its end: its size in the table is what was stored.
         const QByteArray path = QFile::encodeName(s.path);
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        // Opened without waiting on a pipe or a device at the name; only a file is read.
+        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         struct stat st;
         if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            const int e = fd < 0 ? errno : EISDIR;
+            const int e = fd < 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
             if (fd >= 0) ::close(fd);
             return failure(errOpenSource, s.path, errnoText(e), e);
         }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         const int64_t start = total;
         int readError = 0;
         for (;;) {
@@ -610,12 +612,16 @@ Failure Extract(const QString& cabPath, const Target& target, const MayReplace& 
     }
     if (chosen.empty()) return {};
 
-    const int fd = ::open(QFile::encodeName(cabPath).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(cabPath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return failure(exCabinetNotFound, cabPath, errnoText(errno), errno);
     struct CloseFd {
         int fd;
         ~CloseFd() { ::close(fd); }
     } closeFd{fd};
+    // Only a file is read: a pipe at the name would never end.
+    if (struct stat st; ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return failure(exCorrupt, cabPath, QStringLiteral("not a file"));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     Decompressor m(fd);
     if (!m.d) return failure(exCorrupt, cabPath, QStringLiteral("the cabinet reader cannot start"));
     m.cab = m.d->open(m.d, kCabToken);

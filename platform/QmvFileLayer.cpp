@@ -202,9 +202,53 @@ QString resolveCase(const QString& path) {
     return built;
 }
 
+bool isSpecialFile(const QString& path) {
+    struct stat st;
+    return !path.isEmpty() && statPath(path, st) && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+int openRegularFile(const QString& path, int flags, unsigned mode) {
+    // Opened without waiting: a pipe with nobody at its other end, a terminal or a device that
+    // waits for a line would hold the program here for good.
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode_t(mode));
+    if (fd < 0) {
+        // ENXIO: a pipe nobody reads, opened for writing.
+        fail(errno == ENXIO ? errBadFileType : errnoToWindows(errno));
+        return -1;
+    }
+    struct stat st;
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (!statted || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fail(!statted ? errReadFault : S_ISDIR(st.st_mode) ? errAccessDenied : errBadFileType);
+        return -1;
+    }
+    if (!(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool openRegularFile(QFile& file, const QString& path) {
+    const int fd = openRegularFile(path, O_RDONLY);
+    if (fd < 0) return false;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(errAccessDenied);
+    }
+    return ok();
+}
+
+bool copyFileTime(const QString& from, const QString& to) {
+    struct stat st;
+    if (!statPath(from, st)) return fail(errnoToWindows(errno));
+    const timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+    if (::utimensat(AT_FDCWD, QFile::encodeName(to).constData(), times, 0) != 0) return fail(errnoToWindows(errno));
+    return ok();
+}
+
 bool readWholeFile(const QString& path, QByteArray& out) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (!openRegularFile(f, path)) {
+        if (lastError() == errBadFileType) return false;
         return fail(QFileInfo::exists(path) ? errAccessDenied
                                             : (QFileInfo(path).dir().exists() ? errFileNotFound : errPathNotFound));
     }
@@ -277,11 +321,10 @@ bool readOpenFile(int fd, qint64 size, QByteArray& out, std::shared_ptr<const vo
 
 bool readWholeFileBounded(const QString& path, QByteArray& out, std::shared_ptr<const void>& keep) {
     keep.reset();
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return readWholeFile(path, out);
+    const int fd = openRegularFile(path, O_RDONLY);
+    if (fd < 0) return lastError() == errBadFileType ? false : readWholeFile(path, out);
     struct stat st{};
-    const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    const bool sized = ::fstat(fd, &st) == 0 && st.st_size > 0;
     const bool read = sized && readOpenFile(fd, st.st_size, out, keep);
     ::close(fd);
     return sized ? read : readWholeFile(path, out);
@@ -438,6 +481,8 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes) {
     const QByteArray target = QFile::encodeName(real);
     struct stat old;
     const bool replacing = ::stat(target.constData(), &old) == 0;
+    // A pipe or a device at the name stays: the rename would put a file in its place.
+    if (replacing && !S_ISREG(old.st_mode)) return fail(S_ISDIR(old.st_mode) ? errAccessDenied : errBadFileType);
     // The content, the old file's mode, on disk; 0 or an errno.
     const auto fill = [&](int fd) -> int {
         if (!writeAll(fd, bytes)) return errno ? errno : EIO;
@@ -499,9 +544,7 @@ bool copyFile(const QString& from, const QString& to, bool overwrite) {
     if (!readWholeFile(from, bytes)) return false;
     if (!overwrite && QFileInfo::exists(to)) return fail(errFileExists);
     if (!writeWholeFile(to, bytes)) return false;
-    QFile dst(to);
-    if (dst.open(QIODevice::ReadWrite))
-        dst.setFileTime(QFileInfo(from).lastModified(), QFileDevice::FileModificationTime);
+    copyFileTime(from, to);
     return ok();
 }
 
@@ -531,9 +574,8 @@ bool appendToFile(const QString& path, const QByteArray& bytes) {
     if (path.isEmpty()) return fail(errFileNotFound);
     if (!guardTarget(path)) return false;
     if (!QFileInfo::exists(path) && !guardFolderOf(path)) return false;
-    const QByteArray p = QFile::encodeName(path);
-    const int fd = ::open(p.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return fail(errnoToWindows(errno));
+    const int fd = openRegularFile(path, O_WRONLY | O_APPEND | O_CREAT);
+    if (fd < 0) return false;
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));

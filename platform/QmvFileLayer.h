@@ -12,6 +12,7 @@
 //    order.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -52,6 +53,7 @@ enum Error {
     errDirNotEmpty = 145,
     errAlreadyExists = 183,
     errFilenameTooLong = 206,
+    errBadFileType = 222,  // a pipe, a device or a socket where a file was expected
     errFileTooLarge = 223,
     errTimeout = 1460,
     errCantResolveFilename = 1921,
@@ -107,12 +109,26 @@ ContentPrint fileContentPrint(const QString& path);
 // exact name is missing (files made on Windows). The path itself when nothing matches.
 QString resolveCase(const QString& path);
 
+// Whether something other than a file or a folder stands at path, a link followed: a pipe, a
+// device or a socket. Looked at without opening it.
+bool isSpecialFile(const QString& path);
+// Opens a file (flags of open(2)) without ever waiting on a pipe or a device at its name: what
+// is not a regular file once open is closed again and refused (errBadFileType). The descriptor
+// is blocking as usual; -1 with lastError() set on a failure.
+int openRegularFile(const QString& path, int flags, unsigned mode = 0666);
+// The same for reading through a QFile (which then owns the descriptor).
+bool openRegularFile(QFile& file, const QString& path);
+// Sets the modification time of to to that of from, both taken by name: nothing is opened.
+bool copyFileTime(const QString& from, const QString& to);
+
+// The whole content of a regular file; anything else at its name (a pipe, a device) is refused
+// with errBadFileType without waiting on it.
 bool readWholeFile(const QString& path, QByteArray& out);
 // The same in one bounded read, no more than the size the file has when it is opened, into
 // memory of the process's own: out views that memory (no copy) and keep holds it; out is valid
 // while keep lives. A file cut meanwhile (another program writing it anew in place) gives the
-// bytes still there, a short result, never a fault. Files of no size (pipes, /proc) are read
-// as readWholeFile reads them.
+// bytes still there, a short result, never a fault. Files of no size (/proc) are read as
+// readWholeFile reads them; pipes and devices are refused as readWholeFile refuses them.
 bool readWholeFileBounded(const QString& path, QByteArray& out, std::shared_ptr<const void>& keep);
 // The read of readWholeFileBounded on an open file whose size was taken at its opening: at
 // most size bytes from its start, fewer where it is shorter by now.
@@ -122,7 +138,8 @@ bool readOpenFile(int fd, qint64 size, QByteArray& out, std::shared_ptr<const vo
 // written through to its file. A save killed between naming the temporary file and the
 // rename leaves NAME.qmvtmp-xxxxxx (NAME shortened as fitName does where the whole would not
 // fit): the next save of that file removes such files once they are a minute old (younger ones
-// may be another program's save under way).
+// may be another program's save under way). A pipe, a device or a socket at the name (or at the
+// end of its link) is never replaced: errBadFileType.
 bool writeWholeFile(const QString& path, const QByteArray& bytes);
 // Writes all of bytes to an open file (a write that moves nothing is ENOSPC); false with errno
 // set on a failure. The file then takes its modification time from the write clock when one
@@ -132,11 +149,13 @@ bool writeAll(int fd, const QByteArray& bytes);
 // writeAll, so file times follow the test's clock; an empty function gives it back to the
 // system. Returns the one before.
 std::function<qint64()> setWriteClock(std::function<qint64()> clock);
-// Copies a file (through a temporary file); the copy keeps the source's modification time.
+// Copies a file (through a temporary file); the copy keeps the source's modification time. Only
+// a regular file is copied, and only over one (errBadFileType).
 bool copyFile(const QString& from, const QString& to, bool overwrite = true);
 bool renameFile(const QString& from, const QString& to, bool replace = false);
 bool removeFile(const QString& path);
-// Appends bytes to a file, creating it when missing (a read-only file is refused).
+// Appends bytes to a file, creating it when missing (a read-only file is refused, and so is a
+// pipe or a device at its name, at once: errBadFileType).
 bool appendToFile(const QString& path, const QByteArray& bytes);
 
 // Whether a file name matches a Windows mask: '*' any run of characters, '?' one character,

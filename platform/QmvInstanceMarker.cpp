@@ -16,6 +16,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace qmvinstance {
 
@@ -144,6 +145,15 @@ bool setAside(const QByteArray& p, const struct stat& seen) {
     return false;
 }
 
+std::function<void(LockStep, const QByteArray&)>& stepHook() {
+    static std::function<void(LockStep, const QByteArray&)> hook;
+    return hook;
+}
+
+void step(LockStep at, const QByteArray& p) {
+    if (const auto& hook = stepHook()) hook(at, p);
+}
+
 // Opens the lock file at path for the lock: never waiting on what stands there, never through a
 // link, and only a regular file of the user (made when missing). Anything else at that name is
 // set aside first. The descriptor, or -1 (errno says why).
@@ -154,6 +164,7 @@ int openLockFile(const QByteArray& p) {
             if (!setAside(p, st)) return -1;
             continue;
         }
+        step(LockStep::Looked, p);
         const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
         if (fd < 0) {
             // Something else came in between: looked at again.
@@ -177,6 +188,7 @@ int lockFile(const QString& path, int looks = 4) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int fd = openLockFile(p);
         if (fd < 0) return -2;
+        step(LockStep::Opened, p);
         // A program looking holds a shared lock for a moment: tried again before giving up.
         int rc = ::flock(fd, LOCK_EX | LOCK_NB), err = errno;
         for (int wait = 0; wait < looks && rc != 0 && err == EWOULDBLOCK; ++wait) {
@@ -282,25 +294,39 @@ FileLock::State FileLock::probe(const QString& file) {
     const QString path = lockPath(file);
     if (path.isEmpty()) return Unavailable;
     const QByteArray p = QFile::encodeName(path);
-    // What is no lock file of the user holds no lock of the user's programs: nobody holds it (a
-    // take sets it aside). Nothing at that name is waited on.
-    struct stat st;
-    if (::lstat(p.constData(), &st) != 0) return errno == ENOENT ? Held : Unavailable;
-    if (!ownRegularFile(st)) return Held;
-    const int fd = ::open(p.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ELOOP ? Held : Unavailable;
-    if (::fstat(fd, &st) != 0 || !ownRegularFile(st)) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        // What is no lock file of the user holds no lock of the user's programs: nobody holds it
+        // (a take sets it aside). Nothing at that name is waited on.
+        struct stat st;
+        if (::lstat(p.constData(), &st) != 0) return errno == ENOENT ? Held : Unavailable;
+        if (!ownRegularFile(st)) return Held;
+        step(LockStep::Looked, p);
+        const int fd = ::open(p.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT || errno == ELOOP || errno == ENXIO) continue;  // changed meanwhile
+            return Unavailable;
+        }
+        if (::fstat(fd, &st) != 0 || !ownRegularFile(st)) {
+            ::close(fd);
+            continue;
+        }
+        step(LockStep::Opened, p);
+        // A shared lock: two programs looking never see each other, and one taking the lock at
+        // this moment waits the look out.
+        const int rc = ::flock(fd, LOCK_SH | LOCK_NB);
+        const int err = errno;
+        // What was looked at must still be the file at the name: one removed or replaced
+        // meanwhile tells nothing of the holder of the name now.
+        const bool there = stillAt(fd, path);
         ::close(fd);
-        return Held;
+        if (!there) continue;
+        if (rc == 0) return Held;
+        return err == EWOULDBLOCK ? HeldElsewhere : Unavailable;
     }
-    // A shared lock: two programs looking never see each other, and one taking the lock at this
-    // moment waits the look out.
-    const int rc = ::flock(fd, LOCK_SH | LOCK_NB);
-    const int err = errno;
-    ::close(fd);
-    if (rc == 0) return Held;
-    return err == EWOULDBLOCK ? HeldElsewhere : Unavailable;
+    return Unavailable;
 }
+
+void setLockStepHook(std::function<void(LockStep, const QByteArray&)> hook) { stepHook() = std::move(hook); }
 
 InstanceMarker::InstanceMarker(const QString& programPath)
     : m_program(programPath), m_path(markerPath(programPath)), m_statePath(stateMarkerPath(programPath)) {}

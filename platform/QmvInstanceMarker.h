@@ -8,7 +8,9 @@
 // else at a marker's name (a FIFO, a link, a folder, another user's file or a dead process's
 // marker) counts as a running copy; it is set aside, never waited on. A marker goes at the
 // release, and its folder with it when nothing else is in it.
+#include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace qmvinstance {
 
@@ -75,6 +77,12 @@ private:
     QString m_path;
     int m_fd = -1;
 };
+
+// Tests: a call made at each step of opening and locking a lock or marker file, with the file's
+// path: after it was looked at (lstat) and before its open, and after its open before its flock;
+// so a test can put something else at the name in between. An empty function removes it.
+enum class LockStep { Looked, Opened };
+void setLockStepHook(std::function<void(LockStep, const QByteArray& path)> hook);
 
 class InstanceMarker {
 public:

@@ -80,9 +80,10 @@ bool isSzdd(const char* head, int64_t size) {
 }
 
 int64_t copy(const QString& source, const QString& destination) {
-    QFile in(source);
+    QFile in;
     if (QFileInfo(source).isDir()) return -qmvfs::errAccessDenied;
-    if (!in.open(QIODevice::ReadOnly)) return -qmvfs::errnoToWindows(errno ? errno : ENOENT);
+    // Never waits on a pipe or a device at the source's name: only a regular file is copied.
+    if (!qmvfs::openRegularFile(in, source)) return -qmvfs::lastError();
     char head[8];
     const qint64 got = in.peek(head, sizeof head);
     const bool compressed = isSzdd(head, got);

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/PlatformLog.h"
 #include "platform/QmvFileLayer.h"
@@ -172,6 +173,18 @@ bool RegistryStore::open() {
     if (m_path.isEmpty()) return false;
     if (!QFileInfo::exists(m_path)) createFile(m_path);
     if (!QFileInfo(m_path).isFile()) return false;
+    // SQLite opens its journal files as they come and would wait on a pipe or a device at
+    // their names: such a store is not opened, as a damaged one is not.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QString journal = m_path + QLatin1String(suffix);
+        if (qmvfs::isSpecialFile(journal)) {
+            // Told once: the store is looked for again at every setting.
+            static QString told;
+            if (std::exchange(told, journal) != journal)
+                qCWarning(lcPlatform) << "The settings store" << m_path << "is not opened:" << journal << "is no file";
+            return false;
+        }
+    }
     // The database, its journal files and, when it is the usual one, its folder.
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) narrowMode(m_path + QLatin1String(suffix));
     if (QFileInfo(m_path).absoluteFilePath() == QFileInfo(qmvpaths::xdgConfigHome() + kDefaultName).absoluteFilePath())

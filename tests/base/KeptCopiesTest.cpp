@@ -19,6 +19,7 @@
 #include "common/FileSizeLimit.h"
 #include "common/NoHang.h"
 #include "common/QmvObjectsFixture.h"
+#include "common/UnixSocket.h"
 #include "platform/QmvFileLayer.h"
 #include "platform/QmvInstanceMarker.h"
 #include "platform/QmvPrivateFiles.h"
@@ -417,17 +418,11 @@ TEST_F(KeptCopiesTest, AFileThatCouldNotBeOpenedIsReadAgain) {
     tQmvGenericLIst l;
     {
         // A socket at the file's name: it exists, and no open of it succeeds.
-        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_GE(s, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(path);
-        ASSERT_LT(size_t(name.size()), sizeof(addr.sun_path));
-        std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
-        ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+        const int s = unixsocket::bindAt(path);
+        if (s < 0) GTEST_SKIP() << "no socket can be bound at " << path.toStdString();
         EXPECT_FALSE(l.LoadFromFile(path, false));
         ::close(s);
-        ::unlink(name.constData());
+        ::unlink(QFile::encodeName(path).constData());
     }
     EXPECT_EQ(l.Count(), 0);
     EXPECT_FALSE(l.HoldsUnsavedData());

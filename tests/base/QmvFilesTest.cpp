@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 #include "base/Cp1250.h"
 #include "base/QmvError.h"
 #include "base/QmvFiles.h"
+#include "common/NoHang.h"
 #include "common/QmvTestEnv.h"
 #include "platform/QmvFileLayer.h"
 #include "platform/QmvPaths.h"
@@ -90,6 +92,26 @@ TEST_F(QmvFilesTest, SizesAndDatesNeverRaise) {
     EXPECT_EQ(GetFileDate(env->dataDir() + "brak.dat"), 0);
     setMTime(full, QDateTime(QDate(2001, 3, 15), QTime(10, 20, 30)));
     EXPECT_DOUBLE_EQ(GetFileDate(full), EncodeDate(2001, 3, 15) + EncodeTime(10, 20, 30, 0));
+}
+
+// The size of a pipe nobody writes is looked at, never waited for: no file to read (-1), at once.
+// So is an append to it (the logs), refused at once.
+TEST_F(QmvFilesTest, APipeIsNoFileForSizesAndLogs) {
+    const QString fifo = env->dataDir() + "potok.log";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    qint64 size = 0;
+    EXPECT_TRUE(nohang::finishesInTime([&] { size = FileSizeByName(fifo); }));
+    EXPECT_EQ(size, -1);
+    bool appended = true;
+    EXPECT_TRUE(nohang::finishesInTime([&] {
+        try {
+            AppendLogLine(fifo, QStringLiteral("wiersz"));
+        } catch (const EInOutError&) {
+            appended = false;
+        }
+    }));
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(FileSizeByName(env->dataDir()), -1);
 }
 
 // Logs are for people: UTF-8, lines ending with LF, in the data folder (made when missing),

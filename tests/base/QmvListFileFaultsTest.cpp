@@ -9,10 +9,12 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "common/FileSizeLimit.h"
+#include "common/NoHang.h"
 #include "common/QmvObjectsFixture.h"
 #include "base/SaveLedger.h"
 #include "platform/QmvFileLayer.h"
@@ -206,4 +208,63 @@ TEST_F(QmvListFileFaultsTest, WriteFailureTextsNameTheCause) {
         SCOPED_TRACE(c.err);
         EXPECT_EQ(writeFailureText(path, qmvfs::errnoToWindows(c.err)), QString::fromUtf8(c.text).arg(path));
     }
+}
+
+// A pipe at a list file's name, nobody writing it: the read refuses it at once as a damaged file
+// (told once, naming it, no emergency copy read out of it); a save never waits on it nor puts a
+// file in its place: the unchanged list needs none, a changed one is kept aside.
+TEST_F(QmvListFileFaultsTest, APipeAtAListFilesNameIsRefusedUnreadAndNeverReplaced) {
+    const QString path = env->dataDir() + QStringLiteral("Dane Terminarza.dat");
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+    const auto stillAPipe = [&] {
+        struct stat st;
+        return ::lstat(native.constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+    };
+    tQmvGenericLIst l(QmvBlank);
+    bool done = true;
+    EXPECT_TRUE(nohang::finishesInTime([&] { done = l.LoadFromFile(path, false); }));
+    EXPECT_FALSE(done);
+    ASSERT_EQ(warnings.count(), 1) << warnings.texts().join(u'|').toStdString();
+    EXPECT_EQ(warnings.shown[0].header, kDamaged);
+    EXPECT_EQ(warnings.shown[0].body,
+              QStringLiteral("plik: %1\r\nbłąd: to nie jest zwykły plik, lecz potok, urządzenie lub gniazdo\r\n"
+                             "awaryjnej kopii zapasowej nie zrobiłem: takiego pliku nie odczytuję\r\n"
+                             "Program nie zapisze niczego w miejsce tego pliku.")
+                  .arg(path));
+    // Told once.
+    tQmvGenericLIst again(QmvBlank);
+    EXPECT_TRUE(nohang::finishesInTime([&] { done = again.LoadFromFile(path, false); }));
+    EXPECT_FALSE(done);
+    EXPECT_EQ(warnings.count(), 1);
+    EXPECT_EQ(QDir(env->dataDir()).entryList({QStringLiteral("_akz_*")}, QDir::AllEntries | QDir::System),
+              QStringList());
+
+    // Nothing changed since the read: nothing to write.
+    EXPECT_TRUE(nohang::finishesInTime([&] { done = l.SaveToFile(path, true); }));
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(stillAPipe());
+    // Changed: kept aside, the pipe left as it is.
+    l.Add(new tQmvGenericItem);
+    EXPECT_TRUE(nohang::finishesInTime([&] { done = l.SaveToFile(path, true); }));
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(stillAPipe());
+    EXPECT_TRUE(warnings.lastText().contains(QStringLiteral("Plik %1 został bez zmian").arg(path)))
+        << warnings.texts().join(u'|').toStdString();
+    const QString kept = SaveLedger::instance().sessionCopy(path);
+    ASSERT_FALSE(kept.isEmpty());
+    tQmvStream bytes;
+    l.Store(bytes);
+    EXPECT_EQ(readFile(kept), bytes.Bytes());
+    // A pipe that stands where a list read whole was: the save keeps the list aside too.
+    const QString other = writeFile(env->dataDir() + QStringLiteral("Kontakty.dat"), genericListBytes(1));
+    tQmvGenericLIst o(QmvBlank);
+    ASSERT_TRUE(o.LoadFromFile(other, false));
+    ASSERT_TRUE(QFile::remove(other));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(other).constData(), 0600), 0);
+    o.Add(new tQmvGenericItem);
+    EXPECT_TRUE(nohang::finishesInTime([&] { done = o.SaveToFile(other, true); }));
+    EXPECT_FALSE(done);
+    struct stat st;
+    EXPECT_TRUE(::lstat(QFile::encodeName(other).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
 }

@@ -367,3 +367,56 @@ TEST_F(KoniecNaSygnalTest, AnEndHeldInACallIsCutShortByTheFirstSignal) {
     // 10 s and a margin for a loaded machine.
     EXPECT_EQ(zapamiat.killedBy(30000), SIGTERM) << zapamiat.errors().toStdString();
 }
+
+// A pipe nobody writes at the name of a list file or of the log of lost messages: the program
+// never waits on it. The start goes on as with a damaged file, its refusal told as a message
+// (here left unanswered, so it lands in the log of lost messages, or in the program's own log
+// where that log is the pipe); SIGTERM ends the program, and the pipe stays a pipe.
+TEST_F(KoniecNaSygnalTest, APipeAtAFilesNameNeverHoldsTheProgram) {
+    struct Case {
+        const char* program;
+        const char* file;
+        bool unpriced;  // a connection whose question is the message left unanswered
+    };
+    const Case cases[] = {
+        {QMV_ZAPAMIAT, "Dane Terminarza.dat", false},
+        {QMV_KOSZTOMAT, "Taryfy Internetowe.dat", false},
+        {QMV_KOSZTOMAT, "Raporty Kosztomierza.dat", false},
+        {QMV_KOSZTOMAT, "!Stracone komunikaty.log", true},
+    };
+    const QString damaged = QStringLiteral("Plik istnieje, ale nie mogę go otworzyć!");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = env->dataDir() + QString::fromUtf8(c.file);
+        const QByteArray native = QFile::encodeName(path);
+        QDir().mkpath(env->dataDir());
+        QFile::remove(env->dataDir() + LostMessagesLog);
+        QFile::remove(path);  // made by an earlier program
+        ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+        {
+            Program program(QString::fromUtf8(c.program),
+                            c.unpriced ? QStringList{QStringLiteral("QMV_RAS_SCRIPT=") + unpricedConnectionScript()}
+                                       : QStringList{});
+            ASSERT_TRUE(program.started());
+            ASSERT_TRUE(program.waitFor(QStringLiteral("Showing the message"))) << program.errors().toStdString();
+            program.signal(SIGTERM);
+            EXPECT_TRUE(program.endedByItself()) << program.errors().toStdString();
+            if (c.unpriced) {
+                // The unanswered question, written to the program's log instead.
+                const QString errors = program.errors();
+                const qsizetype logged = errors.indexOf(QStringLiteral("- the message:"));
+                ASSERT_GE(logged, 0) << errors.toStdString();
+                EXPECT_TRUE(errors.mid(logged).contains(QStringLiteral("nie ma jeszcze ustawionej taryfy")))
+                    << errors.toStdString();
+            } else {
+                EXPECT_TRUE(lostMessages().contains(damaged)) << lostMessages().toStdString();
+                EXPECT_TRUE(lostMessages().contains(QStringLiteral("plik: ") + path)) << lostMessages().toStdString();
+            }
+        }
+        struct stat st;
+        ASSERT_EQ(::lstat(native.constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        EXPECT_EQ(markers(), QStringList());
+        ::unlink(native.constData());
+    }
+}

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/socket.h>
@@ -14,6 +15,7 @@
 
 #include "common/NoHang.h"
 #include "common/QmvTestEnv.h"
+#include "common/UnixSocket.h"
 #include "platform/QmvInstanceMarker.h"
 #include "platform/QmvPrivateFiles.h"
 
@@ -129,12 +131,9 @@ void putJunk(Junk junk, const QString& path, const QString& target) {
             ASSERT_EQ(::mkfifo(p.constData(), 0666), 0);
             break;
         case Junk::Socket: {
-            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un a{};
-            a.sun_family = AF_UNIX;
-            ASSERT_LT(size_t(p.size()), sizeof a.sun_path);
-            std::memcpy(a.sun_path, p.constData(), size_t(p.size()));
-            ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+            // Bound through its folder's descriptor: the whole path may be too long for it.
+            const int s = unixsocket::bindAt(path);
+            if (s < 0) GTEST_SKIP() << "no socket can be bound at " << path.toStdString();
             ::close(s);
             break;
         }
@@ -213,4 +212,127 @@ TEST_F(FileLockTest, WhatIsNoLockFileOfTheUserIsSetAsideNeverWaitedOn) {
         for (const QString& aside : dir.entryList({QStringLiteral(".lock-*.aside-*")}, QDir::Dirs | QDir::Hidden))
             ASSERT_TRUE(QDir(folder + u'/' + aside).removeRecursively());
     }
+}
+
+namespace {
+
+// Sets a hook for the steps of a lock's open for one scope.
+struct StepHook {
+    explicit StepHook(std::function<void(qmvinstance::LockStep, const QByteArray&)> hook) {
+        qmvinstance::setLockStepHook(std::move(hook));
+    }
+    ~StepHook() { qmvinstance::setLockStepHook({}); }
+    StepHook(const StepHook&) = delete;
+    StepHook& operator=(const StepHook&) = delete;
+};
+
+// A fresh regular file of the user at p, made in place of whatever was there.
+void putFile(const QByteArray& p) {
+    const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+}
+
+}  // namespace
+
+// A FIFO nobody writes put at a lock file's name between the look (lstat) and the open, itself
+// or behind a link: neither a look nor a take waits on it or follows the link, and neither takes
+// it for the lock file.
+TEST_F(FileLockTest, APipePutBetweenTheLookAndTheOpenIsNeverWaitedOn) {
+    const QString path = FileLock::lockPath(copy);
+    ASSERT_FALSE(path.isEmpty());
+    const QByteArray p = QFile::encodeName(path);
+    const QByteArray elsewhere = QFile::encodeName(env->root() + QStringLiteral("/potok"));
+    ASSERT_EQ(::mkfifo(elsewhere.constData(), 0600), 0);
+    for (const bool link : {false, true}) {
+        for (const bool take : {false, true}) {
+            SCOPED_TRACE(std::string(take ? "a take" : "a look") + (link ? ", a link to a FIFO" : ", a FIFO"));
+            // A lock file nobody holds, so the look goes on to open it.
+            putFile(p);
+            int put = 0;
+            const StepHook hook([&](qmvinstance::LockStep at, const QByteArray& q) {
+                if (at != qmvinstance::LockStep::Looked || q != p || put++ > 0) return;
+                ::unlink(q.constData());
+                if (link)
+                    ASSERT_EQ(::symlink(elsewhere.constData(), q.constData()), 0);
+                else
+                    ASSERT_EQ(::mkfifo(q.constData(), 0600), 0);
+            });
+            FileLock lock(copy);
+            FileLock::State state = FileLock::Unavailable;
+            EXPECT_TRUE(nohang::finishesInTime([&] { state = take ? lock.take() : FileLock::probe(copy); }))
+                << "the open waited on the FIFO";
+            EXPECT_EQ(put, take ? 2 : 1);
+            EXPECT_EQ(state, FileLock::Held);
+            if (take) {
+                EXPECT_TRUE(ownRegularFile(path));
+                EXPECT_TRUE(lock.stillHeld());
+                lock.release();
+            }
+            ::unlink(p.constData());
+            struct stat st;
+            ASSERT_EQ(::lstat(elsewhere.constData(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        }
+    }
+}
+
+// The lock file removed or renamed away and another put at its name between the open and the
+// flock: a lock got on the file no longer at the name is no lock, so it is taken again on the
+// file there; a name that changes at every open is refused. A look likewise tells of the holder
+// of the file at the name, not of the one it opened.
+TEST_F(FileLockTest, ALockOnAFileNoLongerAtItsNameIsTakenAgainOrRefused) {
+    const QString path = FileLock::lockPath(copy);
+    ASSERT_FALSE(path.isEmpty());
+    const QByteArray p = QFile::encodeName(path);
+    struct Case {
+        const char* name;
+        bool renamed;  // renamed away (else removed)
+        int times;     // how many opens see it change
+        FileLock::State taken;
+    };
+    const Case cases[] = {
+        {"removed and replaced once", false, 1, FileLock::Held},
+        {"renamed away and replaced once", true, 1, FileLock::Held},
+        {"replaced at every open", false, 1000, FileLock::Unavailable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int changed = 0;
+        const StepHook hook([&](qmvinstance::LockStep at, const QByteArray& q) {
+            if (at != qmvinstance::LockStep::Opened || q != p || changed >= c.times) return;
+            ++changed;
+            if (c.renamed)
+                ASSERT_EQ(::rename(q.constData(), (q + ".stary").constData()), 0);
+            else
+                ASSERT_EQ(::unlink(q.constData()), 0);
+            putFile(q);
+        });
+        FileLock lock(copy);
+        EXPECT_EQ(lock.take(), c.taken);
+        EXPECT_GE(changed, 1);
+        if (c.taken == FileLock::Held) {
+            EXPECT_TRUE(lock.stillHeld());
+            qmvinstance::setLockStepHook({});
+            FileLock second(copy);
+            EXPECT_EQ(second.take(), FileLock::HeldElsewhere);
+        }
+        lock.release();
+        ::unlink(p.constData());
+        ::unlink((p + ".stary").constData());
+    }
+
+    // A look that opened a lock file nobody holds, removed then and made afresh by a holder
+    // before the look's flock: the holder is seen.
+    putFile(p);
+    FileLock holder(copy);
+    bool taken = false;
+    const StepHook hook([&](qmvinstance::LockStep at, const QByteArray& q) {
+        if (at != qmvinstance::LockStep::Opened || q != p || taken) return;
+        taken = true;
+        ::unlink(q.constData());
+        EXPECT_EQ(holder.take(), FileLock::Held);
+    });
+    EXPECT_EQ(FileLock::probe(copy), FileLock::HeldElsewhere);
+    EXPECT_TRUE(taken);
 }

@@ -6,9 +6,12 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/NoHang.h"
 #include "common/QmvTestEnv.h"
 #include "platform/QmvFileLayer.h"
 
@@ -270,4 +273,64 @@ TEST_F(QmvFileLayerTest, AFilesPrintIsThePrintOfItsBytesAndNeverWaitsOnAPipe) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     for (const QString& path : {fifo, env->dataDir() + "brak.dat", env->dataDir()})
         EXPECT_FALSE(qmvfs::fileContentPrint(path).taken) << path.toStdString();
+}
+
+// A pipe at a file's name, with nobody at its other end or with a reader there: every read,
+// append, copy and whole write of the layer refuses it at once (never waits in its open), and
+// it stays a pipe, nothing written into it.
+TEST_F(QmvFileLayerTest, APipeAtAFilesNameIsRefusedAtOnceAndStaysAPipe) {
+    const QString fifo = env->dataDir() + "potok.dat";
+    const QByteArray native = QFile::encodeName(fifo);
+    ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+    const QString link = env->dataDir() + "dowiazanie.dat";
+    ASSERT_TRUE(QFile::link(fifo, link));
+    const QString plain = writeFile(env->dataDir() + "zwykly.dat", "dane");
+    struct Case {
+        const char* what;
+        std::function<bool()> call;
+    };
+    const Case cases[] = {
+        {"read", [&] { QByteArray b; return qmvfs::readWholeFile(fifo, b); }},
+        {"bounded read",
+         [&] {
+             QByteArray b;
+             std::shared_ptr<const void> keep;
+             return qmvfs::readWholeFileBounded(fifo, b, keep);
+         }},
+        {"read through a link", [&] { QByteArray b; return qmvfs::readWholeFile(link, b); }},
+        {"append", [&] { return qmvfs::appendToFile(fifo, "wiersz\n"); }},
+        {"append through a link", [&] { return qmvfs::appendToFile(link, "wiersz\n"); }},
+        {"copy from it", [&] { return qmvfs::copyFile(fifo, env->dataDir() + "kopia.dat"); }},
+        {"copy over it", [&] { return qmvfs::copyFile(plain, fifo); }},
+        {"whole write", [&] { return qmvfs::writeWholeFile(fifo, "nowe"); }},
+        {"whole write through a link", [&] { return qmvfs::writeWholeFile(link, "nowe"); }},
+    };
+    for (const bool reader : {false, true}) {
+        // A reader at the other end lets an open for writing through without waiting.
+        const int readEnd = reader ? ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        ASSERT_EQ(reader, readEnd >= 0);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (reader ? ", a reader there" : ", nobody there"));
+            bool done = true;
+            EXPECT_TRUE(nohang::finishesInTime([&] { done = c.call(); }));
+            EXPECT_FALSE(done);
+            EXPECT_EQ(qmvfs::lastError(), qmvfs::errBadFileType);
+            struct stat st;
+            ASSERT_EQ(::lstat(native.constData(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+        }
+        if (readEnd >= 0) {
+            char byte;
+            EXPECT_EQ(::read(readEnd, &byte, 1), 0) << "written into the pipe";
+            ::close(readEnd);
+        }
+    }
+    EXPECT_TRUE(qmvfs::isSpecialFile(fifo));
+    EXPECT_TRUE(qmvfs::isSpecialFile(link));
+    EXPECT_FALSE(qmvfs::isSpecialFile(plain));
+    EXPECT_FALSE(qmvfs::isSpecialFile(env->dataDir()));
+    EXPECT_FALSE(qmvfs::isSpecialFile(env->dataDir() + "brak.dat"));
+    EXPECT_FALSE(QFileInfo::exists(env->dataDir() + "kopia.dat"));
+    EXPECT_EQ(readFile(plain), QByteArray("dane"));
 }

@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 
+#include "common/NoHang.h"
 #include "common/QmvTestEnv.h"
+#include "platform/QmvFileLayer.h"
 #include "platform/QmvLz.h"
 
 namespace {
@@ -52,4 +55,12 @@ TEST_F(LzCopy, FailuresGiveNegativeCodesAndLeaveTheDestination) {
 
     QDir().mkpath(dir() + "folder");
     EXPECT_EQ(qmvlz::copy(src, dir() + "folder"), -5);
+
+    // A pipe nobody writes as the source: refused at once, never waited on.
+    const QString fifo = dir() + "potok";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    int64_t copied = 0;
+    EXPECT_TRUE(nohang::finishesInTime([&] { copied = qmvlz::copy(fifo, dir() + "c.txt"); }));
+    EXPECT_EQ(copied, -qmvfs::errBadFileType);
+    EXPECT_FALSE(QFile::exists(dir() + "c.txt"));
 }

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include "common/NoHang.h"
 #include "common/QmvTestEnv.h"
 #include "platform/QmvFileLayer.h"
 #include "platform/RegistryStore.h"
@@ -400,4 +401,35 @@ TEST_F(RegistryStoreTest, StoreUnderAFileSizeLimitIsReadAndRefusedWritesAreTold)
         EXPECT_TRUE(s.writeString(CurrentUser, key, "Pytanie", "po"));
         EXPECT_EQ(s.lastRefusal(), Refusal::None);
     }
+}
+
+// A pipe nobody writes at the name of one of the store's journal files: the store is not opened
+// (as a damaged one is not), nothing waits on the pipe, and the pipe and the store's file stay as
+// they are.
+TEST_F(RegistryStoreTest, APipeAtAJournalsNameIsNeverWaitedOn) {
+    const QString path = env->dataDir() + "registry.sqlite";
+    {
+        RegistryStore s(path);
+        ASSERT_TRUE(s.writeString(CurrentUser, "K", "v", "x"));
+    }
+    const QByteArray before = readFile(path);
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        SCOPED_TRACE(suffix);
+        const QByteArray fifo = QFile::encodeName(path + QLatin1String(suffix));
+        ::unlink(fifo.constData());
+        ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+        bool open = true, written = true;
+        EXPECT_TRUE(nohang::finishesInTime([&] {
+            RegistryStore s(path);
+            open = s.isOpen();
+            written = s.writeString(CurrentUser, "K", "v", QString(70000, u'y'));
+        }));
+        EXPECT_FALSE(open);
+        EXPECT_FALSE(written);
+        struct stat st;
+        ASSERT_EQ(::lstat(fifo.constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        ::unlink(fifo.constData());
+    }
+    EXPECT_EQ(readFile(path), before);
 }
