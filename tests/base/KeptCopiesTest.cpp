@@ -881,7 +881,7 @@ TEST_F(KeptCopiesTest, AnotherProgramsSaveIsToldHoweverItLooks) {
     // open while another program saves.
     clock.advanceMs(5000);
     writeFile(path, bytesOf(*listOf({1})));
-    keptCopy(path, QStringLiteral("lista.dat.akz.20011231.110000"), bytesOf(*listOf({1, 2})));
+    const QString earlier = keptCopy(path, QStringLiteral("lista.dat.akz.20011231.110000"), bytesOf(*listOf({1, 2})));
     {
         ASSERT_TRUE(qmvfs::setAttributes(env->dataDir(), qmvfs::faReadOnly));
         WritableAgain data{env->dataDir()};
@@ -904,7 +904,10 @@ TEST_F(KeptCopiesTest, AnotherProgramsSaveIsToldHoweverItLooks) {
         EXPECT_EQ(idsOf(readFile(path)), QSet<int>{8});
     }
 
-    // The same by a save that keeps the file's inode, size and time (at a new start).
+    // The same by a save that keeps the file's inode, size and time (at a new start). The
+    // copy read above goes first: two copies made a moment apart could be offered either way
+    // round, and the list must hold this copy's data.
+    ASSERT_TRUE(program->drop(earlier));
     start();
     clock.advanceMs(5000);
     writeFile(path, bytesOf(*listOf({1})));
@@ -916,7 +919,7 @@ TEST_F(KeptCopiesTest, AnotherProgramsSaveIsToldHoweverItLooks) {
         warnings.answerYes();
         tQmvGenericLIst l;
         EXPECT_TRUE(l.LoadFromFile(path, false));
-        ASSERT_EQ(l.Count(), 2) << warnings.texts().join(u'|').toStdString();
+        ASSERT_EQ(idsOf(bytesOf(l)), QSet<int>({1, 3})) << warnings.texts().join(u'|').toStdString();
         qmvfs::setAttributes(env->dataDir(), qmvfs::faNormal);
         warnings.clear();
         warnings.whileOpen = [&](const WarningRequest& r) {
@@ -927,8 +930,12 @@ TEST_F(KeptCopiesTest, AnotherProgramsSaveIsToldHoweverItLooks) {
         warnings.answerNo();
         EXPECT_FALSE(l.SaveToFile(path, true));
         warnings.whileOpen = nullptr;
-        ASSERT_EQ(warnings.count(), 2) << warnings.texts().join(u'|').toStdString();
+        // Declined: the list's data, held by no copy beside the file yet, go to a new one.
+        ASSERT_EQ(warnings.count(), 3) << warnings.texts().join(u'|').toStdString();
         EXPECT_TRUE(warnings.shown[1].header.startsWith(QStringLiteral("Wykryłem próbę danych zapisu do pliku")));
+        const QString told = QStringLiteral("Zapisałem awaryjną kopię zapasową.\r\nnazwa pliku: ");
+        ASSERT_TRUE(warnings.shown[2].header.startsWith(told)) << warnings.shown[2].header.toStdString();
+        EXPECT_EQ(idsOf(readFile(warnings.shown[2].header.mid(told.size()))), QSet<int>({1, 3}));
         EXPECT_EQ(idsOf(readFile(path)), QSet<int>{9});
     }
 }
