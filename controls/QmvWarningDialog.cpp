@@ -96,10 +96,12 @@ TeQmvWarningDialog::TeQmvWarningDialog(const WarningRequest& request, QWidget* p
     bStoj->setFixedWidth(21);
     bottom->addWidget(bStoj);
     bOK = new TqmvColorButton(bkOK, pBottom);
+    bOK->setObjectName(QStringLiteral("bOK"));
     bOK->SetCaption(m_model.OkCaption);
     bOK->SetModalResult(mrOK);
     bottom->addWidget(bOK);
     bAnuluj = new TqmvColorButton(bkCancel, pBottom);
+    bAnuluj->setObjectName(QStringLiteral("bAnuluj"));
     bAnuluj->SetCaption(m_model.CancelCaption);
     bAnuluj->SetModalResult(mrCancel);
     bottom->addWidget(bAnuluj);

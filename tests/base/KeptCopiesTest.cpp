@@ -1263,8 +1263,9 @@ TEST_F(KeptCopiesTest, ACopyIsNeverAbandonedForAnotherEnvironment) {
             qputenv("XDG_STATE_HOME", QFile::encodeName(env->root() + QStringLiteral("/stanB")));
         else
             qputenv("XDG_STATE_HOME", c.state);
-        if (c.state && QByteArray(c.state) == "stan-wzgledny")
+        if (c.state && QByteArray(c.state) == "stan-wzgledny") {
             EXPECT_EQ(EmergencyFolderPath(), env->home() + QStringLiteral("/.local/state/QMV"));
+        }
         start();
         EXPECT_EQ(program->records(path).size(), 1);
         EXPECT_EQ(recordOf(copy), record);

@@ -108,7 +108,9 @@ inline void SprawdzKlawiszeLiczby(QWidget* e, ScriptedWarnings& warnings, const 
             const QString miejsca = cyfry.mid(wpisane.size());
             EXPECT_TRUE(cyfry.startsWith(wpisane) && miejsca.count(u'0') == miejsca.size())
                 << TekstEdycji(e).toStdString();
-            if (auto* c = dynamic_cast<TCurrencyEdit*>(e)) EXPECT_EQ(c->TakenValue(), wpisane.toLongLong() * 10000);
+            if (auto* c = dynamic_cast<TCurrencyEdit*>(e)) {
+                EXPECT_EQ(c->TakenValue(), wpisane.toLongLong() * 10000);
+            }
             if (przezZapis) {
                 const QString pokazane = TekstEdycji(e);
                 przezZapis();
@@ -118,15 +120,17 @@ inline void SprawdzKlawiszeLiczby(QWidget* e, ScriptedWarnings& warnings, const 
         }
         ASSERT_EQ(odmowy.size(), 1) << odmowy.join(u'|').toStdString();
         EXPECT_TRUE(odmowy[0].startsWith(u'!'));
-        if (!pole.isEmpty())
+        if (!pole.isEmpty()) {
             EXPECT_TRUE(odmowy[0].contains(QStringLiteral("W polu „") + pole + QStringLiteral("”")))
                 << odmowy[0].toStdString();
-        else
+        } else {
             EXPECT_TRUE(odmowy[0].contains(wlasne)) << odmowy[0].toStdString();
+        }
         // A number too big is told the range the field takes.
-        if (duza)
+        if (duza) {
             EXPECT_TRUE(odmowy[0].contains(QStringLiteral(" od ")) && odmowy[0].contains(QStringLiteral(" do ")))
                 << odmowy[0].toStdString();
+        }
         EXPECT_TRUE(e->hasFocus() || e->isAncestorOf(QApplication::focusWidget()));  // back to be mended
         EXPECT_EQ(TekstEdycji(e), przed);
     }
@@ -161,7 +165,9 @@ inline int SprawdzLiczbyDoOdczytu(QWidget& okno) {
         if (!(l && l->isReadOnly()) && !(s && s->isReadOnly())) continue;
         SCOPED_TRACE(w->objectName().toStdString());
         const QString przed = TekstEdycji(w);
-        if (auto* c = dynamic_cast<TCurrencyEdit*>(w)) EXPECT_EQ(przed, c->DisplayText());
+        if (auto* c = dynamic_cast<TCurrencyEdit*>(w)) {
+            EXPECT_EQ(przed, c->DisplayText());
+        }
         QTest::mouseClick(s ? static_cast<QWidget*>(s->findChild<QLineEdit*>()) : w, Qt::LeftButton);
         if (w->focusPolicy() != Qt::NoFocus) w->setFocus(Qt::MouseFocusReason);
         QApplication::processEvents();

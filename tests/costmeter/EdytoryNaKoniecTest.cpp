@@ -81,8 +81,12 @@ TEST_F(EdytoryNaKoniecTest, ANewTariffIsKeptWhenChangedAndValid) {
         QStringList oczekiwane{QStringLiteral("Wzorcowa")};
         if (p.zapisany) oczekiwane << QStringLiteral("NOTATKA");
         EXPECT_EQ(nazwyTaryfWPliku(), oczekiwane);
-        for (const QString& s : p.wDzienniku) EXPECT_TRUE(stracone().contains(s)) << stracone().toStdString();
-        if (p.wDzienniku.isEmpty()) EXPECT_FALSE(stracone().contains(QStringLiteral("Taryfy internetowe:")));
+        for (const QString& s : p.wDzienniku) {
+            EXPECT_TRUE(stracone().contains(s)) << stracone().toStdString();
+        }
+        if (p.wDzienniku.isEmpty()) {
+            EXPECT_FALSE(stracone().contains(QStringLiteral("Taryfy internetowe:")));
+        }
     }
 }
 
@@ -125,7 +129,11 @@ TEST_F(EdytoryNaKoniecTest, TheLinkTariffPageIsKeptWhenChangedAndValid) {
         ASSERT_NE(zPliku, nullptr);
         EXPECT_EQ(zPliku->Taryfa(), p.taryfa);
         EXPECT_EQ(zPliku->DzienRozliczenia(), p.dzien);
-        for (const QString& s : p.wDzienniku) EXPECT_TRUE(stracone().contains(s)) << stracone().toStdString();
-        if (p.wDzienniku.isEmpty()) EXPECT_FALSE(stracone().contains(QStringLiteral("Parametry łącza:")));
+        for (const QString& s : p.wDzienniku) {
+            EXPECT_TRUE(stracone().contains(s)) << stracone().toStdString();
+        }
+        if (p.wDzienniku.isEmpty()) {
+            EXPECT_FALSE(stracone().contains(QStringLiteral("Parametry łącza:")));
+        }
     }
 }

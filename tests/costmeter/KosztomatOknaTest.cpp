@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <deque>
 #include <functional>
+#include <vector>
 #include <utility>
 
 #include "KosztomierzFixture.h"
@@ -102,6 +103,58 @@ protected:
         r->SetWyslano(120000);
         ListaRaportow->Add(r);
         return r;
+    }
+
+    // A row of the bill's edits: a value refused with its message, then one applied with "Tak"
+    // and what it stores.
+    struct PoleRachunku {
+        TCurrencyEdit* TeRachunek::*pole;
+        const char* zle;
+        QString odmowa;
+        const char* dobre;
+        std::function<void(TFormularzRachunku&)> zapisane;
+    };
+    // Enter in each edit of the bill of dom: the refused value is told once, the window stays
+    // with the focus in the edit, the item and the files as they were; the good one is asked
+    // about and stored (zapisuje: the files written), the window still open. obraz: the window's
+    // picture, if named.
+    void SprawdzPolaRachunku(TDialupItem* dom, const std::vector<PoleRachunku>& pola, bool zapisuje,
+                             const QString& obraz = {}) {
+        Scenariusz s;
+        s.potem([&](QDialog& d) {
+            auto& f = jako<TeRachunek>(d);
+            f.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+            TFormularzRachunku oczekiwany = FormularzRachunku(*dom);
+            for (const auto& p : pola) {
+                TCurrencyEdit* e = f.*p.pole;
+                SCOPED_TRACE(std::string(p.zle) + ' ' + e->objectName().toStdString());
+                const auto pliki = stanPlikow(env->dataDir());
+                EXPECT_TRUE(WpiszIKliknij(e, QString::fromLatin1(p.zle), f.bZastosuj, Kolejnosc::Enter, warnings));
+                EXPECT_EQ(warnings.texts(), QStringList{p.odmowa});
+                EXPECT_EQ(warnings.mostOpen, 1);
+                EXPECT_TRUE(f.isVisible());
+                EXPECT_EQ(f.result(), 0);
+                EXPECT_TRUE(e->hasFocus());
+                EXPECT_EQ(FormularzRachunku(*dom), oczekiwany);
+                EXPECT_TRUE(stanPlikow(env->dataDir()) == pliki);
+
+                EXPECT_TRUE(WpiszIKliknij(e, QString::fromLatin1(p.dobre), f.bZastosuj, Kolejnosc::Enter, warnings));
+                EXPECT_EQ(warnings.texts(), QStringList{PytanieOZastosowanieRachunku()});  // answered "Tak"
+                p.zapisane(oczekiwany);
+                EXPECT_EQ(FormularzRachunku(*dom), oczekiwany);
+                if (zapisuje) {
+                    EXPECT_FALSE(stanPlikow(env->dataDir()) == pliki);
+                }
+                EXPECT_TRUE(f.isVisible());
+                EXPECT_EQ(f.result(), 0);
+                if (HasFailure()) break;  // the rest would only repeat it
+            }
+            if (!obraz.isEmpty()) zdjecie(f, obraz);
+            return int(mrCancel);
+        });
+        EXPECT_FALSE(PokazRachunek(dom, sim));
+        EXPECT_TRUE(s.wszystkie());
     }
 
     QWidget formularz;
@@ -595,6 +648,15 @@ TEST_F(OknaKosztomierzaTest, RefusedValueKeepsEachWindowOpenWhicheverComesFirst)
     EXPECT_EQ(stanPlikow(env->dataDir()), pliki);
 }
 
+// A refusal of the bill names its field as the window labels it, and the range it takes.
+QString OdmowaPolaRachunku(const char* pole, const char* powod) {
+    return QStringLiteral("!W polu „%1” %2").arg(QString::fromUtf8(pole), QString::fromUtf8(powod));
+}
+const char* const kKwotaRachunku = "wpisz wartość od 0 do 999\u00A0999\u00A0999,99.";
+const char* const kLiczbaRachunku = "wpisz wartość od 0 do 2\u00A0147\u00A0483\u00A0647.";
+const char* const kCzasRachunku = "wpisz czas od 0:00:00 do 99999:59:59 jako godziny, minuty i sekundy (minuty i "
+                                  "sekundy od 0 do 59), na przykład 13005 dla 1:30:05.";
+
 // Enter in any edit of the bill is its "Zastosuj": a value the edit refuses is told once, the
 // window stays and nothing is written; a good one is asked about and, with "Tak", written and
 // saved, the window still open.
@@ -606,22 +668,12 @@ TEST_F(OknaKosztomierzaTest, PhoneBillEnterInEachEditTellsTheRefusalOrApplies) {
     dom->SetRyczaltStd(true);
     dom->SetRyczaltUlg(true);
     ZapiszWszystko();
-    // Each refusal names its field as the window labels it.
-    const auto w = [](const char* pole, const char* powod) {
-        return QStringLiteral("!W polu „%1” %2").arg(QString::fromUtf8(pole), QString::fromUtf8(powod));
-    };
-    const char* kwota = "wpisz wartość od 0 do 999\u00A0999\u00A0999,99.";
-    const char* liczba = "wpisz wartość od 0 do 2\u00A0147\u00A0483\u00A0647.";
-    const char* zlyCzas = "wpisz czas od 0:00:00 do 99999:59:59 jako godziny, minuty i sekundy (minuty i sekundy od 0 "
-                          "do 59), na przykład 13005 dla 1:30:05.";
+    const auto w = OdmowaPolaRachunku;
+    const char* kwota = kKwotaRachunku;
+    const char* liczba = kLiczbaRachunku;
+    const char* zlyCzas = kCzasRachunku;
     using F = TFormularzRachunku;
-    const struct {
-        TCurrencyEdit* TeRachunek::*pole;
-        const char* zle;
-        QString odmowa;
-        const char* dobre;
-        std::function<void(F&)> zapisane;
-    } pola[] = {
+    const std::vector<PoleRachunku> pola = {
         {&TeRachunek::ceDzienRozliczenia, "45", w("Nowy rachunek zaczyna się dnia", "wpisz wartość od 1 do 31."), "12",
          [](F& f) { f.DzienRozliczenia = 12; }},
         {&TeRachunek::ceTenRachKoszt, "-5", w("ten rachunek – koszt", kwota), "7,5",
@@ -649,39 +701,7 @@ TEST_F(OknaKosztomierzaTest, PhoneBillEnterInEachEditTellsTheRefusalOrApplies) {
         {&TeRachunek::ceRyczaltUlgCzas, "-1", w("Ryczałt specjalny – zostało z", zlyCzas), "20000",
          [](F& f) { f.RyczaltUlgCzas = 20000; }},
     };
-    Scenariusz s;
-    s.potem([&](QDialog& d) {
-        auto& f = jako<TeRachunek>(d);
-        f.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-        F oczekiwany = FormularzRachunku(*dom);
-        for (const auto& p : pola) {
-            TCurrencyEdit* e = f.*p.pole;
-            SCOPED_TRACE(e->objectName().toStdString());
-            const auto pliki = stanPlikow(env->dataDir());
-            EXPECT_TRUE(WpiszIKliknij(e, QString::fromLatin1(p.zle), f.bZastosuj, Kolejnosc::Enter, warnings));
-            EXPECT_EQ(warnings.texts(), QStringList{p.odmowa});
-            EXPECT_EQ(warnings.mostOpen, 1);
-            EXPECT_TRUE(f.isVisible());
-            EXPECT_EQ(f.result(), 0);
-            EXPECT_TRUE(e->hasFocus());
-            EXPECT_EQ(FormularzRachunku(*dom), oczekiwany);
-            EXPECT_TRUE(stanPlikow(env->dataDir()) == pliki);
-
-            EXPECT_TRUE(WpiszIKliknij(e, QString::fromLatin1(p.dobre), f.bZastosuj, Kolejnosc::Enter, warnings));
-            EXPECT_EQ(warnings.texts(), QStringList{PytanieOZastosowanieRachunku()});  // answered "Tak"
-            p.zapisane(oczekiwany);
-            EXPECT_EQ(FormularzRachunku(*dom), oczekiwany);
-            EXPECT_FALSE(stanPlikow(env->dataDir()) == pliki);  // saved
-            EXPECT_TRUE(f.isVisible());
-            EXPECT_EQ(f.result(), 0);
-            if (HasFailure()) break;  // the rest would only repeat it
-        }
-        zdjecie(f, QStringLiteral("phone-bill-enter.png"));
-        return int(mrCancel);
-    });
-    EXPECT_FALSE(PokazRachunek(dom, sim));
-    EXPECT_TRUE(s.wszystkie());
+    SprawdzPolaRachunku(dom, pola, true, QStringLiteral("phone-bill-enter.png"));
 }
 
 // Each figure of the bill takes no number its slot cannot hold: a larger one is refused with
@@ -693,22 +713,13 @@ TEST_F(OknaKosztomierzaTest, PhoneBillStoresNoNumberAsAnother) {
     dom->SetTenRachImpulsow(41);
     dom->SetRyczaltStd(true);
     ZapiszWszystko();
-    const auto w = [](const char* pole, const char* powod) {
-        return QStringLiteral("!W polu „%1” %2").arg(QString::fromUtf8(pole), QString::fromUtf8(powod));
-    };
+    const auto w = OdmowaPolaRachunku;
     const char* dzien = "wpisz wartość od 1 do 31.";
-    const char* kwota = "wpisz wartość od 0 do 999\u00A0999\u00A0999,99.";
-    const char* liczba = "wpisz wartość od 0 do 2\u00A0147\u00A0483\u00A0647.";
-    const char* czas = "wpisz czas od 0:00:00 do 99999:59:59 jako godziny, minuty i sekundy (minuty i sekundy od 0 do "
-                       "59), na przykład 13005 dla 1:30:05.";
+    const char* kwota = kKwotaRachunku;
+    const char* liczba = kLiczbaRachunku;
+    const char* czas = kCzasRachunku;
     using F = TFormularzRachunku;
-    const struct {
-        TCurrencyEdit* TeRachunek::*pole;
-        const char* zle;
-        QString odmowa;
-        const char* najwiecej;
-        std::function<void(F&)> zapisane;
-    } pola[] = {
+    const std::vector<PoleRachunku> pola = {
         {&TeRachunek::ceDzienRozliczenia, "-3", w("Nowy rachunek zaczyna się dnia", dzien), "31",
          [](F& f) { f.DzienRozliczenia = 31; }},
         {&TeRachunek::ceDzienRozliczenia, "0", w("Nowy rachunek zaczyna się dnia", dzien), "1",
@@ -732,30 +743,7 @@ TEST_F(OknaKosztomierzaTest, PhoneBillStoresNoNumberAsAnother) {
         {&TeRachunek::ceRyczaltStdCzas, "99999999999999999999", w("Ryczałt podstawowy – zostało z", czas), "100000",
          [](F& f) { f.RyczaltStdCzas = 100000; }},
     };
-    Scenariusz s;
-    s.potem([&](QDialog& d) {
-        auto& f = jako<TeRachunek>(d);
-        f.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-        F oczekiwany = FormularzRachunku(*dom);
-        for (const auto& p : pola) {
-            TCurrencyEdit* e = f.*p.pole;
-            SCOPED_TRACE(std::string(p.zle) + ' ' + e->objectName().toStdString());
-            const auto pliki = stanPlikow(env->dataDir());
-            EXPECT_TRUE(WpiszIKliknij(e, QString::fromLatin1(p.zle), f.bZastosuj, Kolejnosc::Enter, warnings));
-            EXPECT_EQ(warnings.texts(), QStringList{p.odmowa});
-            EXPECT_EQ(FormularzRachunku(*dom), oczekiwany);
-            EXPECT_TRUE(stanPlikow(env->dataDir()) == pliki);
-
-            EXPECT_TRUE(WpiszIKliknij(e, QString::fromLatin1(p.najwiecej), f.bZastosuj, Kolejnosc::Enter, warnings));
-            EXPECT_EQ(warnings.texts(), QStringList{PytanieOZastosowanieRachunku()});  // answered "Tak"
-            p.zapisane(oczekiwany);
-            EXPECT_EQ(FormularzRachunku(*dom), oczekiwany);
-        }
-        return int(mrCancel);
-    });
-    EXPECT_FALSE(PokazRachunek(dom, sim));
-    EXPECT_TRUE(s.wszystkie());
+    SprawdzPolaRachunku(dom, pola, false);
 }
 
 // "Anuluj" with a value the edit refuses still typed closes the bill at the first click, by

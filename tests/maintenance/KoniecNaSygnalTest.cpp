@@ -370,8 +370,9 @@ TEST_F(KoniecNaSygnalTest, AnEndHeldInACallIsCutShortByTheFirstSignal) {
 
 // A pipe nobody writes at the name of a list file or of the log of lost messages: the program
 // never waits on it. The start goes on as with a damaged file, its refusal told as a message
-// (here left unanswered, so it lands in the log of lost messages, or in the program's own log
-// where that log is the pipe); SIGTERM ends the program, and the pipe stays a pipe.
+// (left unanswered, it lands in the log of lost messages, or in the program's own log where
+// that log is the pipe; answered, the start goes on to the main window); SIGTERM ends the
+// program, and the pipe stays a pipe.
 TEST_F(KoniecNaSygnalTest, APipeAtAFilesNameNeverHoldsTheProgram) {
     struct Case {
         const char* program;
@@ -417,6 +418,18 @@ TEST_F(KoniecNaSygnalTest, APipeAtAFilesNameNeverHoldsTheProgram) {
         ASSERT_EQ(::lstat(native.constData(), &st), 0);
         EXPECT_TRUE(S_ISFIFO(st.st_mode));
         EXPECT_EQ(markers(), QStringList());
+        if (!c.unpriced) {
+            // The refusal answered: the start goes on to the main window as after a damaged file.
+            Program program(QString::fromUtf8(c.program), {QStringLiteral("QMV_TEST_STEPS=click:bOK")});
+            ASSERT_TRUE(program.started());
+            ASSERT_TRUE(program.waitFor(QStringLiteral("Showing the message"))) << program.errors().toStdString();
+            ASSERT_TRUE(program.waitFor(kOknoPokazane)) << program.errors().toStdString();
+            program.signal(SIGTERM);
+            EXPECT_TRUE(program.endedByItself()) << program.errors().toStdString();
+            ASSERT_EQ(::lstat(native.constData(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+            EXPECT_EQ(markers(), QStringList());
+        }
         ::unlink(native.constData());
     }
 }
