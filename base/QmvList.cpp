@@ -721,7 +721,8 @@ void tQmvList::reportDamagedFile(const QString& path) {
     if (qmvfs::isSpecialFile(path)) {
         m_unreadCopy.clear();
         SaveLedger::instance().markDamagedTold(state, QString());
-        ShowInformationParts(QStringLiteral("Plik istnieje, ale nie mogę go otworzyć! Tworzę awaryjną kopię zapasową."),
+        // No emergency copy is made of it, so the header promises none.
+        ShowInformationParts(QStringLiteral("Plik istnieje, ale nie mogę go otworzyć!"),
                              QStringLiteral("plik: ") + path + CRLF + QStringLiteral("błąd: ") + notAFileText() + CRLF +
                                  QStringLiteral("awaryjnej kopii zapasowej nie zrobiłem: takiego pliku nie odczytuję") +
                                  CRLF + QStringLiteral("Program nie zapisze niczego w miejsce tego pliku."));

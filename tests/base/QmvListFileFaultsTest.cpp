@@ -226,7 +226,8 @@ TEST_F(QmvListFileFaultsTest, APipeAtAListFilesNameIsRefusedUnreadAndNeverReplac
     EXPECT_TRUE(nohang::finishesInTime([&] { done = l.LoadFromFile(path, false); }));
     EXPECT_FALSE(done);
     ASSERT_EQ(warnings.count(), 1) << warnings.texts().join(u'|').toStdString();
-    EXPECT_EQ(warnings.shown[0].header, kDamaged);
+    // Nothing is copied, so nothing is promised: the header stops before the copy.
+    EXPECT_EQ(warnings.shown[0].header, QStringLiteral("Plik istnieje, ale nie mogę go otworzyć!"));
     EXPECT_EQ(warnings.shown[0].body,
               QStringLiteral("plik: %1\r\nbłąd: to nie jest zwykły plik, lecz potok, urządzenie lub gniazdo\r\n"
                              "awaryjnej kopii zapasowej nie zrobiłem: takiego pliku nie odczytuję\r\n"
