@@ -130,6 +130,20 @@ QString TCurrencyEdit::refusal(int64_t units) const {
     return {};
 }
 
+namespace {
+
+// The units of one step of the last of `places` decimal places (0 places: 10000).
+int64_t unitOfPlace(int places) {
+    int64_t step = 1;
+    for (int i = places; i < 4; ++i) step *= 10;
+    return step;
+}
+
+// A number of units as a refusal names it.
+QString numberInRefusal(int64_t units) { return NumberInMessage(FormatCurr(u",0.####", units)); }
+
+}  // namespace
+
 QString TCurrencyEdit::durationRefusal() const {
     const QString jak = QStringLiteral("jako godziny, minuty i sekundy (minuty i sekundy od 0 do 59), "
                                        "na przykład 13005 dla 1:30:05.");
@@ -142,30 +156,22 @@ QString TCurrencyEdit::durationRefusal() const {
 }
 
 QString TCurrencyEdit::rangeRefusal() const {
-    const auto liczba = [](int64_t v) { return NumberInMessage(FormatCurr(u",0.####", v)); };
     const int64_t max = std::max(m_min, m_max);
-    return QStringLiteral("Wpisz wartość od %1 do %2.").arg(liczba(m_min), liczba(max) + unit(max));
+    return QStringLiteral("Wpisz wartość od %1 do %2.").arg(numberInRefusal(m_min), numberInRefusal(max) + unit(max));
 }
 
 QString TCurrencyEdit::limitRefusal() const {
     // The largest number of 14 digits and the places that can be typed.
-    int64_t step = 1;
-    for (int i = m_decimals; i < 4; ++i) step *= 10;
+    const int64_t step = unitOfPlace(m_decimals);
     const int64_t max = kNajwiecejJednostek / step * step;
-    const auto liczba = [](int64_t v) { return NumberInMessage(FormatCurr(u",0.####", v)); };
     return QStringLiteral("Wpisz wartość od %1 do %2.")
-        .arg(m_notNegative ? QStringLiteral("0") : liczba(-max), liczba(max) + unit(max));
+        .arg(m_notNegative ? QStringLiteral("0") : numberInRefusal(-max), numberInRefusal(max) + unit(max));
 }
 
 QString TCurrencyEdit::EditText() const {
     // A value set with more places than can be typed shows them all: the figure, not a rounding.
     int places = m_decimals;
-    while (places < 4) {
-        int64_t step = 1;  // one unit of the last place shown
-        for (int i = places; i < 4; ++i) step *= 10;
-        if (m_value % step == 0) break;
-        ++places;
-    }
+    while (places < 4 && m_value % unitOfPlace(places) != 0) ++places;
     return FormatCurr(QStringLiteral("0.") + QString(places, u'#'), m_value);
 }
 

@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <limits>
 #include <memory>
 
 #include "base/QmvError.h"
@@ -14,6 +13,7 @@
 #include "controls/QmvHtmlLabel.h"
 #include "controls/QmvModal.h"
 #include "controls/QmvPanel.h"
+#include "costmeter/KontrolkiKosztomierza.h"
 #include "costmeter/dm_kosztomat.h"
 #include "platform/QmvColors.h"
 #include "platform/QmvFonts.h"
@@ -61,8 +61,8 @@ TCurrencyEdit* liczba(QWidget* rodzic, const QString& nazwa, const QString& form
     e->SetNotNegative(format == kCena || format == kKwota || format == kMinuty || format == kSekundy);
     // Each holds no more than what stores it.
     if (format == kSekundy) e->SetRange(0, kNajdluzszyImpuls);
-    if (format == kCena || format == kKwota) e->SetRange(0, kNajwiekszaCenaTaryfy);
-    if (format == kMinuty) e->SetRange(0, TCurrencyEdit::Jednostki(std::numeric_limits<int32_t>::max()));
+    if (format == kCena || format == kKwota) e->SetRange(0, kNajwiekszaKwota);
+    if (format == kMinuty) e->SetRange(0, kNajwiekszaLiczba);
     e->SetDecimalPlaces(miejsc);
     e->setGeometry(x, y, w, kWysokosc);
     return e;

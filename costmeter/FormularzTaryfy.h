@@ -39,9 +39,6 @@ TFormularzTaryfy FormularzTaryfy(const TTaryfaInternetowa& Taryfa);
 // is no time of the date-time type.
 inline constexpr int64_t kNajdluzszyImpuls = int64_t(86399) * 10000 + 9900;
 
-// The highest price or fee the editor takes, 1/10000 zł (999 999 999,99 zł).
-inline constexpr int64_t kNajwiekszaCenaTaryfy = int64_t(99999999999) * 100;
-
 inline const QString kNazwaTaryfyNieUnikalna =
     QStringLiteral("Wpisz nazwę dla tej taryfy! Nazwa musi być unikalna!");
 inline const QString kUjemnaDlugoscImpulsu =

@@ -3,12 +3,18 @@
 // form names it, a bold plain-text label, and a handler whose error goes to the message dialog.
 #include <QLabel>
 #include <QString>
+#include <cstdint>
 #include <exception>
 
 #include "base/QmvApplication.h"
 #include "platform/QmvColors.h"
 
 namespace kosztomierz {
+
+// What the cost meter's edits take at most, in the units of TCurrencyEdit (1/10000): money
+// 999 999 999,99 zł, and a count or minutes as many as an int32_t slot holds.
+inline constexpr int64_t kNajwiekszaKwota = int64_t(99999999999) * 100;
+inline constexpr int64_t kNajwiekszaLiczba = int64_t(2147483647) * 10000;
 
 // The first frame of the "PAP" cursor, stepped while Remote Access is asked.
 inline constexpr int kKursorPap = 121;

@@ -33,11 +33,9 @@ inline const QString kBrakDanychPrognozy = QStringLiteral("(brak danych)");
 inline const QString kKluczZastosowaniaRachunku = QStringLiteral("Kosztomat+CzyZastosowacZmianywRach");
 QString PytanieOZastosowanieRachunku();
 
-// The most the bill's edits take: a time of 99 999 hours (packed, it stays a whole number of
-// the int type SpakowanyNaCzas reads) and 999 999 999,99 zł (in 1/10000 zł). Counts take
-// what their int32_t slots hold.
+// The longest time the bill's edits take: 99 999 hours (packed, it stays a whole number of
+// the int type SpakowanyNaCzas reads).
 inline constexpr int64_t kNajdluzszyCzasRachunku = int64_t(99999) * 10000 + 5959;
-inline constexpr int64_t kNajwiekszaKwotaRachunku = int64_t(99999999999) * 100;
 
 // The values of the window's edits: money in 1/10000 zł, times packed, counts as they are.
 struct TFormularzRachunku {

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <limits>
 
 #include "base/QmvCursors.h"
 #include "base/QmvError.h"
@@ -40,9 +39,9 @@ TCurrencyEdit* edycja(QWidget* rodzic, const char* nazwa, const QString& format,
     if (format == kFormatCzasu)
         e->SetRange(0, TCurrencyEdit::Jednostki(kNajdluzszyCzasRachunku));
     else if (miejsc > 0)
-        e->SetRange(0, kNajwiekszaKwotaRachunku);
+        e->SetRange(0, kNajwiekszaKwota);
     else
-        e->SetRange(0, TCurrencyEdit::Jednostki(std::numeric_limits<int32_t>::max()));
+        e->SetRange(0, kNajwiekszaLiczba);
     e->setFixedWidth(100);
     return e;
 }
