@@ -571,10 +571,15 @@ bool tQmvList::takeKeptCopy(const QString& path, std::unique_ptr<KeptCopyOffer>&
         // Until the file holds the copy's data, the list read from it is refused like any other,
         // and the copy stays recorded. What the file holds when it finally takes the data is
         // kept beside it first.
-        const QString later = QStringLiteral("Dane z kopii %1 odczytam bez zapisywania ich w pliku; zapiszę je w nim "
-                                             "przy kolejnym zapisie lub przy zamykaniu programu, a do tego czasu "
-                                             "kopia zostaje.")
-                                  .arg(rec.copy);
+        // A pipe or a device at the name never takes them: nothing is promised of it.
+        const QString later =
+            (qmvfs::isSpecialFile(path)
+                 ? QStringLiteral("Dane z kopii %1 odczytam bez zapisywania ich w pliku: w jego miejscu jest potok, "
+                                  "urządzenie lub gniazdo, więc niczego w nim nie zapiszę, a kopia zostaje.")
+                 : QStringLiteral("Dane z kopii %1 odczytam bez zapisywania ich w pliku; zapiszę je w nim "
+                                  "przy kolejnym zapisie lub przy zamykaniu programu, a do tego czasu "
+                                  "kopia zostaje."))
+                .arg(rec.copy);
         // The file as it is now: another program may have made it while the question was open.
         const bool exists = fileExists(path);
         if (!q.writable) qCInfo(lcBase) << "Reading" << rec.copy << "for" << path << "in a folder that refuses writes";
@@ -857,7 +862,10 @@ void tQmvList::refuseSave(const QString& fileName, const QByteArray& bytes, Save
 void tQmvList::declineSave(const QString& fileName, const QByteArray& bytes) {
     m_saveDeclined = true;
     m_declined = true;
-    if (!sameFile(m_unreadFile, fileName)) {
+    // A pipe or a device at the name takes nothing, beside it neither: the data go to a private
+    // copy, kept as refused (nobody chose not to save them).
+    const bool special = qmvfs::isSpecialFile(fileName);
+    if (!special && !sameFile(m_unreadFile, fileName)) {
         // Where the emergency copy holds the data, the session's kept copy must not offer older
         // ones later; where it failed, that copy stays as it is.
         if (SaveEmergencyCopy(fileName)) SaveLedger::instance().refresh(fileName, bytes);
@@ -868,10 +876,11 @@ void tQmvList::declineSave(const QString& fileName, const QByteArray& bytes) {
     SaveLedger& ledger = SaveLedger::instance();
     const bool first = !m_unreadDeclined;
     m_unreadDeclined = true;
-    const QString copy = ledger.keep(fileName, bytes, SaveLedger::Reason::Declined);
+    const QString copy =
+        ledger.keep(fileName, bytes, special ? SaveLedger::Reason::Refused : SaveLedger::Reason::Declined);
     if (copy.isEmpty()) {
         // No private copy: the emergency copy beside the file, with its own message.
-        if (first || !ledger.sessionCopy(fileName).isEmpty()) SaveEmergencyCopy(fileName);
+        if (!special && (first || !ledger.sessionCopy(fileName).isEmpty())) SaveEmergencyCopy(fileName);
         return;
     }
     if (!first) return;

@@ -268,4 +268,12 @@ TEST_F(QmvListFileFaultsTest, APipeAtAListFilesNameIsRefusedUnreadAndNeverReplac
     EXPECT_FALSE(done);
     struct stat st;
     EXPECT_TRUE(::lstat(QFile::encodeName(other).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    // Kept privately, never beside the pipe, and as refused: nobody chose not to save them.
+    EXPECT_FALSE(SaveLedger::instance().sessionCopy(other).isEmpty());
+    EXPECT_EQ(QDir(env->dataDir()).entryList({QStringLiteral("*akz*")}, QDir::AllEntries | QDir::System), QStringList());
+    for (const QString& file : {path, other}) {
+        for (const SaveLedger::Record& r : SaveLedger::instance().records(file)) {
+            EXPECT_EQ(r.reason, SaveLedger::Reason::Refused) << r.copy.toStdString();
+        }
+    }
 }
